@@ -1,0 +1,74 @@
+// Zentra's entry point: reads the options, builds the window of the chosen device and runs.
+
+#include "Placeholder.h"
+#include "kit/AppPaths.h"
+#include "kit/Device.h"
+#include "kit/Window.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+bool hasOption(int argc, char **argv, const char *name)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0 || std::strncmp(argv[i], name, std::strlen(name)) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A screenshot needs no display.
+    if (hasOption(argc, argv, "--screenshot") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zentra"));
+    QApplication::setOrganizationName(QStringLiteral("Zentra"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Zentra, a language-learning app"));
+    parser.addHelpOption();
+    const QCommandLineOption deviceOption(QStringLiteral("device"),
+        QStringLiteral("The device to emulate: phone, phone4 or pad (default: phone, or $ZENTRA_DEVICE)."),
+        QStringLiteral("device"));
+    const QCommandLineOption dataOption(QStringLiteral("data-dir"),
+        QStringLiteral("The folder of the learner's data (default: Zentra under the XDG data home)."),
+        QStringLiteral("dir"));
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+        QStringLiteral("Render the first screen without a display, write it as a PNG and exit."),
+        QStringLiteral("file"));
+    parser.addOptions({deviceOption, dataOption, screenshotOption});
+    parser.process(app);
+
+    QString deviceName = parser.value(deviceOption);
+    if (deviceName.isEmpty())
+        deviceName = qEnvironmentVariable("ZENTRA_DEVICE", QStringLiteral("phone"));
+    const auto device = kit::Device::fromName(deviceName);
+    if (!device) {
+        std::fprintf(stderr, "zentra: unknown device '%s' (use phone, phone4 or pad)\n", qPrintable(deviceName));
+        return 2;
+    }
+    kit::Device::setCurrent(*device);
+    if (parser.isSet(dataOption))
+        kit::AppPaths::setDataDirectory(parser.value(dataOption));
+
+    kit::Window window(*device);
+    window.setRootView(new PlaceholderView);
+
+    if (parser.isSet(screenshotOption)) {
+        const QString file = parser.value(screenshotOption);
+        if (!window.renderImage().save(file, "PNG")) {
+            std::fprintf(stderr, "zentra: could not write the screenshot to '%s'\n", qPrintable(file));
+            return 1;
+        }
+        return 0;
+    }
+
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+class QTimer;
+
+namespace kit {
+
+// The one clock of the app: timers, delayed blocks, animations and countdowns all run on it.
+// Real time in the app; virtual in tests, where advance() runs everything that falls due, in order.
+class Clock
+{
+public:
+    using Callback = std::function<void()>;
+    using Token = quint64;
+
+    static Clock &shared();
+
+    // Seconds since the clock started (monotonic; virtual time in virtual mode).
+    double now() const;
+    // The calendar date and time the app sees; in virtual mode a fixed start plus virtual time.
+    QDateTime currentDateTime() const;
+
+    // Runs fn on the main thread once `delay` seconds have passed. When an owner is given and is
+    // destroyed before then, fn never runs. Safe to call from any thread. Returns a token for cancel().
+    Token schedule(double delay, Callback fn, const QObject *owner = nullptr);
+    void cancel(Token token);
+    bool isScheduled(Token token) const;
+    // Number of entries still waiting (cancelled and fired ones excluded).
+    int pendingCount() const;
+
+    bool isVirtual() const;
+    // Switches to virtual time starting at `start` (or back to real time). Pending entries are dropped.
+    void setVirtual(bool isVirtual, const QDateTime &start = QDateTime());
+    // Virtual mode only: moves time forward, running each entry at its due time in (time, order).
+    // Entries scheduled while advancing run too when they fall due inside the step.
+    void advance(double seconds);
+    // Runs the entries due now (zero-delay work); virtual mode needs no time step for those.
+    void runDue();
+
+private:
+    Clock();
+    ~Clock();
+    Clock(const Clock &) = delete;
+    Clock &operator=(const Clock &) = delete;
+
+    struct Entry
+    {
+        Token token;
+        Callback fn;
+        QPointer<const QObject> owner;
+        bool hasOwner;
+    };
+    using Key = std::pair<double, Token>;
+
+    bool takeNextDue(double limit, Entry &entry, double &dueTime);
+    void armRealTimer();
+
+    mutable std::recursive_mutex mutex_;
+    std::map<Key, Entry> entries_;
+    std::map<Token, double> dueOfToken_;
+    Token nextToken_ = 1;
+    bool virtual_ = false;
+    double virtualNow_ = 0;
+    QDateTime virtualStart_;
+    qint64 realStartMs_ = 0;
+    QDateTime realStartDate_;
+    QTimer *timer_ = nullptr;
+};
+
+} // namespace kit

@@ -1,0 +1,54 @@
+// The one main of every test executable: a Qt application on the offscreen platform, and a fresh
+// data folder (documents, caches, user defaults) for each test.
+
+#include "kit/AppPaths.h"
+#include "kit/Device.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class FreshDataFolder : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        folder_ = std::make_unique<QTemporaryDir>();
+        kit::AppPaths::setDataDirectory(folder_->path());
+        kit::Device::setCurrent(kit::Device::Class::Phone);
+    }
+    void OnTestEnd(const ::testing::TestInfo &info) override
+    {
+        if (info.result() && info.result()->Failed() && qEnvironmentVariableIsSet("ZENTRA_KEEP_TEST_DATA")) {
+            folder_->setAutoRemove(false);
+            std::fprintf(stderr, "test data kept in %s\n", qPrintable(folder_->path()));
+        }
+        folder_.reset();
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nothing a test does may touch the real home folder.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8() + "/data");
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8() + "/config");
+    qputenv("XDG_CACHE_HOME", home.path().toUtf8() + "/cache");
+
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zentra"));
+    QApplication::setOrganizationName(QStringLiteral("Zentra"));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshDataFolder);
+    return RUN_ALL_TESTS();
+}
