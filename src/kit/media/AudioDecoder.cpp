@@ -1,0 +1,140 @@
+#include "kit/media/AudioDecoder.h"
+
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace kit {
+
+namespace {
+
+struct FormatCloser { void operator()(AVFormatContext *c) const { avformat_close_input(&c); } };
+struct CodecFreer { void operator()(AVCodecContext *c) const { avcodec_free_context(&c); } };
+struct PacketFreer { void operator()(AVPacket *p) const { av_packet_free(&p); } };
+struct FrameFreer { void operator()(AVFrame *f) const { av_frame_free(&f); } };
+struct ResamplerFreer { void operator()(SwrContext *s) const { swr_free(&s); } };
+
+using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
+
+QString describe(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+Format openInput(const QString &path, QString *error)
+{
+    // FFmpeg's own chatter (skipped-sample notes and the like) is not ours to print.
+    static const bool quiet = [] { av_log_set_level(AV_LOG_ERROR); return true; }();
+    Q_UNUSED(quiet);
+    AVFormatContext *raw = nullptr;
+    const int rc = avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr);
+    if (rc < 0) {
+        if (error)
+            *error = QStringLiteral("cannot open %1: %2").arg(path, describe(rc));
+        return nullptr;
+    }
+    Format format(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0) {
+        if (error)
+            *error = QStringLiteral("cannot read the streams of %1").arg(path);
+        return nullptr;
+    }
+    return format;
+}
+
+} // namespace
+
+std::optional<double> AudioDecoder::duration(const QString &path)
+{
+    Format format = openInput(path, nullptr);
+    if (!format)
+        return std::nullopt;
+    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index >= 0) {
+        const AVStream *stream = format->streams[index];
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+            return double(stream->duration) * av_q2d(stream->time_base);
+    }
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        return double(format->duration) / AV_TIME_BASE;
+    return std::nullopt;
+}
+
+std::optional<PcmBuffer> AudioDecoder::decodeFile(const QString &path, int sampleRate, int channels, QString *error)
+{
+    Format format = openInput(path, error);
+    if (!format)
+        return std::nullopt;
+    const AVCodec *codec = nullptr;
+    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (index < 0 || !codec) {
+        if (error)
+            *error = QStringLiteral("%1 has no audio stream").arg(path);
+        return std::nullopt;
+    }
+    std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), format->streams[index]->codecpar) < 0
+        || avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+        if (error)
+            *error = QStringLiteral("cannot decode the audio of %1").arg(path);
+        return std::nullopt;
+    }
+
+    PcmBuffer out;
+    out.sampleRate = sampleRate > 0 ? sampleRate : decoder->sample_rate;
+    out.channels = channels > 0 ? channels : decoder->ch_layout.nb_channels;
+
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, out.channels);
+    SwrContext *rawResampler = nullptr;
+    if (swr_alloc_set_opts2(&rawResampler, &outLayout, AV_SAMPLE_FMT_S16, out.sampleRate, &decoder->ch_layout,
+                            decoder->sample_fmt, decoder->sample_rate, 0, nullptr) < 0
+        || swr_init(rawResampler) < 0) {
+        swr_free(&rawResampler);
+        if (error)
+            *error = QStringLiteral("cannot convert the audio of %1").arg(path);
+        return std::nullopt;
+    }
+    std::unique_ptr<SwrContext, ResamplerFreer> resampler(rawResampler);
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+
+    auto convert = [&](const AVFrame *input) {
+        const int inSamples = input ? input->nb_samples : 0;
+        const int room = swr_get_out_samples(resampler.get(), inSamples);
+        if (room <= 0)
+            return;
+        const size_t start = out.samples.size();
+        out.samples.resize(start + size_t(room) * out.channels);
+        uint8_t *target = reinterpret_cast<uint8_t *>(out.samples.data() + start);
+        const int made = swr_convert(resampler.get(), &target, room,
+                                     input ? const_cast<const uint8_t **>(input->extended_data) : nullptr, inSamples);
+        out.samples.resize(start + size_t(std::max(made, 0)) * out.channels);
+    };
+    auto drain = [&] {
+        while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+            convert(frame.get());
+            av_frame_unref(frame.get());
+        }
+    };
+
+    while (av_read_frame(format.get(), packet.get()) >= 0) {
+        if (packet->stream_index == index && avcodec_send_packet(decoder.get(), packet.get()) == 0)
+            drain();
+        av_packet_unref(packet.get());
+    }
+    avcodec_send_packet(decoder.get(), nullptr);
+    drain();
+    convert(nullptr); // what the resampler still holds
+    return out;
+}
+
+} // namespace kit

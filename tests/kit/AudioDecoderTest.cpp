@@ -1,0 +1,64 @@
+#include "kit/AppPaths.h"
+#include "kit/media/AudioDecoder.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// A 1.5 s tone (amplitude 1/8 of full scale) written by ffmpeg in the given format.
+QString makeTone(const QString &folder, const QString &name, int rate, int channels)
+{
+    const QString path = folder + "/" + name;
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", QString("sine=frequency=440:duration=1.5:sample_rate=%1").arg(rate),
+                            "-ac", QString::number(channels), path});
+    ffmpeg.waitForFinished(30000);
+    return ffmpeg.exitCode() == 0 ? path : QString();
+}
+} // namespace
+
+struct DecodeCase { const char *name; const char *file; int fileRate; int fileChannels; int askRate; int askChannels; };
+class AudioDecoding : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(AudioDecoding, ConvertsToTheAskedFormatKeepingTheLength)
+{
+    const auto &row = GetParam();
+    const QString path = makeTone(kit::AppPaths::temporaryDirectory(), row.file, row.fileRate, row.fileChannels);
+    ASSERT_FALSE(path.isEmpty());
+    QString error;
+    const auto pcm = kit::AudioDecoder::decodeFile(path, row.askRate, row.askChannels, &error);
+    ASSERT_TRUE(pcm) << qPrintable(error);
+    EXPECT_EQ(pcm->sampleRate, row.askRate ? row.askRate : row.fileRate);
+    EXPECT_EQ(pcm->channels, row.askChannels ? row.askChannels : row.fileChannels);
+    // Compressed formats add encoder padding: at most about one frame and the encoder delay.
+    EXPECT_NEAR(pcm->duration(), 1.5, 0.08);
+    const auto stated = kit::AudioDecoder::duration(path);
+    ASSERT_TRUE(stated);
+    EXPECT_NEAR(*stated, 1.5, 0.08);
+    int loud = 0;
+    for (int16_t s : pcm->samples)
+        loud += std::abs(s) > 1500;
+    EXPECT_GT(loud, int(pcm->samples.size() / 4)) << "the tone is audible after conversion";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoding, ::testing::Values(
+    DecodeCase{"wav_as_is", "tone.wav", 22050, 2, 0, 0},
+    DecodeCase{"wav_to_recogniser_format", "tone2.wav", 22050, 1, 16000, 1},
+    DecodeCase{"mp3_to_stereo_44k", "tone.mp3", 22050, 1, 44100, 2},
+    DecodeCase{"aac_in_m4a", "tone.m4a", 44100, 2, 22050, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(AudioDecoder, BrokenFileIsReportedNotDecoded)
+{
+    const QString path = kit::AppPaths::temporaryDirectory() + "/broken.mp3";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ID3 this is not audio at all");
+    file.close();
+    QString error;
+    EXPECT_FALSE(kit::AudioDecoder::decodeFile(path, 0, 0, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(kit::AudioDecoder::decodeFile(kit::AppPaths::temporaryDirectory() + "/missing.wav", 0, 0, &error));
+    EXPECT_TRUE(error.contains("missing.wav"));
+}
