@@ -3,6 +3,8 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
