@@ -1,0 +1,78 @@
+// The text helpers under load: tokenising and transliterating 10,000 sentences of mixed scripts,
+// as a course's worth of exercise sentences.
+#include "toolkit/StringIOUtilities.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QStringList mixedSentences(int count)
+{
+    static const QStringList samples{
+        QStringLiteral("Hello, world! How are you today?"),
+        QStringLiteral("¿Qué tal? Me llamo Ana y vivo en Madrid."),
+        QStringLiteral("Ça va ? Oui, très bien, merci."),
+        QStringLiteral("Das ist ein well-known Beispiel für Straßen."),
+        QStringLiteral("Привет! Как у тебя дела?"),
+        QStringLiteral("Καλημέρα, τι κάνεις;"),
+        QStringLiteral("私は学生です。東京に住んでいます。"),
+        QStringLiteral("我喜欢学习中文，你呢？"),
+        QStringLiteral("안녕하세요, 만나서 반갑습니다."),
+        QStringLiteral("مرحبا، كيف حالك اليوم؟"),
+        QStringLiteral("שלום, מה שלומך?"),
+        QStringLiteral("नमस्ते, आप कैसे हैं?"),
+        QStringLiteral("สวัสดีครับ ยินดีที่ได้รู้จัก"),
+        QStringLiteral("Wait... it's 3.14 m, not ___ metres."),
+    };
+    QStringList sentences;
+    sentences.reserve(count);
+    for (int i = 0; i < count; ++i)
+        sentences.append(samples[i % samples.size()] + QLatin1Char(' ') + QString::number(i));
+    return sentences;
+}
+
+void TokeniseTenThousandSentences(benchmark::State &state)
+{
+    const QStringList sentences = mixedSentences(10000);
+    const bool withPunctuation = state.range(0) != 0;
+    qsizetype tokens = 0;
+    for (auto _ : state)
+        for (const QString &sentence : sentences)
+            tokens += IOUtilities::getWordsWithPunctuation(sentence, withPunctuation).size();
+    benchmark::DoNotOptimize(tokens);
+    state.SetItemsProcessed(state.iterations() * sentences.size());
+}
+BENCHMARK(TokeniseTenThousandSentences)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void TransliterateTenThousandSentences(benchmark::State &state)
+{
+    const QStringList sentences = mixedSentences(10000);
+    qsizetype length = 0;
+    for (auto _ : state)
+        for (const QString &sentence : sentences)
+            length += IOUtilities::getTransliteratedCopy(sentence).size();
+    benchmark::DoNotOptimize(length);
+    state.SetItemsProcessed(state.iterations() * sentences.size());
+}
+BENCHMARK(TransliterateTenThousandSentences)->Unit(benchmark::kMillisecond);
+
+// The first use builds the transliterator; later ones must not pay for it again.
+void TransliterateOneWord(benchmark::State &state)
+{
+    const QString word = QStringLiteral("Straße");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IOUtilities::getTransliteratedCopy(word));
+}
+BENCHMARK(TransliterateOneWord);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
