@@ -8,7 +8,9 @@
 
 namespace {
 
-QStringList mixedSentences(int count)
+// Every sentence ends in its own number, so no two are alike; `first` moves the numbers on, so a
+// benchmark's later rounds meet sentences it has not seen (the words themselves repeat, as in a course).
+QStringList mixedSentences(int count, int first = 0)
 {
     static const QStringList samples{
         QStringLiteral("Hello, world! How are you today?"),
@@ -29,43 +31,51 @@ QStringList mixedSentences(int count)
     QStringList sentences;
     sentences.reserve(count);
     for (int i = 0; i < count; ++i)
-        sentences.append(samples[i % samples.size()] + QLatin1Char(' ') + QString::number(i));
+        sentences.append(samples[i % samples.size()] + QLatin1Char(' ') + QString::number(first + i));
     return sentences;
 }
 
 void TokeniseTenThousandSentences(benchmark::State &state)
 {
-    const QStringList sentences = mixedSentences(10000);
     const bool withPunctuation = state.range(0) != 0;
     qsizetype tokens = 0;
-    for (auto _ : state)
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QStringList sentences = mixedSentences(10000, 10000 * ++round);
+        state.ResumeTiming();
         for (const QString &sentence : sentences)
             tokens += IOUtilities::getWordsWithPunctuation(sentence, withPunctuation).size();
+    }
     benchmark::DoNotOptimize(tokens);
-    state.SetItemsProcessed(state.iterations() * sentences.size());
+    state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(TokeniseTenThousandSentences)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void TransliterateTenThousandSentences(benchmark::State &state)
 {
-    const QStringList sentences = mixedSentences(10000);
     qsizetype length = 0;
-    for (auto _ : state)
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QStringList sentences = mixedSentences(10000, 10000 * ++round);
+        state.ResumeTiming();
         for (const QString &sentence : sentences)
             length += IOUtilities::getTransliteratedCopy(sentence).size();
+    }
     benchmark::DoNotOptimize(length);
-    state.SetItemsProcessed(state.iterations() * sentences.size());
+    state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(TransliterateTenThousandSentences)->Unit(benchmark::kMillisecond);
 
-// The first use builds the transliterator; later ones must not pay for it again.
-void TransliterateOneWord(benchmark::State &state)
+// A word met again: neither the transliterator nor the word is worked out a second time.
+void TransliterateRepeatedWord(benchmark::State &state)
 {
     const QString word = QStringLiteral("Straße");
     for (auto _ : state)
         benchmark::DoNotOptimize(IOUtilities::getTransliteratedCopy(word));
 }
-BENCHMARK(TransliterateOneWord);
+BENCHMARK(TransliterateRepeatedWord);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "toolkit/IcuTransliterator.h"
 
 #include <QDebug>
+#include <QHash>
 #include <memory>
 #include <mutex>
 #include <unicode/translit.h>
@@ -43,10 +44,29 @@ void IcuTransliterator::transliterate(QString &text)
 {
     if (text.isEmpty())
         return;
+    // The tokeniser transliterates every word and the mark after it, and sentences repeat both:
+    // short texts are remembered per thread (bounded, so a long run cannot grow it without end).
+    constexpr qsizetype kShortText = 32;
+    constexpr qsizetype kRemembered = 8192;
+    thread_local QHash<QString, QString> remembered;
+    const bool isShort = text.size() <= kShortText;
+    if (isShort) {
+        const auto found = remembered.constFind(text);
+        if (found != remembered.cend()) {
+            text = found.value();
+            return;
+        }
+    }
     icu::Transliterator *transliterator = threadTransliterator();
     if (!transliterator)
         return;
     icu::UnicodeString buffer(reinterpret_cast<const char16_t *>(text.constData()), int32_t(text.size()));
     transliterator->transliterate(buffer);
-    text = QString(reinterpret_cast<const QChar *>(buffer.getBuffer()), buffer.length());
+    const QString result(reinterpret_cast<const QChar *>(buffer.getBuffer()), buffer.length());
+    if (isShort) {
+        if (remembered.size() >= kRemembered)
+            remembered.clear();
+        remembered.insert(text, result);
+    }
+    text = result;
 }
