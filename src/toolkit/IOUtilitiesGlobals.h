@@ -23,16 +23,16 @@ public:
     static double getValueByDeviceForPhone(double phone);
 
     // Objects pass through unchanged; an empty one (null string, nullptr) comes back as it was.
+    // Taken by value so that literals decay ("a" and "bc" choose as const char *).
     template <class T>
-    static T getObjectByDeviceForPad(const T &pad, const std::type_identity_t<T> &phone5,
-                                     const std::type_identity_t<T> &phone4)
+    static T getObjectByDeviceForPad(T pad, std::type_identity_t<T> phone5, std::type_identity_t<T> phone4)
     {
         if (isPad())
             return pad;
         return isPhone4() ? phone4 : phone5;
     }
     template <class T>
-    static T getObjectByDeviceForPad(const T &pad, const std::type_identity_t<T> &phone)
+    static T getObjectByDeviceForPad(T pad, std::type_identity_t<T> phone)
     {
         return getObjectByDeviceForPad(pad, phone, phone);
     }

@@ -47,6 +47,7 @@ TEST_P(DeviceValues, ChoosersPickTheValueOfTheDeviceClass)
     EXPECT_EQ(IOUtilitiesGlobals::getObjectByDeviceForPad(QStringLiteral("pad"), QStringLiteral("phone5"),
                                                           QStringLiteral("phone4")),
               QString::fromLatin1(row.threeNames));
+    EXPECT_STREQ(IOUtilitiesGlobals::getObjectByDeviceForPad("pad", "phone5", "phone4"), row.threeNames);
     EXPECT_EQ(CGGeometryIOUtilities::getPointByDeviceForPad(QPointF(3, 3), QPointF(2, 2), QPointF(1, 1)), row.point);
     EXPECT_EQ(CGGeometryIOUtilities::getSizeByDeviceForPad(QSizeF(3, 3), QSizeF(2, 2), QSizeF(1, 1)), row.size);
     EXPECT_EQ(CGGeometryIOUtilities::getFrameByDeviceForPad(QRectF(3, 3, 3, 3), QRectF(2, 2, 2, 2), QRectF(1, 1, 1, 1)),

@@ -2,7 +2,9 @@
 
 #include "Printers.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -99,6 +101,29 @@ INSTANTIATE_TEST_SUITE_P(OtherScripts, WordTokens,
                  {S("१२३"), S("नमस्ते"), S("दुनिया")}},
         TokenRow{"thai_by_dictionary", S("สวัสดีครับ"), {S("สวัสดี"), S("ครับ")}, {S("สวัสดี"), S("ครับ")}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WordTokensOnThreads, EveryThreadSegmentsAlike)
+{
+    // Each thread has its own break iterators; a shared one would mix up the sentences.
+    const QList<QPair<QString, QStringList>> cases{
+        {S("我喜欢学习中文。"), {S("我"), S("喜欢"), S("学习"), S("中文。")}},
+        {S("私は学生です。"), {S("私"), S("は"), S("学生"), S("です。")}},
+        {S("¿Qué tal?"), {S("¿Qué"), S("tal?")}},
+    };
+    std::atomic<int> mismatches = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                const auto &row = cases[(i + t) % cases.size()];
+                if (IOUtilities::getWordsWithPunctuation(row.first, true) != row.second)
+                    ++mismatches;
+            }
+        });
+    for (auto &thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, 0);
+}
 
 #undef S
 
