@@ -13,11 +13,12 @@ icu::BreakIterator *threadIterator(Kind kind)
 {
     auto make = [](Kind k) {
         UErrorCode status = U_ZERO_ERROR;
-        // The running locale, as the platform's localised word enumeration uses; the CJK and
-        // Thai dictionaries apply in every locale.
+        // The language of a text is not known here, and the machine's locale must not change the
+        // tokens of a lesson: the root rules serve every language, with the Chinese, Japanese and
+        // Thai dictionaries.
         std::unique_ptr<icu::BreakIterator> made(k == Kind::Word
-                ? icu::BreakIterator::createWordInstance(icu::Locale::getDefault(), status)
-                : icu::BreakIterator::createCharacterInstance(icu::Locale::getDefault(), status));
+                ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
+                : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status)) {
             qWarning("IcuBoundaries: no break iterator: %s", u_errorName(status));
             made.reset();

@@ -104,7 +104,9 @@ QStringList getWordsWithPunctuation(const QString &text, bool withPunctuation)
         if (withPunctuation && r >= 2 && isSpacedClosingPair(QStringView(text).mid(e, 2))) {
             trailing = text.mid(e, 2);
         } else if (r >= 1) {
-            trailing = text.at(e);
+            // A whole character: half of an emoji would leave a broken token.
+            const bool pair = r >= 2 && text.at(e).isHighSurrogate() && text.at(e + 1).isLowSurrogate();
+            trailing = text.mid(e, pair ? 2 : 1);
             if (withPunctuation) {
                 if (trailing == u"(") {
                     trailing.clear();

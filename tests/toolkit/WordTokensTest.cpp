@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Latin, WordTokens,
                  {S("l'homme"), S("est"), S("là")}},
         TokenRow{"decimal_number_is_one_word", S("It's 3.14 m."), {S("It's"), S("3.14"), S("m.")},
                  {S("It's"), S("3.14"), S("m")}},
+        TokenRow{"emoji_after_a_word_stays_whole", S("hello😀 world"), {S("hello😀"), S("world")},
+                 {S("hello"), S("world")}},
         TokenRow{"lone_punctuation_is_never_a_token", S(" - , ! "), {}, {}},
         TokenRow{"empty_sentence", QString(), {}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
