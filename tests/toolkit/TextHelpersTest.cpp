@@ -1,0 +1,197 @@
+#include "kit/AppPaths.h"
+#include "toolkit/LocaleKVXUtilities.h"
+#include "toolkit/StringIOUtilities.h"
+#include "toolkit/StringKVXUtilities.h"
+#include "toolkit/StringsizeWithFont.h"
+
+#include "Printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+#define S QStringLiteral
+
+struct CharactersRow
+{
+    const char *name;
+    QString text;
+    QStringList characters;
+    QStringList textCharacters;
+};
+
+class Characters : public ::testing::TestWithParam<CharactersRow>
+{
+};
+
+TEST_P(Characters, AreComposedSequences)
+{
+    EXPECT_EQ(IOUtilities::getCharacters(GetParam().text), GetParam().characters);
+    EXPECT_EQ(KVXUtilities::getTextCharacters(GetParam().text), GetParam().textCharacters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, Characters,
+    ::testing::Values(
+        CharactersRow{"combining_accent_stays_with_its_letter", S("Cafe\u0301."), {S("C"), S("a"), S("f"), S("e\u0301"), S(".")},
+                      {S("C"), S("a"), S("f"), S("e\u0301")}},
+        CharactersRow{"emoji_with_skin_tone_and_family", S("👍🏽👨‍👩‍👧"), {S("👍🏽"), S("👨‍👩‍👧")}, {S("👍🏽"), S("👨‍👩‍👧")}},
+        CharactersRow{"devanagari_conjunct", S("नमस्ते"), {S("न"), S("म"), S("स्ते")}, {S("न"), S("म"), S("स्ते")}},
+        CharactersRow{"right_to_left_marks_and_stops_left_out", S("\u202Bمرحبا.\u202C"),
+                      {S("\u202B"), S("م"), S("ر"), S("ح"), S("ب"), S("ا"), S("."), S("\u202C")},
+                      {S("م"), S("ر"), S("ح"), S("ب"), S("ا")}},
+        CharactersRow{"commas_left_out_blanks_kept", S("a, b，c"), {S("a"), S(","), S(" "), S("b"), S("，"), S("c")},
+                      {S("a"), S(" "), S("b"), S("c")}},
+        CharactersRow{"empty", QString(), {}, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct EmojiRow
+{
+    const char *name;
+    QString hex;
+    QString emoji;
+};
+
+class Emoji : public ::testing::TestWithParam<EmojiRow>
+{
+};
+
+TEST_P(Emoji, ReadsCodePoints) { EXPECT_EQ(IOUtilities::getEmoji(GetParam().hex), GetParam().emoji); }
+
+INSTANTIATE_TEST_SUITE_P(Text, Emoji,
+    ::testing::Values(EmojiRow{"one", S("1F600"), S("😀")},
+                      EmojiRow{"several_with_prefix_and_blanks", S(" 0x1F44D  1f3fd\n0X41"), S("👍🏽A")},
+                      EmojiRow{"stops_at_other_text", S("41 42 zz 43"), S("AB")},
+                      EmojiRow{"empty", QString(), QString()},
+                      EmojiRow{"bare_prefix_is_a_zero_then_text", S("0x"), QString(QChar(0))},
+                      // Numbers that name no character end the reading instead of adding garbage.
+                      EmojiRow{"past_the_last_code_point", S("41 110000 42"), S("A")},
+                      EmojiRow{"huge_number", S("41 FFFFFFFFFFFFFFFF"), S("A")},
+                      EmojiRow{"lone_surrogate", S("41 D83D 42"), S("A")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Json, WritesCompactUtf8AndReadsItBack)
+{
+    const QVariantMap object{{S("name"), S("日本語 \"quoted\"")}, {S("ids"), QVariantList{1, 2.5, true, QVariant()}}};
+    const QString json = IOUtilities::stringJSONForObject(object);
+    EXPECT_EQ(json, S("{\"ids\":[1,2.5,true,null],\"name\":\"日本語 \\\"quoted\\\"\"}"));
+    const QVariant back = IOUtilities::objectJSONValue(json);
+    EXPECT_EQ(back.toMap().value(S("name")), object.value(S("name")));
+    EXPECT_EQ(back.toMap().value(S("ids")).toList().size(), 4);
+    EXPECT_EQ(IOUtilities::stringJSONForObject(QStringList{S("a"), S("b")}), S("[\"a\",\"b\"]"));
+}
+
+TEST(Json, WhatCannotBeWrittenOrReadIsNull)
+{
+    EXPECT_TRUE(IOUtilities::stringJSONForObject(QVariant()).isNull());
+    EXPECT_TRUE(IOUtilities::stringJSONForObject(S("just text")).isNull());
+    EXPECT_TRUE(IOUtilities::stringJSONForObject(QVariantList{std::nan("")}).isNull());
+    EXPECT_TRUE(IOUtilities::stringJSONForObject(QVariantMap{{S("when"), QDateTime::currentDateTimeUtc()}}).isNull());
+    EXPECT_FALSE(IOUtilities::objectJSONValue(S("{\"a\": ")).isValid());
+    EXPECT_FALSE(IOUtilities::objectJSONValue(S("not json")).isValid());
+    EXPECT_FALSE(IOUtilities::objectJSONValue(QString()).isValid());
+}
+
+struct ContractionRow
+{
+    const char *name;
+    QString text;
+    QString contraction; // null: none
+};
+
+class Contractions : public ::testing::TestWithParam<ContractionRow>
+{
+protected:
+    // Rows as the content database's table holds them, in table order.
+    const QList<KVXUtilities::Contraction> table{{S("going to"), S("gonna")}, {S(""), S("never used")},
+                                                 {S("want to"), S("wanna")}};
+};
+
+TEST_P(Contractions, GiveTheFirstChange)
+{
+    const QString result = KVXUtilities::getContraction(GetParam().text, table);
+    EXPECT_EQ(result, GetParam().contraction);
+    EXPECT_EQ(result.isNull(), GetParam().contraction.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, Contractions,
+    ::testing::Values(
+        ContractionRow{"you_all", S("you all are"), S("y'all are")},
+        ContractionRow{"is_not", S("it is not"), S("it isn't")},
+        ContractionRow{"does_he_not", S("does he not"), S("doesn't he")},
+        ContractionRow{"can_not", S("I can not go"), S("I can't go")},
+        ContractionRow{"shall_not", S("we shall not"), S("we shan't")},
+        ContractionRow{"will_not_wins_over_ill", S("I will not go"), S("I won't go")},
+        ContractionRow{"we_are", S("we are here"), S("we're here")},
+        ContractionRow{"i_am", S("I am"), S("I'm")},
+        ContractionRow{"let_us", S("let us go"), S("let's go")},
+        ContractionRow{"you_would", S("you would"), S("you'd")},
+        ContractionRow{"patterns_are_case_sensitive", S("It Is Not"), QString()},
+        ContractionRow{"stray_blanks_come_back_trimmed", S(" hello  world "), S("hello world")},
+        ContractionRow{"table_row_untrimmed", S("going to go"), S("gonna go")},
+        ContractionRow{"later_table_row", S("want to"), S("wanna")},
+        ContractionRow{"nothing_applies", S("hello"), QString()}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Contractions, AnUnreadableTableStillAppliesThePatterns)
+{
+    EXPECT_EQ(KVXUtilities::getContraction(S("they are"), {}), S("they're"));
+    EXPECT_TRUE(KVXUtilities::getContraction(S("going to"), {}).isNull());
+}
+
+struct LocaleRow
+{
+    const char *name;
+    int languageId;
+    const char *tag;
+    const char *locale;
+};
+
+class MotherLanguageLocale : public ::testing::TestWithParam<LocaleRow>
+{
+};
+
+TEST_P(MotherLanguageLocale, NamesALocaleCode)
+{
+    const LocaleRow &row = GetParam();
+    EXPECT_EQ(KVXUtilities::motherLanguageLocale(row.languageId, QString::fromLatin1(row.tag)).name().left(2),
+              QString::fromLatin1(row.locale));
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, MotherLanguageLocale,
+    ::testing::Values(LocaleRow{"ukrainian", 33, "ua", "uk"}, LocaleRow{"czech", 9, "cz", "cs"},
+                      LocaleRow{"spanish", 4, "es", "es"}, LocaleRow{"arabic", 2, "ar", "ar"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Locale, EnglishIsEnglish) { EXPECT_EQ(KVXUtilities::englishLocale().language(), QLocale::English); }
+
+TEST(Folders, BugReportScreenshotsFolderIsMadeInTheLibrary)
+{
+    const QString folder = KVXUtilities::stringForBugReportScreenshotsFolder();
+    EXPECT_EQ(folder, kit::AppPaths::libraryDirectory() + S("/Bug Report Screenshots"));
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(KVXUtilities::stringForBugReportScreenshotsFolder(), folder);
+    EXPECT_EQ(IOUtilities::stringForDocumentsFolder(), kit::AppPaths::documentsDirectory());
+    EXPECT_EQ(IOUtilities::stringForLibraryFolder(), kit::AppPaths::libraryDirectory());
+}
+
+TEST(Folders, BugReportPathIsGivenEvenWhenItCannotBeMade)
+{
+    // A file where the folder should be: the folder cannot be made, the path still comes back.
+    QFile blocker(kit::AppPaths::libraryDirectory() + S("/Bug Report Screenshots"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(KVXUtilities::stringForBugReportScreenshotsFolder(), blocker.fileName());
+}
+
+TEST(Measuring, CeiledSizeRoundsEachSideUp)
+{
+    EXPECT_EQ(StringsizeWithFont::ceiledSize(S("any"), QSizeF(10.2, 3)), QSizeF(11, 3));
+    EXPECT_EQ(StringsizeWithFont::ceiledSize(QString(), QSizeF(0.01, 7.999)), QSizeF(1, 8));
+}
+
+#undef S
+
+} // namespace
