@@ -155,7 +155,7 @@ QJsonValue write(FieldTransformer transformer, const QVariant &value)
         return QJsonValue(id);
     }
     case FieldTransformer::DateTime: {
-        if (!isNumber(value) && !(isText(value) && !value.toString().trimmed().isEmpty()))
+        if (!isNumber(value) && !isText(value))
             return plain(value);
         const auto msecs = qint64(std::llround(numberOf(value) * 1000.0));
         const QDateTime time = QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
