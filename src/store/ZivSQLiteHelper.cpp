@@ -223,7 +223,10 @@ std::optional<ZivSQLiteHelper::OldData> ZivSQLiteHelper::saveDataFromOldDatabase
 
 bool ZivSQLiteHelper::tranzitionToV2(const OldData &data)
 {
-    bool allSucceeded = true;
+    // All or nothing: a failed carry-over leaves no half of the rows behind, so the next start can
+    // carry the kept file over again without doubling anything.
+    QMutexLocker lock(&gUserLock);
+    bool allSucceeded = executeQuery(QStringLiteral("BEGIN TRANSACTION"));
     auto run = [&](const SQLStatement &statement, const QString &shownSql) {
         const bool ok = executeQuery(statement);
         allSucceeded = allSucceeded && ok;
@@ -254,6 +257,10 @@ bool ZivSQLiteHelper::tranzitionToV2(const OldData &data)
             QStringLiteral("INSERT INTO dialogue_recorded(dialogue_id, recorded_audio, mode, created_time) VALUES(%1, '%2', %3, datetime('now','localtime'))")
                 .arg(shown(dialogueId), audio, shown(mode)));
     }
+    if (allSucceeded)
+        allSucceeded = executeQuery(QStringLiteral("COMMIT TRANSACTION"));
+    else
+        executeQuery(QStringLiteral("ROLLBACK TRANSACTION"));
     if (allSucceeded)
         QFile::remove(oldDatabasePath());
     else

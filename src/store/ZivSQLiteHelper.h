@@ -30,8 +30,9 @@ public:
     // old database under "progress", "dialogues" and "records"; no value when there is none.
     using OldData = QHash<QString, SQLRows>;
     static std::optional<OldData> saveDataFromOldDatabase();
-    // Writes the old data into the user database. The old file is deleted only when every insert
-    // succeeded, so a failed upgrade keeps it for the next start. Returns whether all succeeded.
+    // Writes the old data into the user database in one transaction. The old file is deleted only
+    // when every insert succeeded; otherwise nothing is written and the file is kept for the next
+    // start. Returns whether all succeeded.
     static bool tranzitionToV2(const OldData &data);
 
     // Runs one or more statements on the user connection (no values bound); result rows are

@@ -273,6 +273,9 @@ TEST_F(Database, FailedCarryOverKeepsTheOldDatabase)
     EXPECT_FALSE(ZivSQLiteHelper::tranzitionToV2(*data));
     EXPECT_TRUE(QFileInfo::exists(old));
     EXPECT_TRUE(log.contains(QStringLiteral("executed: 0")));
+    // Nothing half-done stays behind: the next start carries the kept file over once, whole.
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("lesson_complete"), true), 0);
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("dialogue_complete"), true), 0);
 }
 
 TEST_F(Database, InsertAndItsIdAreOneStepAcrossThreads)
