@@ -1,0 +1,34 @@
+#pragma once
+
+#include "store/BaseModel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <optional>
+
+// Writes records as the JSON objects and arrays of the server's requests, limited to a list of
+// fields (by default the record class's upload fields); nested records are written with their own
+// upload fields. Reading server JSON into records is BaseModel::readJSON.
+class BaseJSONAdapter
+{
+public:
+    // An adapter for records of exactly `cls`, writing `fields` (null or empty: every field of the
+    // field table).
+    BaseJSONAdapter(const RecordClass &cls, QStringList fields);
+
+    std::optional<QJsonObject> JSONDictionaryFromModel(const BaseModel &model, QString *error = nullptr) const;
+
+    static std::optional<QJsonObject> JSONDictionaryFromModel(const BaseModel &model, QString *error, const QStringList &fields);
+    static std::optional<QJsonArray> JSONArrayFromModels(const QList<const BaseModel *> &models, QString *error,
+                                                         const QStringList &fields);
+    static std::optional<QJsonObject> DoviriJSONDictionaryFromModel(const BaseModel &model, QString *error = nullptr);
+    static std::optional<QJsonArray> DoviriJSONArrayFromModels(const QList<const BaseModel *> &models, QString *error = nullptr);
+
+    // Reads a JSON object of a server reply into a new record of `cls`; no record, with `error`,
+    // when the value is not an object or a field cannot be set.
+    static std::unique_ptr<BaseModel> modelFromJSON(const RecordClass &cls, const QJsonValue &value, QString *error = nullptr);
+
+private:
+    const RecordClass &class_;
+    QStringList fields_;
+};

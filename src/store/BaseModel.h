@@ -1,0 +1,145 @@
+#pragma once
+
+#include "store/RecordClass.h"
+#include "store/SQLRow.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <memory>
+#include <vector>
+
+// Base of every record kept in the user database or exchanged with the server: a row of one
+// table in memory with its id, times and dirty flag. Each subclass gives a typed field table
+// (field, column and JSON key, transformer) and its own statements; typed class operations come
+// from Model<Derived> (store/Model.h).
+class BaseModel
+{
+public:
+    virtual ~BaseModel() = default;
+
+    virtual const RecordClass &recordClass() const = 0;
+    virtual std::unique_ptr<BaseModel> clone() const = 0;
+
+    // The subclass's statements. Values are bound ("?"); only the table name is written in.
+    // A null statement means the class has none (saving then fails).
+    virtual SQLStatement getInsertQuery() const { return {}; }
+    virtual SQLStatement getUpdateQuery() const { return {}; }
+    // The statement that finds the stored twin; by default the row of this id.
+    virtual SQLStatement getUniqueQuery() const;
+    // Copies the content fields of `other` (same class), never the id.
+    virtual void mergeObject(const BaseModel &other) { Q_UNUSED(other); }
+    void mergeWithObject(const BaseModel *other)
+    {
+        if (other)
+            mergeObject(*other);
+    }
+
+    // Inserts a new record (setting id, dirty and createdAt) or updates a saved one. Updating a
+    // row that no longer exists (the record was deleted) stores nothing and returns false.
+    virtual bool saveObject();
+    // Deletes the saved row and compacts the database; false without a statement when not saved.
+    // The record keeps its id.
+    virtual bool deleteObject();
+    bool isSaved() const { return objectId_ > 0; }
+
+    int objectId() const { return objectId_; }
+    virtual void setObjectId(int objectId) { objectId_ = objectId; }
+    double createdAt() const { return createdAt_; }
+    void setCreatedAt(double value) { createdAt_ = value; }
+    double updatedAt() const { return updatedAt_; }
+    void setUpdatedAt(double value) { updatedAt_ = value; }
+    double saveTimestamp() const { return saveTimestamp_; }
+    bool dirty() const { return dirty_; }
+    void setDirty(bool dirty) { dirty_ = dirty; }
+
+    QString tableName() const { return recordClass().tableName(); }
+
+    // The value of a field by name; absent (invalid) for a field the record does not have.
+    QVariant valueForField(const QString &name) const;
+
+    // Fills the fields from a row of the database or an object of server JSON through the field
+    // transformers. False, with `error`, when a value cannot be set (absent for a number or flag,
+    // text for a flag).
+    bool readRow(const SQLRow &row, QString *error = nullptr);
+    bool readJSON(const QJsonObject &object, QString *error = nullptr);
+
+    // Class operations every record shares.
+    static void startTransaction();
+    static void endTransaction();
+    static QString getStringForDate(const QDateTime &date);
+    static QString getStringForDateTime(const QDateTime &date);
+    static QString getStringForDate(const QDateTime &date, const QString &format);
+
+    // Seconds since 1970 now, on the app's one clock.
+    static double currentTimestamp();
+
+    // Mapping rows into records of any class (also rows of the content database); the failure is
+    // logged as "AWS: <class>:<operation> error: <error>".
+    static std::unique_ptr<BaseModel> getModelOfClass(const RecordClass &cls, const SQLRow &row);
+    static std::unique_ptr<BaseModel> getModelOfClass(const RecordClass &cls, const SQLStatement &query);
+
+    // Field table entries for the base's own fields; subclasses list the ones they map.
+    static FieldSpec objectIdField();
+    static FieldSpec createdAtField();
+    static FieldSpec updatedAtField();
+    static FieldSpec dirtyField();
+
+protected:
+    BaseModel() = default;
+    BaseModel(const BaseModel &) = default;
+    BaseModel &operator=(const BaseModel &) = default;
+
+    // `sql` with "%1" replaced by this record's table name.
+    SQLStatement statement(const QString &sql, const QVariantList &values = {}) const
+    {
+        return {sql.arg(tableName()), values};
+    }
+
+private:
+    bool readValues(const std::function<bool(const QString &, QVariant *)> &lookup, bool fromRow, QString *error);
+
+    double createdAt_ = 0;
+    double updatedAt_ = 0;
+    double saveTimestamp_ = 0;
+    int objectId_ = 0;
+    bool dirty_ = false;
+};
+
+// Field table entries built from a member pointer; the field's type follows the member's type.
+namespace fields {
+
+template <class R, class T>
+FieldSpec make(const QString &name, const QString &key, T R::*member,
+               FieldTransformer transformer = FieldTransformer::Default)
+{
+    FieldSpec spec;
+    spec.name = name;
+    spec.key = key;
+    spec.transformer = transformer;
+    if constexpr (std::is_same_v<T, bool>)
+        spec.type = FieldType::Bool;
+    else if constexpr (std::is_integral_v<T>)
+        spec.type = FieldType::Integer;
+    else if constexpr (std::is_floating_point_v<T>)
+        spec.type = FieldType::Double;
+    else
+        spec.type = FieldType::Text;
+    spec.get = [member](const BaseModel &model) -> QVariant {
+        const T &value = static_cast<const R &>(model).*member;
+        if constexpr (std::is_same_v<T, QString>)
+            return value.isNull() ? QVariant() : QVariant(value);
+        else
+            return QVariant::fromValue(value);
+    };
+    spec.set = [member](BaseModel &model, const QVariant &value) {
+        if constexpr (std::is_same_v<T, QString>)
+            static_cast<R &>(model).*member = value.isValid() ? value.toString() : QString();
+        else if constexpr (std::is_same_v<T, bool>)
+            static_cast<R &>(model).*member = value.toBool();
+        else
+            static_cast<R &>(model).*member = value.value<T>();
+    };
+    return spec;
+}
+
+} // namespace fields

@@ -1,0 +1,172 @@
+#include "store/FieldTransformers.h"
+
+#include "store/SQLRow.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMutex>
+#include <QTimeZone>
+#include <cmath>
+#include <cstdlib>
+
+namespace FieldTransformers {
+
+namespace {
+
+QMutex gProviderLock;
+std::function<QString(int)> gLanguageShortDesc;
+
+bool isText(const QVariant &value) { return value.typeId() == QMetaType::QString; }
+bool isAbsent(const QVariant &value) { return !value.isValid() || value.isNull() || value.typeId() == QMetaType::Nullptr; }
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A text's boolean reading: after spaces and an optional sign and zeros, "Y", "y", "T", "t" or a
+// digit 1-9 is YES.
+bool textBool(const QString &text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    while (i < text.size() && text.at(i) == QLatin1Char('0'))
+        ++i;
+    if (i >= text.size())
+        return false;
+    const QChar c = text.at(i);
+    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t')
+        || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+}
+
+double numberOf(const QVariant &value)
+{
+    return isText(value) ? leadingDouble(value.toString()) : value.toDouble();
+}
+
+qint64 integerOf(const QVariant &value)
+{
+    if (isText(value))
+        return leadingInteger(value.toString());
+    return value.typeId() == QMetaType::Double ? qint64(value.toDouble()) : value.toLongLong();
+}
+
+double twoDecimals(double value)
+{
+    const float scaled = float(value) * 100.0f;
+    return double(std::round(scaled) / 100.0f);
+}
+
+QJsonValue plain(const QVariant &value)
+{
+    if (isAbsent(value))
+        return QJsonValue(QJsonValue::Null);
+    if (value.typeId() == QMetaType::Bool)
+        return QJsonValue(value.toBool() ? 1 : 0);
+    return QJsonValue::fromVariant(value);
+}
+
+} // namespace
+
+qint64 leadingInteger(const QString &text)
+{
+    const QByteArray bytes = text.trimmed().toLatin1();
+    return std::strtoll(bytes.constData(), nullptr, 10);
+}
+
+double leadingDouble(const QString &text)
+{
+    const QByteArray bytes = text.trimmed().toLatin1();
+    return std::strtod(bytes.constData(), nullptr);
+}
+
+void setLanguageShortDescProvider(std::function<QString(int)> provider)
+{
+    QMutexLocker lock(&gProviderLock);
+    gLanguageShortDesc = std::move(provider);
+}
+
+QVariant read(FieldTransformer transformer, const QVariant &value)
+{
+    switch (transformer) {
+    case FieldTransformer::Default:
+        if (isAbsent(value))
+            return {};
+        if (isText(value) && (value.toString() == sqlNullText() || value.toString() == QLatin1String("(null)")))
+            return {};
+        return value;
+    case FieldTransformer::Integer:
+        if (isAbsent(value))
+            return QVariant(qint64(0));
+        return QVariant(integerOf(value));
+    case FieldTransformer::Boolean:
+        if (isText(value))
+            return QVariant(textBool(value.toString()));
+        if (isNumber(value))
+            return QVariant(value.toDouble() != 0);
+        return value;
+    case FieldTransformer::Double:
+        return QVariant(twoDecimals(isAbsent(value) ? 0.0 : numberOf(value)));
+    case FieldTransformer::LanguageName:
+    case FieldTransformer::DateTime:
+        return value;
+    case FieldTransformer::Difficulty: {
+        const qint64 level = isAbsent(value) ? 0 : integerOf(value);
+        return QVariant(level == 0 ? qint64(1) : level);
+    }
+    }
+    return value;
+}
+
+QJsonValue write(FieldTransformer transformer, const QVariant &value)
+{
+    switch (transformer) {
+    case FieldTransformer::Default:
+    case FieldTransformer::Integer:
+        return plain(value);
+    case FieldTransformer::Boolean:
+        if (isText(value))
+            return QJsonValue(textBool(value.toString()));
+        if (isNumber(value))
+            return QJsonValue(value.toDouble() != 0);
+        return plain(value);
+    case FieldTransformer::Double:
+        return QJsonValue(twoDecimals(isAbsent(value) ? 0.0 : numberOf(value)));
+    case FieldTransformer::LanguageName: {
+        const int id = isAbsent(value) ? 0 : int(integerOf(value));
+        QMutexLocker lock(&gProviderLock);
+        if (gLanguageShortDesc) {
+            const QString name = gLanguageShortDesc(id);
+            return name.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(name);
+        }
+        return QJsonValue(id);
+    }
+    case FieldTransformer::DateTime: {
+        if (!isNumber(value) && !isText(value))
+            return plain(value);
+        const auto msecs = qint64(std::llround(numberOf(value) * 1000.0));
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
+        return QJsonValue(QLocale(QStringLiteral("en")).toString(time, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    case FieldTransformer::Difficulty: {
+        const qint64 level = isAbsent(value) ? 0 : integerOf(value);
+        return QJsonValue(level == 0 ? qint64(1) : level);
+    }
+    }
+    return plain(value);
+}
+
+} // namespace FieldTransformers

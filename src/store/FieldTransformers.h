@@ -1,0 +1,24 @@
+#pragma once
+
+#include "store/RecordClass.h"
+
+#include <QJsonValue>
+#include <QVariant>
+#include <functional>
+
+// The two directions of the record field transformers: reading a row's text or a JSON value into
+// a field value (absent = invalid QVariant), and writing a field value to JSON.
+namespace FieldTransformers {
+
+QVariant read(FieldTransformer transformer, const QVariant &value);
+QJsonValue write(FieldTransformer transformer, const QVariant &value);
+
+// The short name of a language id, used when writing language fields. The languages table sets it
+// (until then ids are written as numbers).
+void setLanguageShortDescProvider(std::function<QString(int)> provider);
+
+// The leading number of a text ("12abc" 12, "abc" 0), as numeric fields read their row texts.
+qint64 leadingInteger(const QString &text);
+double leadingDouble(const QString &text);
+
+} // namespace FieldTransformers

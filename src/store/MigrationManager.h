@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Brings an installation's stored data up to what the running version expects: file migrations
+// before any database opens, then once-per-installation data blocks per app version (which also
+// build the schema on a fresh template) and a block after every app update.
+class MigrationManager
+{
+public:
+    // What the data blocks ask of other subsystems. The start-up wires them; each unset one does
+    // nothing (or, where noted, the store's own reading of the rule).
+    struct Services
+    {
+        std::function<int()> targetLanguage;              // unset: "TargetLang_Key", 14 when 0
+        std::function<QString()> targetLanguageShortDesc; // unset: the suffixed file is not looked for
+        std::function<QStringList()> startedTargetLanguagesIds; // unset: distinct ids of the progress tables
+        std::function<QList<int>()> allCategoryIds;       // the category list's "id"s
+        std::function<QString(int)> blurredImagePathForCategory; // unset: Documents/BlurredImages/...
+        std::function<void()> checkForTableUpdates;       // the periodic lessons' tables
+        std::function<void(int lesson, int language)> addLearnedTextResourcesFromLesson;
+        std::function<void(int conversation, int item, int language)> addLearnedTextResourcesFromConversation;
+        std::function<void()> addDefaultTimeSpentEstimates;
+        std::function<void()> migrateOldTimeSpent;
+        std::function<void()> clearResourcesStatusTable;  // unset: "DELETE FROM resources_status"
+    };
+
+    static MigrationManager &sharedManager();
+
+    void setServices(Services services) { services_ = std::move(services); }
+    const Services &services() const { return services_; }
+
+    // Moves a language-suffixed user database to the standard name and deletes downloads of an
+    // older layout. Every start, before the databases open.
+    void runDatabaseMigrations();
+    // The update block and the version blocks "4.4", "4.5.2", "4.6", "5.5.1", "5.5.5", in order.
+    void runMigrations();
+    // Adds "stars_<difficulty's English name>" to lesson_complete.
+    void addLessonCompleteStarsColumnForDifficulty(int difficulty);
+
+    bool shouldMigrateOldScoreLogs() const { return shouldMigrateOldScoreLogs_; }
+    void setShouldMigrateOldScoreLogs(bool value) { shouldMigrateOldScoreLogs_ = value; }
+
+private:
+    MigrationManager() = default;
+
+    int currentTargetLanguage() const;
+    QStringList startedTargetLanguagesIds() const;
+    void runUpdateBlock();
+    void migrateTo4_4();
+    void migrateTo4_5_2();
+    void migrateTo4_6();
+    void migrateTo5_5_1();
+    void migrateTo5_5_5();
+    void renameRecordings(int language);
+
+    Services services_;
+    bool shouldMigrateOldScoreLogs_ = false;
+};

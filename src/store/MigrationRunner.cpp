@@ -1,0 +1,83 @@
+#include "store/MigrationRunner.h"
+
+#include "kit/BuildConfig.h"
+#include "kit/UserDefaults.h"
+
+#include <QMutex>
+#include <QStringList>
+
+namespace {
+
+const QString kLastVersionKey = QStringLiteral("MigrationRunnerLastVersion");
+const QString kLastAppVersionKey = QStringLiteral("MigrationRunnerLastAppVersion");
+
+QMutex gVersionLock;
+QString gAppVersion;
+
+} // namespace
+
+QString MigrationRunner::appVersion()
+{
+    QMutexLocker lock(&gVersionLock);
+    return gAppVersion.isEmpty() ? QStringLiteral(ZENTRA_VERSION) : gAppVersion;
+}
+
+void MigrationRunner::setAppVersion(const QString &version)
+{
+    QMutexLocker lock(&gVersionLock);
+    gAppVersion = version;
+}
+
+int MigrationRunner::compareVersions(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
+    const QStringList left = a.split(QLatin1Char('.'));
+    const QStringList right = b.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const qint64 x = i < left.size() ? left.at(i).toLongLong() : 0;
+        const qint64 y = i < right.size() ? right.at(i).toLongLong() : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+void MigrationRunner::migrateToVersion(const QString &version, const std::function<void()> &block)
+{
+    if (compareVersions(version, lastMigrationVersion()) <= 0 || compareVersions(version, appVersion()) > 0)
+        return;
+    block();
+    auto &defaults = kit::UserDefaults::standard();
+    defaults.setObject(version, kLastVersionKey);
+    defaults.synchronize();
+}
+
+void MigrationRunner::applicationUpdateBlock(const std::function<void()> &block)
+{
+    const QString current = appVersion();
+    if (current == lastAppVersion())
+        return;
+    block();
+    auto &defaults = kit::UserDefaults::standard();
+    defaults.setObject(current, kLastAppVersionKey);
+    defaults.synchronize();
+}
+
+QString MigrationRunner::lastMigrationVersion()
+{
+    return kit::UserDefaults::standard().stringForKey(kLastVersionKey);
+}
+
+QString MigrationRunner::lastAppVersion()
+{
+    return kit::UserDefaults::standard().stringForKey(kLastAppVersionKey);
+}
+
+void MigrationRunner::reset()
+{
+    auto &defaults = kit::UserDefaults::standard();
+    defaults.removeObjectForKey(kLastVersionKey);
+    defaults.removeObjectForKey(kLastAppVersionKey);
+    defaults.synchronize();
+}

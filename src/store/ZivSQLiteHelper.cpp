@@ -1,0 +1,367 @@
+#include "store/ZivSQLiteHelper.h"
+
+#include "store/SQLite.h"
+#include "store/Util.h"
+
+#include "kit/AppPaths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <atomic>
+
+namespace {
+
+// Connections and the content cache. The user lock makes a write and the reading of its row id or
+// change count one step for every thread sharing the user connection.
+sqlite3 *gContent = nullptr;
+sqlite3 *gUser = nullptr;
+QRecursiveMutex gUserLock;
+QString gUserError;
+
+QMutex gCacheLock;
+QHash<QString, SQLRows> gContentCache;
+std::atomic<int> gContentQueries{0};
+
+void resetContentCache()
+{
+    QMutexLocker lock(&gCacheLock);
+    gContentCache.clear();
+}
+
+QString cacheKey(const SQLStatement &statement)
+{
+    if (statement.values.isEmpty())
+        return statement.sql;
+    QString key = statement.sql;
+    for (const QVariant &value : statement.values) {
+        key += QChar(0x1e);
+        key += QString::fromLatin1(value.typeName() ? value.typeName() : "null");
+        key += QLatin1Char(':');
+        key += value.toString();
+    }
+    return key;
+}
+
+void logLine(const QString &line)
+{
+    qInfo("%s", qPrintable(line));
+}
+
+// Opens and keys one database and proves the key by reading the schema, so a damaged file or one
+// written with another key is reported here rather than as empty results later. The file is never
+// changed when this fails.
+sqlite3 *openKeyed(const QString &path, const QString &what, QString *error)
+{
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        logLine(QStringLiteral("Error: %1").arg(message));
+        *error = message;
+        sqlite3_close(db);
+        return nullptr;
+    }
+    const QByteArray key(ZivSQLiteHelper::kPassphrase);
+    sqlite3_key(db, key.constData(), int(key.size()));
+    if (!sqlite::canReadSchema(db)) {
+        const QString message = QStringLiteral("%1 database %2 cannot be read (%3): damaged, or not written "
+                                               "with this app's passphrase; the file is left as it is")
+                                    .arg(what, path, QString::fromUtf8(sqlite3_errmsg(db)));
+        logLine(QStringLiteral("Error: %1").arg(message));
+        *error = message;
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+SQLRows readRows(sqlite3 *db, const SQLStatement &statement)
+{
+    return db ? sqlite::query(db, statement) : SQLRows();
+}
+
+QString lastPathComponent(const QString &path)
+{
+    return path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+}
+
+// The carry-over's value for a numeric column: the old row's text, NULL for a NULL column.
+QVariant oldValue(const SQLRow &row, const QString &column)
+{
+    const QString text = row.value(column, sqlNullText());
+    return text == sqlNullText() ? QVariant() : QVariant(text);
+}
+
+QString shown(const QVariant &value)
+{
+    return value.isNull() ? sqlNullText() : value.toString();
+}
+
+} // namespace
+
+const char *const ZivSQLiteHelper::kPassphrase = "Qw7Rvex4Nlpm93";
+
+QString ZivSQLiteHelper::contentDatabaseFileName() { return QStringLiteral("appDataCrypt") + QStringLiteral(".sqlite"); }
+QString ZivSQLiteHelper::userDatabaseFileName() { return QStringLiteral("userDataCrypt") + QStringLiteral(".sqlite"); }
+QString ZivSQLiteHelper::oldDatabaseFileName() { return QStringLiteral("crypted.sqlite"); }
+
+QString ZivSQLiteHelper::userDatabasePath()
+{
+    return kit::AppPaths::documentsDirectory() + QLatin1Char('/') + userDatabaseFileName();
+}
+
+QString ZivSQLiteHelper::oldDatabasePath()
+{
+    return kit::AppPaths::documentsDirectory() + QLatin1Char('/') + oldDatabaseFileName();
+}
+
+bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
+{
+    resetContentCache();
+    if (!user) {
+        const QString path = kit::AppPaths::pathForResource(contentDatabaseFileName());
+        logLine(QStringLiteral("appdata: %1").arg(path));
+        if (path.isEmpty()) {
+            // Opening with "create" would make an empty database somewhere: report the missing file.
+            logLine(QStringLiteral("Error: %1 is missing from the resource folders").arg(contentDatabaseFileName()));
+            return false;
+        }
+        QString error;
+        sqlite3 *db = openKeyed(path, QStringLiteral("content"), &error);
+        if (!db)
+            return false;
+        sqlite3_close(gContent);
+        gContent = db;
+        logLine(QStringLiteral("appDB initialized successfully"));
+        return true;
+    }
+
+    QMutexLocker lock(&gUserLock);
+    const QString target = userDatabasePath();
+    logLine(QStringLiteral("target: %1").arg(target));
+    if (!QFileInfo::exists(target)) {
+        const QString templatePath = kit::AppPaths::pathForResource(userDatabaseFileName());
+        QFile source(templatePath);
+        QString copyError;
+        if (templatePath.isEmpty())
+            copyError = QStringLiteral("the template %1 is missing from the resource folders").arg(userDatabaseFileName());
+        else if (!source.copy(target))
+            copyError = QStringLiteral("cannot copy %1 to %2: %3").arg(templatePath, target, source.errorString());
+        if (!copyError.isEmpty()) {
+            QFile::remove(target); // a partial copy must not pass for the user database next time
+            logLine(QStringLiteral("Error: %1").arg(copyError));
+            gUserError = copyError;
+            return false;
+        }
+        // The copy keeps the template's read-only mode when resources are installed read-only.
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+        Util::addSkipBackupAttributeToItemAtURL(target);
+    }
+    QString error;
+    sqlite3 *db = openKeyed(target, QStringLiteral("user"), &error);
+    if (!db) {
+        gUserError = error;
+        return false;
+    }
+    sqlite3_close(gUser);
+    gUser = db;
+    gUserError.clear();
+    logLine(QStringLiteral("userDB initialized successfully"));
+    executeQuery(QStringLiteral("PRAGMA journal_mode=WAL;"));
+    return true;
+}
+
+bool ZivSQLiteHelper::isUserDatabaseOpen()
+{
+    QMutexLocker lock(&gUserLock);
+    return gUser != nullptr;
+}
+
+QString ZivSQLiteHelper::userDatabaseError()
+{
+    QMutexLocker lock(&gUserLock);
+    return gUserError;
+}
+
+bool ZivSQLiteHelper::isOldDatabaseExists()
+{
+    const QString path = oldDatabasePath();
+    logLine(QStringLiteral("target: %1").arg(path));
+    return QFileInfo::exists(path);
+}
+
+bool ZivSQLiteHelper::initializeOldDatabase()
+{
+    if (!isOldDatabaseExists())
+        return false;
+    QString error;
+    sqlite3 *db = openKeyed(oldDatabasePath(), QStringLiteral("old"), &error);
+    if (!db)
+        return false;
+    QMutexLocker lock(&gUserLock);
+    // The old database borrows the user connection until the carry-over has read it.
+    sqlite3_close(gUser);
+    gUser = db;
+    logLine(QStringLiteral("userDB initialized successfully"));
+    return true;
+}
+
+std::optional<ZivSQLiteHelper::OldData> ZivSQLiteHelper::saveDataFromOldDatabase()
+{
+    if (!initializeOldDatabase())
+        return std::nullopt;
+    OldData data;
+    data.insert(QStringLiteral("progress"), readFromDBForUser(true, QStringLiteral("SELECT * FROM lesson WHERE completed = 1")));
+    data.insert(QStringLiteral("dialogues"),
+                readFromDBForUser(true, QStringLiteral("SELECT * FROM dialogue_item WHERE recorded_audio <> '' AND recorded_audio IS NOT NULL")));
+    data.insert(QStringLiteral("records"), readFromDBForUser(true, QStringLiteral("SELECT * FROM dialogue_recorded")));
+    closeDatabase();
+    return data;
+}
+
+bool ZivSQLiteHelper::tranzitionToV2(const OldData &data)
+{
+    // All or nothing: a failed carry-over leaves no half of the rows behind, so the next start can
+    // carry the kept file over again without doubling anything.
+    QMutexLocker lock(&gUserLock);
+    bool allSucceeded = executeQuery(QStringLiteral("BEGIN TRANSACTION"));
+    auto run = [&](const SQLStatement &statement, const QString &shownSql) {
+        const bool ok = executeQuery(statement);
+        allSucceeded = allSucceeded && ok;
+        logLine(QStringLiteral("Query %1 executed: %2").arg(shownSql).arg(ok ? 1 : 0));
+    };
+    for (const SQLRow &row : data.value(QStringLiteral("progress"))) {
+        const QVariant lessonId = oldValue(row, QStringLiteral("id"));
+        run({QStringLiteral("INSERT INTO lesson_complete(lesson_id, finished_count, last_updated) VALUES(?, 1, datetime('now','localtime'))"),
+             {lessonId}},
+            QStringLiteral("INSERT INTO lesson_complete(lesson_id, finished_count, last_updated) VALUES(%1, 1, datetime('now','localtime'))")
+                .arg(shown(lessonId)));
+    }
+    for (const SQLRow &row : data.value(QStringLiteral("dialogues"))) {
+        const QVariant dialogueId = oldValue(row, QStringLiteral("dialogue_id"));
+        const QString audio = lastPathComponent(row.value(QStringLiteral("recorded_audio")));
+        const QVariant sentenceId = oldValue(row, QStringLiteral("sentence_id"));
+        run({QStringLiteral("INSERT INTO dialogue_complete(dialogue_id, recorded_audio, sentence_id, created_time) VALUES(?, ?, ?, datetime('now','localtime'))"),
+             {dialogueId, audio, sentenceId}},
+            QStringLiteral("INSERT INTO dialogue_complete(dialogue_id, recorded_audio, sentence_id, created_time) VALUES(%1, '%2', %3, datetime('now','localtime'))")
+                .arg(shown(dialogueId), audio, shown(sentenceId)));
+    }
+    for (const SQLRow &row : data.value(QStringLiteral("records"))) {
+        const QVariant dialogueId = oldValue(row, QStringLiteral("dialogue_id"));
+        const QString audio = lastPathComponent(row.value(QStringLiteral("recorded_audio")));
+        const QVariant mode = oldValue(row, QStringLiteral("mode"));
+        run({QStringLiteral("INSERT INTO dialogue_recorded(dialogue_id, recorded_audio, mode, created_time) VALUES(?, ?, ?, datetime('now','localtime'))"),
+             {dialogueId, audio, mode}},
+            QStringLiteral("INSERT INTO dialogue_recorded(dialogue_id, recorded_audio, mode, created_time) VALUES(%1, '%2', %3, datetime('now','localtime'))")
+                .arg(shown(dialogueId), audio, shown(mode)));
+    }
+    if (allSucceeded)
+        allSucceeded = executeQuery(QStringLiteral("COMMIT TRANSACTION"));
+    else
+        executeQuery(QStringLiteral("ROLLBACK TRANSACTION"));
+    if (allSucceeded)
+        QFile::remove(oldDatabasePath());
+    else
+        logLine(QStringLiteral("Error: some data of %1 could not be carried over; the file is kept for the next start")
+                    .arg(oldDatabaseFileName()));
+    return allSucceeded;
+}
+
+bool ZivSQLiteHelper::executeQuery(const QString &sql)
+{
+    QMutexLocker lock(&gUserLock);
+    return gUser && sqlite3_exec(gUser, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool ZivSQLiteHelper::executeQuery(const SQLStatement &statement)
+{
+    return executeUpdate(statement) >= 0;
+}
+
+qint64 ZivSQLiteHelper::executeInsert(const SQLStatement &statement)
+{
+    QMutexLocker lock(&gUserLock);
+    if (!gUser || !sqlite::run(gUser, statement))
+        return 0;
+    return sqlite3_last_insert_rowid(gUser);
+}
+
+int ZivSQLiteHelper::executeUpdate(const SQLStatement &statement)
+{
+    QMutexLocker lock(&gUserLock);
+    if (!gUser || !sqlite::run(gUser, statement))
+        return -1;
+    return sqlite3_changes(gUser);
+}
+
+SQLRows ZivSQLiteHelper::readFromDBForUser(bool user, const QString &sql)
+{
+    return readFromDBForUser(user, SQLStatement{sql, {}});
+}
+
+SQLRows ZivSQLiteHelper::readFromDBForUser(bool user, const SQLStatement &statement)
+{
+    if (user) {
+        QMutexLocker lock(&gUserLock);
+        return readRows(gUser, statement);
+    }
+    const QString key = cacheKey(statement);
+    {
+        QMutexLocker lock(&gCacheLock);
+        const auto hit = gContentCache.constFind(key);
+        if (hit != gContentCache.constEnd())
+            return *hit;
+    }
+    ++gContentQueries;
+    SQLRows rows = readRows(gContent, statement);
+    QMutexLocker lock(&gCacheLock);
+    gContentCache.insert(key, rows);
+    return rows;
+}
+
+QStringList ZivSQLiteHelper::getAllColumnTitlesOfTable(const QString &table)
+{
+    if (!gContent)
+        return {};
+    return sqlite::columnNames(gContent, QStringLiteral("SELECT * FROM %1 ORDER BY ROWID ASC LIMIT 1").arg(sqlite::quoteIdentifier(table)));
+}
+
+int ZivSQLiteHelper::getTotalNumberOfRowsOfTable(const QString &table, bool userDB)
+{
+    const SQLRows rows = readFromDBForUser(userDB, QStringLiteral("SELECT count() as rowCount FROM %1").arg(sqlite::quoteIdentifier(table)));
+    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("rowCount")).toInt();
+}
+
+int ZivSQLiteHelper::lastInsertId()
+{
+    QMutexLocker lock(&gUserLock);
+    return gUser ? int(sqlite3_last_insert_rowid(gUser)) : 0;
+}
+
+int ZivSQLiteHelper::getAppDatabaseVersion()
+{
+    const SQLRows rows = readFromDBForUser(false, QStringLiteral("PRAGMA user_version"));
+    if (rows.isEmpty())
+        return 1;
+    const QString text = rows.first().value(QStringLiteral("user_version"));
+    if (text.isEmpty())
+        return 1;
+    return std::max(1, text.toInt());
+}
+
+bool ZivSQLiteHelper::closeDatabase()
+{
+    QMutexLocker lock(&gUserLock);
+    // A connection that fails to close stays set, so nothing reads freed memory through it.
+    const bool contentClosed = sqlite3_close(gContent) == SQLITE_OK;
+    if (contentClosed)
+        gContent = nullptr;
+    const bool userClosed = sqlite3_close(gUser) == SQLITE_OK;
+    if (userClosed)
+        gUser = nullptr;
+    return contentClosed && userClosed;
+}
+
+int ZivSQLiteHelper::contentQueryCount() { return gContentQueries.load(); }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "store/SQLRow.h"
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+// The one gateway to the two encrypted databases: the read-only content database shipped with the
+// app and the learner's user database in the documents folder. One connection per database,
+// shared by every thread (SQLite's serialized mode); content queries are cached by text for the run.
+class ZivSQLiteHelper
+{
+public:
+    // Opens and keys the content database (user = false) or, copying the template first when the
+    // file is missing, the user database (user = true). Starts a new content query cache. A file
+    // that cannot be read with the passphrase (damaged, or another key) is left untouched, logged
+    // and reported as false.
+    static bool initializeSQLiteDBForUser(bool user);
+
+    // Whether the user database is open, and why it is not (a null string while nothing failed):
+    // start-up shows one alert for it instead of every later save failing silently.
+    static bool isUserDatabaseOpen();
+    static QString userDatabaseError();
+
+    // The carry-over of the database of versions before the user database existed.
+    static bool isOldDatabaseExists();
+    static bool initializeOldDatabase();
+    // The completed lessons, recorded conversation lines and whole-conversation recordings of the
+    // old database under "progress", "dialogues" and "records"; no value when there is none.
+    using OldData = QHash<QString, SQLRows>;
+    static std::optional<OldData> saveDataFromOldDatabase();
+    // Writes the old data into the user database in one transaction. The old file is deleted only
+    // when every insert succeeded; otherwise nothing is written and the file is kept for the next
+    // start. Returns whether all succeeded.
+    static bool tranzitionToV2(const OldData &data);
+
+    // Runs one or more statements on the user connection (no values bound); result rows are
+    // discarded.
+    static bool executeQuery(const QString &sql);
+    // Runs one statement on the user connection with its values bound.
+    static bool executeQuery(const SQLStatement &statement);
+    // Runs one insert and reads its row id as one step, so no other thread's insert can come
+    // between them. 0 when the insert failed.
+    static qint64 executeInsert(const SQLStatement &statement);
+    // Runs one statement and reads how many rows it changed as one step; -1 when it failed.
+    static int executeUpdate(const SQLStatement &statement);
+
+    // One query on the user (true) or content (false) connection. Content results, failed and
+    // empty ones too, are cached for the run by the statement's text and values.
+    static SQLRows readFromDBForUser(bool user, const QString &sql);
+    static SQLRows readFromDBForUser(bool user, const SQLStatement &statement);
+
+    // Column names of a content table in table order (empty for a table that does not exist).
+    static QStringList getAllColumnTitlesOfTable(const QString &table);
+    static int getTotalNumberOfRowsOfTable(const QString &table, bool userDB);
+    // Row id of the last insert through the user connection. Prefer executeInsert, which cannot
+    // read another thread's id.
+    static int lastInsertId();
+    // The content database's "PRAGMA user_version", at least 1.
+    static int getAppDatabaseVersion();
+    // Closes the content connection and then the user connection; true only when both closed.
+    static bool closeDatabase();
+
+    // File names and the passphrase every database of the app shares.
+    static const char *const kPassphrase;
+    static QString contentDatabaseFileName();  // "appDataCrypt.sqlite"
+    static QString userDatabaseFileName();     // "userDataCrypt.sqlite"
+    static QString oldDatabaseFileName();      // "crypted.sqlite"
+    static QString userDatabasePath();         // in the documents folder
+    static QString oldDatabasePath();          // in the documents folder
+
+    // How many content queries reached the database (cache misses); tests and benchmarks read it.
+    static int contentQueryCount();
+};

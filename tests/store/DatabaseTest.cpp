@@ -1,0 +1,314 @@
+#include "StoreTestSupport.h"
+
+#include "store/SQLite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <set>
+
+using namespace storetest;
+
+namespace {
+
+class Database : public StoreTest
+{
+};
+
+struct RowCase
+{
+    const char *name;
+    const char *sql;
+    const char *column;
+    const char *expected; // nullptr: the column must be missing from the row
+};
+
+const RowCase kRowCases[] = {
+    {"NullBecomesNullText", "SELECT phonetic FROM word_sentence_en WHERE id = 2", "phonetic", "<null>"},
+    {"EmptyTextStaysEmpty", "SELECT category FROM word_sentence_en WHERE id = 3", "category", ""},
+    {"LaterDuplicateColumnWins", "SELECT l.id, q.id FROM lesson l JOIN lesson_quiz q ON q.lesson_id = l.id WHERE q.id = 3", "id", "3"},
+    {"AliasNamesTheColumn", "SELECT text AS word FROM word_sentence_de WHERE id = 4", "word", "Schöner Tag, oder?"},
+    {"IntegerInDecimal", "SELECT count(*) AS n FROM quiz", "n", "3"},
+    {"RealInSQLiteText", "SELECT duration FROM audio_segment WHERE start = 0", "duration", "0.4"},
+    {"InvalidUtf8DropsTheKey", "SELECT CAST(X'C328' AS TEXT) AS bad, 'ok' AS good", "bad", nullptr},
+    {"InvalidUtf8RemovesAnEarlierTwin", "SELECT 'fine' AS v, CAST(X'FF' AS TEXT) AS v", "v", nullptr},
+};
+
+class RowFormat : public Database, public ::testing::WithParamInterface<RowCase>
+{
+};
+
+TEST_P(RowFormat, ContentRowsAreTextMaps)
+{
+    openBoth();
+    const RowCase &c = GetParam();
+    const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(false, QString::fromUtf8(c.sql));
+    ASSERT_EQ(rows.size(), 1);
+    const QString column = QString::fromLatin1(c.column);
+    if (!c.expected) {
+        EXPECT_FALSE(rows.first().contains(column)) << qPrintable(rows.first().value(column));
+        return;
+    }
+    ASSERT_TRUE(rows.first().contains(column));
+    EXPECT_EQ(rows.first().value(column), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, RowFormat, ::testing::ValuesIn(kRowCases), [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Database, ContentQueriesAreCachedFailuresToo)
+{
+    openBoth();
+    const int before = ZivSQLiteHelper::contentQueryCount();
+    const QString words = QStringLiteral("SELECT id, text FROM word_sentence_en ORDER BY id");
+    const SQLRows first = ZivSQLiteHelper::readFromDBForUser(false, words);
+    const SQLRows second = ZivSQLiteHelper::readFromDBForUser(false, words);
+    EXPECT_EQ(first.size(), 6);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(ZivSQLiteHelper::contentQueryCount(), before + 1);
+
+    // Bound values are part of the cache key: another value is another query.
+    const SQLStatement byId{QStringLiteral("SELECT text FROM word_sentence_en WHERE id = ?"), {1}};
+    EXPECT_EQ(ZivSQLiteHelper::readFromDBForUser(false, byId).first().value("text"), "hello");
+    EXPECT_EQ(ZivSQLiteHelper::readFromDBForUser(false, SQLStatement{byId.sql, {5}}).first().value("text"), "apple");
+    EXPECT_EQ(ZivSQLiteHelper::contentQueryCount(), before + 3);
+
+    const QString broken = QStringLiteral("SELECT * FROM no_such_table");
+    EXPECT_TRUE(ZivSQLiteHelper::readFromDBForUser(false, broken).isEmpty());
+    EXPECT_TRUE(ZivSQLiteHelper::readFromDBForUser(false, broken).isEmpty());
+    EXPECT_EQ(ZivSQLiteHelper::contentQueryCount(), before + 4);
+
+    // Opening a database starts a new cache.
+    ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
+    ZivSQLiteHelper::readFromDBForUser(false, words);
+    EXPECT_EQ(ZivSQLiteHelper::contentQueryCount(), before + 5);
+}
+
+TEST_F(Database, FirstStartCopiesTheTemplateAndALaterStartKeepsTheFile)
+{
+    LogCapture log;
+    const QString target = ZivSQLiteHelper::userDatabasePath();
+    ASSERT_FALSE(QFileInfo::exists(target));
+    openBoth();
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(log.contains(QStringLiteral("target: ") + target));
+    EXPECT_TRUE(log.contains(QStringLiteral("userDB initialized successfully")));
+    EXPECT_TRUE(log.contains(QStringLiteral("appDB initialized successfully")));
+    EXPECT_EQ(user(QStringLiteral("PRAGMA journal_mode")).first().value("journal_mode"), "wal");
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("INSERT INTO my_score (score, level, date) VALUES (7, 1, '2026-12-12')")));
+    ASSERT_TRUE(ZivSQLiteHelper::closeDatabase());
+
+    openBoth();
+    EXPECT_EQ(user(QStringLiteral("SELECT score FROM my_score")).value(0).value("score"), "7");
+}
+
+TEST_F(Database, MissingTemplateIsReportedToStartUp)
+{
+    LogCapture log;
+    QFile::remove(resources_ + QStringLiteral("/userDataCrypt.sqlite"));
+    EXPECT_FALSE(ZivSQLiteHelper::initializeSQLiteDBForUser(true));
+    EXPECT_FALSE(ZivSQLiteHelper::isUserDatabaseOpen());
+    EXPECT_THAT(ZivSQLiteHelper::userDatabaseError().toStdString(), ::testing::HasSubstr("userDataCrypt.sqlite"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error: ")));
+    EXPECT_FALSE(QFileInfo::exists(ZivSQLiteHelper::userDatabasePath()));
+    EXPECT_FALSE(ZivSQLiteHelper::executeQuery(QStringLiteral("SELECT 1")));
+}
+
+struct BadFileCase
+{
+    const char *name;
+    std::function<void(const QString &)> write;
+};
+
+class UnreadableUserDatabase : public Database, public ::testing::WithParamInterface<BadFileCase>
+{
+};
+
+TEST_P(UnreadableUserDatabase, IsLoggedAndLeftUntouched)
+{
+    const QString target = ZivSQLiteHelper::userDatabasePath();
+    GetParam().write(target);
+    const QByteArray before = bytesOf(target);
+    LogCapture log;
+    EXPECT_FALSE(ZivSQLiteHelper::initializeSQLiteDBForUser(true));
+    EXPECT_FALSE(ZivSQLiteHelper::isUserDatabaseOpen());
+    EXPECT_TRUE(log.contains(QStringLiteral("cannot be read"))) << qPrintable(log.lines().join('\n'));
+    EXPECT_FALSE(ZivSQLiteHelper::userDatabaseError().isEmpty());
+    EXPECT_EQ(bytesOf(target), before);
+}
+
+const BadFileCase kBadFiles[] = {
+    {"OtherPassphrase",
+     [](const QString &path) {
+         sqlite::Database db;
+         ASSERT_TRUE(db.open(path, "not the app's key"));
+         ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (x); INSERT INTO t VALUES (1);")));
+     }},
+    {"Garbage",
+     [](const QString &path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write(QByteArray(8192, '\x5a'));
+     }},
+    {"TruncatedTemplateCopy",
+     [](const QString &path) {
+         QFile::copy(fixtureFolder() + QStringLiteral("/userDataCrypt.sqlite"), path);
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         file.resize(100);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Store, UnreadableUserDatabase, ::testing::ValuesIn(kBadFiles),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Database, ContentVersionIsAtLeastOne)
+{
+    for (const auto &[stored, reported] : {std::pair{0, 1}, std::pair{-4, 1}, std::pair{1, 1}, std::pair{7, 7}}) {
+        ZivSQLiteHelper::closeDatabase();
+        ASSERT_TRUE(StoreFixtures::writeContentDatabase(resources_ + QStringLiteral("/appDataCrypt.sqlite"), stored));
+        ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
+        EXPECT_EQ(ZivSQLiteHelper::getAppDatabaseVersion(), reported) << "user_version " << stored;
+    }
+}
+
+TEST_F(Database, HelpersOnTablesAndClosing)
+{
+    EXPECT_TRUE(ZivSQLiteHelper::closeDatabase()); // nothing open yet
+    openBoth();
+    EXPECT_EQ(ZivSQLiteHelper::getAllColumnTitlesOfTable(QStringLiteral("daily_lesson")), QStringList({"date", "word_ids"}));
+    EXPECT_TRUE(ZivSQLiteHelper::getAllColumnTitlesOfTable(QStringLiteral("missing")).isEmpty());
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("quiz"), false), 3);
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("my_score"), true), 0);
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("x\"; DROP TABLE quiz; --"), false), 0);
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("quiz"), false), 3);
+    EXPECT_TRUE(ZivSQLiteHelper::closeDatabase());
+    EXPECT_FALSE(ZivSQLiteHelper::executeQuery(QStringLiteral("SELECT 1"))); // closed stays closed, safely
+}
+
+// The command-line shell with the passphrase and the app read each other's files.
+QString runShell(const QString &path, const QString &commands)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
+    shell.write(QStringLiteral("PRAGMA key = '%1';\n").arg(QString::fromLatin1(ZivSQLiteHelper::kPassphrase)).toUtf8());
+    shell.write(commands.toUtf8());
+    shell.closeWriteChannel();
+    shell.waitForFinished(60000);
+    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(Database, ShellOpensTheUserDatabaseTheAppWrote)
+{
+    openBoth();
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(SQLStatement{QStringLiteral("INSERT INTO my_score (score, level, date) VALUES (?, ?, ?)"),
+                                                           {42, 2, QStringLiteral("2026-12-12")}}));
+    ASSERT_TRUE(ZivSQLiteHelper::closeDatabase());
+    EXPECT_EQ(runShell(ZivSQLiteHelper::userDatabasePath(), QStringLiteral("SELECT score || '|' || date FROM my_score;\n")),
+              "42|2026-12-12");
+    // Without the passphrase the shell sees no database.
+    QProcess plain;
+    plain.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), ZivSQLiteHelper::userDatabasePath(),
+                                              QStringLiteral("SELECT count(*) FROM my_score;")});
+    plain.waitForFinished(60000);
+    EXPECT_THAT(QString::fromUtf8(plain.readAllStandardError()).toStdString(), ::testing::HasSubstr("not a database"));
+}
+
+TEST_F(Database, AppReadsAUserDatabaseTheShellMade)
+{
+    runShell(ZivSQLiteHelper::userDatabasePath(),
+             QStringLiteral("CREATE TABLE lesson_complete (id INTEGER PRIMARY KEY AUTOINCREMENT, lesson_id INTEGER, finished_count "
+                            "INTEGER, last_updated DATETIME);\nINSERT INTO lesson_complete (lesson_id, finished_count) VALUES (9, 2);\n"));
+    openBoth();
+    const SQLRows rows = user(QStringLiteral("SELECT lesson_id, finished_count, last_updated FROM lesson_complete"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().value("lesson_id"), "9");
+    EXPECT_EQ(rows.first().value("last_updated"), "<null>");
+}
+
+TEST_F(Database, WithoutAnOldDatabaseNothingIsCarriedOver)
+{
+    EXPECT_FALSE(ZivSQLiteHelper::saveDataFromOldDatabase().has_value());
+    openBoth();
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("lesson_complete"), true), 0);
+}
+
+TEST_F(Database, OldDatabaseIsCarriedOverAndThenDeleted)
+{
+    const QString old = ZivSQLiteHelper::oldDatabasePath();
+    ASSERT_TRUE(QFile::copy(fixtureFolder() + QStringLiteral("/crypted.sqlite"), old));
+    LogCapture log;
+    const auto data = ZivSQLiteHelper::saveDataFromOldDatabase();
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->value("progress").size(), 2);
+    EXPECT_EQ(data->value("dialogues").size(), 2); // the line without a recording stays behind
+    openBoth();
+    EXPECT_TRUE(ZivSQLiteHelper::tranzitionToV2(*data));
+    EXPECT_FALSE(QFileInfo::exists(old));
+
+    const SQLRows lessons = user(QStringLiteral("SELECT lesson_id, finished_count FROM lesson_complete ORDER BY lesson_id"));
+    ASSERT_EQ(lessons.size(), 2);
+    EXPECT_EQ(lessons[0].value("lesson_id"), "3");
+    EXPECT_EQ(lessons[1].value("lesson_id"), "7");
+    EXPECT_EQ(lessons[1].value("finished_count"), "1");
+    const SQLRows lines = user(QStringLiteral("SELECT dialogue_id, recorded_audio, sentence_id FROM dialogue_complete ORDER BY sentence_id"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].value("recorded_audio"), "record_dialogue_1_10_1.mp3");
+    EXPECT_EQ(lines[1].value("recorded_audio"), "Bob's take.mp3"); // a quote in a name no longer breaks the insert
+    EXPECT_EQ(user(QStringLiteral("SELECT recorded_audio, mode FROM dialogue_recorded")).value(0).value("recorded_audio"), "Lesson 3.m4a");
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "Query INSERT INTO lesson_complete(lesson_id, finished_count, last_updated) VALUES(3, 1, datetime('now','localtime')) executed: 1")));
+}
+
+TEST_F(Database, FailedCarryOverKeepsTheOldDatabase)
+{
+    const QString old = ZivSQLiteHelper::oldDatabasePath();
+    ASSERT_TRUE(QFile::copy(fixtureFolder() + QStringLiteral("/crypted.sqlite"), old));
+    const auto data = ZivSQLiteHelper::saveDataFromOldDatabase();
+    ASSERT_TRUE(data.has_value());
+    openBoth();
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("DROP TABLE dialogue_recorded")));
+    LogCapture log;
+    EXPECT_FALSE(ZivSQLiteHelper::tranzitionToV2(*data));
+    EXPECT_TRUE(QFileInfo::exists(old));
+    EXPECT_TRUE(log.contains(QStringLiteral("executed: 0")));
+    // Nothing half-done stays behind: the next start carries the kept file over once, whole.
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("lesson_complete"), true), 0);
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("dialogue_complete"), true), 0);
+}
+
+TEST_F(Database, InsertAndItsIdAreOneStepAcrossThreads)
+{
+    openBoth();
+    ASSERT_TRUE(Note::createTable());
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 150;
+    std::vector<std::vector<std::pair<int, int>>> saved(kThreads); // (count, id)
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back(QThread::create([t, &saved] {
+            for (int i = 0; i < kPerThread; ++i) {
+                Note note;
+                note.count = t * 10000 + i;
+                if (note.saveObject())
+                    saved[t].push_back({note.count, note.objectId()});
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        ASSERT_TRUE(thread->wait(60000));
+    std::set<int> ids;
+    for (const auto &list : saved) {
+        ASSERT_EQ(int(list.size()), kPerThread);
+        for (const auto &[count, id] : list) {
+            EXPECT_TRUE(ids.insert(id).second) << "id " << id << " given twice";
+            const std::optional<Note> stored = Note::getObjectById(id);
+            ASSERT_TRUE(stored.has_value());
+            EXPECT_EQ(stored->count, count) << "record took row " << id << " of another record";
+        }
+    }
+}
+
+} // namespace

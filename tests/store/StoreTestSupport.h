@@ -1,0 +1,178 @@
+#pragma once
+
+// Shared pieces of the store tests: fixture databases written once per run, a fixture that puts
+// them in the resource folder of each test's fresh data folder, a log capture, and a small record
+// with a text field.
+
+#include "store/MigrationManager.h"
+#include "store/MigrationRunner.h"
+#include "store/Model.h"
+#include "store/StoreFixtures.h"
+#include "store/ZivSQLiteHelper.h"
+
+#include "kit/AppPaths.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace storetest {
+
+// The fixture databases, written (and keyed) once for the whole test run.
+inline const QString &fixtureFolder()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        QString error;
+        if (!StoreFixtures::writeAll(folder.path(), &error))
+            qWarning("fixture databases: %s", qPrintable(error));
+        return folder.path();
+    }();
+    return path;
+}
+
+// Captures the app's log lines while alive.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        current() = this;
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+            QMutexLocker lock(&current()->mutex_);
+            current()->lines_ << message;
+        });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous_);
+        current() = nullptr;
+    }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&mutex_);
+        return lines_;
+    }
+    bool contains(const QString &text) const
+    {
+        for (const QString &line : lines())
+            if (line.contains(text))
+                return true;
+        return false;
+    }
+
+private:
+    static LogCapture *&current()
+    {
+        static LogCapture *capture = nullptr;
+        return capture;
+    }
+    mutable QMutex mutex_;
+    QStringList lines_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+// Each test: a resource folder holding copies of the fixture content database and user template,
+// nothing open; afterwards both databases are closed and the migration state forgotten.
+class StoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedResources_ = kit::AppPaths::resourceDirectories();
+        resources_ = kit::AppPaths::dataDirectory() + QStringLiteral("/resources");
+        QDir().mkpath(resources_);
+        for (const QString &name : {ZivSQLiteHelper::contentDatabaseFileName(), ZivSQLiteHelper::userDatabaseFileName()})
+            ASSERT_TRUE(QFile::copy(fixtureFolder() + QLatin1Char('/') + name, resources_ + QLatin1Char('/') + name));
+        kit::AppPaths::setResourceDirectories({resources_});
+        MigrationManager::sharedManager().setServices({});
+        MigrationManager::sharedManager().setShouldMigrateOldScoreLogs(false);
+    }
+    void TearDown() override
+    {
+        ZivSQLiteHelper::closeDatabase();
+        kit::AppPaths::setResourceDirectories(savedResources_);
+        MigrationRunner::setAppVersion(QString());
+    }
+    void openBoth()
+    {
+        ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
+        ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(true));
+    }
+    static SQLRows user(const QString &sql) { return ZivSQLiteHelper::readFromDBForUser(true, sql); }
+    static QStringList columnsOf(const QString &table)
+    {
+        QStringList names;
+        for (const SQLRow &row : user(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+            names << row.value(QStringLiteral("name"));
+        return names;
+    }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString resources_;
+    QStringList savedResources_;
+};
+
+// A record with a text, a flag, a number and a language, stored in "note".
+class Note : public Model<Note>
+{
+public:
+    static const RecordClass &staticClass()
+    {
+        static const RecordClass cls(
+            QStringLiteral("Note"),
+            {objectIdField(), fields::make(QStringLiteral("text"), QStringLiteral("text"), &Note::text),
+             fields::make(QStringLiteral("flag"), QStringLiteral("flag"), &Note::flag, FieldTransformer::Boolean),
+             fields::make(QStringLiteral("count"), QStringLiteral("count"), &Note::count),
+             fields::make(QStringLiteral("language"), QStringLiteral("target_language_id"), &Note::language, FieldTransformer::LanguageName),
+             fields::make(QStringLiteral("score"), QStringLiteral("score"), &Note::score, FieldTransformer::Double), createdAtField(),
+             updatedAtField(), dirtyField()},
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, text TEXT, flag NUMERIC, "
+                           "count INTEGER, target_language_id INTEGER, score REAL, created_at INTEGER, updated_at INTEGER, "
+                           "dirty NUMERIC NOT NULL DEFAULT 1 )"),
+            QString(), QStringList(), [] { return std::make_unique<Note>(); });
+        return cls;
+    }
+    SQLStatement getInsertQuery() const override
+    {
+        return statement(QStringLiteral("INSERT INTO %1 ( text, flag, count, target_language_id, score, created_at, updated_at, dirty ) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {text.isNull() ? QVariant() : QVariant(text), int(flag), count, language, score, saveTimestamp(),
+                          saveTimestamp(), int(dirty())});
+    }
+    SQLStatement getUpdateQuery() const override
+    {
+        return statement(QStringLiteral("UPDATE %1 SET text = ?, flag = ?, count = ?, target_language_id = ?, score = ?, updated_at = ?, "
+                                        "dirty = ? WHERE id = ?"),
+                         {text.isNull() ? QVariant() : QVariant(text), int(flag), count, language, score, saveTimestamp(),
+                          int(dirty()), objectId()});
+    }
+    SQLStatement getUniqueQuery() const override
+    {
+        return statement(QStringLiteral("SELECT * FROM %1 WHERE count = ?"), {count});
+    }
+    void mergeObject(const BaseModel &other) override
+    {
+        const auto &note = static_cast<const Note &>(other);
+        text = note.text;
+        flag = note.flag;
+        count = note.count;
+        language = note.language;
+        score = note.score;
+    }
+
+    QString text;
+    bool flag = false;
+    int count = 0;
+    int language = 0;
+    double score = 0;
+};
+
+} // namespace storetest
