@@ -60,6 +60,7 @@ private:
     using Key = std::pair<double, Token>;
 
     bool takeNextDue(double limit, Entry &entry, double &dueTime);
+    static bool runTaken(Entry &entry);
     void armRealTimer();
 
     mutable std::recursive_mutex mutex_;
