@@ -106,10 +106,11 @@ void DisplayLink::setPaused(bool paused)
     if (!valid_ || paused_ == paused)
         return;
     paused_ = paused;
+    auto keep = shared_from_this(); // the driver may hold the last reference
     if (paused)
         FrameDriver::shared().remove(this);
     else
-        FrameDriver::shared().add(shared_from_this());
+        FrameDriver::shared().add(keep);
 }
 
 void DisplayLink::invalidate()

@@ -49,7 +49,24 @@ Reachability::Status realStatus()
                ? Reachability::Status::ReachableViaWWAN
                : Reachability::Status::ReachableViaWiFi;
 }
+// Keeps the monitors' calls per data folder.
+class MonitorRecord : public ServiceRecord
+{
+public:
+    static MonitorRecord &shared()
+    {
+        static MonitorRecord monitors;
+        return monitors;
+    }
+    void note(const QString &call, const QVariantList &arguments)
+    {
+        Locker lock(*this);
+        record(call, arguments);
+    }
+};
 } // namespace
+
+ServiceRecord &Reachability::record() { return MonitorRecord::shared(); }
 
 Reachability::Reachability(const QString &hostName, QObject *parent)
     : QObject(parent)
@@ -70,6 +87,7 @@ bool Reachability::startNotifier()
     if (notifying_)
         return true;
     notifying_ = true;
+    MonitorRecord::shared().note(QStringLiteral("startNotifier"), {hostName_});
     lastPosted_ = currentReachabilityStatus();
     g_monitors.append(this);
     if (!simulated()) {
@@ -86,6 +104,7 @@ void Reachability::stopNotifier()
     if (!notifying_)
         return;
     notifying_ = false;
+    MonitorRecord::shared().note(QStringLiteral("stopNotifier"), {hostName_});
     g_monitors.removeAll(this);
     if (QNetworkInformation *information = QNetworkInformation::instance())
         disconnect(information, nullptr, this, nullptr);
@@ -97,6 +116,7 @@ void Reachability::update()
     if (!notifying_ || status == lastPosted_)
         return;
     lastPosted_ = status;
+    MonitorRecord::shared().note(QStringLiteral("changed"), {hostName_, status != Status::NotReachable});
     NotificationCenter::defaultCenter().post(changedNotification(), this);
 }
 

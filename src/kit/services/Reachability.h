@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/services/ServiceRecord.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -35,6 +37,9 @@ public:
     // Tests: every monitor reports this status (and started ones post its changes); nullopt goes
     // back to the real network state.
     static void setSimulatedStatus(std::optional<Status> status);
+    // The calls recorded: "startNotifier" and "stopNotifier" with the host, "changed" with the
+    // host and whether it is now reachable.
+    static ServiceRecord &record();
 
 private:
     void update();

@@ -252,6 +252,7 @@ TEST(Reachability, EachChangePostsOnceWithTheMonitorAsObject)
     monitor.stopNotifier();
     kit::Reachability::setSimulatedStatus(kit::Reachability::Status::NotReachable);
     EXPECT_EQ(heard.size(), 2);
+    EXPECT_EQ(kit::Reachability::record().callNames(), QStringList({"startNotifier", "changed", "changed", "stopNotifier"}));
 }
 
 TEST(SharedWebCredentials, NoneAreAvailable)
