@@ -4,13 +4,18 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
+#include <atomic>
 
 namespace kit {
 
 namespace {
 QString g_dataDirectory;
 QStringList g_resourceDirectories;
+std::atomic<quint64> g_generation{0};
+QMutex g_backupMutex;
+QStringList g_excludedFromBackup;
 
 QString ensured(const QString &path)
 {
@@ -26,7 +31,34 @@ QString AppPaths::dataDirectory()
     return ensured(g_dataDirectory);
 }
 
-void AppPaths::setDataDirectory(const QString &path) { g_dataDirectory = QDir(path).absolutePath(); }
+void AppPaths::setDataDirectory(const QString &path)
+{
+    g_dataDirectory = QDir(path).absolutePath();
+    {
+        QMutexLocker lock(&g_backupMutex);
+        g_excludedFromBackup.clear();
+    }
+    ++g_generation;
+}
+
+quint64 AppPaths::dataDirectoryGeneration() { return g_generation.load(); }
+
+bool AppPaths::excludeFromBackup(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QMutexLocker lock(&g_backupMutex);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!g_excludedFromBackup.contains(absolute))
+        g_excludedFromBackup.append(absolute);
+    return true;
+}
+
+QStringList AppPaths::excludedFromBackup()
+{
+    QMutexLocker lock(&g_backupMutex);
+    return g_excludedFromBackup;
+}
 
 QStringList AppPaths::resourceDirectories()
 {

@@ -13,7 +13,11 @@ class AppPaths
 public:
     // The data folder; default: "Zentra" under the XDG data home.
     static QString dataDirectory();
+    // Moves the data folder (a new test, `--data-dir`). State kept per data folder (user defaults,
+    // service records) notices through dataDirectoryGeneration() and starts afresh.
     static void setDataDirectory(const QString &path);
+    // Goes up by one on every setDataDirectory().
+    static quint64 dataDirectoryGeneration();
 
     // Resource folders, searched in order (generated resources first, then the source folder).
     static QStringList resourceDirectories();
@@ -27,6 +31,11 @@ public:
     // The first existing file or folder of that relative name among the resource folders, or a
     // null string when none has it.
     static QString pathForResource(const QString &relativePath);
+
+    // The phone keeps marked items out of device backups; Linux has no such backup, so this only
+    // records the path (excludedFromBackup() lists them) and reports whether the item exists.
+    static bool excludeFromBackup(const QString &path);
+    static QStringList excludedFromBackup();
 };
 
 } // namespace kit

@@ -71,11 +71,14 @@ Clock::Token Clock::schedule(double delay, Callback fn, const QObject *owner)
 
 void Clock::cancel(Token token)
 {
+    Callback dropped; // destroyed after the lock is released: its captures may call back in
     std::lock_guard lock(mutex_);
     auto it = dueOfToken_.find(token);
     if (it == dueOfToken_.end())
         return;
-    entries_.erase(Key{it->second, token});
+    auto entry = entries_.find(Key{it->second, token});
+    dropped.swap(entry->second.fn);
+    entries_.erase(entry);
     dueOfToken_.erase(it);
 }
 
@@ -99,8 +102,11 @@ bool Clock::isVirtual() const
 
 void Clock::setVirtual(bool isVirtual, const QDateTime &start)
 {
+    // Dropped callbacks are destroyed outside the lock: their captures (timers, queues) may call
+    // back into the clock while they go.
+    std::map<Key, Entry> dropped;
     std::lock_guard lock(mutex_);
-    entries_.clear();
+    dropped.swap(entries_);
     dueOfToken_.clear();
     virtual_ = isVirtual;
     virtualNow_ = 0;
@@ -112,7 +118,7 @@ void Clock::setVirtual(bool isVirtual, const QDateTime &start)
 bool Clock::takeNextDue(double limit, Entry &entry, double &dueTime)
 {
     std::lock_guard lock(mutex_);
-    while (!entries_.empty()) {
+    if (!entries_.empty()) {
         auto it = entries_.begin();
         if (it->first.first > limit)
             return false;
@@ -120,11 +126,20 @@ bool Clock::takeNextDue(double limit, Entry &entry, double &dueTime)
         entry = std::move(it->second);
         dueOfToken_.erase(entry.token);
         entries_.erase(it);
-        if (entry.hasOwner && entry.owner.isNull())
-            continue; // its owner is gone: never run
         return true;
     }
     return false;
+}
+
+bool Clock::runTaken(Entry &entry)
+{
+    // An entry whose owner is gone never runs; either way its captures are released here, outside
+    // the lock, because their destructors may call back into the clock.
+    const bool orphaned = entry.hasOwner && entry.owner.isNull();
+    if (!orphaned)
+        entry.fn();
+    entry.fn = nullptr;
+    return !orphaned;
 }
 
 void Clock::advance(double seconds)
@@ -144,8 +159,8 @@ void Clock::advance(double seconds)
             std::lock_guard lock(mutex_);
             virtualNow_ = std::max(virtualNow_, due);
         }
-        entry.fn();
-        QCoreApplication::sendPostedEvents();
+        if (runTaken(entry))
+            QCoreApplication::sendPostedEvents();
     }
     std::lock_guard lock(mutex_);
     virtualNow_ = target;
@@ -160,7 +175,7 @@ void Clock::runDue()
     Entry entry;
     double due = 0;
     while (takeNextDue(now(), entry, due))
-        entry.fn();
+        runTaken(entry);
     armRealTimer();
 }
 

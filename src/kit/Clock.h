@@ -14,6 +14,8 @@ namespace kit {
 
 // The one clock of the app: timers, delayed blocks, animations and countdowns all run on it.
 // Real time in the app; virtual in tests, where advance() runs everything that falls due, in order.
+// Its entries are the main run loop: kit::Timer, kit::after, the main DispatchQueue and the
+// DisplayLink are built on schedule(), which is why they interleave exactly at virtual time.
 class Clock
 {
 public:
@@ -60,6 +62,7 @@ private:
     using Key = std::pair<double, Token>;
 
     bool takeNextDue(double limit, Entry &entry, double &dueTime);
+    static bool runTaken(Entry &entry);
     void armRealTimer();
 
     mutable std::recursive_mutex mutex_;

@@ -14,6 +14,8 @@ public:
     VirtualClock &operator=(const VirtualClock &) = delete;
 
     void advance(double seconds) { Clock::shared().advance(seconds); }
+    // Runs what is due now, such as work posted to the main queue (the same as advance(0)).
+    void runDue() { Clock::shared().runDue(); }
     double now() const { return Clock::shared().now(); }
 };
 

@@ -1,0 +1,26 @@
+#include "kit/services/SharedWebCredentials.h"
+
+#include "kit/DispatchQueue.h"
+
+namespace kit {
+
+SharedWebCredentials &SharedWebCredentials::shared()
+{
+    static SharedWebCredentials credentials;
+    return credentials;
+}
+
+void SharedWebCredentials::request(const QString &domain,
+                                   std::function<void(const std::optional<Credential> &, const QString &)> completion)
+{
+    {
+        Locker lock(*this);
+        record(QStringLiteral("request"), {domain});
+    }
+    if (completion)
+        DispatchQueue::main().async([completion = std::move(completion)] {
+            completion(std::nullopt, QStringLiteral("No shared web credentials are available on this system."));
+        });
+}
+
+} // namespace kit

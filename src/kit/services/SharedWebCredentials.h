@@ -1,0 +1,31 @@
+#pragma once
+
+#include "kit/services/ServiceRecord.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace kit {
+
+// Saved web passwords shared with the app's website: the desktop offers none, so every request is
+// recorded and answered, on the main queue, with no credential and an explanation.
+class SharedWebCredentials : public ServiceRecord
+{
+public:
+    // An account name and password saved for the app's website.
+    struct Credential
+    {
+        QString account;
+        QString password;
+    };
+
+    static SharedWebCredentials &shared();
+
+    void request(const QString &domain, std::function<void(const std::optional<Credential> &, const QString &error)> completion);
+
+private:
+    SharedWebCredentials() = default;
+};
+
+} // namespace kit

@@ -1,0 +1,41 @@
+#include "KitPrinters.h"
+#include "kit/AppPaths.h"
+#include "kit/Bundle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(Bundle, ReadsTheAppsPropertiesFromItsResources)
+{
+    const auto &bundle = kit::Bundle::main();
+    EXPECT_EQ(bundle.version(), "0.1.0");
+    EXPECT_EQ(bundle.displayName(), "Zentra");
+    EXPECT_FALSE(bundle.build().isEmpty());
+    EXPECT_FALSE(bundle.bundleIdentifier().isEmpty());
+    for (const char *key : {"GoogleClientID", "Flurry", "Crittercism", "OneSignal", "AppStore ID"})
+        EXPECT_FALSE(bundle.stringForKey(key).isEmpty()) << key;
+    EXPECT_TRUE(bundle.stringForKey("NoSuchKey").isNull());
+}
+
+TEST(Bundle, ABrokenOrMissingFileGivesEmptyValues)
+{
+    QTemporaryDir folder;
+    QFile broken(folder.filePath("Info.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"CFBundleShortVersionString\": ");
+    broken.close();
+    EXPECT_TRUE(kit::Bundle::fromFile(broken.fileName()).infoDictionary().isEmpty());
+    EXPECT_TRUE(kit::Bundle::fromFile(folder.filePath("absent.json")).version().isNull());
+}
+
+TEST(AppPaths, ExcludingFromBackupRecordsExistingItemsOnly)
+{
+    const QString folder = kit::AppPaths::documentsDirectory() + "/Downloads";
+    EXPECT_FALSE(kit::AppPaths::excludeFromBackup(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(kit::AppPaths::excludeFromBackup(folder));
+    EXPECT_TRUE(kit::AppPaths::excludeFromBackup(folder));
+    EXPECT_EQ(kit::AppPaths::excludedFromBackup(), QStringList{folder});
+}
