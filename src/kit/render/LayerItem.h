@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QGraphicsItem>
+
+namespace kit {
+
+class Layer;
+class LayerEffect;
+
+// The scene item that draws one layer's presentation values; the scene is the render tree.
+class LayerItem : public QGraphicsItem
+{
+public:
+    explicit LayerItem(Layer &layer);
+
+    QRectF boundingRect() const override { return rect_; }
+    QPainterPath shape() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    // Copies the layer's presentation values onto the item (transform, visibility, effects).
+    void sync();
+    void syncOrder();
+    // Something drawn through this item outside the scene (a mask, replicated sublayers) changed.
+    void invalidate();
+
+private:
+    Layer &layer_;
+    QRectF rect_;
+    LayerEffect *effect_ = nullptr;
+};
+
+} // namespace kit
