@@ -58,7 +58,7 @@ QPainterPath LayerState::outline() const
 
 bool LayerState::hasVisibleShadow() const
 {
-    return shadowOpacity > 0 && shadowColor.alpha() > 0 && !masksToBounds;
+    return shadowOpacity > 0 && shadowColor.isValid() && shadowColor.alpha() > 0 && !masksToBounds;
 }
 
 QVariant LayerState::value(LayerKey key) const

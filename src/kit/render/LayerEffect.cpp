@@ -1,15 +1,20 @@
 #include "kit/render/LayerEffect.h"
 
+#include "kit/Device.h"
 #include "kit/Layer.h"
 #include "kit/render/LayerPainter.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace kit {
 
 QRectF LayerEffect::boundingRectFor(const QRectF &rect) const
 {
-    return LayerPainter::withShadow(rect, layer_.presentation());
+    // Qt asks with item coordinates for the scene and with device pixels when padding the source
+    // picture; the reach is sized for the larger of the two (the device scale and any zoom above).
+    const double zoom = Device::scale() * std::max(1.0, std::sqrt(std::abs(layer_.transformTo(nullptr).determinant())));
+    return LayerPainter::withShadow(rect, layer_.presentation(), zoom);
 }
 
 void LayerEffect::refresh()

@@ -67,7 +67,7 @@ void paintSelf(QPainter &painter, const Layer &layer, const LayerState &state)
 void LayerPainter::paintContent(QPainter &painter, const Layer &layer, const LayerState &state)
 {
     const QPainterPath outline = state.outline();
-    if (state.backgroundColor.alpha() > 0)
+    if (state.backgroundColor.isValid() && state.backgroundColor.alpha() > 0)
         painter.fillPath(outline, state.backgroundColor);
     const bool clip = state.masksToBounds;
     if (clip) {
@@ -81,7 +81,7 @@ void LayerPainter::paintContent(QPainter &painter, const Layer &layer, const Lay
     layer.drawContent(painter, state);
     if (clip)
         painter.restore();
-    if (state.borderWidth > 0 && state.borderColor.alpha() > 0) {
+    if (state.borderWidth > 0 && state.borderColor.isValid() && state.borderColor.alpha() > 0) {
         // The border lies inside the bounds, as on the phone platform.
         const double inset = state.borderWidth / 2;
         const QRectF edge = state.bounds.adjusted(inset, inset, -inset, -inset);
@@ -209,13 +209,14 @@ bool LayerPainter::needsGroup(const Layer &layer, const LayerState &state)
     return layer.mask() || state.hasVisibleShadow() || (state.opacity < 1 && !layer.sublayers().empty());
 }
 
-QRectF LayerPainter::withShadow(const QRectF &rect, const LayerState &state)
+QRectF LayerPainter::withShadow(const QRectF &rect, const LayerState &state, double zoom)
 {
     if (!state.hasVisibleShadow())
         return rect;
-    const double reach = state.shadowRadius * 3;
-    const QRectF cast = (state.shadowPath ? state.shadowPath->boundingRect() : rect)
-                            .translated(state.shadowOffset.width(), state.shadowOffset.height())
+    const double reach = state.shadowRadius * 3 * zoom;
+    const QRectF path = state.shadowPath ? state.shadowPath->boundingRect() : QRectF();
+    const QRectF from = path.isNull() ? rect : QRectF(rect.topLeft() + path.topLeft() * zoom, path.size() * zoom) | rect;
+    const QRectF cast = from.translated(state.shadowOffset.width() * zoom, state.shadowOffset.height() * zoom)
                             .adjusted(-reach, -reach, reach, reach);
     return rect | cast;
 }

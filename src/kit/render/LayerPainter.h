@@ -28,8 +28,8 @@ public:
                           const LayerState &state, const QTransform &toDevice);
     // Whether the layer must be drawn as a group (shadow, mask, opacity over sublayers).
     static bool needsGroup(const Layer &layer, const LayerState &state);
-    // How far the shadow reaches beyond `rect`.
-    static QRectF withShadow(const QRectF &rect, const LayerState &state);
+    // `rect` grown by the reach of the shadow, its offset and blur multiplied by `zoom`.
+    static QRectF withShadow(const QRectF &rect, const LayerState &state, double zoom = 1);
     // Everything the layer and its sublayers draw, in its own coordinates.
     static QRectF visualRect(const Layer &layer, const LayerState &state);
 };
