@@ -29,7 +29,7 @@ PlaceholderView::PlaceholderView(const QRectF &frame) : kit::View(frame, new kit
 {
     const double w = frame.width();
     const double h = frame.height();
-    const double u = w / 375; // one point of the phone layout
+    const double u = std::min(w / 375, h / 667); // one point of the phone layout, fitted to the screen
     auto *background = static_cast<kit::GradientLayer *>(layer());
     background->setColors({QColor(0x2f, 0x80, 0xed), QColor(0x56, 0xcc, 0xf2)});
 
@@ -136,7 +136,7 @@ PlaceholderView::PlaceholderView(const QRectF &frame) : kit::View(frame, new kit
 
     // Nested transforms: a rotated, scaled badge holding a counter-rotated label.
     auto *badge = new kit::View(QRectF(0, 0, 150 * u, 54 * u));
-    badge->setCenter(QPointF(w / 2, h * 0.86));
+    badge->setCenter(QPointF(w / 2, rows->frame().bottom() + 60 * u));
     badge->setBackgroundColor(QColor(0xff, 0xd1, 0x66));
     badge->layer()->setCornerRadius(27 * u);
     badge->layer()->setBorderWidth(3 * u);
