@@ -31,6 +31,8 @@ public:
 
     // The window moves the touch along as the finger moves.
     void update(Phase phase, const QPointF &location, double timestamp);
+    // Only the phase: a view whose touch a recogniser took sees it cancelled where it is.
+    void setPhase(Phase phase) { phase_ = phase; }
 
 private:
     Window *window_;

@@ -291,8 +291,11 @@ View *View::hitTest(const QPointF &point)
         return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View *sub = *it;
-        const QPointF inSub = sub->layer_->model().toSuperlayer().inverted().map(point);
-        if (View *hit = sub->hitTest(inSub))
+        bool invertible = false;
+        const QTransform toSub = sub->layer_->model().toSuperlayer().inverted(&invertible);
+        if (!invertible)
+            continue; // scaled to nothing: no point lies on it
+        if (View *hit = sub->hitTest(toSub.map(point)))
             return hit;
     }
     return this;

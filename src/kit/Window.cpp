@@ -248,9 +248,9 @@ void Window::recognized(GestureRecognizer *recognizer)
         if (View *view = sequence_->touch->view()) {
             Touch &touch = *sequence_->touch;
             const Touch::Phase phase = touch.phase();
-            touch.update(Touch::Phase::Cancelled, touch.locationInView(nullptr), touch.timestamp());
+            touch.setPhase(Touch::Phase::Cancelled);
             view->touchesCancelled(touch);
-            touch.update(phase, touch.locationInView(nullptr), touch.timestamp());
+            touch.setPhase(phase);
         }
     }
 }

@@ -1,4 +1,5 @@
 // Pixel checks of small scenes drawn through the window's scene at scale 2.
+#include "kit/ReplicatorLayer.h"
 #include "kit/ShapeLayer.h"
 #include "kit/View.h"
 #include "kit/Window.h"
@@ -165,6 +166,67 @@ TEST_F(Render, ViewImageMatchesItsPlaceOnScreen)
     ASSERT_EQ(image.size(), QSize(80, 40));
     EXPECT_COLOUR(image.pixelColor(4, 4), QColor(Qt::blue));
     EXPECT_COLOUR(image.pixelColor(30, 20), QColor(Qt::red));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Render, StrokeEndDrawsPartOfThePath)
+{
+    auto *line = new kit::ShapeLayer;
+    line->setAnchorPoint(QPointF(0, 0));
+    QPainterPath path;
+    path.moveTo(20, 50);
+    path.lineTo(220, 50);
+    line->setPath(path);
+    line->setStrokeColor(Qt::black);
+    line->setLineWidth(10);
+    line->setStrokeEnd(0.5);
+    root->layer()->addSublayer(line);
+    EXPECT_COLOUR(at(60, 50), QColor(Qt::black));
+    EXPECT_COLOUR(at(180, 50), QColor(Qt::white));
+    line->setStrokeStart(0.5);
+    line->setStrokeEnd(1);
+    EXPECT_COLOUR(at(60, 50), QColor(Qt::white));
+    EXPECT_COLOUR(at(180, 50), QColor(Qt::black));
+}
+
+TEST_F(Render, ReplicatorDrawsMovedCopiesAndNests)
+{
+    auto *rows = new kit::ReplicatorLayer;
+    rows->setAnchorPoint(QPointF(0, 0));
+    rows->setBounds(QRectF(0, 0, 100, 100));
+    rows->setInstanceCount(2);
+    rows->setInstanceTransform(QTransform::fromTranslate(0, 40));
+    auto *columns = new kit::ReplicatorLayer;
+    columns->setAnchorPoint(QPointF(0, 0));
+    columns->setBounds(QRectF(0, 0, 100, 20));
+    columns->setInstanceCount(3);
+    columns->setInstanceTransform(QTransform::fromTranslate(40, 0));
+    auto *square = new kit::Layer;
+    square->setFrame(QRectF(0, 0, 20, 20));
+    square->setBackgroundColor(Qt::red);
+    columns->addSublayer(square);
+    rows->addSublayer(columns);
+    root->layer()->addSublayer(rows);
+    EXPECT_COLOUR(at(90, 50), QColor(Qt::red));    // third column, second row
+    EXPECT_COLOUR(at(110, 10), QColor(Qt::white)); // no fourth column
+    square->setBackgroundColor(Qt::blue);          // a change deep inside redraws the copies
+    EXPECT_COLOUR(at(90, 50), QColor(Qt::blue));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Render, ZPositionOrdersSiblingsBeforeTheirOrder)
+{
+    kit::View *under = add(QRectF(20, 20, 50, 50), Qt::red);
+    add(QRectF(40, 40, 50, 50), Qt::blue);
+    EXPECT_COLOUR(at(60, 60), QColor(Qt::blue));
+    under->layer()->setZPosition(1);
+    EXPECT_COLOUR(at(60, 60), QColor(Qt::red));
 }
 
 } // namespace
