@@ -109,7 +109,7 @@ void Layer::refresh()
     // Drawn by an ancestor (a replicator) or as a mask: that one must draw again.
     for (Layer *up = superlayer_ ? superlayer_ : maskOwner_; up; up = up->superlayer_ ? up->superlayer_ : up->maskOwner_) {
         if (up->item_->scene() || (!up->superlayer_ && !up->maskOwner_)) {
-            up->item_->invalidate();
+            up->item_->sync();
             return;
         }
     }

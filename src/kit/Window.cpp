@@ -88,6 +88,7 @@ Window *Window::keyWindow() { return keyWindowSlot(); }
 
 void Window::scheduleLayout()
 {
+    layoutPending_ = true;
     if (layoutToken_ && Clock::shared().isScheduled(layoutToken_))
         return;
     layoutToken_ = Clock::shared().schedule(0, [this] {
@@ -96,11 +97,16 @@ void Window::scheduleLayout()
     }, this);
 }
 
-void Window::layoutIfNeeded() { view_->layoutIfNeeded(); }
+void Window::layoutIfNeeded()
+{
+    layoutPending_ = false;
+    view_->layoutIfNeeded();
+}
 
 const QImage &Window::renderImage()
 {
-    layoutIfNeeded();
+    if (layoutPending_)
+        layoutIfNeeded();
     if (frame_.isNull()) {
         frame_ = QImage((bounds().size() * scale()).toSize(), QImage::Format_ARGB32_Premultiplied);
         dirty_ = frame_.rect();
@@ -147,7 +153,8 @@ void Window::touchBegan(const QPointF &point)
 {
     if (sequence_)
         touchCancelled();
-    layoutIfNeeded();
+    if (layoutPending_)
+        layoutIfNeeded();
     View *hit = view_->hitTest(view_->convertPointFrom(point, nullptr));
     if (!hit)
         return;

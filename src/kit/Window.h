@@ -92,6 +92,7 @@ private:
     QPointer<View> firstResponder_;
     std::optional<Sequence> sequence_;
     Clock::Token layoutToken_ = 0;
+    bool layoutPending_ = true;
     QImage frame_;
     QRegion dirty_;
     double lastTapTime_ = -1;

@@ -69,6 +69,4 @@ void LayerItem::syncOrder()
     setZValue(layer_.presentation().zPosition * 1e6 + layer_.orderIndex_);
 }
 
-void LayerItem::invalidate() { sync(); }
-
 } // namespace kit

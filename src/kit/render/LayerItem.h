@@ -17,11 +17,10 @@ public:
     QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
-    // Copies the layer's presentation values onto the item (transform, visibility, effects).
+    // Copies the layer's presentation values onto the item (transform, visibility, effects) and
+    // draws it again; also when something it draws outside the scene (mask, replicas) changed.
     void sync();
     void syncOrder();
-    // Something drawn through this item outside the scene (a mask, replicated sublayers) changed.
-    void invalidate();
 
 private:
     Layer &layer_;
