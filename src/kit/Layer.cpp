@@ -103,6 +103,8 @@ void Layer::setNeedsDisplay() { refresh(); }
 
 void Layer::refresh()
 {
+    for (Layer *l = this; l; l = l->superlayer_ ? l->superlayer_ : l->maskOwner_)
+        ++l->drawGeneration_;
     item_->sync();
     if (item_->scene())
         return;

@@ -146,6 +146,7 @@ protected:
 
 private:
     friend class View;
+    friend class LayerEffect;
     friend class LayerItem;
     friend class LayerPainter;
 
@@ -163,6 +164,8 @@ private:
     Layer *mask_ = nullptr;
     View *view_ = nullptr;
     int orderIndex_ = 0;
+    // Counts changes to what this layer and its sublayers draw, so a composed group is reused.
+    quint64 drawGeneration_ = 0;
     std::vector<Layer *> sublayers_;
     std::unique_ptr<LayerItem> item_;
 };

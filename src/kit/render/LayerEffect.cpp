@@ -19,19 +19,19 @@ QRectF LayerEffect::boundingRectFor(const QRectF &rect) const
 
 void LayerEffect::refresh()
 {
-    sourceKey_ = 0;
+    composed_ = QImage();
     updateBoundingRect();
 }
 
 void LayerEffect::draw(QPainter *painter)
 {
-    QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
-    if (source.isNull())
-        return;
     const QTransform toDevice = painter->worldTransform();
-    // An unchanged source under an unchanged transform composes to the same picture: keep it.
-    if (source.cacheKey() != sourceKey_ || toDevice != sourceTransform_) {
+    // Nothing below this layer changed and it is drawn the same way: the composed picture stands.
+    if (composed_.isNull() || layer_.drawGeneration_ != generation_ || toDevice != sourceTransform_) {
+        QPoint offset;
+        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+        if (source.isNull())
+            return;
         composed_ = QImage(source.size(), QImage::Format_ARGB32_Premultiplied);
         composed_.fill(Qt::transparent);
         QPainter composer(&composed_);
@@ -40,13 +40,14 @@ void LayerEffect::draw(QPainter *painter)
         LayerPainter::composite(composer, source.toImage(), QPoint(), layer_, opaque,
                                 toDevice * QTransform::fromTranslate(-offset.x(), -offset.y()));
         composer.end();
-        sourceKey_ = source.cacheKey();
+        generation_ = layer_.drawGeneration_;
         sourceTransform_ = toDevice;
+        offset_ = offset;
     }
     painter->save();
     painter->setWorldTransform(QTransform());
     painter->setOpacity(painter->opacity() * layer_.presentation().opacity);
-    painter->drawImage(offset, composed_);
+    painter->drawImage(offset_, composed_);
     painter->restore();
 }
 

@@ -22,8 +22,9 @@ protected:
 
 private:
     Layer &layer_;
-    qint64 sourceKey_ = 0;
+    quint64 generation_ = 0;
     QTransform sourceTransform_;
+    QPoint offset_;
     QImage composed_;
 };
 
