@@ -14,15 +14,7 @@ LayerItem::LayerItem(Layer &layer) : layer_(layer)
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
-QPainterPath LayerItem::shape() const
-{
-    const LayerState &state = layer_.presentation();
-    if (state.masksToBounds)
-        return state.outline();
-    QPainterPath path;
-    path.addRect(rect_);
-    return path;
-}
+QPainterPath LayerItem::shape() const { return shape_; }
 
 void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
@@ -45,6 +37,9 @@ void LayerItem::sync()
         prepareGeometryChange();
         rect_ = extent;
     }
+    shape_ = state.masksToBounds ? state.outline() : QPainterPath();
+    if (!state.masksToBounds)
+        shape_.addRect(rect_);
     setTransform(state.toSuperlayer());
     setVisible(!state.hidden);
     setFlag(ItemClipsChildrenToShape, state.masksToBounds);

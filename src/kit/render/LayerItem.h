@@ -25,6 +25,7 @@ public:
 private:
     Layer &layer_;
     QRectF rect_;
+    QPainterPath shape_; // asked for often while clipping children; kept from the last sync
     LayerEffect *effect_ = nullptr;
 };
 

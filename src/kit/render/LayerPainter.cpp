@@ -66,13 +66,19 @@ void paintSelf(QPainter &painter, const Layer &layer, const LayerState &state)
 
 void LayerPainter::paintContent(QPainter &painter, const Layer &layer, const LayerState &state)
 {
-    const QPainterPath outline = state.outline();
-    if (state.backgroundColor.isValid() && state.backgroundColor.alpha() > 0)
-        painter.fillPath(outline, state.backgroundColor);
+    if (state.backgroundColor.isValid() && state.backgroundColor.alpha() > 0) {
+        if (state.cornerRadius > 0)
+            painter.fillPath(state.outline(), state.backgroundColor);
+        else
+            painter.fillRect(state.bounds, state.backgroundColor); // far cheaper than a path
+    }
     const bool clip = state.masksToBounds;
     if (clip) {
         painter.save();
-        painter.setClipPath(outline, Qt::IntersectClip);
+        if (state.cornerRadius > 0)
+            painter.setClipPath(state.outline(), Qt::IntersectClip);
+        else
+            painter.setClipRect(state.bounds, Qt::IntersectClip);
     }
     if (!state.contents.isNull()) {
         const QSizeF size = state.contents.deviceIndependentSize();
