@@ -230,3 +230,22 @@ TEST_F(Render, ZPositionOrdersSiblingsBeforeTheirOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Render, DrawsThePresentationNotTheModel)
+{
+    kit::View *v = add(QRectF(20, 20, 40, 40), Qt::red);
+    kit::LayerState midFlight = v->layer()->model();
+    midFlight.position = QPointF(140, 40);
+    midFlight.backgroundColor = Qt::blue;
+    v->layer()->setPresentation(midFlight);
+    EXPECT_COLOUR(at(140, 40), QColor(Qt::blue));
+    EXPECT_COLOUR(at(40, 40), QColor(Qt::white));
+    EXPECT_EQ(v->frame(), QRectF(20, 20, 40, 40)); // the model stays where it was put
+    v->layer()->clearPresentation();
+    EXPECT_COLOUR(at(40, 40), QColor(Qt::red));
+    EXPECT_COLOUR(at(140, 40), QColor(Qt::white));
+}
+
+} // namespace
