@@ -2,11 +2,11 @@
 
 #include "kit/View.h"
 
-// The first screen until the app's own screens stand: the app's name on its colours.
+// The first screen until the app's own screens stand: the app's name over a scene that shows
+// what the view system draws (rounded clipping, shadows, gradients, shapes, masks, replicators).
 class PlaceholderView : public kit::View
 {
     Q_OBJECT
 public:
-    using kit::View::View;
-    void draw(QPainter &painter, const QRectF &rect) override;
+    explicit PlaceholderView(const QRectF &frame);
 };

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
         kit::AppPaths::setDataDirectory(parser.value(dataOption));
 
     kit::Window window(*device);
-    window.setRootView(new PlaceholderView);
+    window.setRootView(new PlaceholderView(window.bounds()));
 
     if (parser.isSet(screenshotOption)) {
         const QString file = parser.value(screenshotOption);
@@ -69,6 +69,6 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    window.show();
+    window.makeKeyAndVisible();
     return app.exec();
 }

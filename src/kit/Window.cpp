@@ -1,50 +1,298 @@
 #include "kit/Window.h"
 
+#include "kit/GestureRecognizer.h"
+#include "kit/GestureRecognizerDelegate.h"
+#include "kit/Touch.h"
 #include "kit/View.h"
 
+#include <QCoreApplication>
+#include <QGraphicsProxyWidget>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace kit {
 
-Window::Window(Device::Class deviceClass) : size_(Device::screenSize(deviceClass))
+namespace {
+QPointer<Window> &keyWindowSlot()
 {
-    setFixedSize(size_.toSize());
+    static QPointer<Window> window;
+    return window;
+}
+
+bool simultaneous(GestureRecognizer *a, GestureRecognizer *b)
+{
+    return (a->delegate() && a->delegate()->shouldRecognizeSimultaneously(*a, *b))
+        || (b->delegate() && b->delegate()->shouldRecognizeSimultaneously(*b, *a));
+}
+
+// Taps within this time and distance of the last one count as a multiple tap.
+constexpr double kMultipleTapTime = 0.35;
+constexpr double kMultipleTapDistance = 20;
+} // namespace
+
+Window::Window(Device::Class deviceClass)
+    : deviceClass_(deviceClass), scene_(new QGraphicsScene(this)), view_(std::make_unique<View>(bounds()))
+{
+    // Items move every animation frame; an index would be rebuilt constantly for little gain.
+    scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
+    scene_->setSceneRect(bounds());
+    scene_->setBackgroundBrush(Qt::white);
+    // What changed, in scene coordinates: the only regions the next frame draws again.
+    connect(scene_, &QGraphicsScene::changed, this, [this](const QList<QRectF> &rects) {
+        const QRect screen = frame_.rect();
+        for (const QRectF &r : rects) {
+            const QRectF device(r.x() * scale(), r.y() * scale(), r.width() * scale(), r.height() * scale());
+            dirty_ += device.toAlignedRect().adjusted(-1, -1, 1, 1) & screen;
+        }
+    });
+    view_->window_ = this;
+    scene_->addItem(view_->layer()->graphicsItem());
+
+    setScene(scene_);
+    setSceneRect(bounds());
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    setFixedSize(bounds().size().toSize());
     setWindowTitle(QStringLiteral("Zentra"));
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+    sequence_.reset();
+    if (layoutToken_)
+        Clock::shared().cancel(layoutToken_);
+    view_.reset();
+}
 
 void Window::setRootView(View *view)
 {
+    if (view == rootView_)
+        return;
     delete rootView_;
     rootView_ = view;
     if (view) {
-        view->setParent(this);
-        view->setFrame(QRectF(QPointF(), size_));
+        view->setFrame(bounds());
+        view_->insertSubview(view, 0);
     }
-    update();
 }
 
-QImage Window::renderImage() const
+void Window::makeKeyAndVisible()
 {
-    const double scale = Device::scale();
-    QImage image((size_ * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    painter.scale(scale, scale);
-    if (rootView_)
-        rootView_->render(painter);
-    return image;
+    keyWindowSlot() = this;
+    show();
 }
 
-void Window::paintEvent(QPaintEvent *)
+Window *Window::keyWindow() { return keyWindowSlot(); }
+
+void Window::scheduleLayout()
 {
-    QPainter painter(this);
+    layoutPending_ = true;
+    if (layoutToken_ && Clock::shared().isScheduled(layoutToken_))
+        return;
+    layoutToken_ = Clock::shared().schedule(0, [this] {
+        layoutToken_ = 0;
+        layoutIfNeeded();
+    }, this);
+}
+
+void Window::layoutIfNeeded()
+{
+    layoutPending_ = false;
+    view_->layoutIfNeeded();
+}
+
+const QImage &Window::renderImage()
+{
+    if (layoutPending_)
+        layoutIfNeeded();
+    if (frame_.isNull()) {
+        frame_ = QImage((bounds().size() * scale()).toSize(), QImage::Format_ARGB32_Premultiplied);
+        dirty_ = frame_.rect();
+    }
+    // The scene reports its changes from the event loop; collect them now.
+    QCoreApplication::sendPostedEvents(scene_, QEvent::MetaCall);
+    if (dirty_.isEmpty())
+        return frame_;
+    QPainter painter(&frame_);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), Qt::white);
-    if (rootView_)
-        rootView_->render(painter);
+    // Many small pieces cost more in traversal than one rectangle around them.
+    const std::vector<QRect> pieces = dirty_.rectCount() > 8 ? std::vector<QRect>{dirty_.boundingRect()}
+                                                              : std::vector<QRect>(dirty_.begin(), dirty_.end());
+    for (const QRect &piece : pieces) {
+        painter.setClipRect(piece);
+        const QRectF source(piece.x() / scale(), piece.y() / scale(), piece.width() / scale(), piece.height() / scale());
+        scene_->render(&painter, QRectF(piece), source, Qt::IgnoreAspectRatio);
+    }
+    dirty_ = QRegion();
+    return frame_;
+}
+
+void Window::setFirstResponder(View *view) { firstResponder_ = view; }
+
+void Window::viewWillLeave(View *view)
+{
+    if (firstResponder_ && firstResponder_->isDescendantOf(view))
+        firstResponder_ = nullptr;
+}
+
+template <typename Fn>
+void Window::forRecognizers(const QPointF &point, Fn fn)
+{
+    const auto recognizers = sequence_->recognizers;
+    for (const QPointer<GestureRecognizer> &recognizer : recognizers) {
+        if (!recognizer || !sequence_ || recognizer->isFinished())
+            continue;
+        recognizer->location_ = point;
+        fn(*recognizer, *sequence_->touch);
+    }
+}
+
+void Window::touchBegan(const QPointF &point)
+{
+    if (sequence_)
+        touchCancelled();
+    if (layoutPending_)
+        layoutIfNeeded();
+    View *hit = view_->hitTest(view_->convertPointFrom(point, nullptr));
+    if (!hit)
+        return;
+    const double now = Clock::shared().now();
+    const bool again = lastTapTime_ >= 0 && now - lastTapTime_ <= kMultipleTapTime
+        && QLineF(point, lastTapPoint_).length() <= kMultipleTapDistance;
+    sequence_.emplace();
+    sequence_->touch = std::make_unique<Touch>(this, hit, point, now, again ? lastTapCount_ + 1 : 1);
+    // The recognisers of the touched view and of every view above it, nearest first.
+    for (View *v = hit; v; v = v->superview()) {
+        for (GestureRecognizer *recognizer : v->gestureRecognizers()) {
+            if (!recognizer->isEnabled())
+                continue;
+            if (recognizer->delegate() && !recognizer->delegate()->shouldReceiveTouch(*recognizer, *sequence_->touch))
+                continue;
+            if (recognizer->isFinished())
+                recognizer->resetState();
+            sequence_->recognizers.push_back(recognizer);
+        }
+    }
+    forRecognizers(point, [](GestureRecognizer &r, Touch &t) { r.touchesBegan(t); });
+    if (sequence_ && !sequence_->viewCancelled && sequence_->touch->view())
+        sequence_->touch->view()->touchesBegan(*sequence_->touch);
+}
+
+void Window::touchMoved(const QPointF &point)
+{
+    if (!sequence_)
+        return;
+    sequence_->touch->update(Touch::Phase::Moved, point, Clock::shared().now());
+    forRecognizers(point, [](GestureRecognizer &r, Touch &t) { r.touchesMoved(t); });
+    if (sequence_ && !sequence_->viewCancelled && sequence_->touch->view())
+        sequence_->touch->view()->touchesMoved(*sequence_->touch);
+}
+
+void Window::touchEnded(const QPointF &point)
+{
+    if (!sequence_)
+        return;
+    Touch &touch = *sequence_->touch;
+    touch.update(Touch::Phase::Ended, point, Clock::shared().now());
+    lastTapTime_ = touch.timestamp();
+    lastTapPoint_ = point;
+    lastTapCount_ = touch.tapCount();
+    forRecognizers(point, [](GestureRecognizer &r, Touch &t) { r.touchesEnded(t); });
+    if (sequence_ && !sequence_->viewCancelled && sequence_->touch->view())
+        sequence_->touch->view()->touchesEnded(*sequence_->touch);
+    endSequence();
+}
+
+void Window::touchCancelled()
+{
+    if (!sequence_)
+        return;
+    Touch &touch = *sequence_->touch;
+    touch.update(Touch::Phase::Cancelled, touch.locationInView(nullptr), Clock::shared().now());
+    forRecognizers(touch.locationInView(nullptr), [](GestureRecognizer &r, Touch &t) { r.touchesCancelled(t); });
+    if (sequence_ && !sequence_->viewCancelled && sequence_->touch->view())
+        sequence_->touch->view()->touchesCancelled(*sequence_->touch);
+    endSequence();
+}
+
+void Window::endSequence()
+{
+    if (!sequence_)
+        return;
+    for (const QPointer<GestureRecognizer> &recognizer : sequence_->recognizers)
+        if (recognizer && recognizer->isFinished())
+            recognizer->resetState();
+    sequence_.reset();
+}
+
+bool Window::mayRecognize(GestureRecognizer *recognizer) const
+{
+    if (!sequence_)
+        return true;
+    // A gesture already under way keeps the touch unless both may run together.
+    for (const QPointer<GestureRecognizer> &other : sequence_->recognizers) {
+        if (!other || other == recognizer)
+            continue;
+        const bool running = other->state() == GestureRecognizer::State::Began || other->state() == GestureRecognizer::State::Changed;
+        if (running && !simultaneous(recognizer, other))
+            return false;
+    }
+    return true;
+}
+
+void Window::recognized(GestureRecognizer *recognizer)
+{
+    if (!sequence_)
+        return;
+    const auto others = sequence_->recognizers;
+    for (const QPointer<GestureRecognizer> &other : others)
+        if (other && other != recognizer && other->state() == GestureRecognizer::State::Possible && !simultaneous(recognizer, other))
+            other->setState(GestureRecognizer::State::Failed);
+    if (sequence_ && recognizer->cancelsTouchesInView() && !sequence_->viewCancelled) {
+        sequence_->viewCancelled = true;
+        if (View *view = sequence_->touch->view()) {
+            Touch &touch = *sequence_->touch;
+            const Touch::Phase phase = touch.phase();
+            touch.setPhase(Touch::Phase::Cancelled);
+            view->touchesCancelled(touch);
+            touch.setPhase(phase);
+        }
+    }
+}
+
+bool Window::passesToWidget(const QPoint &position) const
+{
+    // Embedded text widgets take the mouse themselves.
+    return qgraphicsitem_cast<QGraphicsProxyWidget *>(itemAt(position)) != nullptr;
+}
+
+void Window::mousePressEvent(QMouseEvent *event)
+{
+    if (passesToWidget(event->position().toPoint()) || event->button() != Qt::LeftButton) {
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
+    touchBegan(mapToScene(event->position().toPoint()));
+}
+
+void Window::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!sequence_) {
+        QGraphicsView::mouseMoveEvent(event);
+        return;
+    }
+    touchMoved(mapToScene(event->position().toPoint()));
+}
+
+void Window::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!sequence_ || event->button() != Qt::LeftButton) {
+        QGraphicsView::mouseReleaseEvent(event);
+        return;
+    }
+    touchEnded(mapToScene(event->position().toPoint()));
 }
 
 } // namespace kit

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QGraphicsEffect>
+#include <QImage>
+
+namespace kit {
+
+class Layer;
+
+// Draws a layer with its sublayers as one group: shadow, mask and group opacity.
+class LayerEffect : public QGraphicsEffect
+{
+public:
+    explicit LayerEffect(Layer &layer) : layer_(layer) {}
+
+    QRectF boundingRectFor(const QRectF &rect) const override;
+    // The layer's values changed: the next draw composes again.
+    void refresh();
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    Layer &layer_;
+    quint64 generation_ = 0;
+    QTransform sourceTransform_;
+    QPoint offset_;
+    QImage composed_;
+};
+
+} // namespace kit
