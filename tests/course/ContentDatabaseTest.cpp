@@ -1,6 +1,7 @@
 // Checks of the built course: the encrypted content database and the user template, opened through
 // SQLCipher with the passphrase, as the app will read them.
 
+#include "kit/AppPaths.h"
 #include "kit/BuildConfig.h"
 #include "store/ContentSchema.h"
 #include "store/CourseSource.h"
@@ -400,6 +401,13 @@ TEST(CourseDatabaseFiles, TheSqlcipherShellOpensTheContentDatabaseWithThePassphr
     EXPECT_TRUE(keyed.endsWith(QStringLiteral("커피 한 잔 주세요."))) << keyed.toStdString();
     const QString unkeyed = run(QStringLiteral("SELECT text FROM word_sentence_ko WHERE id = 10224;\n"));
     EXPECT_FALSE(unkeyed.contains(QStringLiteral("커피"))) << unkeyed.toStdString();
+}
+
+TEST(CourseDatabaseFiles, TheAppFindsTheBuiltDatabasesAndTheTexts)
+{
+    EXPECT_EQ(QFileInfo(kit::AppPaths::pathForResource(QStringLiteral("appDataCrypt.sqlite"))), QFileInfo(contentPath()));
+    EXPECT_FALSE(kit::AppPaths::pathForResource(QStringLiteral("userDataCrypt.sqlite")).isEmpty());
+    EXPECT_FALSE(kit::AppPaths::pathForResource(QStringLiteral("Texts.bundle/ko.lproj/Localizable.strings")).isEmpty());
 }
 
 TEST(CourseDatabaseFiles, UserTemplateHoldsTheTablesNoCodeCreates)
