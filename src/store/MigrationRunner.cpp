@@ -1,6 +1,6 @@
 #include "store/MigrationRunner.h"
 
-#include "kit/BuildConfig.h"
+#include "kit/Bundle.h"
 #include "kit/UserDefaults.h"
 
 #include <QMutex>
@@ -19,7 +19,7 @@ QString gAppVersion;
 QString MigrationRunner::appVersion()
 {
     QMutexLocker lock(&gVersionLock);
-    return gAppVersion.isEmpty() ? QStringLiteral(ZENTRA_VERSION) : gAppVersion;
+    return gAppVersion.isEmpty() ? kit::Bundle::main().version() : gAppVersion;
 }
 
 void MigrationRunner::setAppVersion(const QString &version)

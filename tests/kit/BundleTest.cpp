@@ -1,6 +1,7 @@
 #include "KitPrinters.h"
 #include "kit/AppPaths.h"
 #include "kit/Bundle.h"
+#include "kit/BuildConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,4 +39,10 @@ TEST(AppPaths, ExcludingFromBackupRecordsExistingItemsOnly)
     EXPECT_TRUE(kit::AppPaths::excludeFromBackup(folder));
     EXPECT_TRUE(kit::AppPaths::excludeFromBackup(folder));
     EXPECT_EQ(kit::AppPaths::excludedFromBackup(), QStringList{folder});
+}
+
+TEST(Bundle, ShippedVersionIsTheBuildsVersion)
+{
+    // The data migrations compare against this version: it must move with the project's version.
+    EXPECT_EQ(kit::Bundle::main().version(), QStringLiteral(ZENTRA_VERSION));
 }

@@ -2,7 +2,6 @@
 
 #include "kit/UserDefaults.h"
 
-#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,10 +50,10 @@ TEST_P(PreferencesManagerTest, StoredValueWinsAndReachesTheFileAtOnce)
             continue;
         }
         EXPECT_EQ(manager.isActivePreferenceWithId(c.id), value);
-        // Read the file behind the defaults' back: the write must already be on disk.
-        QSettings onDisk(kit::UserDefaults::standard().filePath(), QSettings::IniFormat);
-        ASSERT_TRUE(onDisk.contains(QString::fromLatin1(c.key)));
-        EXPECT_EQ(onDisk.value(QString::fromLatin1(c.key)).toBool(), value);
+        // Read the file again as a restart would: the write must already be on disk.
+        kit::UserDefaults::resetStandard();
+        ASSERT_TRUE(kit::UserDefaults::standard().exists(QString::fromLatin1(c.key)));
+        EXPECT_EQ(kit::UserDefaults::standard().boolForKey(QString::fromLatin1(c.key)), value);
     }
 }
 
