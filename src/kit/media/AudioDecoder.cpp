@@ -137,4 +137,37 @@ std::optional<PcmBuffer> AudioDecoder::decodeFile(const QString &path, int sampl
     return out;
 }
 
+PcmBuffer AudioDecoder::convert(const PcmBuffer &input, int sampleRate, int channels)
+{
+    if (input.sampleRate == sampleRate && input.channels == channels)
+        return input;
+    PcmBuffer out;
+    out.sampleRate = sampleRate;
+    out.channels = channels;
+    if (input.samples.empty() || input.channels <= 0 || input.sampleRate <= 0)
+        return out;
+    AVChannelLayout inLayout, outLayout;
+    av_channel_layout_default(&inLayout, input.channels);
+    av_channel_layout_default(&outLayout, channels);
+    SwrContext *raw = nullptr;
+    if (swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, sampleRate, &inLayout, AV_SAMPLE_FMT_S16,
+                            input.sampleRate, 0, nullptr) < 0
+        || swr_init(raw) < 0) {
+        swr_free(&raw);
+        return out;
+    }
+    std::unique_ptr<SwrContext, ResamplerFreer> resampler(raw);
+    const int inFrames = int(input.frameCount());
+    const int room = swr_get_out_samples(resampler.get(), inFrames) + 64;
+    out.samples.resize(size_t(room) * size_t(channels));
+    uint8_t *target = reinterpret_cast<uint8_t *>(out.samples.data());
+    const uint8_t *source = reinterpret_cast<const uint8_t *>(input.samples.data());
+    int made = swr_convert(resampler.get(), &target, room, &source, inFrames);
+    made = std::max(made, 0);
+    uint8_t *rest = reinterpret_cast<uint8_t *>(out.samples.data() + size_t(made) * size_t(channels));
+    const int tail = swr_convert(resampler.get(), &rest, room - made, nullptr, 0);
+    out.samples.resize(size_t(made + std::max(tail, 0)) * size_t(channels));
+    return out;
+}
+
 } // namespace kit
