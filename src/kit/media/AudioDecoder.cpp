@@ -1,6 +1,10 @@
 #include "kit/media/AudioDecoder.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <memory>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -50,6 +54,27 @@ Format openInput(const QString &path, QString *error)
     return format;
 }
 
+// Decoded lengths, remembered per file version so asking twice (before and while playing) is cheap.
+std::optional<double> exactDuration(const QString &path)
+{
+    static std::mutex mutex;
+    static QHash<QString, std::pair<QString, double>> known;
+    const QFileInfo info(path);
+    const QString version = QStringLiteral("%1:%2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    {
+        std::lock_guard lock(mutex);
+        const auto it = known.constFind(path);
+        if (it != known.constEnd() && it->first == version)
+            return it->second;
+    }
+    const auto pcm = AudioDecoder::decodeFile(path);
+    if (!pcm || pcm->frameCount() == 0)
+        return std::nullopt;
+    std::lock_guard lock(mutex);
+    known.insert(path, {version, pcm->duration()});
+    return pcm->duration();
+}
+
 } // namespace
 
 std::optional<double> AudioDecoder::duration(const QString &path)
@@ -58,6 +83,12 @@ std::optional<double> AudioDecoder::duration(const QString &path)
     if (!format)
         return std::nullopt;
     const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index >= 0 && format->streams[index]->codecpar->codec_id == AV_CODEC_ID_MP3) {
+        // An MP3 container counts whole frames, encoder delay and padding included (tens of
+        // milliseconds); the samples a listener hears are only known by decoding them.
+        format.reset();
+        return exactDuration(path);
+    }
     if (index >= 0) {
         const AVStream *stream = format->streams[index];
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
