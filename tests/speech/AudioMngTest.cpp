@@ -374,7 +374,7 @@ protected:
     void SetUp() override
     {
         AudioManager::SetUp();
-        voice = MediaFixtures::makeTone(kit::AppPaths::temporaryDirectory() + "/voice.wav", 30, 22050, 2);
+        voice = MediaFixtures::makeTone(kit::AppPaths::temporaryDirectory() + "/voice.wav", 3, 22050, 2);
         kit::AudioInput::setFactory([path = voice] { return kit::AudioInput::fromFile(path); });
         path = kit::AppPaths::documentsDirectory() + "/line.caf";
         QDir().mkpath(kit::AppPaths::documentsDirectory());

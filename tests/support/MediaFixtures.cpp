@@ -36,7 +36,7 @@ QString makePicture(const QString &path, int width, int height)
 QVariantMap probe(const QString &path)
 {
     QProcess ffprobe;
-    ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name,duration,width,height",
+    ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name,duration,width,height,nb_frames",
                               "-of", "json", path});
     ffprobe.waitForFinished(60000);
     QVariantMap result;
@@ -49,6 +49,7 @@ QVariantMap probe(const QString &path)
         if (type == "video") {
             result["width"] = stream.value("width").toInt();
             result["height"] = stream.value("height").toInt();
+            result["video_frames"] = stream.value("nb_frames").toString().toInt();
         }
     }
     return result;

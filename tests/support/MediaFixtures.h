@@ -13,7 +13,8 @@ QString makeTone(const QString &path, double seconds, int sampleRate = 22050, in
 // A picture of the given size filled with a colour and a darker band, as PNG.
 QString makePicture(const QString &path, int width, int height);
 // ffprobe's view of a file: "audio" and "video" map to that stream's duration in seconds (as
-// double), "audio_codec"/"video_codec" to codec names, "width"/"height" to the video size.
+// double), "audio_codec"/"video_codec" to codec names, "width"/"height" to the video size,
+// "video_frames" to its frame count.
 QVariantMap probe(const QString &path);
 
 } // namespace MediaFixtures

@@ -20,14 +20,14 @@ bool MediaComposition::insertTimeRange(int track, const QString &sourcePath, dou
     };
     if (track < 0 || track >= tracks_.size())
         return fail(QStringLiteral("there is no track %1").arg(track));
-    if (duration <= 0 || sourceStart < 0 || at < 0)
-        return fail(QStringLiteral("an empty or negative stretch cannot be inserted"));
     const MediaInfo info = MediaInfo::probe(sourcePath);
     if (!info.opened)
         return fail(info.error);
     const bool video = tracks_[track].kind == Kind::Video;
     if (video ? !info.hasVideo : !info.hasAudio)
         return fail(QStringLiteral("%1 has no %2 stream").arg(sourcePath, video ? "video" : "audio"));
+    if (duration <= 0 || sourceStart < 0 || at < 0)
+        return fail(QStringLiteral("an empty or negative stretch cannot be inserted"));
     const double length = video ? info.videoDuration : info.audioDuration;
     constexpr double slack = 0.002; // container rounding
     if (sourceStart + duration > length + slack)
