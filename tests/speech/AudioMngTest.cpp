@@ -3,6 +3,8 @@
 #include "kit/media/AudioDevices.h"
 #include "kit/media/AudioInput.h"
 #include "kit/media/AudioSession.h"
+#include "kit/media/Mp3Encoder.h"
+#include "kit/media/PcmFile.h"
 #include "kit/media/SystemSound.h"
 #include "kit/testing/VirtualClock.h"
 #include "speech/AudioMng.h"
@@ -44,8 +46,21 @@ protected:
             {"correct.mp3", 0.5}, {"wrong.mp3", 0.6}, {"pop.mp3", 0.3}, {"select.mp3", 0.2},
             {"complete_alert.mp3", 0.4}, {"background.mp3", 2.0}, {"word_cloud_background_sound.mp3", 1.5},
             {"lesson.mp3", 1.4}, {"word.wav", 2.0}, {"second.mp3", 0.9}, {"third.m4a", 0.7}};
-        for (const auto &[name, seconds] : files)
-            MediaFixtures::makeTone(resources->path() + "/" + name, seconds);
+        // Made in-process (a process per file would dominate the run); M4A needs the ffmpeg tool.
+        for (const auto &[name, seconds] : files) {
+            const QString path = resources->path() + "/" + name;
+            kit::PcmBuffer tone;
+            tone.sampleRate = 22050;
+            tone.channels = 1;
+            for (int i = 0; i < int(seconds * 22050); ++i)
+                tone.samples.push_back(int16_t(6000 * std::sin(2 * M_PI * 440 * i / 22050.0)));
+            if (path.endsWith(".mp3"))
+                kit::Mp3Encoder::encode(tone, path);
+            else if (path.endsWith(".wav"))
+                kit::PcmFile::write(path, tone);
+            else
+                MediaFixtures::makeTone(path, seconds);
+        }
     }
     static void TearDownTestSuite()
     {
