@@ -5,13 +5,17 @@
 #include "kit/media/AudioSession.h"
 #include "kit/media/Mp3Encoder.h"
 #include "kit/media/PcmFile.h"
+#include "kit/media/StreamPlayer.h"
 #include "kit/media/SystemSound.h"
 #include "kit/testing/VirtualClock.h"
 #include "speech/AudioMng.h"
 #include "store/PreferencesManager.h"
 #include "support/MediaFixtures.h"
 
+#include <QEventLoop>
+#include <QHttpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -447,3 +451,37 @@ TEST_F(AudioManager, RecordPermissionAnswersThroughTheRightBlock)
 }
 
 } // namespace
+
+// ---- audio from a URL
+
+TEST(AudioManagerUrl, UrlCompletionBlockStaysInstalledAndTheDurationIsTheLastItems)
+{
+    kit::testing::VirtualClock clock;
+    const QString path = MediaFixtures::makeTone(kit::AppPaths::temporaryDirectory() + "/answer.mp3", 1.0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray body = file.readAll();
+    QHttpServer server;
+    server.route("/answer.mp3", [body] { return QHttpServerResponse("audio/mpeg", body); });
+    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+    const QString url = QString("http://127.0.0.1:%1/answer.mp3").arg(port);
+
+    auto &audio = AudioMng::sharedInstance();
+    int ends = 0;
+    audio.setAudioAtURLCompletionBlock([&] { ++ends; });
+    for (int round = 1; round <= 2; ++round) {
+        audio.playAudioAtURL(url, round == 1 ? 0.7f : 1.0f);
+        EXPECT_EQ(audio.getAudioDurationAtURL(url), 0.0f) << "not arrived yet";
+        QEventLoop loop; // the fetch is real network I/O on the loopback: bounded wait
+        QObject::connect(audio.audioPlayer(), &kit::StreamPlayer::statusChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double duration = audio.getAudioDurationAtURL(QString());
+        EXPECT_NEAR(duration, 1.0, 0.001);
+        clock.advance(duration / (round == 1 ? 0.7 : 1.0) + 0.001);
+        EXPECT_EQ(ends, round) << "the block stays for the next item";
+    }
+    audio.setAudioAtURLCompletionBlock(nullptr);
+    audio.stopAudio();
+    EXPECT_EQ(audio.getAudioDurationAtURL(url), 0.0f);
+}
