@@ -1,7 +1,6 @@
 #include "kit/media/MediaExport.h"
 
 #include "kit/media/AudioDecoder.h"
-#include "kit/media/VideoWriter.h"
 
 #include <QFile>
 #include <QtConcurrent>

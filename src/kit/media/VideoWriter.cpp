@@ -152,7 +152,7 @@ bool VideoWriter::startWriting()
     return true;
 }
 
-bool VideoWriter::writePacket(bool last)
+bool VideoWriter::writePacket()
 {
     // The pending packet's duration is known once the next picture's time (or the end) is.
     if (!d->hasPending)
@@ -160,7 +160,6 @@ bool VideoWriter::writePacket(bool last)
     AVPacket *p = d->pending;
     p->stream_index = d->stream->index;
     av_packet_rescale_ts(p, kTimeBase, d->stream->time_base);
-    Q_UNUSED(last);
     const int rc = av_write_frame(d->format, p);
     av_packet_unref(p);
     d->hasPending = false;
@@ -179,7 +178,7 @@ bool VideoWriter::drainEncoder()
             return fail(QStringLiteral("the H.264 encoder failed: %1").arg(describe(rc)));
         if (d->hasPending) {
             d->pending->duration = d->packet->pts - d->pending->pts;
-            if (!writePacket(false))
+            if (!writePacket())
                 return false;
         }
         av_packet_move_ref(d->pending, d->packet);
@@ -231,7 +230,7 @@ bool VideoWriter::finishWriting()
     if (d->hasPending) {
         const int64_t end = endTime_ >= 0 ? int64_t(std::llround(endTime_ * kTimeBase.den)) : d->lastPts + d->lastGap;
         d->pending->duration = std::max<int64_t>(1, end - d->pending->pts);
-        if (!writePacket(true))
+        if (!writePacket())
             return false;
     }
     const int rc = av_write_trailer(d->format);

@@ -47,7 +47,7 @@ private:
     struct Impl;
     bool fail(const QString &why);
     bool drainEncoder();
-    bool writePacket(bool last);
+    bool writePacket();
 
     QString path_;
     Container container_;
