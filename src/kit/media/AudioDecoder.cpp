@@ -1,6 +1,10 @@
 #include "kit/media/AudioDecoder.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <memory>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -50,6 +54,27 @@ Format openInput(const QString &path, QString *error)
     return format;
 }
 
+// Decoded lengths, remembered per file version so asking twice (before and while playing) is cheap.
+std::optional<double> exactDuration(const QString &path)
+{
+    static std::mutex mutex;
+    static QHash<QString, std::pair<QString, double>> known;
+    const QFileInfo info(path);
+    const QString version = QStringLiteral("%1:%2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    {
+        std::lock_guard lock(mutex);
+        const auto it = known.constFind(path);
+        if (it != known.constEnd() && it->first == version)
+            return it->second;
+    }
+    const auto pcm = AudioDecoder::decodeFile(path);
+    if (!pcm || pcm->frameCount() == 0)
+        return std::nullopt;
+    std::lock_guard lock(mutex);
+    known.insert(path, {version, pcm->duration()});
+    return pcm->duration();
+}
+
 } // namespace
 
 std::optional<double> AudioDecoder::duration(const QString &path)
@@ -58,6 +83,12 @@ std::optional<double> AudioDecoder::duration(const QString &path)
     if (!format)
         return std::nullopt;
     const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index >= 0 && format->streams[index]->codecpar->codec_id == AV_CODEC_ID_MP3) {
+        // An MP3 container counts whole frames, encoder delay and padding included (tens of
+        // milliseconds); the samples a listener hears are only known by decoding them.
+        format.reset();
+        return exactDuration(path);
+    }
     if (index >= 0) {
         const AVStream *stream = format->streams[index];
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
@@ -134,6 +165,39 @@ std::optional<PcmBuffer> AudioDecoder::decodeFile(const QString &path, int sampl
     avcodec_send_packet(decoder.get(), nullptr);
     drain();
     convert(nullptr); // what the resampler still holds
+    return out;
+}
+
+PcmBuffer AudioDecoder::convert(const PcmBuffer &input, int sampleRate, int channels)
+{
+    if (input.sampleRate == sampleRate && input.channels == channels)
+        return input;
+    PcmBuffer out;
+    out.sampleRate = sampleRate;
+    out.channels = channels;
+    if (input.samples.empty() || input.channels <= 0 || input.sampleRate <= 0)
+        return out;
+    AVChannelLayout inLayout, outLayout;
+    av_channel_layout_default(&inLayout, input.channels);
+    av_channel_layout_default(&outLayout, channels);
+    SwrContext *raw = nullptr;
+    if (swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, sampleRate, &inLayout, AV_SAMPLE_FMT_S16,
+                            input.sampleRate, 0, nullptr) < 0
+        || swr_init(raw) < 0) {
+        swr_free(&raw);
+        return out;
+    }
+    std::unique_ptr<SwrContext, ResamplerFreer> resampler(raw);
+    const int inFrames = int(input.frameCount());
+    const int room = swr_get_out_samples(resampler.get(), inFrames) + 64;
+    out.samples.resize(size_t(room) * size_t(channels));
+    uint8_t *target = reinterpret_cast<uint8_t *>(out.samples.data());
+    const uint8_t *source = reinterpret_cast<const uint8_t *>(input.samples.data());
+    int made = swr_convert(resampler.get(), &target, room, &source, inFrames);
+    made = std::max(made, 0);
+    uint8_t *rest = reinterpret_cast<uint8_t *>(out.samples.data() + size_t(made) * size_t(channels));
+    const int tail = swr_convert(resampler.get(), &rest, room - made, nullptr, 0);
+    out.samples.resize(size_t(made + std::max(tail, 0)) * size_t(channels));
     return out;
 }
 

@@ -30,6 +30,9 @@ public:
     // The duration in seconds as the container states it, read without decoding the samples;
     // nothing when the file cannot be opened or states no duration.
     static std::optional<double> duration(const QString &path);
+
+    // The same sound at another rate and channel count (a microphone's format to a recorder's).
+    static PcmBuffer convert(const PcmBuffer &input, int sampleRate, int channels);
 };
 
 } // namespace kit
