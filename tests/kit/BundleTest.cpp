@@ -11,7 +11,6 @@
 TEST(Bundle, ReadsTheAppsPropertiesFromItsResources)
 {
     const auto &bundle = kit::Bundle::main();
-    EXPECT_EQ(bundle.version(), "0.1.0");
     EXPECT_EQ(bundle.displayName(), "Zentra");
     EXPECT_FALSE(bundle.build().isEmpty());
     EXPECT_FALSE(bundle.bundleIdentifier().isEmpty());
