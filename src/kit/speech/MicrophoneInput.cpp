@@ -1,6 +1,7 @@
 #include "kit/speech/MicrophoneInput.h"
 
 #include "kit/media/AudioDecoder.h"
+#include "kit/speech/SpeechAudioConverter.h"
 
 #include <QAudioDevice>
 #include <QAudioSource>
@@ -62,12 +63,15 @@ bool MicrophoneInput::start(AudioHandler audio, std::function<void()> ended, QSt
             *error = QStringLiteral("No audio input device");
         return false;
     }
-    if (!device.isFormatSupported(speechFormat())) {
+    // Record in the device's own format when it cannot give 16 kHz mono; readMicrophone converts.
+    format_ = device.isFormatSupported(speechFormat()) ? speechFormat() : device.preferredFormat();
+    if (format_.sampleRate() <= 0 || format_.channelCount() <= 0 || format_.bytesPerSample() <= 0) {
         if (error)
-            *error = QStringLiteral("The audio input cannot record 16 kHz mono");
+            *error = QStringLiteral("The audio input has no usable format");
         return false;
     }
-    source_ = new QAudioSource(device, speechFormat(), this);
+    converter_ = std::make_unique<SpeechAudioConverter>(format_);
+    source_ = new QAudioSource(device, format_, this);
     device_ = source_->start();
     if (!device_) {
         delete source_;
@@ -99,12 +103,9 @@ void MicrophoneInput::readMicrophone()
 {
     if (!running_ || !device_)
         return;
-    const QByteArray bytes = device_->readAll();
-    if (bytes.size() < 2)
-        return;
-    std::vector<int16_t> samples(size_t(bytes.size()) / 2);
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
-    audio_(samples);
+    const std::vector<int16_t> samples = converter_->convert(device_->readAll());
+    if (!samples.empty() && audio_)
+        audio_(samples);
 }
 
 void MicrophoneInput::feedNextChunk()

@@ -2,16 +2,20 @@
 
 #include "kit/Clock.h"
 
+#include <QAudioFormat>
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAudioSource;
 class QIODevice;
 
 namespace kit {
+
+class SpeechAudioConverter;
 
 // Live audio for speech: 16 kHz mono 16-bit samples from the default microphone, delivered on the
 // main thread as they are recorded. Tests (and machines without a microphone that must still
@@ -51,6 +55,8 @@ private:
     std::function<void()> ended_;
     QAudioSource *source_ = nullptr;
     QPointer<QIODevice> device_;
+    QAudioFormat format_;
+    std::unique_ptr<SpeechAudioConverter> converter_;
     std::vector<int16_t> fileSamples_;
     size_t filePosition_ = 0;
     Clock::Token fileTimer_ = 0;
