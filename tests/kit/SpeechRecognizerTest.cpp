@@ -80,7 +80,8 @@ TEST(SpeechRecognizer, OnlyLocalesWithAModelAreAvailable)
     EXPECT_FALSE(kit::SpeechRecognizer(QString()).isAvailable());
 
     Heard heard;
-    auto task = kit::SpeechRecognizer(QStringLiteral("ko-KR")).recognizeFile(QStringLiteral("/nonexistent.wav"), {}, recordInto(heard));
+    const QString wav = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("korean.wav"));
+    auto task = kit::SpeechRecognizer(QStringLiteral("ko-KR")).recognizeFile(wav, {}, recordInto(heard));
     kit::SpeechRecognitionTask::waitUntilIdle();
     EXPECT_TRUE(heard.results.isEmpty());
     EXPECT_TRUE(heard.error.contains(QStringLiteral("ko-KR"))) << qPrintable(heard.error);

@@ -279,11 +279,12 @@ void SpeechRecognitionTask::startDecodingFile(const QString &path)
         addBusy(1);
     }
     decodingPool()->start([state, path] {
+        // The file first: an unreadable one need not wait for a model to load.
         QString error;
-        auto lease = SpeechModel::acquire(state->locale, &error);
-        std::optional<PcmBuffer> pcm;
-        if (lease)
-            pcm = AudioDecoder::decodeFile(path, 16000, 1, &error);
+        std::optional<PcmBuffer> pcm = AudioDecoder::decodeFile(path, 16000, 1, &error);
+        std::unique_ptr<SpeechModel::Lease> lease;
+        if (pcm)
+            lease = SpeechModel::acquire(state->locale, &error);
         if (!lease || !pcm) {
             state->post(SpeechResult(), error, state);
             state->retire();
