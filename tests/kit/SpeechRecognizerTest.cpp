@@ -196,3 +196,31 @@ TEST(SpeechAuthorization, UndeterminedPermissionsAreAskedAndAnsweredLater)
     EXPECT_EQ(kit::SpeechAuthorization::recordPromptCount(), 1);
     kit::SpeechAuthorization::reset();
 }
+
+TEST(SpeechRecognizer, EachRequestIsIndependentOfWhatTheDecoderHeardBefore)
+{
+    // The same loaded decoder serves one request after another: an open recognition first must not
+    // spoil the grammar recognition that follows it.
+    const QString morning = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("first.wav"));
+    const auto station = kit::AudioDecoder::decodeFile(
+        testsupport::speakToWav(QStringLiteral("where is the train station"), QStringLiteral("second.wav")), 16000, 1);
+    ASSERT_TRUE(station);
+    kit::SpeechRecognizer recognizer(QStringLiteral("en-US"));
+    for (int round = 0; round < 2; ++round) {
+        Heard open;
+        auto first = recognizer.recognizeFile(morning, {}, recordInto(open));
+        kit::SpeechRecognitionTask::waitUntilIdle();
+        ASSERT_EQ(open.results.size(), 1);
+
+        Heard live;
+        auto second = recognizer.startLiveRecognition({QStringLiteral("where is the train station"), QStringLiteral("good morning")},
+                                                      recordInto(live));
+        for (size_t at = 0; at < station->samples.size(); at += 1600)
+            second->appendAudio(std::vector<int16_t>(station->samples.begin() + qsizetype(at),
+                                                     station->samples.begin() + qsizetype(std::min(at + 1600, station->samples.size()))));
+        second->endAudio();
+        kit::SpeechRecognitionTask::waitUntilIdle();
+        ASSERT_FALSE(live.results.isEmpty());
+        EXPECT_EQ(live.results.last().bestTranscription().text, QStringLiteral("where is the train station")) << "round " << round;
+    }
+}

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <pocketsphinx.h>
+#include <cmn.h>
+#include <feat.h>
 
 namespace kit {
 
@@ -16,6 +18,10 @@ namespace {
 std::mutex g_mutex;
 QString g_modelDirectory;
 std::map<QString, std::vector<ps_decoder_t *>> g_idle;
+// Each decoder's cepstral mean as loaded. The decoder adapts it to every utterance it hears, so a
+// request would otherwise depend on what was recognised before it (a grammar request after open
+// recognition could then recognise nothing at all).
+std::map<ps_decoder_t *, std::vector<mfcc_t>> g_initialMean;
 
 struct ModelFiles
 {
@@ -60,8 +66,14 @@ ps_decoder_t *loadDecoder(const ModelFiles &files, QString *error)
     }
     ps_decoder_t *decoder = ps_init(config);
     cmd_ln_free_r(config); // the decoder holds its own reference
-    if (!decoder && error)
-        *error = QStringLiteral("Speech model failed to load: %1").arg(files.acoustic);
+    if (!decoder) {
+        if (error)
+            *error = QStringLiteral("Speech model failed to load: %1").arg(files.acoustic);
+        return nullptr;
+    }
+    const cmn_t *normalisation = ps_get_feat(decoder)->cmn_struct;
+    std::lock_guard lock(g_mutex);
+    g_initialMean[decoder].assign(normalisation->cmn_mean, normalisation->cmn_mean + normalisation->veclen);
     return decoder;
 }
 
@@ -80,6 +92,17 @@ bool SpeechModel::Lease::knowsWord(const QString &word) const
     const bool known = pronunciation != nullptr;
     ckd_free(pronunciation);
     return known;
+}
+
+void SpeechModel::Lease::beginRequest()
+{
+    std::vector<mfcc_t> mean;
+    {
+        std::lock_guard lock(g_mutex);
+        mean = g_initialMean[decoder_];
+    }
+    cmn_live_set(ps_get_feat(decoder_)->cmn_struct, mean.data());
+    ps_start_stream(decoder_);
 }
 
 QString SpeechModel::modelDirectory()
@@ -162,8 +185,10 @@ void SpeechModel::unloadIdle()
 {
     std::lock_guard lock(g_mutex);
     for (auto &entry : g_idle)
-        for (ps_decoder_t *decoder : entry.second)
+        for (ps_decoder_t *decoder : entry.second) {
+            g_initialMean.erase(decoder);
             ps_free(decoder);
+        }
     g_idle.clear();
 }
 

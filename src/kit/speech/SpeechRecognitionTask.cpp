@@ -75,6 +75,8 @@ void chooseSearch(const SpeechModel::Lease &lease, const QStringList &phrases)
         if (known && !alternatives.contains(line))
             alternatives << line;
     }
+    // Off the context search before it is replaced: the decoder must never point at a freed one.
+    ps_set_search(decoder, kOpenSearch);
     if (!alternatives.isEmpty()) {
         const QByteArray grammar = QStringLiteral("#JSGF V1.0;\ngrammar context;\npublic <phrase> = %1;\n")
                                        .arg(alternatives.join(QStringLiteral(" | ")))
@@ -82,8 +84,8 @@ void chooseSearch(const SpeechModel::Lease &lease, const QStringList &phrases)
         if (ps_set_jsgf_string(decoder, kContextSearch, grammar.constData()) == 0
             && ps_set_search(decoder, kContextSearch) == 0)
             return;
+        ps_set_search(decoder, kOpenSearch);
     }
-    ps_set_search(decoder, kOpenSearch);
 }
 
 bool isSpokenWord(const char *word)
@@ -292,7 +294,7 @@ void SpeechRecognitionTask::startDecodingFile(const QString &path)
         }
         ps_decoder_t *decoder = lease->decoder();
         chooseSearch(*lease, state->phrases);
-        ps_start_stream(decoder);
+        lease->beginRequest();
         ps_start_utt(decoder);
         // In steps of a second, so that a cancelled request stops early.
         const auto &samples = pcm->samples;
@@ -318,7 +320,7 @@ void SpeechRecognitionTask::startWorker()
         }
         ps_decoder_t *decoder = lease->decoder();
         chooseSearch(*lease, state->phrases);
-        ps_start_stream(decoder);
+        lease->beginRequest();
         ps_start_utt(decoder);
         QString lastPartial;
         while (true) {
