@@ -1,0 +1,226 @@
+#include "kit/media/AudioDecoder.h"
+#include "kit/speech/MicrophoneInput.h"
+#include "kit/speech/SpeechAuthorization.h"
+#include "kit/speech/SpeechRecognizer.h"
+#include "kit/testing/VirtualClock.h"
+#include "support/SpokenAudio.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Heard
+{
+    QList<kit::SpeechResult> results;
+    QList<double> times; // virtual time of each delivery
+    QString error;
+};
+
+kit::SpeechRecognitionTask::Handler recordInto(Heard &heard)
+{
+    return [&heard](const kit::SpeechResult &result, const QString &error) {
+        if (!error.isNull())
+            heard.error = error;
+        else
+            heard.results << result;
+        heard.times << kit::Clock::shared().now();
+    };
+}
+
+void expectWordsInside(const kit::SpeechTranscription &transcription, double audioSeconds)
+{
+    const QStringList words = transcription.text.split(QLatin1Char(' '));
+    ASSERT_EQ(transcription.segments.size(), words.size()) << qPrintable(transcription.text);
+    double previousEnd = 0;
+    for (int i = 0; i < words.size(); ++i) {
+        const auto &segment = transcription.segments[i];
+        EXPECT_EQ(segment.word, words[i]);
+        EXPECT_GE(segment.start, previousEnd - 1e-9) << "words in spoken order";
+        EXPECT_GT(segment.duration, 0.0);
+        EXPECT_LE(segment.start + segment.duration, audioSeconds + 0.011) << qPrintable(segment.word);
+        previousEnd = segment.start + segment.duration;
+    }
+}
+
+} // namespace
+
+struct SpokenCase { const char *name; const char *text; };
+class FileRecognition : public ::testing::TestWithParam<SpokenCase> {};
+
+TEST_P(FileRecognition, ExpectedPhraseIsRecognisedWithOneSegmentPerWord)
+{
+    const QString wav = testsupport::speakToWav(GetParam().text, QStringLiteral("spoken.wav"));
+    ASSERT_FALSE(wav.isNull());
+    kit::SpeechRecognizer recognizer(QStringLiteral("en-US"));
+    ASSERT_TRUE(recognizer.isAvailable());
+    Heard heard;
+    auto task = recognizer.recognizeFile(wav, {QStringLiteral("Where is the train station?"), QStringLiteral("Good morning!")},
+                                         recordInto(heard));
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    ASSERT_TRUE(heard.error.isNull()) << qPrintable(heard.error);
+    ASSERT_EQ(heard.results.size(), 1);
+    EXPECT_TRUE(heard.results[0].isFinal);
+    EXPECT_TRUE(task->isFinished());
+    const auto best = heard.results[0].bestTranscription();
+    EXPECT_EQ(best.text, QString::fromUtf8(GetParam().text));
+    expectWordsInside(best, testsupport::audioDuration(wav));
+}
+
+INSTANTIATE_TEST_SUITE_P(Espeak, FileRecognition, ::testing::Values(
+    SpokenCase{"train_station", "where is the train station"},
+    SpokenCase{"good_morning", "good morning"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(SpeechRecognizer, OnlyLocalesWithAModelAreAvailable)
+{
+    EXPECT_TRUE(kit::SpeechRecognizer::supportedLocales().contains(QStringLiteral("en-US")));
+    EXPECT_TRUE(kit::SpeechRecognizer(QStringLiteral("en-US")).isAvailable());
+    EXPECT_TRUE(kit::SpeechRecognizer(QStringLiteral("en-GB")).isAvailable()) << "served by the American model";
+    EXPECT_FALSE(kit::SpeechRecognizer(QStringLiteral("ko-KR")).isAvailable());
+    EXPECT_FALSE(kit::SpeechRecognizer(QString()).isAvailable());
+
+    Heard heard;
+    const QString wav = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("korean.wav"));
+    auto task = kit::SpeechRecognizer(QStringLiteral("ko-KR")).recognizeFile(wav, {}, recordInto(heard));
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    EXPECT_TRUE(heard.results.isEmpty());
+    EXPECT_TRUE(heard.error.contains(QStringLiteral("ko-KR"))) << qPrintable(heard.error);
+}
+
+TEST(SpeechRecognizer, UnreadableFileIsAnErrorNotAResult)
+{
+    Heard heard;
+    auto task = kit::SpeechRecognizer(QStringLiteral("en-US")).recognizeFile(QStringLiteral("/nonexistent/answer.wav"), {},
+                                                                             recordInto(heard));
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    EXPECT_TRUE(heard.results.isEmpty());
+    EXPECT_TRUE(heard.error.contains(QStringLiteral("answer.wav"))) << qPrintable(heard.error);
+}
+
+TEST(SpeechRecognizer, OpenRecognitionWithoutPhrasesStillGivesText)
+{
+    const QString wav = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("open.wav"));
+    Heard heard;
+    auto task = kit::SpeechRecognizer(QStringLiteral("en-US")).recognizeFile(wav, {}, recordInto(heard));
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    ASSERT_EQ(heard.results.size(), 1);
+    // The open model is not exact on synthetic speech, but it hears words and times them.
+    EXPECT_FALSE(heard.results[0].bestTranscription().text.isEmpty());
+    expectWordsInside(heard.results[0].bestTranscription(), testsupport::audioDuration(wav));
+}
+
+TEST(SpeechRecognizer, PhrasesWithUnknownWordsFallBackToOpenRecognition)
+{
+    const QString wav = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("unknown.wav"));
+    Heard heard;
+    auto task = kit::SpeechRecognizer(QStringLiteral("en-US")).recognizeFile(wav, {QStringLiteral("zqxv blorptastic")}, recordInto(heard));
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    ASSERT_EQ(heard.results.size(), 1);
+    EXPECT_NE(heard.results[0].bestTranscription().text, QStringLiteral("zqxv blorptastic"));
+}
+
+TEST(LiveSpeechRecognition, WavInPlaceOfTheMicrophoneGivesPartialsInOrderThenTheFinal)
+{
+    kit::testing::VirtualClock clock;
+    const QString wav = testsupport::speakToWav(QStringLiteral("where is the train station"), QStringLiteral("live.wav"));
+    kit::MicrophoneInput::setTestInputFile(wav);
+    kit::MicrophoneInput input;
+    Heard heard;
+    auto task = kit::SpeechRecognizer(QStringLiteral("en-US")).startLiveRecognition({QStringLiteral("where is the train station")},
+                                                                                    recordInto(heard));
+    bool ended = false;
+    ASSERT_TRUE(input.start([&](const std::vector<int16_t> &samples) { task->appendAudio(samples); }, [&] { ended = true; }));
+    for (int step = 0; step < 30 && !ended; ++step) {
+        clock.advance(0.1);
+        kit::SpeechRecognitionTask::waitUntilIdle();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(std::none_of(heard.results.begin(), heard.results.end(), [](const auto &r) { return r.isFinal; }))
+        << "nothing final before the audio ends";
+    task->endAudio();
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    kit::MicrophoneInput::setTestInputFile(QString());
+
+    ASSERT_GE(heard.results.size(), 2);
+    EXPECT_TRUE(heard.results.last().isFinal);
+    EXPECT_EQ(heard.results.last().bestTranscription().text, QStringLiteral("where is the train station"));
+    for (int i = 1; i < heard.times.size(); ++i)
+        EXPECT_LE(heard.times[i - 1], heard.times[i]);
+    EXPECT_LT(heard.times.first(), heard.times.last()) << "partials arrive while the audio plays";
+}
+
+TEST(LiveSpeechRecognition, CancelledTaskReportsNothing)
+{
+    const QString wav = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("cancel.wav"));
+    const auto pcm = kit::AudioDecoder::decodeFile(wav, 16000, 1);
+    ASSERT_TRUE(pcm);
+    Heard heard;
+    auto task = kit::SpeechRecognizer(QStringLiteral("en-US")).startLiveRecognition({}, recordInto(heard));
+    task->cancel();
+    task->appendAudio(pcm->samples);
+    task->endAudio();
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    EXPECT_TRUE(heard.results.isEmpty());
+    EXPECT_TRUE(heard.error.isNull());
+}
+
+TEST(MicrophoneInput, WithoutADeviceStartFailsWithAReason)
+{
+    kit::MicrophoneInput::setTestInputFile(QString());
+    kit::MicrophoneInput input;
+    if (kit::MicrophoneInput::hasInput())
+        GTEST_SKIP() << "this machine has a microphone";
+    QString error;
+    EXPECT_FALSE(input.start([](const std::vector<int16_t> &) {}, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(input.isRunning());
+}
+
+TEST(SpeechAuthorization, UndeterminedPermissionsAreAskedAndAnsweredLater)
+{
+    kit::testing::VirtualClock clock;
+    kit::SpeechAuthorization::reset();
+    kit::SpeechAuthorization::setRecordPermission(kit::SpeechAuthorization::RecordPermission::Undetermined);
+    kit::SpeechAuthorization::setSpeechRecognitionStatus(kit::SpeechAuthorization::Status::NotDetermined);
+    kit::SpeechAuthorization::setPromptAnswers(true, kit::SpeechAuthorization::Status::Restricted);
+    std::optional<bool> record;
+    std::optional<kit::SpeechAuthorization::Status> speech;
+    kit::SpeechAuthorization::requestRecordPermission([&](bool granted) { record = granted; });
+    kit::SpeechAuthorization::requestSpeechRecognitionAuthorization([&](auto status) { speech = status; });
+    EXPECT_FALSE(record) << "the caller is never held up by the prompt";
+    EXPECT_FALSE(speech);
+    clock.advance(0);
+    EXPECT_EQ(record, true);
+    EXPECT_EQ(speech, kit::SpeechAuthorization::Status::Restricted);
+    EXPECT_EQ(kit::SpeechAuthorization::recordPermission(), kit::SpeechAuthorization::RecordPermission::Granted);
+    EXPECT_EQ(kit::SpeechAuthorization::recordPromptCount(), 1);
+    kit::SpeechAuthorization::reset();
+}
+
+TEST(SpeechRecognizer, EachRequestIsIndependentOfWhatTheDecoderHeardBefore)
+{
+    // The same loaded decoder serves one request after another: an open recognition first must not
+    // spoil the grammar recognition that follows it.
+    const QString morning = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("first.wav"));
+    const auto station = kit::AudioDecoder::decodeFile(
+        testsupport::speakToWav(QStringLiteral("where is the train station"), QStringLiteral("second.wav")), 16000, 1);
+    ASSERT_TRUE(station);
+    kit::SpeechRecognizer recognizer(QStringLiteral("en-US"));
+    for (int round = 0; round < 2; ++round) {
+        Heard open;
+        auto first = recognizer.recognizeFile(morning, {}, recordInto(open));
+        kit::SpeechRecognitionTask::waitUntilIdle();
+        ASSERT_EQ(open.results.size(), 1);
+
+        Heard live;
+        auto second = recognizer.startLiveRecognition({QStringLiteral("where is the train station"), QStringLiteral("good morning")},
+                                                      recordInto(live));
+        for (size_t at = 0; at < station->samples.size(); at += 1600)
+            second->appendAudio(std::vector<int16_t>(station->samples.begin() + qsizetype(at),
+                                                     station->samples.begin() + qsizetype(std::min(at + 1600, station->samples.size()))));
+        second->endAudio();
+        kit::SpeechRecognitionTask::waitUntilIdle();
+        ASSERT_FALSE(live.results.isEmpty());
+        EXPECT_EQ(live.results.last().bestTranscription().text, QStringLiteral("where is the train station")) << "round " << round;
+    }
+}
