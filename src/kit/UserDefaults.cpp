@@ -1,6 +1,7 @@
 #include "kit/UserDefaults.h"
 
 #include "kit/AppPaths.h"
+#include "kit/StoredFile.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -85,12 +86,7 @@ void UserDefaults::loadLocked()
     if (!ok) {
         // Keep the unreadable file for inspection instead of overwriting it at the next save.
         file.close();
-        QString aside = path_ + QStringLiteral(".unreadable");
-        for (int n = 2; QFileInfo::exists(aside); ++n)
-            aside = path_ + QStringLiteral(".unreadable-%1").arg(n);
-        QFile::rename(path_, aside);
-        qWarning("kit::UserDefaults: %s is not a readable defaults file; moved to %s, starting with empty defaults",
-                 qPrintable(path_), qPrintable(aside));
+        StoredFile::moveAside(path_, "kit::UserDefaults", "starting with empty defaults");
     }
 }
 

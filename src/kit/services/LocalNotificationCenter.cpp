@@ -2,6 +2,7 @@
 
 #include "kit/AppPaths.h"
 #include "kit/DispatchQueue.h"
+#include "kit/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,22 +35,10 @@ void LocalNotificationCenter::startAfresh()
     desktopGrants_ = true;
     // The delivery hook belongs to the running app, not to the data folder: it stays.
 
-    QFile file(storePath());
-    if (!file.exists())
+    const auto document = StoredFile::readJsonObject(storePath(), "kit::LocalNotificationCenter", "no reminders restored");
+    if (!document)
         return;
-    QJsonParseError error;
-    const QJsonDocument document = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error)
-                                                                    : QJsonDocument();
-    if (!document.isObject()) {
-        file.close();
-        const QString aside = storePath() + QStringLiteral(".unreadable");
-        QFile::remove(aside);
-        QFile::rename(storePath(), aside);
-        qWarning("kit::LocalNotificationCenter: %s is unreadable; moved to %s, no reminders restored",
-                 qPrintable(storePath()), qPrintable(aside));
-        return;
-    }
-    const QVariantMap stored = document.object().toVariantMap();
+    const QVariantMap stored = document->toVariantMap();
     status_ = AuthorizationStatus(qBound(0, stored.value(QStringLiteral("authorization")).toInt(), 2));
     const QDateTime now = Clock::shared().currentDateTime();
     for (const QVariant &entry : stored.value(QStringLiteral("scheduled")).toList()) {

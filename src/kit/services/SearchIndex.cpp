@@ -1,6 +1,7 @@
 #include "kit/services/SearchIndex.h"
 
 #include "kit/AppPaths.h"
+#include "kit/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,22 +23,10 @@ QString SearchIndex::indexPath() { return AppPaths::libraryDirectory() + QString
 void SearchIndex::startAfresh()
 {
     items_.clear();
-    QFile file(indexPath());
-    if (!file.exists())
+    const auto stored = StoredFile::readJsonObject(indexPath(), "kit::SearchIndex", "starting with an empty index");
+    if (!stored)
         return;
-    QJsonParseError error;
-    const QJsonDocument document = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error)
-                                                                    : QJsonDocument();
-    if (!document.isObject()) {
-        file.close();
-        const QString aside = indexPath() + QStringLiteral(".unreadable");
-        QFile::remove(aside);
-        QFile::rename(indexPath(), aside);
-        qWarning("kit::SearchIndex: %s is unreadable; moved to %s, starting with an empty index", qPrintable(indexPath()),
-                 qPrintable(aside));
-        return;
-    }
-    for (const QVariant &entry : document.toVariant().toMap().value(QStringLiteral("items")).toList()) {
+    for (const QVariant &entry : stored->toVariantMap().value(QStringLiteral("items")).toList()) {
         const QVariantMap map = entry.toMap();
         items_ << SearchableItem{map.value(QStringLiteral("uniqueIdentifier")).toString(),
                                  map.value(QStringLiteral("domainIdentifier")).toString(),
