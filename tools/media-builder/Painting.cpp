@@ -29,9 +29,37 @@ QFont emojiFont(qreal pixelSize)
     return font;
 }
 
+// Keycap sequences ("5" U+FE0F U+20E3) come apart under font fallback (the digit is found in a
+// text font first), so the key is drawn here in the emoji font's style.
+void drawKeycap(QPainter &painter, const QRectF &rect, const QString &label)
+{
+    painter.save();
+    const QRectF key = rect.adjusted(rect.width() * 0.08, rect.height() * 0.08, -rect.width() * 0.08, -rect.height() * 0.08);
+    const qreal radius = key.width() * 0.18;
+    QLinearGradient face(key.topLeft(), key.bottomLeft());
+    face.setColorAt(0, QColor(0x8f, 0xb8, 0xd8));
+    face.setColorAt(1, QColor(0x5e, 0x8f, 0xb8));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x47, 0x73, 0x99));
+    painter.drawRoundedRect(key.translated(0, key.height() * 0.05), radius, radius);
+    painter.setBrush(face);
+    painter.drawRoundedRect(key, radius, radius);
+    QFont font(QStringLiteral("Roboto"));
+    font.setWeight(QFont::Bold);
+    font.setPixelSize(qRound(key.height() * 0.68));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(key, Qt::AlignCenter, label);
+    painter.restore();
+}
+
 // Draws the emoji centred in the rectangle, as large as the rectangle's height allows.
 void drawEmoji(QPainter &painter, const QRectF &rect, const QString &emoji)
 {
+    if (emoji.endsWith(QChar(0x20E3))) {
+        drawKeycap(painter, rect, emoji.left(1));
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setFont(emojiFont(rect.height() * 0.78));
