@@ -9,4 +9,5 @@ int runSounds(const QStringList &args);
 int runPictures(const QStringList &args);
 int runArt(const QStringList &args);
 int runPackage(const QStringList &args);
+int runSegments(const QStringList &args);
 int runContactSheet(const QStringList &args);

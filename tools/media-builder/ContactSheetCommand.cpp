@@ -3,8 +3,8 @@
 //
 //   media-builder contact-sheet <output png> <folder>...
 //
-// Takes every PNG and JPEG of the folders (pad variants left out), each scaled into a tile with
-// its name under it.
+// Takes every PNG and JPEG of the folders (pad variants and repeated names left out), each scaled
+// into a tile with its name under it.
 
 #include "Commands.h"
 
@@ -22,11 +22,14 @@ int runContactSheet(const QStringList &args)
         return 2;
     }
     QStringList files;
+    QSet<QString> names; // a picture copied into several folders is shown once
     for (int i = 1; i < args.size(); ++i) {
         const QDir folder(args[i]);
         for (const QString &name : folder.entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
-            if (!name.contains(QLatin1String("_ipad.")))
+            if (!name.contains(QLatin1String("_ipad.")) && !names.contains(name)) {
+                names.insert(name);
                 files << folder.filePath(name);
+            }
         }
     }
     if (files.isEmpty()) {

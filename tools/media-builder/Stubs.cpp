@@ -1,2 +1,0 @@
-#include "Commands.h"
-int runPackage(const QStringList &) { return 1; }
