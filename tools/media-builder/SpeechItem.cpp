@@ -16,7 +16,7 @@
 namespace {
 
 // Raise when the synthesis or the alignment changes, so cached audio is made again.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 
 // espeak-ng's Japanese voice reads kana but names kanji as "Chinese letter": items written with
 // kanji are spoken from their romanised spelling turned into katakana.
@@ -185,9 +185,12 @@ QList<SpeechSegment> SpeechItem::alignSegments(const SpeechItem &item, const Spe
         const double ceiling = speechEnd - minimum * (tokenCount - i);
         starts[i] = qBound(floor, starts[i], qMax(floor, ceiling));
     }
+    // Whole milliseconds, rounded at the boundaries so that a segment ends where the next begins.
+    auto milliseconds = [](double seconds) { return std::round(seconds * 1000) / 1000; };
     for (int i = 0; i < tokenCount; ++i) {
-        const double end = i + 1 < tokenCount ? starts[i + 1] : speechEnd;
-        segments.append(SpeechSegment{std::round(starts[i] * 1000) / 1000, std::round((end - starts[i]) * 1000) / 1000});
+        const double start = milliseconds(starts[i]);
+        const double end = milliseconds(i + 1 < tokenCount ? starts[i + 1] : speechEnd);
+        segments.append(SpeechSegment{start, milliseconds(end - start)});
     }
     return segments;
 }
