@@ -51,8 +51,6 @@ bool Mp3Encoder::writeFile(const kit::PcmBuffer &pcm, const QString &path, int k
     // The LAME tag frame at the start now knows the stream's length and padding.
     std::vector<unsigned char> tag(8192);
     const size_t tagSize = lame_get_lametag_frame(lame.get(), tag.data(), tag.size());
-    if (qEnvironmentVariableIsSet("MP3_DEBUG"))
-        qInfo("lametag %zu written %d", tagSize, written);
     if (tagSize > 0 && tagSize <= size_t(written))
         std::copy(tag.begin(), tag.begin() + qsizetype(tagSize), mp3.begin());
 

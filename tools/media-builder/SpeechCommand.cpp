@@ -145,10 +145,6 @@ int runSpeech(const QStringList &args)
             }
             job.pcm = std::move(result.pcm);
             job.segments = SpeechItem::alignSegments(item, result);
-            if (qEnvironmentVariableIntValue("SPEECH_DEBUG") == item.wordId) {
-                for (const SpeechWordEvent &e : result.words)
-                    std::fprintf(stderr, "event %d %.3f\n", e.textPosition, e.time);
-            }
             ++spoken;
         }
         jobs.append(std::move(job));
