@@ -40,10 +40,46 @@ int languageIdForTag(const QString &tag)
     return 0;
 }
 
-QString audioName(const Course &course, int wordId)
+using Database = std::unique_ptr<sqlite3, int (*)(sqlite3 *)>;
+
+// The built content database, opened read-only with its key.
+Database openContentDatabase()
 {
-    const CourseWord &word = course.words[wordId];
-    return word.audio.isEmpty() ? QStringLiteral("%1.mp3").arg(wordId) : word.audio;
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(qPrintable(kApp.filePath(QStringLiteral("appDataCrypt.sqlite"))), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Database db(raw, sqlite3_close);
+    sqlite3_key(db.get(), ContentSchema::kPassphrase.data(), int(ContentSchema::kPassphrase.size()));
+    return db;
+}
+
+// The audio and picture names of word_sentence_resource, by word id: what the screens look up.
+struct Resource
+{
+    QString audio;
+    QString image;
+};
+const std::map<int, Resource> &resources()
+{
+    static const std::map<int, Resource> rows = [] {
+        std::map<int, Resource> result;
+        Database db = openContentDatabase();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db.get(), "SELECT id, audio, image FROM word_sentence_resource", -1, &statement, nullptr) != SQLITE_OK)
+            return result;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            auto text = [&](int column) { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column))); };
+            result[sqlite3_column_int(statement, 0)] = Resource{text(1), text(2)};
+        }
+        sqlite3_finalize(statement);
+        return result;
+    }();
+    return rows;
+}
+
+QString audioName(const Course &, int wordId)
+{
+    const auto row = resources().find(wordId);
+    return row == resources().end() ? QString() : row->second.audio;
 }
 
 QString md5(const QString &path)
@@ -64,7 +100,8 @@ QStringList zipEntries(const QString &path)
     return QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// The course and the decoded length of every spoken file, shared by the tests of this file.
+// The course and the decoded length of every spoken file (named as the content database names
+// it), shared by the tests of this file.
 class CourseMedia : public ::testing::Test
 {
 protected:
@@ -113,6 +150,8 @@ protected:
 TEST_F(CourseMedia, EveryWordIsSpokenInEveryContentLanguage)
 {
     ASSERT_FALSE(course().contentTags.isEmpty());
+    for (auto it = course().words.cbegin(); it != course().words.cend(); ++it)
+        EXPECT_FALSE(audioName(course(), it.key()).isEmpty()) << "word " << it.key() << " has no audio in word_sentence_resource";
     for (const auto &[key, duration] : spokenDurations()) {
         EXPECT_GT(duration, 0.1) << qPrintable(key) << " is missing, does not decode or is silent";
         EXPECT_LT(duration, 20.0) << qPrintable(key);
@@ -121,10 +160,7 @@ TEST_F(CourseMedia, EveryWordIsSpokenInEveryContentLanguage)
 
 TEST_F(CourseMedia, EverySentenceHasOneSegmentPerWordInsideItsAudio)
 {
-    sqlite3 *raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(qPrintable(kApp.filePath(QStringLiteral("appDataCrypt.sqlite"))), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(raw, sqlite3_close);
-    sqlite3_key(db.get(), ContentSchema::kPassphrase.data(), int(ContentSchema::kPassphrase.size()));
+    Database db = openContentDatabase();
     sqlite3_stmt *statement = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db.get(), "SELECT language_id, word_id, start, duration FROM audio_segment", -1, &statement, nullptr), SQLITE_OK)
         << sqlite3_errmsg(db.get());
@@ -164,11 +200,11 @@ TEST_F(CourseMedia, EverySentenceHasOneSegmentPerWordInsideItsAudio)
 TEST_F(CourseMedia, EveryPictureOfTheCourseExistsAndLoads)
 {
     QSet<QString> names;
-    for (const CourseWord &word : course().words) {
-        if (!word.image.isEmpty())
-            names.insert(word.image);
+    for (const auto &[id, row] : resources()) {
+        if (!row.image.isEmpty())
+            names.insert(row.image);
     }
-    ASSERT_FALSE(names.isEmpty());
+    ASSERT_GT(names.size(), 50);
     for (const QString &name : names) {
         const QImage image(kMedia.filePath(QStringLiteral("pictures/P_images/") + name));
         EXPECT_FALSE(image.isNull()) << qPrintable(name);
