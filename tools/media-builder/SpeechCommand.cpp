@@ -154,7 +154,7 @@ int runSpeech(const QStringList &args)
         if (job.reused)
             return;
         QString encodeError;
-        if (!Mp3Encoder::writeFile(job.pcm, QDir(audioFolder).filePath(job.item.audioName), 64, &encodeError))
+        if (!Mp3Encoder::writeFile(job.pcm, QDir(audioFolder).filePath(job.item.audioName), kSpeechKbps, &encodeError))
             job.error = encodeError;
         job.pcm = {};
     });

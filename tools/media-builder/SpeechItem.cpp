@@ -70,8 +70,10 @@ QString SpeechItem::cacheKey() const
     QStringList ranges;
     for (const auto &range : tokenRanges)
         ranges << QStringLiteral("%1-%2").arg(range.first).arg(range.second);
-    const QString key = QStringLiteral("%1\n%2\n%3\n%4\n%5").arg(kGeneratorVersion).arg(voice, text, spokenText,
-                                                                                       ranges.join(QLatin1Char(',')));
+    const QString key = QStringLiteral("%1 %2\n%3\n%4\n%5\n%6")
+                            .arg(kGeneratorVersion)
+                            .arg(kSpeechKbps)
+                            .arg(voice, text, spokenText, ranges.join(QLatin1Char(',')));
     return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 

@@ -8,6 +8,10 @@
 
 struct Course;
 
+// The MP3 bit rate of spoken audio. At 22,050 Hz LAME needs 64 kbit/s or more to fit its tag
+// frame, which tells decoders the exact length (encoder delay and padding).
+inline constexpr int kSpeechKbps = 64;
+
 // One timed word of a spoken item, in seconds.
 struct SpeechSegment
 {
