@@ -57,11 +57,19 @@ add_custom_command(
   VERBATIM)
 
 add_custom_command(
+  OUTPUT "${stamps}/brain"
+  COMMAND media-builder brain "${ZENTRA_SOURCE_RESOURCES}/art" "${ZENTRA_MEDIA_FILES}/brain"
+  COMMAND ${CMAKE_COMMAND} -E touch "${stamps}/brain"
+  DEPENDS media-builder "${ZENTRA_SOURCE_RESOURCES}/art/brain.svg"
+  COMMENT "Drawing the brain picture's frames"
+  VERBATIM)
+
+add_custom_command(
   OUTPUT "${ZENTRA_SERVER_FILES}/manifest.json" "${stamps}/package"
   COMMAND media-builder package "${course_folder}" "${ZENTRA_MEDIA_FILES}" "${ZENTRA_GENERATED_RESOURCES}"
           "${ZENTRA_SERVER_FILES}" "${ZENTRA_PERIODIC_FIRST}" "${ZENTRA_PERIODIC_LAST}"
   COMMAND ${CMAKE_COMMAND} -E touch "${stamps}/package"
-  DEPENDS media-builder ${COURSE_SOURCES} ${speech_outputs} "${stamps}/sounds" "${stamps}/pictures"
+  DEPENDS media-builder ${COURSE_SOURCES} ${speech_outputs} "${stamps}/sounds" "${stamps}/pictures" "${stamps}/brain"
   COMMENT "Packing the app's media and the server's archives"
   VERBATIM)
 

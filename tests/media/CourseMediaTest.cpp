@@ -386,6 +386,17 @@ TEST_F(CourseMedia, PeriodicLessonsMatchTheirArchives)
     EXPECT_GT(weekly, 1);
 }
 
+// The brain picture: 47 frames "01.png" to "47.png" for phones and for pads, on the asset path.
+TEST_F(CourseMedia, BrainPictureArchivesHoldTheirFrames)
+{
+    for (const char *name : {"brain_map_1.zip", "brain_map_ipad_1.zip"}) {
+        const QStringList entries = zipEntries(kServer.filePath(QStringLiteral("resources-ios/v1/assets/") + QLatin1String(name)));
+        ASSERT_EQ(entries.size(), 47) << name;
+        for (int i = 1; i <= 47; ++i)
+            EXPECT_TRUE(entries.contains(QStringLiteral("%1.png").arg(i, 2, 10, QLatin1Char('0')))) << name << " " << i;
+    }
+}
+
 // Running a generator again gives byte for byte what the build made.
 TEST_F(CourseMedia, GeneratorsAreDeterministic)
 {

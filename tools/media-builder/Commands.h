@@ -10,4 +10,5 @@ int runPictures(const QStringList &args);
 int runArt(const QStringList &args);
 int runPackage(const QStringList &args);
 int runSegments(const QStringList &args);
+int runBrain(const QStringList &args);
 int runContactSheet(const QStringList &args);

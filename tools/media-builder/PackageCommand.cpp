@@ -12,6 +12,8 @@
 //   periodic/daily/<y-M-d>.json, periodic/weekly/<year-week>.json  the lesson the server returns,
 //       with the address (relative to the server folder) and MD5 of its archive beside it (.zip),
 //       which unpacks into the app's "DailyLesson" folder
+//   resources-ios/v1/assets/brain_map_1.zip, brain_map_ipad_1.zip  the brain picture's frames
+//       (made by the brain command into <media>/brain), which the app fetches from the asset host
 //   manifest.json  every file with its size and MD5, and what each archive is for.
 
 #include "Commands.h"
@@ -324,14 +326,22 @@ int runPackage(const QStringList &args)
                                         {QStringLiteral("file"), replyPath}});
     }
 
-    // Files of an earlier run that this one did not make.
+    // The brain picture's archives, served from the asset path.
     QSet<QString> expected;
+    const QDir brain(media.filePath(QStringLiteral("brain")));
+    for (const QString &name : brain.entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name)) {
+        const QString path = QStringLiteral("resources-ios/v1/assets/") + name;
+        copy(brain.filePath(name), server.filePath(path));
+        expected.insert(path);
+    }
+
+    // Files of an earlier run that this one did not make.
     for (const Archive &archive : archives)
         expected.insert(archive.path);
     for (const QJsonValue &entry : periodicList)
         expected.insert(entry.toObject().value(QStringLiteral("file")).toString());
     QStringList files;
-    for (const QString &folder : {QStringLiteral("resources"), QStringLiteral("periodic")}) {
+    for (const QString &folder : {QStringLiteral("resources"), QStringLiteral("periodic"), QStringLiteral("resources-ios")}) {
         QDirIterator it(server.filePath(folder), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = server.relativeFilePath(it.next());

@@ -19,13 +19,14 @@ int main(int argc, char *argv[])
     const std::map<QString, std::function<int(const QStringList &)>> commands = {
         {QStringLiteral("speech"), runSpeech},   {QStringLiteral("sounds"), runSounds},
         {QStringLiteral("pictures"), runPictures}, {QStringLiteral("art"), runArt},
-        {QStringLiteral("package"), runPackage},     {QStringLiteral("segments"), runSegments}, {QStringLiteral("contact-sheet"), runContactSheet},
+        {QStringLiteral("package"), runPackage},     {QStringLiteral("segments"), runSegments},
+        {QStringLiteral("brain"), runBrain}, {QStringLiteral("contact-sheet"), runContactSheet},
     };
     QStringList args = app.arguments();
     args.removeFirst();
     const auto command = args.isEmpty() ? commands.end() : commands.find(args.first());
     if (command == commands.end()) {
-        std::fprintf(stderr, "usage: media-builder speech|sounds|pictures|art|package|segments|contact-sheet ...\n");
+        std::fprintf(stderr, "usage: media-builder speech|sounds|pictures|art|package|segments|brain|contact-sheet ...\n");
         return 2;
     }
     args.removeFirst();
