@@ -1,5 +1,6 @@
 #include "CourseMedia.h"
 
+#include "store/ContentSchema.h"
 #include "store/CourseSource.h"
 
 #include <QSet>
@@ -59,6 +60,15 @@ QStringList picturesOfWords(const Course &course, const QList<int> &wordIds)
     pictures.sort();
     pictures.removeDuplicates();
     return pictures;
+}
+
+int languageIdForTag(const QString &tag)
+{
+    for (size_t i = 0; i < ContentSchema::kLanguageTags.size(); ++i) {
+        if (tag == QLatin1String(ContentSchema::kLanguageTags[i].data(), qsizetype(ContentSchema::kLanguageTags[i].size())))
+            return ContentSchema::kLanguageIds[i];
+    }
+    return 0;
 }
 
 int dialogueBackgroundNumber(int categoryId)

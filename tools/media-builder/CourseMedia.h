@@ -16,6 +16,8 @@ QList<int> wordsOfCategory(const Course &course, int categoryId);
 QStringList soundsOfCategory(const Course &course, int categoryId);
 // Picture file names of the words (those that have one), sorted and without repeats.
 QStringList picturesOfWords(const Course &course, const QList<int> &wordIds);
+// The language id of a language tag ("ko" -> 14), 0 for an unknown tag.
+int languageIdForTag(const QString &tag);
 // The conversation and vocabulary background's number for a category: 16 for 15 and 17, 5 for 0.
 int dialogueBackgroundNumber(int categoryId);
 

@@ -39,16 +39,6 @@
 #include <functional>
 
 namespace {
-
-int languageIdForTag(const QString &tag)
-{
-    for (size_t i = 0; i < ContentSchema::kLanguageTags.size(); ++i) {
-        if (tag == QLatin1String(ContentSchema::kLanguageTags[i].data(), qsizetype(ContentSchema::kLanguageTags[i].size())))
-            return ContentSchema::kLanguageIds[i];
-    }
-    return 0;
-}
-
 QString md5OfFile(const QString &path)
 {
     QFile file(path);
@@ -209,7 +199,7 @@ int runPackage(const QStringList &args)
                 archive.entries.append({root + QStringLiteral("ambiental_sounds/") + sound,
                                         media.filePath(QStringLiteral("sounds/ambiental_sounds/") + sound)});
             categoryList.append(QJsonObject{{QStringLiteral("tag"), tag},
-                                            {QStringLiteral("language_id"), languageIdForTag(tag)},
+                                            {QStringLiteral("language_id"), CourseMedia::languageIdForTag(tag)},
                                             {QStringLiteral("category_id"), category.id},
                                             {QStringLiteral("file"), archive.path}});
             archives.append(archive);

@@ -13,6 +13,7 @@
 #include "SpeechSynthesiser.h"
 
 #include "Commands.h"
+#include "CourseMedia.h"
 #include "Mp3Encoder.h"
 #include "store/ContentSchema.h"
 #include "store/CourseSource.h"
@@ -21,22 +22,11 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <cstdio>
 
 namespace {
-
-int languageIdForTag(const QString &tag)
-{
-    for (size_t i = 0; i < ContentSchema::kLanguageTags.size(); ++i) {
-        if (tag == QLatin1String(ContentSchema::kLanguageTags[i].data(), qsizetype(ContentSchema::kLanguageTags[i].size())))
-            return ContentSchema::kLanguageIds[i];
-    }
-    return 0;
-}
-
 // The cache of the previous run: audio name -> key and timings.
 struct CachedItem
 {
@@ -88,7 +78,7 @@ int runSpeech(const QStringList &args)
     }
     const QString tag = args[1];
     const QDir out(args[2]);
-    const int languageId = languageIdForTag(tag);
+    const int languageId = CourseMedia::languageIdForTag(tag);
     if (languageId == 0) {
         std::fprintf(stderr, "media-builder speech: unknown language tag \"%s\"\n", qPrintable(tag));
         return 2;
