@@ -151,7 +151,8 @@ TEST_F(ContentDatabase, HasEveryTableAndColumnTheAppReads)
             EXPECT_EQ(db().count(QStringLiteral("SELECT count(*) FROM category_%1").arg(tag)), 0) << tag.toStdString();
         }
     }
-    EXPECT_EQ(db().count(QStringLiteral("SELECT count(*) FROM audio_segment")), 0);
+    // The word timings of the spoken audio (tests/media checks them against the audio).
+    EXPECT_GT(db().count(QStringLiteral("SELECT count(*) FROM audio_segment")), 0);
     // The lookups by lesson, conversation and vocabulary are indexed.
     const QString plan = db().rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT id, lesson_id, quiz_id FROM lesson_quiz WHERE lesson_id = 11"))
                              .value(0)
