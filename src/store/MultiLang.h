@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/SQLRow.h"
+#include "toolkit/StringKVXUtilities.h"
 
 #include <QList>
 #include <QLocale>
@@ -8,10 +9,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-
-namespace KVXUtilities {
-struct Contraction;
-}
 
 // The current mother and target languages, right-to-left tests, the interface texts by key, the
 // languages a learner has started, and the queries on the content database (words, verbs,

@@ -101,8 +101,9 @@ TEST(LanguageTable, RowsFollowTheirRules)
         const std::optional<LanguageInfo> info = Util::getInfoForLanguage(row.id);
         ASSERT_TRUE(info) << row.id;
         EXPECT_EQ(info->countryFlagImageName, info->countryAppIconName + QStringLiteral("_flag")) << row.id;
-        if (row.id != 1 && row.id != 19)
+        if (row.id != 1 && row.id != 19) {
             EXPECT_EQ(info->doviriCode, info->languageTagName) << row.id;
+        }
         tags.insert(info->languageTagName);
     }
     EXPECT_EQ(tags.size(), 34);
@@ -257,8 +258,9 @@ TEST_P(InterfaceTextTest, LookupAndFallback)
     } else {
         EXPECT_FALSE(text.isEmpty());
         EXPECT_NE(text, QString::fromUtf8(c.key));
-        if (c.language != 1)
+        if (c.language != 1) {
             EXPECT_NE(text, MultiLang::localizedStringForKey(QString::fromUtf8(c.key), 1));
+        }
     }
 }
 
