@@ -50,6 +50,7 @@ std::atomic<bool> gInternetConnectionActive{false};
 QMutex gServicesLock;
 Util::NotificationsServices gNotificationsServices;
 std::function<int(int)> gRandomSource;
+std::function<int()> gPeriodicLessonType;
 
 Util::NotificationsServices notificationsServices()
 {
@@ -364,6 +365,22 @@ QString Util::getPeriodicLessonsCompletedTableNameForType(int type)
 }
 int Util::getPeriodicLessonScreenSourceForType(int type) { return type == 0 ? 2 : 3; }
 
+int Util::getCurrentPeriodicLessonType()
+{
+    std::function<int()> provider;
+    {
+        QMutexLocker lock(&gServicesLock);
+        provider = gPeriodicLessonType;
+    }
+    return provider ? provider() : 0;
+}
+
+void Util::setCurrentPeriodicLessonTypeProvider(std::function<int()> provider)
+{
+    QMutexLocker lock(&gServicesLock);
+    gPeriodicLessonType = std::move(provider);
+}
+
 // ---- User-database table helpers ----
 
 bool Util::tableExists(const QString &table)
@@ -543,7 +560,7 @@ QDateTime Util::getLocalNotificationsTime()
         return QDateTime(today.addDays(offset), QTime(hour, minute), Qt::LocalTime);
     }
     // First use: an evening time from 19:30 to 20:30 in steps of ten minutes.
-    const QDateTime drawn = QDateTime(today, QTime(20, 10 * randomBelow(7)), Qt::LocalTime).addSecs(-30 * 60);
+    const QDateTime drawn = QDateTime(today, QTime(20, 0), Qt::LocalTime).addSecs(10 * 60 * randomBelow(7) - 30 * 60);
     setLocalNotificationsTime(drawn);
     return QDateTime(today, QTime(drawn.time().hour(), drawn.time().minute()), Qt::LocalTime);
 }

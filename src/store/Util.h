@@ -121,6 +121,16 @@ public:
     static QString getPeriodicQuizTableNameForType(int type);
     static QString getPeriodicLessonsCompletedTableNameForType(int type);
     static int getPeriodicLessonScreenSourceForType(int type);
+    // The type of the periodic lesson being played (the lesson engine's state; 0 until it says).
+    static int getCurrentPeriodicLessonType();
+    static void setCurrentPeriodicLessonTypeProvider(std::function<int()> provider);
+    static QString getCurrentPeriodicLessonTableName() { return getPeriodicLessonTableNameForType(getCurrentPeriodicLessonType()); }
+    static QString getCurrentPeriodicLessonQuizTableName() { return getPeriodicLessonQuizTableNameForType(getCurrentPeriodicLessonType()); }
+    static QString getCurrentPeriodicQuizTableName() { return getPeriodicQuizTableNameForType(getCurrentPeriodicLessonType()); }
+    static QString getCurrentPeriodicLessonsCompletedTableName()
+    {
+        return getPeriodicLessonsCompletedTableNameForType(getCurrentPeriodicLessonType());
+    }
 
     // ---- User-database table helpers ----
     // Table and column names must be the code's own constants: they cannot be bound.

@@ -168,7 +168,7 @@ protected:
         }
         const std::pair<int, const char *> rows[] = {
             {1977, "they sing"}, {1978, "I walk"},  {2005, "you run"},        {4377, "they swim"}, {4378, "they fly"},
-            {3000, "it's mine"}, {3001, "I am 100% sure"}, {3002, "ab"}, {1542, "x"}, {1541, "past"},
+            {3000, "he said it's mine"}, {3001, "I am 100% sure"}, {3002, "ab"}, {1542, "x"}, {1541, "past"},
         };
         for (const auto &[id, text] : rows)
             ASSERT_TRUE(db.run({QStringLiteral("INSERT INTO word_sentence_en (id, text) VALUES (?, ?)"), {id, QString::fromUtf8(text)}}));

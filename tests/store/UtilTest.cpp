@@ -89,6 +89,10 @@ TEST(UtilNames, BackgroundsPlatformsAndPeriodicTables)
     EXPECT_TRUE(Util::getNameForPeriodicLessonType(2).isNull());
     EXPECT_EQ(Util::getPeriodicLessonScreenSourceForType(0), 2);
     EXPECT_EQ(Util::getPeriodicLessonScreenSourceForType(1), 3);
+    EXPECT_EQ(Util::getCurrentPeriodicQuizTableName(), QStringLiteral("daily_quiz"));
+    Util::setCurrentPeriodicLessonTypeProvider([] { return 1; });
+    EXPECT_EQ(Util::getCurrentPeriodicLessonsCompletedTableName(), QStringLiteral("weekly_lessons_completed"));
+    Util::setCurrentPeriodicLessonTypeProvider(nullptr);
     EXPECT_EQ(Util::addColumnStatement(QStringLiteral("c"), QStringLiteral("t"), 0, false, true, QStringLiteral("0")).simplified(),
               QStringLiteral("ALTER TABLE t ADD COLUMN c INTEGER NOT NULL DEFAULT 0"));
     EXPECT_EQ(Util::addColumnStatement(QStringLiteral("c"), QStringLiteral("t"), 2, true, true, QString()).simplified(),
