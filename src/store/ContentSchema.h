@@ -4,7 +4,10 @@
 // the template of the user database. The course builder writes both from these statements, and the
 // store opens them with the same passphrase, so this header is the one place that defines them.
 
+#include "store/LanguageTable.h"
+
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace ContentSchema {
@@ -18,14 +21,20 @@ inline constexpr std::string_view kUserTemplateFileName = "userDataCrypt.sqlite"
 
 // Tags of every language of the languages table (ids 1-35 without 6). Each has its own word,
 // category and conversation tables, even when the course has no text in it.
-inline constexpr std::array<std::string_view, 34> kLanguageTags = {
-    "en", "de", "it", "es", "fr", "ro", "hu", "cz", "ru", "da", "nl", "nb", "ko", "sv", "fi", "ja", "br",
-    "us", "zh", "tr", "ar", "he", "bg", "hi", "th", "vi", "el", "id", "fa", "af", "bn", "ua", "hr", "pl"};
+inline constexpr std::array<std::string_view, LanguageTable::kRows.size()> kLanguageTags = [] {
+    std::array<std::string_view, LanguageTable::kRows.size()> tags{};
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        tags[i] = LanguageTable::kRows[i].languageTagName;
+    return tags;
+}();
 
 // The language id of each tag above, in the same order.
-inline constexpr std::array<int, 34> kLanguageIds = {1,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13,
-                                                     14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
-                                                     26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+inline constexpr std::array<int, LanguageTable::kRows.size()> kLanguageIds = [] {
+    std::array<int, LanguageTable::kRows.size()> ids{};
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ids[i] = LanguageTable::kRows[i].id;
+    return ids;
+}();
 
 // Per-language tables: "%1" is replaced by the language tag.
 inline constexpr std::array<std::string_view, 3> kPerLanguageTables = {

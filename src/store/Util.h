@@ -1,21 +1,35 @@
 #pragma once
 
-#include <QString>
+#include "store/LanguageInfo.h"
 
-// The app's bag of static helpers. Only the user-default flags and the backup mark live here so
-// far; the rest of the helpers join this class as their callers arrive.
+#include <QDate>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace kit {
+class View;
+}
+
+// The app's bag of static helpers: the languages table, user-default flags, small text and date
+// helpers, device and app facts, the folders of downloaded content, names by device, the daily
+// reminder and its permission, and the user-database table helpers.
 class Util
 {
 public:
+    // ---- Languages table ----
+    // The language's row, or no value for an id outside the table (0, 6, negative, above 35).
+    static std::optional<LanguageInfo> getInfoForLanguage(qint64 languageId);
+    static std::optional<LanguageInfo> getInfoForTargetLanguage();
+
+    // ---- User-default flags ----
     // The stored value's boolean reading, or `defaultValue` when nothing is stored under `key`.
     static bool isUserDefaultActive(const QString &key, bool defaultValue);
     static bool isUserDefaultActive(const QString &key) { return isUserDefaultActive(key, false); }
     // Stores a boolean and writes the user defaults to storage at once. A null key stores nothing.
     static void setUserDefault(const QString &key, bool active);
-
-    // Marks a file or folder as kept out of device backups. This desktop platform has no device
-    // backup, so nothing is marked; false when the item does not exist.
-    static bool addSkipBackupAttributeToItemAtURL(const QString &path);
 
     // One-time flags of the first category screen and older hints: index 0-4 to its key (null
     // otherwise); a flag is "first time" until it is set.
@@ -23,8 +37,103 @@ public:
     static bool isFirstTime(int index);
     static void updateFirstTime(int index);
 
-    // User-database table helpers. Table and column names must be the code's own constants: they
-    // cannot be bound and are written into the statement.
+    // "Runned": whether the tutorial was completed (a returning learner).
+    static bool isTutorialCompleted();
+    static void setTutorialCompleted(bool completed);
+
+    // The app-wide flag of an active connection (memory only, false at start).
+    static void setInternetConnectionActive(bool active);
+    static bool isInternetConnectionActive();
+
+    // ---- Texts and dates ----
+    // Every " ~ " becomes "~".
+    static QString removeSpacesAroundSpecialChars(const QString &text);
+    // The text in lower case with its first character upper-cased; one character stays lower case.
+    static QString uppercaseFirstLetter(const QString &text);
+    // Today's weekday on the app's clock: 1 Monday to 7 Sunday.
+    static int getTodayWeekDay();
+    // The day `days` x 86,400 seconds before now as "yyyy-MM-dd" (local time).
+    static QString getBeforeDate(int days);
+    // "yyyy-MM-dd" of a day (Gregorian).
+    static QString getStringFromDate(const QDate &date);
+
+    // ---- Device and app facts ----
+    static QString getDeviceCountry();
+    static QString getAppName();
+    static QString getAppVersion();
+    static QString getAppBuild();
+    // The machine identifier of the hardware ("x86_64").
+    static QString platform();
+    // The display name of the hardware, and of a given identifier (unknown ones come back as given).
+    static QString getPlatformString();
+    static QString getPlatformString(const QString &identifier);
+    static QString getSystemVersion();
+    static double getSystemVersionNumber();
+    // The desktop knows notification settings and the newer system services.
+    static bool isOS8() { return true; }
+
+    // ---- Files ----
+    // Logs what it finds and removes the file when it exists.
+    static void deleteFile(const QString &path);
+    // The documents subfolder of that name, created with its parents and kept out of backups when
+    // missing (failures are logged; the path is returned in every case). Null without a documents
+    // folder, after the "Bug" analytics event.
+    static QString downloadableContentPathFor(const QString &name);
+    // The documents entry of that name, not created.
+    static QString getDocumentPath(const QString &name);
+    static QString getBlurredImagesPath();
+    static QString getBlurredImagePathForCategory(int category);
+    static QString getCommonBlurredImagePathForCategory(int category);
+    static QString getBlurredImagePathForConversationInCategory(int category) { return getCommonBlurredImagePathForCategory(category); }
+    static QString getBlurredImagePathForVocabularyInCategory(int category) { return getCommonBlurredImagePathForCategory(category); }
+    static QString getBlurredImagePathForChatBotWithId(int chatBotId, bool light);
+    static bool existsBlurredImageForCategory(int category);
+    static bool existsBlurredImageForConversation(int category);
+    static bool existsBlurredImageForVocabulary(int category);
+    static bool existsBlurredImageForChatBotWithId(int chatBotId, bool light);
+    // Marks a file or folder as kept out of device backups; false when the item does not exist.
+    static bool addSkipBackupAttributeToItemAtURL(const QString &path);
+    static QString getCachePathForFile(const QString &name);
+    // Writes the image as PNG, atomically; false on failure.
+    static bool saveImage(const QImage &image, const QString &path);
+    static bool saveImageToCache(const QImage &image, const QString &name);
+    // The view's bounds drawn at the screen scale; a null image when it cannot be drawn.
+    static QImage getScreenshotOfView(const kit::View *view);
+
+    // ---- Names by device ----
+    static QString getNibByDevice(const QString &name);
+    static QString getNibByDevice(const QString &name, bool havingPhone4);
+    static QString getImageByDevice(const QString &name);
+
+    // ---- Backgrounds, push token, analytics ----
+    static QString getLessonBackgroundNameForCategory(int category);
+    static QString getVocabularyBackgroundNameForCategory(int category);
+    static QString getCategoryBackgroundNameForCategory(int category);
+    // Lower-case hexadecimal, two digits per byte; null for empty data.
+    static QString getStringFromDeviceTokenData(const QByteArray &data);
+    // The analytics event "Bug: <class>: <operation>".
+    static void logFlurryEventFromMethod(const QString &method, const QString &className);
+
+    // ---- Periodic lesson tables (0 daily, any other type weekly) ----
+    static QString getNameForPeriodicLessonType(int type); // "daily", "weekly", null otherwise
+    static QString getPeriodicLessonTableNameForType(int type);
+    static QString getPeriodicLessonQuizTableNameForType(int type);
+    static QString getPeriodicQuizTableNameForType(int type);
+    static QString getPeriodicLessonsCompletedTableNameForType(int type);
+    static int getPeriodicLessonScreenSourceForType(int type);
+    // The type of the periodic lesson being played (the lesson engine's state; 0 until it says).
+    static int getCurrentPeriodicLessonType();
+    static void setCurrentPeriodicLessonTypeProvider(std::function<int()> provider);
+    static QString getCurrentPeriodicLessonTableName() { return getPeriodicLessonTableNameForType(getCurrentPeriodicLessonType()); }
+    static QString getCurrentPeriodicLessonQuizTableName() { return getPeriodicLessonQuizTableNameForType(getCurrentPeriodicLessonType()); }
+    static QString getCurrentPeriodicQuizTableName() { return getPeriodicQuizTableNameForType(getCurrentPeriodicLessonType()); }
+    static QString getCurrentPeriodicLessonsCompletedTableName()
+    {
+        return getPeriodicLessonsCompletedTableNameForType(getCurrentPeriodicLessonType());
+    }
+
+    // ---- User-database table helpers ----
+    // Table and column names must be the code's own constants: they cannot be bound.
     static bool tableExists(const QString &table);
     static bool table(const QString &table, const QString &hasColumn);
     // 0 "INTEGER", 1 "REAL", 2 "TEXT", 3 and 4 "NUMERIC", else null.
@@ -33,7 +142,66 @@ public:
     // A null default writes "DEFAULT NULL".
     static bool addColumn(const QString &column, const QString &table, int type, bool isNullable, bool hasDefaultValue,
                           const QString &defaultValue);
+    static QString addColumnStatement(const QString &column, const QString &table, int type, bool isNullable,
+                                      bool hasDefaultValue, const QString &defaultValue);
 
+    // ---- Difficulty names ----
     // "beginner" for 0 and 1, "intermediate" for 2, "advanced" for 3, null otherwise.
     static QString getEnglishDifficultyLevelName(int level);
+    // "SETTING_BEGINNER" for 0 and 1, "SETTING_INTERMEDIATE" for 2, "SETTING_ADVANCED" for 3.
+    static QString getKeyForDifficultyLevelName(int level);
+    // That key's text in the mother language (null for other levels).
+    static QString getDifficultyLevelName(int level);
+
+    // ---- Notification permission ----
+    // 0 not shown yet, 1 accepted, 2 declined.
+    static int getNotificationsAlertStateFor(const QString &key);
+    static int getCustomNotificationsAlertState();   // "cNAS"
+    static int getStandardNotificationsAlertState(); // "sNAS"
+    // The system allows the app's alerts.
+    static bool isNotificationsEnabled();
+    static bool shouldRequestNotificationsPermissions();
+    // The system prompt; when granted, also registers for pushed notifications.
+    static void showStandardNotificationsAlert();
+
+    // The app's own alert before the system prompt: texts already localised; the presenter calls
+    // `tapped` with true for the accept (cancel) button and false for the deny button.
+    struct NotificationsAlert
+    {
+        QString title;
+        QString message;
+        QString acceptButton;
+        QString denyButton;
+    };
+    using NotificationsAlertPresenter = std::function<void(const NotificationsAlert &alert, std::function<void(bool accepted)> tapped)>;
+    // What the permission flow needs of other subsystems; the start-up fills it.
+    struct NotificationsServices
+    {
+        NotificationsAlertPresenter presentAlert;             // unset: the alert is only logged, no tap comes
+        std::function<int()> standardAlertState;              // unset: getStandardNotificationsAlertState()
+        std::function<void(int state)> setCustomAlertState;   // the installation analytics' custom alert state
+        std::function<void()> saveInstallationAnalytics;      // after any tap
+    };
+    static void setNotificationsServices(NotificationsServices services);
+
+    // Asks with the app's alert first (see NotificationsServices); `completion` may be null.
+    static void showNotificationsRequestAlertIn(std::function<void(bool enabled)> completion);
+
+    // ---- Daily reminder ----
+    static void setLocalNotificationsEnabled(bool enabled);
+    // The stored choice; when none is stored, whether no permission request is pending.
+    static bool isLocalNotificationsEnabled();
+    static void setLocalNotificationsScheduled(bool scheduled);
+    static bool isLocalNotificationsScheduled();
+    // The first fire date of the reminder; on first use a random evening time is drawn and stored.
+    static QDateTime getLocalNotificationsTime();
+    // Stores the time's hour and minute and a day offset of 0.
+    static void setLocalNotificationsTime(const QDateTime &time);
+    static void setLocalNotificationsDayOffset(int offset);
+    static void scheduleLocalNotifications();
+    static void scheduleLocalNotificationsAtDate(const QDateTime &date);
+    static void removeLocalNotifications();
+    // The random source of the first reminder time: a whole number in [0, bound). Null restores
+    // the system's generator.
+    static void setRandomSource(std::function<int(int bound)> source);
 };
