@@ -62,7 +62,7 @@ void Transition::update(Layer &layer, std::optional<double> time)
     overlay_->setHidden(!time.has_value());
     if (!time)
         return;
-    if (newPicture_ && !hasNewPicture_) {
+    if (newPicture_ && !hasNewPicture_ && *time > 0) {
         // The changes after adding the transition are made by now: picture them without the overlay.
         hasNewPicture_ = true;
         overlay_->setHidden(true);
