@@ -18,6 +18,12 @@ Layer::ChangeHook &changeHook()
     static Layer::ChangeHook hook;
     return hook;
 }
+
+Layer::ChangeHook &animationHook()
+{
+    static Layer::ChangeHook hook;
+    return hook;
+}
 } // namespace
 
 Layer::Layer(QObject *parent) : QObject(parent), item_(std::make_unique<LayerItem>(*this)) {}
@@ -41,7 +47,9 @@ Layer::~Layer()
 
 void Layer::setChangeHook(ChangeHook hook) { changeHook() = std::move(hook); }
 
-bool Layer::hasChangeHook() { return bool(changeHook()); }
+void Layer::setAnimationHook(ChangeHook hook) { animationHook() = std::move(hook); }
+
+bool Layer::hasChangeHook() { return bool(changeHook()) || bool(animationHook()); }
 
 void Layer::setPresentation(const LayerState &state)
 {
@@ -95,6 +103,8 @@ void Layer::modelChanged(LayerKey key, const QVariant &before)
     if (key == LayerKey::ZPosition && superlayer_)
         superlayer_->syncOrder();
     refresh();
+    if (auto &hook = animationHook())
+        hook(*this, key, before);
     if (auto &hook = changeHook())
         hook(*this, key, before);
 }

@@ -46,6 +46,8 @@ public:
     bool hasPresentation() const { return presentation_.has_value(); }
     using ChangeHook = std::function<void(Layer &layer, LayerKey key, const QVariant &presentedBefore)>;
     static void setChangeHook(ChangeHook hook);
+    // The animation engine's own slot, told first, so a change hook set elsewhere cannot displace it.
+    static void setAnimationHook(ChangeHook hook);
 
     QVariant value(LayerKey key) const { return model_.value(key); }
     void setValue(LayerKey key, const QVariant &value);

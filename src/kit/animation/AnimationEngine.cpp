@@ -15,7 +15,7 @@ namespace kit {
 namespace {
 // While only held animations or endless ones remain, a far-off entry still marks the clock this
 // engine scheduled on, so a restarted (virtual) clock is noticed.
-constexpr double kFarAway = 1e7;
+constexpr double kFarAway = 1e6; // within what a real-time timer can wait (milliseconds in an int)
 } // namespace
 
 AnimationEngine &AnimationEngine::shared()
@@ -26,7 +26,7 @@ AnimationEngine &AnimationEngine::shared()
 
 AnimationEngine::AnimationEngine()
 {
-    Layer::setChangeHook([this](Layer &layer, LayerKey key, const QVariant &before) { modelChanged(layer, key, before); });
+    Layer::setAnimationHook([this](Layer &layer, LayerKey key, const QVariant &before) { modelChanged(layer, key, before); });
     clockBase_ = Clock::shared().now();
 }
 
