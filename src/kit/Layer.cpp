@@ -3,6 +3,8 @@
 #include "kit/render/LayerItem.h"
 #include "kit/render/LayerPainter.h"
 #include "kit/View.h"
+#include "kit/animation/Animation.h"
+#include "kit/animation/AnimationEngine.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -12,6 +14,12 @@ namespace kit {
 
 namespace {
 Layer::ChangeHook &changeHook()
+{
+    static Layer::ChangeHook hook;
+    return hook;
+}
+
+Layer::ChangeHook &animationHook()
 {
     static Layer::ChangeHook hook;
     return hook;
@@ -39,7 +47,9 @@ Layer::~Layer()
 
 void Layer::setChangeHook(ChangeHook hook) { changeHook() = std::move(hook); }
 
-bool Layer::hasChangeHook() { return bool(changeHook()); }
+void Layer::setAnimationHook(ChangeHook hook) { animationHook() = std::move(hook); }
+
+bool Layer::hasChangeHook() { return bool(changeHook()) || bool(animationHook()); }
 
 void Layer::setPresentation(const LayerState &state)
 {
@@ -93,6 +103,8 @@ void Layer::modelChanged(LayerKey key, const QVariant &before)
     if (key == LayerKey::ZPosition && superlayer_)
         superlayer_->syncOrder();
     refresh();
+    if (auto &hook = animationHook())
+        hook(*this, key, before);
     if (auto &hook = changeHook())
         hook(*this, key, before);
 }
@@ -241,6 +253,25 @@ QImage Layer::renderImage(double scale) const
     LayerPainter::paintTree(painter, *this);
     return image;
 }
+
+void Layer::addAnimation(const std::shared_ptr<Animation> &animation, const QString &key)
+{
+    if (animation)
+        AnimationEngine::shared().add(*this, animation->copy(), key);
+}
+
+std::shared_ptr<Animation> Layer::animationForKey(const QString &key) const
+{
+    return AnimationEngine::shared().animationForKey(*this, key);
+}
+
+void Layer::removeAnimationForKey(const QString &key) { AnimationEngine::shared().remove(*this, key); }
+
+void Layer::removeAllAnimations() { AnimationEngine::shared().removeAll(*this); }
+
+QStringList Layer::animationKeys() const { return AnimationEngine::shared().keys(*this); }
+
+bool Layer::hasAnimations() const { return AnimationEngine::shared().hasAnimations(*this); }
 
 QGraphicsItem *Layer::graphicsItem() const { return item_.get(); }
 
