@@ -35,9 +35,10 @@ public:
     // The text input resigned; the keyboard goes unless another input takes over in the same turn.
     void hide();
 
-    bool isVisible() const { return visible_; }
+    // A keyboard goes with the window it was shown on.
+    bool isVisible() const { return visible_ && !window_.isNull(); }
     // The keyboard's frame in window coordinates while shown; null while hidden.
-    QRectF frame() const { return visible_ ? frame_ : QRectF(); }
+    QRectF frame() const { return isVisible() ? frame_ : QRectF(); }
     // Height of the keyboard on a window of that size.
     static double height(const Window *window);
 

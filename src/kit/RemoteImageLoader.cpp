@@ -79,10 +79,10 @@ void RemoteImageLoader::finished(QNetworkReply *reply, const QUrl &url)
     const QByteArray data = reply->readAll();
     Image image;
     QString error;
-    if (reply->error() != QNetworkReply::NoError)
-        error = reply->errorString();
-    else if (status != 0 && (status < 200 || status >= 300))
+    if (status != 0 && (status < 200 || status >= 300))
         error = QStringLiteral("HTTP status %1").arg(status);
+    else if (reply->error() != QNetworkReply::NoError)
+        error = reply->errorString();
     else if ((image = Image::fromData(data)).isNull())
         error = QStringLiteral("Not a picture (%1 bytes)").arg(data.size());
     if (error.isEmpty()) {

@@ -161,8 +161,9 @@ TEST(ImageView, ContentModesPlaceTheImage)
         view.setImage(kit::Image(wide));
         const QImage out = view.renderImage(1);
         EXPECT_EQ(out.pixelColor(row.inside.toPoint()), QColor(Qt::red)) << int(row.mode);
-        if (row.outside.x() >= 0)
+        if (row.outside.x() >= 0) {
             EXPECT_NE(out.pixelColor(row.outside.toPoint()), QColor(Qt::red)) << int(row.mode);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "kit/Window.h"
 #include "kit/testing/Driver.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -72,7 +73,8 @@ TEST(Label, TruncatesTheLastOfItsLines)
 
 TEST(Label, LinesThatDoNotFitTheHeightAreDropped)
 {
-    auto l = label(kLong, QRectF(0, 0, 160, 45)); // room for two lines of 17 pt
+    const double line = QFontMetricsF(kit::Font::systemFont(17)).height();
+    auto l = label(kLong, QRectF(0, 0, 160, line * 2.5)); // room for two lines and a half
     l->setNumberOfLines(0);
     EXPECT_EQ(l->textFrame().lineCount(), 2);
     EXPECT_TRUE(l->textFrame().isTruncated());
@@ -158,10 +160,11 @@ TEST_P(NaturalAlignment, FollowsTheLayoutDirection)
                                                           : kit::View::SemanticContentAttribute::ForceLeftToRight);
     const auto [first, last] = inkColumns(l->renderImage(2));
     ASSERT_GE(first, 0);
-    if (GetParam().inkOnRight)
+    if (GetParam().inkOnRight) {
         EXPECT_GT(first, 300);
-    else
+    } else {
         EXPECT_LT(last, 300);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, NaturalAlignment, ::testing::Values(
@@ -325,10 +328,11 @@ TEST_P(LabelSampler, DrawsEveryScript)
         const QImage row = image.copy(0, top, image.width(), int(rowHeight * 2));
         const auto [first, last] = inkColumns(row);
         EXPECT_GE(first, 0) << "row " << i;
-        if (i >= 1 && i <= 3)
+        if (i >= 1 && i <= 3) {
             EXPECT_GT(first, image.width() / 3) << "row " << i;
-        else
+        } else {
             EXPECT_LT(first, 40) << "row " << i;
+        }
     }
 }
 
