@@ -296,12 +296,20 @@ void TextFrame::truncate()
         else
             hi = midKeep - 1;
     }
-    AttributedString shown = prefix;
-    shown.append(candidate(lo));
-    auto built = build(shown, scale_, std::nullopt);
-    layoutLines(*built, true);
-    shown_ = shown;
-    built_ = std::move(built);
+    // Wrapped among the earlier lines, a cut that just fits alone can still break once more;
+    // shorten it until the ellipsis is on the last kept line.
+    for (;;) {
+        AttributedString shown = prefix;
+        shown.append(candidate(lo));
+        auto built = build(shown, scale_, std::nullopt);
+        layoutLines(*built, true);
+        const bool fits = built->total <= built->kept;
+        shown_ = shown;
+        built_ = std::move(built);
+        if (fits || lo == 0)
+            break;
+        --lo;
+    }
 }
 
 int TextFrame::lineCount() const { return built_->kept; }

@@ -318,6 +318,13 @@ TEST_P(LabelSampler, DrawsEveryScript)
     two->setShadowOffset(QSizeF(1, 1));
     root->addSubview(two);
 
+    // Where the text is cut, the ellipsis is on the last line shown (the pad has room for all).
+    EXPECT_EQ(two->textFrame().isTruncated(), GetParam() != kit::Device::Class::Pad);
+    EXPECT_EQ(two->textFrame().isTruncated(), two->textFrame().displayedText().endsWith(QChar(0x2026)))
+        << qPrintable(two->textFrame().displayedText());
+    EXPECT_EQ(two->textFrame().lineCount(), 2);
+    EXPECT_TRUE(cut->textFrame().isTruncated());
+    EXPECT_LT(shrunk->textFrame().scale(), 1.0);
     const QString name = QStringLiteral("labels_") + kit::Device::name(GetParam());
     kit::testing::Driver driver(window);
     ASSERT_TRUE(driver.screenshot(screenshotPath(name)));
