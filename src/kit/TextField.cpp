@@ -47,7 +47,7 @@ QString colourCss(const QColor &c)
 }
 } // namespace
 
-TextField::TextField(const QRectF &frame) : View(frame), edit_(new QLineEdit), proxy_(new QGraphicsProxyWidget(layer()->graphicsItem()))
+TextField::TextField(const QRectF &frame) : Control(frame), edit_(new QLineEdit), proxy_(new QGraphicsProxyWidget(layer()->graphicsItem()))
 {
     font_ = Font::systemFont(17);
     setBackgroundColor(Qt::transparent);
@@ -112,10 +112,9 @@ void TextField::setTextAlignment(TextAlignment alignment)
     applyStyle();
 }
 
-void TextField::setEnabled(bool enabled)
+void TextField::stateDidChange()
 {
-    enabled_ = enabled;
-    if (!enabled && isFirstResponder())
+    if (!isEnabled() && isFirstResponder())
         resignFirstResponder();
     applyStyle();
 }
@@ -192,23 +191,11 @@ void TextField::setRightViewMode(ViewMode mode)
     arrange();
 }
 
-void TextField::addTarget(EditingEvent event, std::function<void(TextField &)> fn) { targets_.emplace(event, std::move(fn)); }
-
-void TextField::send(EditingEvent event)
-{
-    const auto [first, last] = targets_.equal_range(event);
-    std::vector<std::function<void(TextField &)>> fns;
-    for (auto it = first; it != last; ++it)
-        fns.push_back(it->second);
-    for (auto &fn : fns)
-        fn(*this);
-}
-
 void TextField::applyStyle()
 {
     edit_->setFont(font_);
     // The field's background shows through; the editor draws only text, selection and cursor.
-    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }").arg(colourCss(enabled_ ? textColor_ : textColor_.lighter(160))));
+    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }").arg(colourCss(isEnabled() ? textColor_ : textColor_.lighter(160))));
     TextAlignment a = alignment_;
     if (a == TextAlignment::Natural || a == TextAlignment::Justified)
         a = isRightToLeft() ? TextAlignment::Right : TextAlignment::Left;
@@ -216,7 +203,7 @@ void TextField::applyStyle()
     edit_->setLayoutDirection(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     edit_->setEchoMode(traits_.secureTextEntry ? QLineEdit::Password : QLineEdit::Normal);
     edit_->setInputMethodHints(traits_.hints());
-    edit_->setReadOnly(!enabled_);
+    edit_->setReadOnly(!isEnabled());
     setNeedsDisplay();
 }
 
@@ -304,9 +291,10 @@ void TextField::draw(QPainter &painter, const QRectF &)
     frame.draw(painter, QPointF(rect.left(), rect.top() + (rect.height() - frame.size().height()) / 2));
 }
 
-void TextField::touchesEnded(Touch &)
+void TextField::touchesEnded(Touch &touch)
 {
-    if (enabled_ && !isFirstResponder())
+    Control::touchesEnded(touch);
+    if (isEnabled() && !isFirstResponder())
         becomeFirstResponder();
 }
 
@@ -329,7 +317,7 @@ bool TextField::becomeFirstResponder()
     Keyboard::shared().show(window());
     if (delegate_)
         delegate_->textFieldDidBeginEditing(*this);
-    send(EditingEvent::DidBegin);
+    sendActionsForControlEvents(EditingDidBegin);
     return true;
 }
 
@@ -347,7 +335,7 @@ bool TextField::resignFirstResponder()
     Keyboard::shared().hide();
     if (delegate_)
         delegate_->textFieldDidEndEditing(*this);
-    send(EditingEvent::DidEnd);
+    sendActionsForControlEvents(EditingDidEnd);
     return true;
 }
 
@@ -388,7 +376,7 @@ void TextField::userEdited(const QString &now)
     }
     accepted_ = now;
     arrange();
-    send(EditingEvent::Changed);
+    sendActionsForControlEvents(EditingChanged);
     NotificationCenter::defaultCenter().post(TextDidChangeNotification, this);
 }
 
@@ -396,7 +384,7 @@ void TextField::returnPressed()
 {
     if (delegate_ && !delegate_->textFieldShouldReturn(*this))
         return;
-    send(EditingEvent::DidEndOnExit);
+    sendActionsForControlEvents(EditingDidEndOnExit);
     resignFirstResponder();
 }
 
@@ -409,7 +397,7 @@ void TextField::clearButtonTapped()
     accepted_.clear();
     edit_->clear();
     arrange();
-    send(EditingEvent::Changed);
+    sendActionsForControlEvents(EditingChanged);
     NotificationCenter::defaultCenter().post(TextDidChangeNotification, this);
 }
 
@@ -425,7 +413,7 @@ bool TextField::eventFilter(QObject *watched, QEvent *event)
         if (!becomeFirstResponder())
             edit_->clearFocus();
     }
-    return View::eventFilter(watched, event);
+    return Control::eventFilter(watched, event);
 }
 
 } // namespace kit

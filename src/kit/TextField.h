@@ -2,11 +2,9 @@
 
 #include "kit/AttributedString.h"
 #include "kit/TextInputTraits.h"
-#include "kit/View.h"
+#include "kit/Control.h"
 
 #include <QPointer>
-#include <functional>
-#include <map>
 
 class QGraphicsProxyWidget;
 class QLineEdit;
@@ -32,15 +30,14 @@ public:
 
 // A one-line text input: a Qt line editor embedded in the view (so input methods, dead keys and
 // the clipboard work as on the desktop) with the phone's delegate, placeholder, clear button,
-// side views, rect hooks and keyboard model around it.
-class TextField : public View
+// side views, rect hooks and keyboard model around it. Editing sends the control's editing events
+// (EditingDidBegin, EditingChanged, EditingDidEnd, EditingDidEndOnExit) to its targets.
+class TextField : public Control
 {
     Q_OBJECT
 public:
     // When the clear button and the side views show.
     enum class ViewMode { Never, WhileEditing, UnlessEditing, Always };
-    // The editing events targets can follow.
-    enum class EditingEvent { DidBegin, Changed, DidEnd, DidEndOnExit };
     // Posted (sender: the field) after the user changed the text.
     static inline const QString TextDidChangeNotification = QStringLiteral("TextFieldTextDidChangeNotification");
 
@@ -60,8 +57,6 @@ public:
     void setTextColor(const QColor &colour);
     TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignment alignment);
-    bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled);
 
     const TextInputTraits &traits() const { return traits_; }
     void setKeyboardType(TextInputTraits::KeyboardType type);
@@ -88,11 +83,9 @@ public:
     // Not owned; must outlive the field or be cleared.
     TextFieldDelegate *delegate() const { return delegate_; }
     void setDelegate(TextFieldDelegate *delegate) { delegate_ = delegate; }
-    // Calls `fn` on each such event, in the order added.
-    void addTarget(EditingEvent event, std::function<void(TextField &)> fn);
 
     bool isEditing() const { return editing_; }
-    bool canBecomeFirstResponder() const override { return enabled_; }
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     // Typed text: each character goes to the editor as an input method commits it, so it passes
@@ -118,13 +111,13 @@ public:
     View *clearButton() const { return clearButton_; }
 
 protected:
+    void stateDidChange() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool shows(ViewMode mode) const;
     void userEdited(const QString &now);
     void returnPressed();
-    void send(EditingEvent event);
     void applyStyle();
     void arrange();
 
@@ -135,7 +128,6 @@ private:
     QFont font_;
     QColor textColor_{Qt::black};
     TextAlignment alignment_ = TextAlignment::Natural;
-    bool enabled_ = true;
     bool editing_ = false;
     bool clearsOnBegin_ = false;
     bool composing_ = false;
@@ -147,7 +139,6 @@ private:
     View *rightView_ = nullptr;
     View *clearButton_ = nullptr;
     TextFieldDelegate *delegate_ = nullptr;
-    std::multimap<EditingEvent, std::function<void(TextField &)>> targets_;
 };
 
 } // namespace kit

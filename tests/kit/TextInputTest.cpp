@@ -104,7 +104,7 @@ TEST_F(TextInput, DelegateRefusalLeavesTheTextAsItWas)
     delegate.refused = QStringLiteral("7");
     ASSERT_TRUE(field->becomeFirstResponder());
     int changed = 0;
-    field->addTarget(kit::TextField::EditingEvent::Changed, [&](kit::TextField &) { ++changed; });
+    field->addTarget(nullptr, [&](kit::Control *) { ++changed; }, kit::Control::EditingChanged);
     driver.typeText(QStringLiteral("a7b"));
     EXPECT_EQ(field->text(), QStringLiteral("ab"));
     EXPECT_EQ(changed, 2);
@@ -119,10 +119,10 @@ TEST_F(TextInput, DelegateRefusalLeavesTheTextAsItWas)
 TEST_F(TextInput, EditingLifeCycleAndReturnKey)
 {
     QStringList events;
-    using E = kit::TextField::EditingEvent;
-    for (const auto &[event, name] : {std::pair{E::DidBegin, "begin"}, std::pair{E::Changed, "changed"},
-                                      std::pair{E::DidEnd, "end"}, std::pair{E::DidEndOnExit, "exit"}})
-        field->addTarget(event, [&events, name = QString::fromLatin1(name)](kit::TextField &) { events << name; });
+    using C = kit::Control;
+    for (const auto &[event, name] : {std::pair{C::EditingDidBegin, "begin"}, std::pair{C::EditingChanged, "changed"},
+                                      std::pair{C::EditingDidEnd, "end"}, std::pair{C::EditingDidEndOnExit, "exit"}})
+        field->addTarget(nullptr, [&events, name = QString::fromLatin1(name)](kit::Control *) { events << name; }, event);
     driver.tap(field);
     driver.typeText(QStringLiteral("x"));
     delegate.allowReturn = false;
