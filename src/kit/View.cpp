@@ -367,6 +367,10 @@ bool View::becomeFirstResponder()
     Window *w = window();
     if (!w || !canBecomeFirstResponder())
         return false;
+    if (isFirstResponder())
+        return true;
+    if (View *current = w->firstResponder(); current && !current->resignFirstResponder())
+        return false;
     w->setFirstResponder(this);
     return true;
 }

@@ -133,8 +133,10 @@ public:
 
     // The first responder receives typed text; text fields and text views override these.
     virtual bool canBecomeFirstResponder() const { return false; }
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
+    // The current first responder resigns first; when it refuses, this view does not become one.
+    // Text inputs override both to run their delegates and show or hide the keyboard.
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
     bool isFirstResponder() const;
     virtual void insertText(const QString &text);
 
