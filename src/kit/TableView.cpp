@@ -311,6 +311,9 @@ void TableView::layoutSubviews()
 
 void TableView::contentOffsetDidChange()
 {
+    // Scrolling puts a revealed delete button away.
+    if (deleteRow_ && isDragging())
+        hideDeleteButton(true);
     if (needsReload_)
         rebuildGeometry();
     layoutRows();
@@ -613,15 +616,18 @@ TableViewCell *TableView::cellOwningTouch(View *view) const
 void TableView::touchesBegan(Touch &touch)
 {
     touchDismissedDelete_ = false;
+    touchedCell_ = nullptr;
     if (deleteRow_) {
         // A touch anywhere else puts the revealed button away instead of selecting.
         touchDismissedDelete_ = true;
         hideDeleteButton(true);
         return;
     }
+    if (touchStoppedScrolling())
+        return;
     TableViewCell *cell = cellOwningTouch(touch.view());
     touchedCell_ = cell;
-    if (cell && (allowsSelection_ || allowsMultipleSelection_) && !isDecelerating())
+    if (cell && (allowsSelection_ || allowsMultipleSelection_))
         cell->setHighlighted(true);
 }
 

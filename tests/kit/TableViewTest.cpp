@@ -240,6 +240,22 @@ TEST_F(Tables, DraggingDoesNotSelect)
     EXPECT_FALSE(table->indexPathForSelectedRow());
 }
 
+TEST_F(Tables, ATapOnMovingRowsStopsThemWithoutSelecting)
+{
+    show({numbered(500)});
+    driver.drag(QPointF(200, 400), QPointF(200, 100), 0.1, 10);
+    clock.advance(0.3);
+    ASSERT_TRUE(table->isDecelerating());
+    driver.tap(QPointF(200, 200));
+    const QPointF stopped = table->contentOffset();
+    clock.advance(1.0);
+    EXPECT_FALSE(table->isDecelerating());
+    EXPECT_EQ(table->contentOffset(), stopped);
+    EXPECT_TRUE(rows.calls.empty());
+    driver.tap(QPointF(200, 200)); // the next tap selects
+    EXPECT_EQ(rows.calls.size(), 2u);
+}
+
 TEST_F(Tables, SwipeRevealsDeleteAndTheButtonDeletesTheRow)
 {
     show({numbered(10)});
