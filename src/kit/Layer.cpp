@@ -3,6 +3,8 @@
 #include "kit/render/LayerItem.h"
 #include "kit/render/LayerPainter.h"
 #include "kit/View.h"
+#include "kit/animation/Animation.h"
+#include "kit/animation/AnimationEngine.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -241,6 +243,25 @@ QImage Layer::renderImage(double scale) const
     LayerPainter::paintTree(painter, *this);
     return image;
 }
+
+void Layer::addAnimation(const std::shared_ptr<Animation> &animation, const QString &key)
+{
+    if (animation)
+        AnimationEngine::shared().add(*this, animation->copy(), key);
+}
+
+std::shared_ptr<Animation> Layer::animationForKey(const QString &key) const
+{
+    return AnimationEngine::shared().animationForKey(*this, key);
+}
+
+void Layer::removeAnimationForKey(const QString &key) { AnimationEngine::shared().remove(*this, key); }
+
+void Layer::removeAllAnimations() { AnimationEngine::shared().removeAll(*this); }
+
+QStringList Layer::animationKeys() const { return AnimationEngine::shared().keys(*this); }
+
+bool Layer::hasAnimations() const { return AnimationEngine::shared().hasAnimations(*this); }
 
 QGraphicsItem *Layer::graphicsItem() const { return item_.get(); }
 

@@ -3,6 +3,7 @@
 #include "kit/LayerState.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@ class QPainter;
 
 namespace kit {
 
+class Animation;
 class LayerItem;
 class View;
 
@@ -87,6 +89,17 @@ public:
     void setContents(const QImage &image);
     ContentsGravity contentsGravity() const { return gravity_; }
     void setContentsGravity(ContentsGravity gravity);
+
+    // Explicit animations (the only kind a standalone layer has). The layer runs a copy of the
+    // animation; one added with the key of a running one replaces it (that one stops, finished
+    // false). A null key never replaces anything and is not listed.
+    void addAnimation(const std::shared_ptr<Animation> &animation, const QString &key = QString());
+    // The running copy, or nullptr.
+    std::shared_ptr<Animation> animationForKey(const QString &key) const;
+    void removeAnimationForKey(const QString &key);
+    void removeAllAnimations();
+    QStringList animationKeys() const;
+    bool hasAnimations() const;
 
     // The frame in the superlayer (derived from position, bounds, anchor point and transform).
     QRectF frame() const { return model_.frame(); }

@@ -2,6 +2,7 @@
 
 #include "kit/GestureRecognizer.h"
 #include "kit/Window.h"
+#include "kit/animation/AnimationEngine.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -217,11 +218,23 @@ void View::removeFromSuperview()
         return;
     if (Window *w = window())
         w->viewWillLeave(this);
+    stopAnimations(this);
     auto &siblings = superview_->subviews_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     superview_ = nullptr;
     layer_->removeFromSuperlayer();
     setParent(nullptr);
+}
+
+void View::stopAnimations(View *view)
+{
+    // A view leaving the tree ends its animations (and its subviews'), finished false.
+    auto &engine = AnimationEngine::shared();
+    if (engine.runningCount() == 0)
+        return;
+    engine.removeAll(*view->layer_);
+    for (View *sub : view->subviews_)
+        stopAnimations(sub);
 }
 
 bool View::isDescendantOf(const View *view) const
@@ -288,6 +301,8 @@ bool View::pointInside(const QPointF &point) const
 View *View::hitTest(const QPointF &point)
 {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || !pointInside(point))
+        return nullptr;
+    if (AnimationEngine::shared().blocksInteraction(*layer_))
         return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View *sub = *it;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Layer.h"
+#include "kit/ViewAnimationOptions.h"
 
 #include <QObject>
 #include <QRectF>
@@ -139,10 +140,42 @@ public:
 
     QImage renderImage(double scale) const { return layer_->renderImage(scale); }
 
+    // --- Animation blocks. Inside `animations`, setting frame, bounds, centre, transform, alpha,
+    // background colour or the layer's corner radius sets the model at once and animates what is
+    // shown from its present value to the new one. Outside a block nothing animates. ---
+    using Animations = std::function<void()>;
+    // Called once every animation of the block has stopped: finished is false when any was
+    // replaced by a later animation of the same property or removed (the view left its superview).
+    // Blocks that animate nothing (zero duration, no changes) complete at the next turn of the
+    // main queue with finished true. Not called when an animated view was destroyed meanwhile.
+    using Completion = std::function<void(bool finished)>;
+    static void animateWithDuration(double duration, Animations animations, Completion completion = {});
+    static void animateWithDuration(double duration, double delay, AnimationOptions options, Animations animations,
+                                    Completion completion = {});
+    // Spring: dampingRatio below 1 overshoots; initialVelocity is relative to the whole change per second.
+    static void animateWithDuration(double duration, double delay, double dampingRatio, double initialVelocity,
+                                    AnimationOptions options, Animations animations, Completion completion = {});
+    // Keyframes: inside `animations`, each addKeyframe block's changes happen over its share of the
+    // duration (relative start and duration, 0..1). Options take the calculation mode and a curve.
+    static void animateKeyframes(double duration, double delay, AnimationOptions options, Animations animations,
+                                 Completion completion = {});
+    static void addKeyframe(double relativeStart, double relativeDuration, Animations animations);
+    // Cross dissolve from what the view shows now to what it shows after `animations` (content,
+    // colours, geometry), other transition styles shown as a cross dissolve too.
+    static void transitionWithView(View *view, double duration, AnimationOptions options, Animations animations,
+                                   Completion completion = {});
+    // Replaces fromView by toView in fromView's superview (or, with ShowHideTransitionViews, hides
+    // one and shows the other) with a transition of the superview.
+    static void transitionFromView(View *fromView, View *toView, double duration, AnimationOptions options,
+                                   Completion completion = {});
+    // Changes inside take effect without animation, even within an animation block.
+    static void performWithoutAnimation(Animations animations);
+
 private:
     friend class GestureRecognizer;
     friend class Window;
     void resizeSubviews(const QSizeF &oldSize);
+    static void stopAnimations(View *view);
     void adopt(View *view);
 
     std::unique_ptr<Layer> layer_;
