@@ -162,15 +162,16 @@ TEST_F(Tables, AnimatedDeletionEndsWithTheRightCellsInTheRightPlaces)
     // Halfway: the old row 6 slides up towards row 4, the deleted row fades where it was.
     clock.advance(0.15);
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 4}), row6);
-    EXPECT_GT(row6->frame().top(), 4 * 44.0);
-    EXPECT_LT(row6->frame().top(), 6 * 44.0);
-    EXPECT_GT(row2->alpha(), 0.0);
-    EXPECT_LT(row2->alpha(), 1.0);
-    EXPECT_EQ(row2->frame().top(), 2 * 44.0);
+    const kit::LayerState &shown6 = row6->layer()->presentation();
+    EXPECT_GT(shown6.frame().top(), 4 * 44.0);
+    EXPECT_LT(shown6.frame().top(), 6 * 44.0);
+    EXPECT_GT(row2->layer()->presentation().opacity, 0.0);
+    EXPECT_LT(row2->layer()->presentation().opacity, 1.0);
+    EXPECT_EQ(row2->layer()->presentation().frame().top(), 2 * 44.0);
 
     clock.advance(0.3);
     EXPECT_EQ(table->numberOfRowsInSection(0), 28);
-    EXPECT_EQ(row6->frame(), table->rectForRowAtIndexPath({0, 4}));
+    EXPECT_EQ(row6->layer()->presentation().frame(), table->rectForRowAtIndexPath({0, 4}));
     EXPECT_EQ(row2->superview(), nullptr); // waiting for reuse
     EXPECT_EQ(table->indexPathsForVisibleRows().size(), 10);
     expectCellsInPlace();
