@@ -1,8 +1,5 @@
 #include "kit/ProgressView.h"
 
-#include "kit/Tween.h"
-
-#include <QPainter>
 #include <algorithm>
 
 namespace kit {
@@ -12,44 +9,49 @@ ProgressView::ProgressView(Style style, const QRectF &frame)
       trackTint_(style == Style::Bar ? QColor(Qt::transparent) : QColor(183, 183, 183))
 {
     setUserInteractionEnabled(false);
+    setBackgroundColor(trackTint_);
+    fill_ = new View;
+    fill_->setBackgroundColor(tint_);
+    addSubview(fill_);
+    View::performWithoutAnimation([this] { fill_->setFrame(fillFrame()); });
 }
 
-ProgressView::~ProgressView()
+ProgressView::~ProgressView() = default;
+
+QRectF ProgressView::fillFrame() const
 {
-    if (animation_)
-        animation_->invalidate();
+    const QRectF b(QPointF(), bounds().size());
+    QRectF fill(b.topLeft(), QSizeF(b.width() * progress_, b.height()));
+    if (isRightToLeft())
+        fill.moveRight(b.right());
+    return fill;
 }
 
 void ProgressView::setProgress(double progress, bool animated)
 {
     progress_ = std::clamp(progress, 0.0, 1.0);
-    if (animation_) {
-        animation_->invalidate();
-        animation_.reset();
-    }
-    if (!animated) {
-        shown_ = progress_;
-        setNeedsDisplay();
-        return;
-    }
-    const double from = shown_;
-    const double to = progress_;
-    animation_ = Tween::run(0.25, [this, from, to](double t) {
-        shown_ = from + (to - from) * t;
-        setNeedsDisplay();
-    }, [this] { animation_.reset(); }, this);
+    if (animated)
+        View::animateWithDuration(kAnimationDuration, [this] { fill_->setFrame(fillFrame()); });
+    else
+        View::performWithoutAnimation([this] { fill_->setFrame(fillFrame()); });
+}
+
+double ProgressView::displayedProgress() const
+{
+    const double width = bounds().width();
+    return width > 0 ? fill_->layer()->presentation().frame().width() / width : progress_;
 }
 
 void ProgressView::setProgressTintColor(const QColor &colour)
 {
     tint_ = colour;
-    setNeedsDisplay();
+    fill_->setBackgroundColor(colour);
 }
 
 void ProgressView::setTrackTintColor(const QColor &colour)
 {
     trackTint_ = colour;
-    setNeedsDisplay();
+    setBackgroundColor(colour);
 }
 
 QSizeF ProgressView::sizeThatFits(const QSizeF &size) const
@@ -57,14 +59,9 @@ QSizeF ProgressView::sizeThatFits(const QSizeF &size) const
     return QSizeF(size.width() > 0 ? size.width() : 150, kHeight);
 }
 
-void ProgressView::draw(QPainter &painter, const QRectF &rect)
+void ProgressView::layoutSubviews()
 {
-    painter.fillRect(rect, trackTint_);
-    QRectF fill = rect;
-    fill.setWidth(rect.width() * shown_);
-    if (isRightToLeft())
-        fill.moveRight(rect.right());
-    painter.fillRect(fill, tint_);
+    fill_->setFrame(fillFrame());
 }
 
 } // namespace kit

@@ -43,15 +43,15 @@ double rubberBand(double overshoot, double dimension)
 class ScrollPan : public PanGestureRecognizer
 {
 public:
-    ScrollPan(ScrollView *owner, Action action, std::function<bool(bool horizontal)> canScroll)
-        : PanGestureRecognizer(std::move(action)), canScroll_(std::move(canScroll))
+    ScrollPan(Action action, std::function<bool(bool horizontal)> canScroll, std::function<void()> fingerDown)
+        : PanGestureRecognizer(std::move(action)), canScroll_(std::move(canScroll)), fingerDown_(std::move(fingerDown))
     {
-        Q_UNUSED(owner);
     }
 
     void touchesBegan(Touch &touch) override
     {
         begin_ = touch.locationInView(nullptr);
+        fingerDown_();
         PanGestureRecognizer::touchesBegan(touch);
     }
     void touchesMoved(Touch &touch) override
@@ -68,6 +68,7 @@ public:
 
 private:
     std::function<bool(bool)> canScroll_;
+    std::function<void()> fingerDown_;
     QPointF begin_;
 };
 
@@ -150,9 +151,9 @@ ScrollView::ScrollView(const QRectF &frame)
     : View(frame), axisX_(std::make_unique<Axis>()), axisY_(std::make_unique<Axis>())
 {
     setClipsToBounds(true);
-    pan_ = new ScrollPan(this, [this](GestureRecognizer &) { handlePan(); }, [this](bool horizontal) {
-        return horizontal ? canScrollHorizontally() : canScrollVertically();
-    });
+    pan_ = new ScrollPan([this](GestureRecognizer &) { handlePan(); },
+                         [this](bool horizontal) { return horizontal ? canScrollHorizontally() : canScrollVertically(); },
+                         [this] { fingerDown(); });
     addGestureRecognizer(pan_);
     auto makeIndicator = [this]() {
         auto *indicator = new View;
@@ -281,6 +282,22 @@ void ScrollView::scrollRectToVisible(const QRectF &rect, bool animated)
     offset = clampOffset(offset);
     if (offset != contentOffset())
         setContentOffset(offset, animated);
+}
+
+void ScrollView::fingerDown()
+{
+    // A finger on moving content stops it where it is, unless it is bouncing back from an edge.
+    touchStoppedScrolling_ = false;
+    if (motion_ != Motion::Decelerate)
+        return;
+    const QPointF offset = contentOffset();
+    if (clampOffset(offset) != offset)
+        return;
+    touchStoppedScrolling_ = true;
+    // As on the platform, the delegate hears no end of deceleration for a stop by touch.
+    stopMotion();
+    decelerating_ = false;
+    hideIndicatorsLater();
 }
 
 void ScrollView::handlePan()

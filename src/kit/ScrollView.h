@@ -78,6 +78,8 @@ public:
     void layoutSubviews() override;
 
 protected:
+    // Whether the current touch stopped a moving scroll (a tap that only stops it selects nothing).
+    bool touchStoppedScrolling() const { return touchStoppedScrolling_; }
     // Called whenever the offset changes, before the delegate hears of it (table views place rows here).
     virtual void contentOffsetDidChange() {}
 
@@ -86,6 +88,7 @@ private:
     struct Axis;
 
     void handlePan();
+    void fingerDown();
     void applyOffset(const QPointF &offset);
     void startMotion(Motion motion);
     void stopMotion();
@@ -121,6 +124,7 @@ private:
     bool dragging_ = false;
     bool decelerating_ = false;
     bool indicatorsVisible_ = false;
+    bool touchStoppedScrolling_ = false;
     quint64 indicatorHideToken_ = 0;
     double decelerationRate_ = kDecelerationRateNormal;
 };

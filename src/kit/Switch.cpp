@@ -1,76 +1,102 @@
 #include "kit/Switch.h"
 
 #include "kit/Touch.h"
-#include "kit/Tween.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 
 namespace kit {
 
 namespace {
-
-QColor mix(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
+constexpr double kThumbInset = 2;
+constexpr double kThumbSize = Switch::kHeight - 2 * kThumbInset;
+// The thumb widens under the finger.
+constexpr double kThumbStretch = 7;
 } // namespace
 
-Switch::Switch(const QRectF &frame) : Control(QRectF(frame.topLeft(), QSizeF(kWidth, kHeight))) {}
-
-Switch::~Switch()
+Switch::Switch(const QRectF &frame) : Control(QRectF(frame.topLeft(), QSizeF(kWidth, kHeight)))
 {
-    if (slide_)
-        slide_->invalidate();
+    layer()->setCornerRadius(kHeight / 2);
+    layer()->setBorderWidth(1.5);
+    thumb_ = new View(thumbFrame(false));
+    thumb_->setUserInteractionEnabled(false);
+    thumb_->layer()->setCornerRadius(kThumbSize / 2);
+    thumb_->layer()->setShadowColor(Qt::black);
+    thumb_->layer()->setShadowOpacity(0.25);
+    thumb_->layer()->setShadowRadius(2);
+    thumb_->layer()->setShadowOffset(QSizeF(0, 2));
+    addSubview(thumb_);
+    View::performWithoutAnimation([this] { applyState(); });
+}
+
+Switch::~Switch() = default;
+
+QRectF Switch::thumbFrame(bool on) const
+{
+    const double width = kThumbSize + (isHighlighted() ? kThumbStretch : 0);
+    const double left = on ? kWidth - kThumbInset - width : kThumbInset;
+    return QRectF(left, kThumbInset, width, kThumbSize);
+}
+
+void Switch::applyState()
+{
+    const double dim = isEnabled() ? 1.0 : 0.5;
+    QColor fill = on_ ? onTint_ : QColor(Qt::white);
+    fill.setAlphaF(float(fill.alphaF() * dim));
+    QColor border = on_ ? onTint_ : tint_;
+    border.setAlphaF(float(border.alphaF() * dim));
+    setBackgroundColor(fill);
+    layer()->setBorderColor(border);
+    thumb_->setBackgroundColor(thumbTint_);
+    thumb_->setAlpha(isEnabled() ? 1.0 : 0.6);
+    thumb_->setFrame(thumbFrame(on_));
 }
 
 void Switch::setOn(bool on, bool animated)
 {
     on_ = on;
-    slideTo(on ? 1 : 0, animated);
+    if (animated)
+        // The switch stays touchable while its thumb moves.
+        View::animateWithDuration(kToggleDuration, 0, AnimationOption::AllowUserInteraction, [this] { applyState(); });
+    else
+        View::performWithoutAnimation([this] { applyState(); });
 }
 
-void Switch::slideTo(double position, bool animated)
+double Switch::thumbPosition() const
 {
-    if (slide_) {
-        slide_->invalidate();
-        slide_.reset();
-    }
-    if (!animated || position == position_) {
-        position_ = position;
-        setNeedsDisplay();
-        return;
-    }
-    const double from = position_;
-    slide_ = Tween::run(kToggleDuration, [this, from, position](double t) {
-        position_ = from + (position - from) * t;
-        setNeedsDisplay();
-    }, [this] { slide_.reset(); }, this);
+    const QRectF shown = thumb_->layer()->presentation().frame();
+    const double travel = kWidth - 2 * kThumbInset - shown.width();
+    return travel > 0 ? std::clamp((shown.left() - kThumbInset) / travel, 0.0, 1.0) : (on_ ? 1.0 : 0.0);
 }
 
 void Switch::setOnTintColor(const QColor &colour)
 {
     onTint_ = colour;
-    setNeedsDisplay();
+    View::performWithoutAnimation([this] { applyState(); });
 }
 
 void Switch::setTintColor(const QColor &colour)
 {
     tint_ = colour;
-    setNeedsDisplay();
+    View::performWithoutAnimation([this] { applyState(); });
 }
 
 void Switch::setThumbTintColor(const QColor &colour)
 {
     thumbTint_ = colour;
-    setNeedsDisplay();
+    View::performWithoutAnimation([this] { applyState(); });
 }
 
 QSizeF Switch::sizeThatFits(const QSizeF &) const
 {
     return QSizeF(kWidth, kHeight);
+}
+
+void Switch::layoutSubviews() {}
+
+void Switch::stateDidChange()
+{
+    View::animateWithDuration(0.15, 0, AnimationOption::AllowUserInteraction, [this] { applyState(); });
 }
 
 bool Switch::beginTracking(Touch &touch)
@@ -94,37 +120,10 @@ void Switch::endTracking(Touch &touch)
         return;
     // A tap flips the switch; a drag leaves it on the side the finger ended on.
     const bool on = dragged_ ? touch.locationInView(this).x() > bounds().width() / 2 : !on_;
-    if (on == on_) {
-        slideTo(on ? 1 : 0, true);
+    if (on == on_)
         return;
-    }
     setOn(on, true);
     sendActionsForControlEvents(ValueChanged);
-}
-
-void Switch::draw(QPainter &painter, const QRectF &rect)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect.topLeft(), QSizeF(kWidth, kHeight)).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = track.height() / 2;
-    const double t = position_;
-    const bool enabled = isEnabled();
-    painter.setOpacity(enabled ? 1.0 : 0.5);
-    // Off: a white track with a grey outline; on: filled with the on tint.
-    painter.setPen(QPen(mix(tint_, onTint_, t), 1.5));
-    painter.setBrush(mix(QColor(Qt::white), onTint_, t));
-    painter.drawRoundedRect(track, radius, radius);
-    const double thumbSize = kHeight - 3;
-    const double stretch = isHighlighted() ? 7 : 0; // the thumb widens under the finger
-    const double thumbWidth = thumbSize + stretch;
-    const double left = track.left() + 1.5 + t * (track.width() - 3 - thumbWidth);
-    const QRectF thumb(left, track.top() + 1, thumbWidth, thumbSize);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 40));
-    painter.drawRoundedRect(thumb.translated(0, 1.5), thumbSize / 2, thumbSize / 2);
-    painter.setPen(QPen(QColor(0, 0, 0, 25), 0.5));
-    painter.setBrush(thumbTint_);
-    painter.drawRoundedRect(thumb, thumbSize / 2, thumbSize / 2);
 }
 
 } // namespace kit

@@ -3,14 +3,11 @@
 #include "kit/Control.h"
 
 #include <QColor>
-#include <memory>
 
 namespace kit {
 
-class DisplayLink;
-
 // An on/off switch: a tap (or a drag of the thumb across) flips it and sends value changed; the
-// thumb slides and the track fills with the on tint.
+// thumb slides and the track fills with the on tint in a view animation.
 class Switch : public Control
 {
     Q_OBJECT
@@ -35,28 +32,30 @@ public:
     QColor thumbTintColor() const { return thumbTint_; }
     void setThumbTintColor(const QColor &colour);
 
-    // 0 off .. 1 on, as drawn now (mid-way while the thumb slides).
-    double thumbPosition() const { return position_; }
+    // 0 off .. 1 on, as shown now (mid-way while the thumb slides).
+    double thumbPosition() const;
 
     QSizeF sizeThatFits(const QSizeF &size) const override;
-    void draw(QPainter &painter, const QRectF &rect) override;
+    void layoutSubviews() override;
 
 protected:
     bool beginTracking(Touch &touch) override;
     bool continueTracking(Touch &touch) override;
     void endTracking(Touch &touch) override;
+    void stateDidChange() override;
 
 private:
-    void slideTo(double position, bool animated);
+    // Puts the thumb and track colours where the state says (animated inside an animation block).
+    void applyState();
+    QRectF thumbFrame(bool on) const;
 
     bool on_ = false;
-    double position_ = 0;
     double trackStartX_ = 0;
     bool dragged_ = false;
     QColor onTint_ = QColor(76, 217, 100);
     QColor tint_ = QColor(229, 229, 234);
     QColor thumbTint_ = Qt::white;
-    std::shared_ptr<DisplayLink> slide_;
+    View *thumb_ = nullptr;
 };
 
 } // namespace kit

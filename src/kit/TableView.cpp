@@ -7,7 +7,6 @@
 #include "kit/TableViewDataSource.h"
 #include "kit/TableViewDelegate.h"
 #include "kit/Touch.h"
-#include "kit/Tween.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -79,12 +78,6 @@ private:
     QString title_;
 };
 
-QRectF lerp(const QRectF &a, const QRectF &b, double t)
-{
-    return QRectF(a.topLeft() + (b.topLeft() - a.topLeft()) * t,
-                  QSizeF(a.width() + (b.width() - a.width()) * t, a.height() + (b.height() - a.height()) * t));
-}
-
 } // namespace
 
 TableView::TableView(const QRectF &frame, Style style) : ScrollView(frame), style_(style)
@@ -103,10 +96,6 @@ TableView::TableView(const QRectF &frame, Style style) : ScrollView(frame), styl
 
 TableView::~TableView()
 {
-    if (rowAnimation_)
-        rowAnimation_->invalidate();
-    if (deleteSlide_)
-        deleteSlide_->invalidate();
     // Cells waiting for reuse and leaving cells are out of the tree: they are ours to delete.
     for (auto &pool : reusable_)
         qDeleteAll(pool);
@@ -311,6 +300,9 @@ void TableView::layoutSubviews()
 
 void TableView::contentOffsetDidChange()
 {
+    // Scrolling puts a revealed delete button away.
+    if (deleteRow_ && isDragging())
+        hideDeleteButton(true);
     if (needsReload_)
         rebuildGeometry();
     layoutRows();
@@ -318,12 +310,11 @@ void TableView::contentOffsetDidChange()
 
 void TableView::enqueue(TableViewCell *cell)
 {
-    moving_.erase(cell);
     cell->removeFromSuperview();
-    if (cell == deleteCell_) {
-        cell->setBounds(QRectF(QPointF(), cell->bounds().size()));
+    if (cell == deleteCell_)
         deleteCell_ = nullptr;
-    }
+    // A cell that left with its content slid aside comes back straight.
+    View::performWithoutAnimation([cell] { cell->setBounds(QRectF(QPointF(), cell->bounds().size())); });
     if (cell->reuseIdentifier().isEmpty()) {
         delete cell;
         return;
@@ -391,8 +382,7 @@ void TableView::layoutRows()
             appeared.emplace_back(path, cell);
             visible_[path] = cell;
         }
-        if (!moving_.count(cell))
-            cell->setFrame(rowRect(sections_, path));
+        cell->setFrame(rowRect(sections_, path));
     }
     for (auto &[path, cell] : appeared) {
         cell->layoutIfNeeded();
@@ -447,11 +437,8 @@ void TableView::layoutRows()
 
 void TableView::reloadData()
 {
-    if (rowAnimation_) {
-        rowAnimation_->invalidate();
-        rowAnimation_.reset();
+    if (!leaving_.empty())
         finishRowAnimation();
-    }
     hideDeleteButton(false);
     for (auto &[path, cell] : visible_) {
         if (tableDelegate_)
@@ -613,15 +600,18 @@ TableViewCell *TableView::cellOwningTouch(View *view) const
 void TableView::touchesBegan(Touch &touch)
 {
     touchDismissedDelete_ = false;
+    touchedCell_ = nullptr;
     if (deleteRow_) {
         // A touch anywhere else puts the revealed button away instead of selecting.
         touchDismissedDelete_ = true;
         hideDeleteButton(true);
         return;
     }
+    if (touchStoppedScrolling())
+        return;
     TableViewCell *cell = cellOwningTouch(touch.view());
     touchedCell_ = cell;
-    if (cell && (allowsSelection_ || allowsMultipleSelection_) && !isDecelerating())
+    if (cell && (allowsSelection_ || allowsMultipleSelection_))
         cell->setHighlighted(true);
 }
 
@@ -681,11 +671,8 @@ void TableView::update(const QList<IndexPath> &deleted, const QList<IndexPath> &
 {
     if (!dataSource_)
         return;
-    if (rowAnimation_) {
-        rowAnimation_->invalidate();
-        rowAnimation_.reset();
+    if (!leaving_.empty())
         finishRowAnimation();
-    }
     hideDeleteButton(false);
     if (needsReload_) {
         reloadData();
@@ -767,72 +754,76 @@ void TableView::update(const QList<IndexPath> &deleted, const QList<IndexPath> &
         return;
     }
 
+
     // Every visible row slides from where it was (or would have been) to its new place; inserted
     // and reloaded rows fade in, deleted ones fade (or slide) out where they were.
-    moving_.clear();
-    for (auto &[path, cell] : visible_) {
-        Moving m;
-        m.to = cell->frame();
-        const auto old = newToOld.find(path);
-        const bool fresh = old == newToOld.end() || reloadedSet.count(old->second);
-        if (fresh) {
-            m.from = m.to;
-            m.alphaFrom = 0;
+    struct Move
+    {
+        TableViewCell *cell;
+        QRectF to;
+        double alpha;
+    };
+    std::vector<Move> moves;
+    View::performWithoutAnimation([&] {
+        for (auto &[path, cell] : visible_) {
+            const QRectF to = cell->frame();
+            QRectF from = to;
+            double alphaFrom = 1;
+            const auto old = newToOld.find(path);
+            const bool fresh = old == newToOld.end() || reloadedSet.count(old->second);
+            if (fresh) {
+                alphaFrom = 0;
+                if (animation == RowAnimation::Left)
+                    from.translate(-to.width(), 0);
+                else if (animation == RowAnimation::Right)
+                    from.translate(to.width(), 0);
+            } else if (auto start = startFrames.find(cell); start != startFrames.end()) {
+                from = start->second;
+            } else {
+                from = rowRect(oldSections, old->second);
+            }
+            if (from == to && alphaFrom == 1)
+                continue;
+            cell->setFrame(from);
+            cell->setAlpha(alphaFrom);
+            moves.push_back(Move{cell, to, 1});
+        }
+        for (auto &[cell, path] : leaving) {
+            QRectF to = cell->frame();
             if (animation == RowAnimation::Left)
-                m.from.translate(-m.to.width(), 0);
+                to.translate(-to.width(), 0);
             else if (animation == RowAnimation::Right)
-                m.from.translate(m.to.width(), 0);
-        } else if (auto start = startFrames.find(cell); start != startFrames.end()) {
-            m.from = start->second;
-        } else {
-            m.from = rowRect(oldSections, old->second);
+                to.translate(to.width(), 0);
+            else if (animation == RowAnimation::Top || animation == RowAnimation::Bottom || animation == RowAnimation::Automatic)
+                to.setHeight(0);
+            moves.push_back(Move{cell, to, 0});
+            leaving_.push_back(cell);
+            // Leaving rows pass under the rows sliding over them.
+            sendSubviewToBack(cell);
         }
-        if (m.from == m.to && m.alphaFrom == m.alphaTo)
-            continue;
-        moving_[cell] = m;
-        cell->setFrame(m.from);
-        cell->setAlpha(m.alphaFrom);
-    }
-    leaving_.clear();
-    for (auto &[cell, path] : leaving) {
-        Moving m;
-        m.from = m.to = cell->frame();
-        m.alphaTo = 0;
-        if (animation == RowAnimation::Left)
-            m.to.translate(-m.from.width(), 0);
-        else if (animation == RowAnimation::Right)
-            m.to.translate(m.from.width(), 0);
-        else if (animation == RowAnimation::Top || animation == RowAnimation::Bottom || animation == RowAnimation::Automatic)
-            m.to.setHeight(0);
-        moving_[cell] = m;
-        leaving_.push_back(cell);
-        // Leaving rows pass under the rows sliding over them.
-        sendSubviewToBack(cell);
-    }
-    if (backgroundView_)
-        sendSubviewToBack(backgroundView_);
-    rowAnimation_ = Tween::run(kRowAnimationDuration, [this](double t) {
-        for (auto &[cell, m] : moving_) {
-            cell->setFrame(lerp(m.from, m.to, t));
-            cell->setAlpha(m.alphaFrom + (m.alphaTo - m.alphaFrom) * t);
+        if (backgroundView_)
+            sendSubviewToBack(backgroundView_);
+    });
+    const quint64 generation = ++rowAnimationGeneration_;
+    const QPointer<TableView> self(this);
+    View::animateWithDuration(kRowAnimationDuration, 0, AnimationOption::AllowUserInteraction, [&] {
+        for (const Move &m : moves) {
+            m.cell->setFrame(m.to);
+            m.cell->setAlpha(m.alpha);
         }
-    }, [this] {
-        rowAnimation_.reset();
-        finishRowAnimation();
-    }, this);
+    }, [self, generation](bool) {
+        if (self && self->rowAnimationGeneration_ == generation)
+            self->finishRowAnimation();
+    });
 }
 
 void TableView::finishRowAnimation()
 {
-    for (auto &[cell, m] : moving_) {
-        cell->setFrame(m.to);
-        cell->setAlpha(m.alphaTo);
-    }
-    moving_.clear();
+    // Cells that left go to the pool now (taking them out of the tree ends their animations).
     const auto leaving = std::move(leaving_);
     leaving_.clear();
     for (TableViewCell *cell : leaving) {
-        cell->setAlpha(1);
+        View::performWithoutAnimation([cell] { cell->setAlpha(1); });
         enqueue(cell);
     }
     layoutRows();
@@ -869,11 +860,9 @@ void TableView::showDeleteButton(const IndexPath &indexPath)
     }, Control::TouchUpInside);
     // The row's content slides aside to uncover the button.
     const double shift = rtl ? -kDeleteButtonWidth : kDeleteButtonWidth;
-    QPointer<TableViewCell> target(cell);
-    deleteSlide_ = Tween::run(kDeleteSlideDuration, [target, shift](double t) {
-        if (target)
-            target->setBounds(QRectF(QPointF(shift * t, 0), target->bounds().size()));
-    }, {}, this);
+    View::animateWithDuration(kDeleteSlideDuration, 0, AnimationOption::AllowUserInteraction, [cell, shift] {
+        cell->setBounds(QRectF(QPointF(shift, 0), cell->bounds().size()));
+    });
 }
 
 void TableView::hideDeleteButton(bool animated)
@@ -881,32 +870,29 @@ void TableView::hideDeleteButton(bool animated)
     if (!deleteRow_)
         return;
     deleteRow_.reset();
-    if (deleteSlide_) {
-        deleteSlide_->invalidate();
-        deleteSlide_.reset();
-    }
     QPointer<TableViewCell> cell(deleteCell_);
     QPointer<Control> button(deleteButton_);
     deleteCell_ = nullptr;
     deleteButton_ = nullptr;
-    auto done = [cell, button] {
-        if (cell)
-            cell->setBounds(QRectF(QPointF(), cell->bounds().size()));
-        if (button) {
-            button->removeFromSuperview();
-            // The button may be in the middle of sending its tap: delete it once that returns.
-            Clock::shared().schedule(0, [button] { delete button.data(); });
-        }
+    auto removeButton = [button] {
+        if (!button)
+            return;
+        button->removeFromSuperview();
+        // The button may be in the middle of sending its tap: delete it once that returns.
+        Clock::shared().schedule(0, [button] { delete button.data(); });
     };
-    if (!animated || !cell) {
-        done();
+    if (!cell) {
+        removeButton();
         return;
     }
-    const double from = cell->bounds().left();
-    deleteSlide_ = Tween::run(kDeleteSlideDuration, [cell, from](double t) {
-        if (cell)
-            cell->setBounds(QRectF(QPointF(from * (1 - t), 0), cell->bounds().size()));
-    }, done, this);
+    auto slideBack = [cell] { cell->setBounds(QRectF(QPointF(), cell->bounds().size())); };
+    if (!animated) {
+        View::performWithoutAnimation(slideBack);
+        removeButton();
+        return;
+    }
+    View::animateWithDuration(kDeleteSlideDuration, 0, AnimationOption::AllowUserInteraction, slideBack,
+                              [removeButton](bool) { removeButton(); });
 }
 
 } // namespace kit

@@ -140,13 +140,6 @@ private:
         double rowsTop() const { return top + header; }
         double bottom() const { return rowsTop() + rowTops.back() + footer; }
     };
-    struct Moving
-    {
-        QRectF from;
-        QRectF to;
-        double alphaFrom = 1;
-        double alphaTo = 1;
-    };
 
     void rebuildGeometry();
     void layoutRows();
@@ -183,17 +176,15 @@ private:
     QHash<QString, std::vector<TableViewCell *>> reusable_;
     std::set<IndexPath> selected_;
 
-    // Row animation in progress.
-    std::shared_ptr<DisplayLink> rowAnimation_;
-    std::map<TableViewCell *, Moving> moving_;
+    // Cells of deleted or reloaded rows fading out; a newer update or reload finishes them at once.
     std::vector<TableViewCell *> leaving_;
+    quint64 rowAnimationGeneration_ = 0;
 
     QPointer<TableViewCell> touchedCell_;
     bool touchDismissedDelete_ = false;
     std::optional<IndexPath> deleteRow_;
     QPointer<TableViewCell> deleteCell_;
     Control *deleteButton_ = nullptr;
-    std::shared_ptr<DisplayLink> deleteSlide_;
 };
 
 } // namespace kit

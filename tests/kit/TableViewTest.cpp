@@ -162,15 +162,16 @@ TEST_F(Tables, AnimatedDeletionEndsWithTheRightCellsInTheRightPlaces)
     // Halfway: the old row 6 slides up towards row 4, the deleted row fades where it was.
     clock.advance(0.15);
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 4}), row6);
-    EXPECT_GT(row6->frame().top(), 4 * 44.0);
-    EXPECT_LT(row6->frame().top(), 6 * 44.0);
-    EXPECT_GT(row2->alpha(), 0.0);
-    EXPECT_LT(row2->alpha(), 1.0);
-    EXPECT_EQ(row2->frame().top(), 2 * 44.0);
+    const kit::LayerState &shown6 = row6->layer()->presentation();
+    EXPECT_GT(shown6.frame().top(), 4 * 44.0);
+    EXPECT_LT(shown6.frame().top(), 6 * 44.0);
+    EXPECT_GT(row2->layer()->presentation().opacity, 0.0);
+    EXPECT_LT(row2->layer()->presentation().opacity, 1.0);
+    EXPECT_EQ(row2->layer()->presentation().frame().top(), 2 * 44.0);
 
     clock.advance(0.3);
     EXPECT_EQ(table->numberOfRowsInSection(0), 28);
-    EXPECT_EQ(row6->frame(), table->rectForRowAtIndexPath({0, 4}));
+    EXPECT_EQ(row6->layer()->presentation().frame(), table->rectForRowAtIndexPath({0, 4}));
     EXPECT_EQ(row2->superview(), nullptr); // waiting for reuse
     EXPECT_EQ(table->indexPathsForVisibleRows().size(), 10);
     expectCellsInPlace();
@@ -238,6 +239,22 @@ TEST_F(Tables, DraggingDoesNotSelect)
     driver.drag(windowPointOfRow(5), windowPointOfRow(1), 0.3, 10);
     EXPECT_TRUE(rows.calls.empty());
     EXPECT_FALSE(table->indexPathForSelectedRow());
+}
+
+TEST_F(Tables, ATapOnMovingRowsStopsThemWithoutSelecting)
+{
+    show({numbered(500)});
+    driver.drag(QPointF(200, 400), QPointF(200, 100), 0.1, 10);
+    clock.advance(0.3);
+    ASSERT_TRUE(table->isDecelerating());
+    driver.tap(QPointF(200, 200));
+    const QPointF stopped = table->contentOffset();
+    clock.advance(1.0);
+    EXPECT_FALSE(table->isDecelerating());
+    EXPECT_EQ(table->contentOffset(), stopped);
+    EXPECT_TRUE(rows.calls.empty());
+    driver.tap(QPointF(200, 200)); // the next tap selects
+    EXPECT_EQ(rows.calls.size(), 2u);
 }
 
 TEST_F(Tables, SwipeRevealsDeleteAndTheButtonDeletesTheRow)
