@@ -243,7 +243,11 @@ void View::layoutIfNeeded()
 {
     if (needsLayout_) {
         needsLayout_ = false;
+        if (layoutObserver_)
+            layoutObserver_(false);
         layoutSubviews();
+        if (layoutObserver_)
+            layoutObserver_(true);
     }
     const auto subviews = subviews_;
     for (View *sub : subviews)

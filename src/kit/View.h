@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QRectF>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,9 @@ public:
     void setNeedsLayout();
     // Runs the pending layout of this view and its subviews now.
     void layoutIfNeeded();
+    // Told before (false) and after (true) this view's own layoutSubviews: where a view controller
+    // hears its will/did-layout hooks. One observer; null removes it.
+    void setLayoutObserver(std::function<void(bool laidOut)> observer) { layoutObserver_ = std::move(observer); }
     virtual QSizeF sizeThatFits(const QSizeF &size) const;
     void sizeToFit();
 
@@ -150,6 +154,7 @@ private:
     Window *window_ = nullptr; // set on the window's own view only
     std::vector<View *> subviews_;
     std::vector<GestureRecognizer *> recognizers_;
+    std::function<void(bool)> layoutObserver_;
     bool userInteractionEnabled_ = true;
     bool multipleTouchEnabled_ = false;
     bool autoresizesSubviews_ = true;
