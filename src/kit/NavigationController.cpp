@@ -48,6 +48,7 @@ private:
 
 NavigationController::NavigationController(const Ptr &rootViewController)
 {
+    forwardsChildAppearance_ = true;
     if (rootViewController)
         setViewControllers({rootViewController});
 }
@@ -136,6 +137,7 @@ void NavigationController::setViewControllers(const std::vector<Ptr> &controller
 void NavigationController::show(const Ptr &from, const Ptr &to, bool forward, bool animated, std::function<void()> done)
 {
     const bool onScreen = isVisible();
+    to->view();
     if (onScreen) {
         from->beginAppearanceTransition(false, animated);
         to->beginAppearanceTransition(true, animated);

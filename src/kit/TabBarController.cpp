@@ -8,7 +8,7 @@
 
 namespace kit {
 
-TabBarController::TabBarController() = default;
+TabBarController::TabBarController() { forwardsChildAppearance_ = true; }
 
 void TabBarController::loadView()
 {
@@ -106,6 +106,7 @@ void TabBarController::setSelectedIndex(int index)
     if (!isViewLoaded())
         return;
     const bool onScreen = isVisible();
+    to->view();
     if (onScreen) {
         if (from)
             from->beginAppearanceTransition(false, false);

@@ -4,6 +4,7 @@
 #include "kit/Window.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <algorithm>
 
 namespace kit {
@@ -158,6 +159,7 @@ void View::insertSubview(View *view, int index)
 {
     if (!view || view == this || isDescendantOf(view))
         return;
+    const bool wasInWindow = view->window() != nullptr;
     adopt(view);
     index = std::clamp(index, 0, int(subviews_.size()));
     subviews_.insert(subviews_.begin() + index, view);
@@ -167,6 +169,20 @@ void View::insertSubview(View *view, int index)
     else
         layer_->addSublayer(view->layer());
     view->setNeedsLayout();
+    if (!wasInWindow && window())
+        tellWindow(view, true);
+}
+
+void View::tellWindow(View *view, bool inWindow)
+{
+    const QPointer<View> guard = view;
+    if (view->windowObserver_)
+        view->windowObserver_(inWindow);
+    if (!guard)
+        return;
+    const auto subviews = view->subviews_;
+    for (View *sub : subviews)
+        tellWindow(sub, inWindow);
 }
 
 void View::insertSubviewBelow(View *view, View *sibling)
@@ -215,13 +231,16 @@ void View::removeFromSuperview()
 {
     if (!superview_)
         return;
-    if (Window *w = window())
+    Window *w = window();
+    if (w)
         w->viewWillLeave(this);
     auto &siblings = superview_->subviews_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     superview_ = nullptr;
     layer_->removeFromSuperlayer();
     setParent(nullptr);
+    if (w)
+        tellWindow(this, false);
 }
 
 bool View::isDescendantOf(const View *view) const

@@ -105,6 +105,9 @@ public:
     // Told before (false) and after (true) this view's own layoutSubviews: where a view controller
     // hears its will/did-layout hooks. One observer; null removes it.
     void setLayoutObserver(std::function<void(bool laidOut)> observer) { layoutObserver_ = std::move(observer); }
+    // Told when this view enters (true) or leaves (false) a window, also when an ancestor moves:
+    // where a child view controller hears that it appears or disappears. One observer.
+    void setWindowObserver(std::function<void(bool inWindow)> observer) { windowObserver_ = std::move(observer); }
     virtual QSizeF sizeThatFits(const QSizeF &size) const;
     void sizeToFit();
 
@@ -147,6 +150,7 @@ private:
     friend class GestureRecognizer;
     friend class Window;
     void resizeSubviews(const QSizeF &oldSize);
+    static void tellWindow(View *view, bool inWindow);
     void adopt(View *view);
 
     std::unique_ptr<Layer> layer_;
@@ -155,6 +159,7 @@ private:
     std::vector<View *> subviews_;
     std::vector<GestureRecognizer *> recognizers_;
     std::function<void(bool)> layoutObserver_;
+    std::function<void(bool)> windowObserver_;
     bool userInteractionEnabled_ = true;
     bool multipleTouchEnabled_ = false;
     bool autoresizesSubviews_ = true;

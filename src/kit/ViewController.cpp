@@ -56,6 +56,7 @@ ViewController::~ViewController()
         child->parent_ = nullptr;
     if (view_) {
         view_->setLayoutObserver(nullptr);
+        view_->setWindowObserver(nullptr);
         view_->removeFromSuperview();
         delete view_.data();
     }
@@ -82,12 +83,26 @@ void ViewController::setView(View *view)
         return;
     if (view_) {
         view_->setLayoutObserver(nullptr);
+        view_->setWindowObserver(nullptr);
         view_->removeFromSuperview();
         delete view_.data();
     }
     view_ = view;
-    if (view)
+    if (view) {
         view->setLayoutObserver([this](bool laidOut) { layoutHook(laidOut); });
+        view->setWindowObserver([this](bool inWindow) { windowHook(inWindow); });
+    }
+}
+
+void ViewController::windowHook(bool inWindow)
+{
+    // A child's view added to (or taken from) a parent on screen appears (or disappears) with it.
+    if (!parent_ || parent_->forwardsChildAppearance_ || parent_->appearance_ != Appearance::Appeared)
+        return;
+    if (inWindow == (appearance_ == Appearance::Disappeared)) {
+        beginAppearanceTransition(inWindow, false);
+        endAppearanceTransition();
+    }
 }
 
 void ViewController::layoutHook(bool laidOut)

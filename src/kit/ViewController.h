@@ -125,6 +125,7 @@ private:
     View *homeView() const;
     void putViewHome();
     void layoutHook(bool laidOut);
+    void windowHook(bool inWindow);
     void runPresentation(const Ptr &controller, bool animated, Completion completion);
     void runDismissal(bool animated, Completion completion);
     void detachFromPresenter();
@@ -144,6 +145,8 @@ private:
     bool beingPresented_ = false;
     bool beingDismissed_ = false;
     bool definesContext_ = false;
+    // Containers that send their children's appearance hooks themselves (navigation, tabs).
+    bool forwardsChildAppearance_ = false;
     ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
     ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
     ViewControllerTransitioningDelegate *transitioningDelegate_ = nullptr;

@@ -141,6 +141,7 @@ void Window::setRootViewController(const std::shared_ptr<ViewController> &contro
     if (controller && controller->presenting_) {
         ViewController *presenter = controller->presenting_;
         controller->presenting_ = nullptr;
+        controller->view()->removeFromSuperview();
         delete controller->slot_.data();
         controller->slot_ = nullptr;
         presenter->presented_.reset();

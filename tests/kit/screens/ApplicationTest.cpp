@@ -34,9 +34,9 @@ class RecordingDelegate : public kit::ApplicationDelegate
 {
 public:
     QStringList heard;
+    QStringList screenLog; // before the screen, which writes into it as it goes
     std::unique_ptr<kit::Window> window;
     std::shared_ptr<LoggingController> screen;
-    QStringList screenLog;
 
     bool didFinishLaunching(kit::Application &app, const kit::LaunchOptions &options) override
     {
@@ -115,6 +115,9 @@ TEST_F(ApplicationLife, FocusMinimisingAndQuittingDriveTheLifeCycle)
     send(QEvent::WindowActivate);
     EXPECT_EQ(delegate.heard, QStringList({"willResignActive", "didBecomeActive", "willResignActive",
                                            "didEnterBackground", "willEnterForeground", "didBecomeActive"}));
+    // The desktop reports the window's state again on its own; let it settle first.
+    QCoreApplication::processEvents();
+    send(QEvent::WindowActivate);
     delegate.heard.clear();
     // Quitting the Qt application ends the run as the platform would.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);

@@ -97,6 +97,7 @@ TEST_F(Screens, ScreensPresentedOverOthersLeaveThemOnScreenAndWithoutHooks)
         EXPECT_FALSE(root->view()->isHidden());
         log.clear();
         root->dismissViewController(false);
+        b.reset();
         EXPECT_EQ(log, QStringList({"B.viewWillDisappear", "B.viewDidDisappear", "B.destroyed"}));
         log.clear();
     }
@@ -124,7 +125,9 @@ TEST_F(Screens, ChildControllersHearTheMovesAndTheirParentsAppearance)
     root->addChildViewController(child);
     root->view()->addSubview(child->view());
     child->didMoveToParentViewController(root.get());
-    EXPECT_EQ(log, QStringList({"C.willMoveToParent(A)", "C.viewDidLoad", "C.didMoveToParent(A)"}));
+    EXPECT_EQ(log, QStringList({"C.willMoveToParent(A)", "C.viewDidLoad", "C.viewWillAppear", "C.viewDidAppear",
+                                "C.didMoveToParent(A)"}))
+        << "a child's view put on a screen that shows appears with it";
     EXPECT_EQ(child->parentViewController(), root.get());
 
     log.clear();
@@ -134,13 +137,14 @@ TEST_F(Screens, ChildControllersHearTheMovesAndTheirParentsAppearance)
     EXPECT_EQ(log, QStringList({"B.viewDidLoad", "A.viewWillDisappear", "C.viewWillDisappear", "B.viewWillAppear",
                                 "B.viewDidAppear", "A.viewDidDisappear", "C.viewDidDisappear", "B.viewWillDisappear",
                                 "A.viewWillAppear", "C.viewWillAppear", "A.viewDidAppear", "C.viewDidAppear",
-                                "B.viewDidDisappear", "B.destroyed"}));
+                                "B.viewDidDisappear"}));
 
     log.clear();
     child->willMoveToParentViewController(nullptr);
     child->view()->removeFromSuperview();
     child->removeFromParentViewController();
-    EXPECT_EQ(log, QStringList({"C.willMoveToParent(null)", "C.didMoveToParent(null)"}));
+    EXPECT_EQ(log, QStringList({"C.willMoveToParent(null)", "C.viewWillDisappear", "C.viewDidDisappear",
+                                "C.didMoveToParent(null)"}));
     EXPECT_TRUE(root->childViewControllers().empty());
     EXPECT_EQ(child->parentViewController(), nullptr);
 }
@@ -168,7 +172,7 @@ TEST_F(Screens, APresentedScreenBecomesTheRootWhereItStands)
     window.setRootViewController(s[1]);
     root.reset();
     s[0].reset();
-    EXPECT_EQ(log, QStringList({"S1.destroyed", "A.destroyed"})) << "the shown screen hears nothing; the ones below go";
+    EXPECT_EQ(log, QStringList({"A.destroyed", "S1.destroyed"})) << "the shown screen hears nothing; the ones below go";
     EXPECT_EQ(window.rootViewController(), s[1].get());
     EXPECT_EQ(s[1]->presentingViewController(), nullptr);
     EXPECT_TRUE(s[1]->isVisible());
