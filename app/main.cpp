@@ -2,6 +2,7 @@
 
 #include "Placeholder.h"
 #include "kit/AppPaths.h"
+#include "kit/Application.h"
 #include "kit/Device.h"
 #include "kit/Window.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
         QStringLiteral("Render the first screen without a display, write it as a PNG and exit."),
         QStringLiteral("file"));
     parser.addOptions({deviceOption, dataOption, screenshotOption});
+    kit::Application::addCommandLineOptions(parser);
     parser.process(app);
 
     QString deviceName = parser.value(deviceOption);
@@ -69,6 +71,12 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // One app per data folder: a second start hands its link, shortcut or reminder to the first.
+    const kit::LaunchOptions options = kit::Application::launchOptionsFromCommandLine(parser);
+    if (kit::Application::passToRunningInstance(options))
+        return 0;
     window.makeKeyAndVisible();
+    kit::Application::shared().launch(nullptr, options);
+    kit::Application::shared().watchWindow(&window);
     return app.exec();
 }

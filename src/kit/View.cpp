@@ -5,6 +5,7 @@
 #include "kit/animation/AnimationEngine.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <algorithm>
 
 namespace kit {
@@ -159,6 +160,7 @@ void View::insertSubview(View *view, int index)
 {
     if (!view || view == this || isDescendantOf(view))
         return;
+    const bool wasInWindow = view->window() != nullptr;
     adopt(view);
     index = std::clamp(index, 0, int(subviews_.size()));
     subviews_.insert(subviews_.begin() + index, view);
@@ -168,6 +170,20 @@ void View::insertSubview(View *view, int index)
     else
         layer_->addSublayer(view->layer());
     view->setNeedsLayout();
+    if (!wasInWindow && window())
+        tellWindow(view, true);
+}
+
+void View::tellWindow(View *view, bool inWindow)
+{
+    const QPointer<View> guard = view;
+    if (view->windowObserver_)
+        view->windowObserver_(inWindow);
+    if (!guard)
+        return;
+    const auto subviews = view->subviews_;
+    for (View *sub : subviews)
+        tellWindow(sub, inWindow);
 }
 
 void View::insertSubviewBelow(View *view, View *sibling)
@@ -216,7 +232,8 @@ void View::removeFromSuperview()
 {
     if (!superview_)
         return;
-    if (Window *w = window())
+    Window *w = window();
+    if (w)
         w->viewWillLeave(this);
     stopAnimations(this);
     auto &siblings = superview_->subviews_;
@@ -224,6 +241,8 @@ void View::removeFromSuperview()
     superview_ = nullptr;
     layer_->removeFromSuperlayer();
     setParent(nullptr);
+    if (w)
+        tellWindow(this, false);
 }
 
 void View::stopAnimations(View *view)
@@ -256,7 +275,11 @@ void View::layoutIfNeeded()
 {
     if (needsLayout_) {
         needsLayout_ = false;
+        if (layoutObserver_)
+            layoutObserver_(false);
         layoutSubviews();
+        if (layoutObserver_)
+            layoutObserver_(true);
     }
     const auto subviews = subviews_;
     for (View *sub : subviews)

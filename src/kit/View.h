@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QRectF>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,12 @@ public:
     void setNeedsLayout();
     // Runs the pending layout of this view and its subviews now.
     void layoutIfNeeded();
+    // Told before (false) and after (true) this view's own layoutSubviews: where a view controller
+    // hears its will/did-layout hooks. One observer; null removes it.
+    void setLayoutObserver(std::function<void(bool laidOut)> observer) { layoutObserver_ = std::move(observer); }
+    // Told when this view enters (true) or leaves (false) a window, also when an ancestor moves:
+    // where a child view controller hears that it appears or disappears. One observer.
+    void setWindowObserver(std::function<void(bool inWindow)> observer) { windowObserver_ = std::move(observer); }
     virtual QSizeF sizeThatFits(const QSizeF &size) const;
     void sizeToFit();
 
@@ -178,6 +185,7 @@ private:
     friend class Window;
     void resizeSubviews(const QSizeF &oldSize);
     static void stopAnimations(View *view);
+    static void tellWindow(View *view, bool inWindow);
     void adopt(View *view);
 
     std::unique_ptr<Layer> layer_;
@@ -185,6 +193,8 @@ private:
     Window *window_ = nullptr; // set on the window's own view only
     std::vector<View *> subviews_;
     std::vector<GestureRecognizer *> recognizers_;
+    std::function<void(bool)> layoutObserver_;
+    std::function<void(bool)> windowObserver_;
     bool userInteractionEnabled_ = true;
     bool multipleTouchEnabled_ = false;
     bool autoresizesSubviews_ = true;

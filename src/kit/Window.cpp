@@ -4,6 +4,7 @@
 #include "kit/GestureRecognizerDelegate.h"
 #include "kit/Touch.h"
 #include "kit/View.h"
+#include "kit/ViewController.h"
 
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
@@ -60,6 +61,9 @@ Window::Window(Device::Class deviceClass)
 
 Window::~Window()
 {
+    if (rootController_)
+        rootController_->window_ = nullptr;
+    rootController_.reset();
     sequence_.reset();
     if (layoutToken_)
         Clock::shared().cancel(layoutToken_);
@@ -70,6 +74,8 @@ void Window::setRootView(View *view)
 {
     if (view == rootView_)
         return;
+    if (rootController_)
+        setRootViewController(nullptr);
     delete rootView_;
     rootView_ = view;
     if (view) {
@@ -78,10 +84,127 @@ void Window::setRootView(View *view)
     }
 }
 
+std::vector<ViewController *> Window::presentationChain() const
+{
+    std::vector<ViewController *> chain;
+    for (ViewController *c = rootController_.get(); c; c = c->presentedViewController())
+        chain.push_back(c);
+    return chain;
+}
+
+ViewController *Window::topViewController() const
+{
+    const auto chain = presentationChain();
+    return chain.empty() ? nullptr : chain.back();
+}
+
+void Window::setRootViewController(const std::shared_ptr<ViewController> &controller)
+{
+    if (controller == rootController_)
+        return;
+    if (controller && controller->parentViewController()) {
+        qWarning("kit: setRootViewController: a child controller cannot be the root");
+        return;
+    }
+    std::shared_ptr<ViewController> old = rootController_;
+    // Everything of the old chain, and what the new root had below it.
+    std::vector<std::shared_ptr<ViewController>> oldChain;
+    for (ViewController *c = old.get(); c; c = c->presentedViewController()) {
+        if (c == controller.get())
+            break;
+        oldChain.push_back(c == old.get() ? old : c->presentingViewController()->presented_);
+    }
+    if (!old)
+        delete rootView_; // a plain root view goes; a controller's view belongs to its controller
+    rootView_ = nullptr;
+    const bool newShown = controller && controller->isVisible();
+    if (controller)
+        controller->view();
+    std::vector<ViewController *> leaving;
+    if (controllersShown_) {
+        for (auto it = oldChain.rbegin(); it != oldChain.rend(); ++it)
+            if ((*it)->appearance_ != ViewController::Appearance::Disappeared)
+                leaving.push_back(it->get());
+        for (ViewController *c : leaving)
+            c->beginAppearanceTransition(false, false);
+        if (controller && !newShown)
+            controller->beginAppearanceTransition(true, false);
+    }
+    // The old screens leave the window; their links go so they can be released.
+    for (const auto &c : oldChain) {
+        if (c->view_)
+            c->view_->removeFromSuperview();
+        delete c->slot_.data();
+        c->slot_ = nullptr;
+        c->window_ = nullptr;
+    }
+    if (controller && controller->presenting_) {
+        ViewController *presenter = controller->presenting_;
+        controller->presenting_ = nullptr;
+        controller->view()->removeFromSuperview();
+        delete controller->slot_.data();
+        controller->slot_ = nullptr;
+        presenter->presented_.reset();
+    }
+    for (const auto &c : oldChain) {
+        if (c->presented_ && c->presented_ != controller)
+            c->presented_->presenting_ = nullptr;
+        c->presented_.reset();
+        c->presenting_ = nullptr;
+    }
+    rootController_ = controller;
+    if (controller) {
+        controller->window_ = this;
+        rootView_ = controller->view();
+        controller->putViewHome();
+        rootView_->setHidden(controller->presentedViewController()
+                             && controller->presentedViewController()->modalPresentationStyle()
+                                 == ViewController::ModalPresentationStyle::FullScreen);
+    }
+    if (controllersShown_) {
+        for (ViewController *c : leaving)
+            c->endAppearanceTransition();
+        if (controller && !newShown)
+            controller->endAppearanceTransition();
+    }
+}
+
+void Window::insertPresentationView(View *view)
+{
+    int index = int(view_->subviews().size());
+    for (int i = 0; i < int(view_->subviews().size()); ++i)
+        if (view_->subviews()[size_t(i)]->property("kitOverlay").toBool()) {
+            index = i;
+            break;
+        }
+    view_->insertSubview(view, index);
+}
+
+void Window::addOverlayView(View *view)
+{
+    view->setProperty("kitOverlay", true);
+    view_->addSubview(view);
+}
+
 void Window::makeKeyAndVisible()
 {
     keyWindowSlot() = this;
     show();
+    if (controllersShown_)
+        return;
+    controllersShown_ = true;
+    // The root and the screens seen through the top one appear, bottom first.
+    auto chain = presentationChain();
+    std::vector<ViewController *> visible;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        visible.insert(visible.begin(), *it);
+        if ((*it)->modalPresentationStyle() == ViewController::ModalPresentationStyle::FullScreen && *it != chain.front())
+            break;
+    }
+    for (ViewController *c : visible)
+        c->beginAppearanceTransition(true, false);
+    for (ViewController *c : visible)
+        c->endAppearanceTransition();
 }
 
 Window *Window::keyWindow() { return keyWindowSlot(); }

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+class AlertViewDelegate;
+class View;
+class Window;
+
+// A modal alert in the phone's style: a title, a message, an optional content view (a progress bar
+// and its label, say) and buttons; the screen behind is dimmed and takes no touches while it shows.
+// Button indexes follow the order of creation, the cancel button (when given) first. A tap tells the
+// delegate and the handler the index, then the alert closes. Held by shared_ptr: a shown alert is
+// kept alive by kit until it closes, so a caller may show one and forget it. Main thread only.
+class AlertView : public QObject, public std::enable_shared_from_this<AlertView>
+{
+    Q_OBJECT
+public:
+    enum class ButtonStyle { Default, Cancel, Destructive };
+
+    static std::shared_ptr<AlertView> make(const QString &title, const QString &message,
+                                           const QString &cancelButtonTitle = QString(),
+                                           const QStringList &otherButtonTitles = {});
+    ~AlertView() override;
+
+    QString title() const { return title_; }
+    void setTitle(const QString &title) { title_ = title; }
+    QString message() const { return message_; }
+    void setMessage(const QString &message) { message_ = message; }
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    // Shown between the message and the buttons, at its own size, centred; the alert owns it.
+    View *contentView() const { return contentView_; }
+    void setContentView(View *view);
+
+    // Returns the new button's index.
+    int addButtonWithTitle(const QString &title, ButtonStyle style = ButtonStyle::Default);
+    int numberOfButtons() const { return int(buttons_.size()); }
+    QString buttonTitleAtIndex(int index) const;
+    ButtonStyle buttonStyleAtIndex(int index) const;
+    void setButtonStyle(int index, ButtonStyle style);
+    // -1 when there is none.
+    int cancelButtonIndex() const;
+
+    AlertViewDelegate *delegate() const { return delegate_; }
+    void setDelegate(AlertViewDelegate *delegate) { delegate_ = delegate; }
+    void setClickedHandler(std::function<void(int buttonIndex)> handler) { clicked_ = std::move(handler); }
+
+    // Over the current screen of the key window (nothing happens without one).
+    void show();
+    void showIn(Window *window);
+    // Closes it as if the button had been tapped (the delegate hears only the dismissal).
+    void dismissWithClickedButtonIndex(int index, bool animated);
+    bool isVisible() const { return backdrop_ != nullptr; }
+    // While shown: the dimmed full-window view, the alert itself, and one button (tests tap it).
+    View *backdropView() const { return backdrop_; }
+    View *alertBoxView() const { return box_; }
+    View *buttonView(int index) const;
+    // Alerts on screen now, oldest first.
+    static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
+
+protected:
+    struct Button
+    {
+        QString title;
+        ButtonStyle style;
+    };
+    AlertView(const QString &title, const QString &message);
+    // Builds the alert box and its buttons in the backdrop; an action sheet lays them out its own way.
+    virtual void build(View *backdrop);
+    View *makeButton(int index, const QRectF &frame, double fontSize);
+    void buttonTapped(int index);
+    void close(int index);
+
+    QString title_;
+    QString message_;
+    int tag_ = 0;
+    std::vector<Button> buttons_;
+    QPointer<View> contentView_;
+    AlertViewDelegate *delegate_ = nullptr;
+    std::function<void(int)> clicked_;
+    QPointer<View> backdrop_;
+    QPointer<View> box_;
+    std::vector<QPointer<View>> buttonViews_;
+};
+
+} // namespace kit

@@ -1,0 +1,89 @@
+#include "HookLog.h"
+#include "kit/AlertView.h"
+#include "kit/Window.h"
+#include "kit/testing/Driver.h"
+#include "kit/testing/VirtualClock.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Where the pictures go: $ZENTRA_SCREENSHOT_DIR when set (to look at them), else the test's data folder.
+QString pictureFolder()
+{
+    const QString folder = qEnvironmentVariable("ZENTRA_SCREENSHOT_DIR", QDir::tempPath() + "/zentra-kit-screens");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// A screen of one colour with a darker band across its top, so a picture shows which screen is where.
+std::shared_ptr<LoggingController> colouredScreen(const QString &name, const QColor &colour, QStringList &log)
+{
+    auto screen = LoggingController::make(name, log);
+    screen->view()->setBackgroundColor(colour);
+    auto *band = new kit::View(QRectF(0, 0, screen->view()->bounds().width(), 80));
+    band->setBackgroundColor(colour.darker(150));
+    screen->view()->addSubview(band);
+    return screen;
+}
+
+struct DeviceCase
+{
+    const char *name;
+    kit::Device::Class device;
+};
+
+class Screenshots : public ::testing::TestWithParam<DeviceCase>
+{
+protected:
+    void SetUp() override { kit::Device::setCurrent(GetParam().device); }
+    QStringList log;
+    kit::testing::VirtualClock clock;
+};
+
+TEST_P(Screenshots, APresentedAlertDimsTheScreenAndSitsInTheMiddle)
+{
+    kit::Window window(GetParam().device);
+    window.setRootViewController(colouredScreen("A", QColor(40, 120, 200), log));
+    window.makeKeyAndVisible();
+    auto alert = kit::AlertView::make("Leave the lesson?", "Your progress in this lesson will be lost.", "Cancel",
+                                      {"Leave"});
+    alert->setButtonStyle(1, kit::AlertView::ButtonStyle::Destructive);
+    alert->show();
+    kit::testing::Driver driver(window);
+    const QString file = pictureFolder() + QStringLiteral("/alert-%1.png").arg(GetParam().name);
+    ASSERT_TRUE(driver.screenshot(file));
+    const QImage picture(file);
+    const QPointF middle = alert->alertBoxView()->convertPoint(QPointF(20, 8), nullptr) * 2;
+    EXPECT_GT(picture.pixelColor(middle.toPoint()).lightness(), 230) << "the box is white";
+    const QColor dimmed = picture.pixelColor(10, picture.height() - 10);
+    EXPECT_LT(dimmed.blue(), 200) << "the screen behind is dimmed";
+    EXPECT_GT(dimmed.blue(), 80);
+    alert->dismissWithClickedButtonIndex(0, false);
+    clock.advance(0);
+}
+
+TEST_P(Screenshots, AFrameInTheMiddleOfACoverVerticalPresentationShowsBothScreens)
+{
+    kit::Window window(GetParam().device);
+    window.setRootViewController(colouredScreen("A", QColor(40, 120, 200), log));
+    window.makeKeyAndVisible();
+    auto b = colouredScreen("B", QColor(240, 160, 40), log);
+    window.rootViewController()->presentViewController(b, true);
+    clock.advance(kit::ViewController::coverVerticalDuration / 2);
+    kit::testing::Driver driver(window);
+    const QString file = pictureFolder() + QStringLiteral("/cover-vertical-middle-%1.png").arg(GetParam().name);
+    ASSERT_TRUE(driver.screenshot(file));
+    const QImage picture(file);
+    EXPECT_EQ(picture.pixelColor(10, picture.height() / 4 + 200), QColor(40, 120, 200)) << "the old screen above";
+    EXPECT_EQ(picture.pixelColor(10, picture.height() - 10), QColor(240, 160, 40)) << "the new one coming up";
+    clock.advance(kit::ViewController::coverVerticalDuration);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Screenshots,
+                         ::testing::Values(DeviceCase{"phone", kit::Device::Class::Phone},
+                                           DeviceCase{"pad", kit::Device::Class::Pad}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace
