@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/View.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,7 +13,6 @@
 namespace kit {
 
 class AlertViewDelegate;
-class View;
 class Window;
 
 // A modal alert in the phone's style: a title, a message, an optional content view (a progress bar

@@ -1,7 +1,10 @@
 #include "speech/Authorization.h"
 
+#include "kit/AlertView.h"
+#include "kit/Application.h"
 #include "kit/speech/SpeechAuthorization.h"
 #include "kit/speech/SpeechRecognizer.h"
+#include "store/MultiLang.h"
 
 #include <QDebug>
 
@@ -16,12 +19,23 @@ std::function<void(const Authorization::Alert &)> &presenter()
     return function;
 }
 
+// The app's one-button alert in the mother language; its button may lead to the system settings.
+void showAlert(const Authorization::Alert &alert)
+{
+    auto view = kit::AlertView::make(MultiLang::localizedStringForKey(alert.titleKey),
+                                     MultiLang::localizedStringForKey(alert.messageKey),
+                                     MultiLang::localizedStringForKey(alert.buttonKey));
+    if (alert.opensSettings)
+        view->setClickedHandler([](int) { kit::Application::shared().openURL(kit::Application::openSettingsURL()); });
+    view->show();
+}
+
 void present(const Authorization::Alert &alert)
 {
     if (presenter())
         presenter()(alert);
     else
-        qInfo().noquote() << "Alert not shown (no presenter):" << alert.titleKey;
+        showAlert(alert);
 }
 
 } // namespace

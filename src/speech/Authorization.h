@@ -30,6 +30,6 @@ public:
     static void showMicrophonePopup();
     static void showSpeechRecognitionPopup();
 
-    // Who shows the pop-ups (the app's alerts); without one they are only logged.
+    // Who shows the pop-ups; by default the app's alert over the key window's current screen.
     static void setAlertPresenter(std::function<void(const Alert &alert)> presenter);
 };

@@ -6,7 +6,12 @@
 #include "speech/SiriLiveSpeechRecognizer.h"
 #include "speech/SpeechTargetLanguage.h"
 
+#include "kit/AlertView.h"
+#include "kit/Window.h"
+#include "kit/services/URLOpener.h"
 #include "kit/speech/SpeechAuthorization.h"
+#include "kit/testing/Driver.h"
+#include "store/MultiLang.h"
 #include "kit/testing/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -160,3 +165,22 @@ INSTANTIATE_TEST_SUITE_P(States, SpeechRecognitionRequest, ::testing::Values(
     SpeechRequestCase{"restricted_custom", Status::Restricted, true, false, 1},
     SpeechRequestCase{"restricted_default", Status::Restricted, false, false, 0}),
     [](const auto &row) { return std::string(row.param.name); });
+
+TEST(AuthorizationPopup, ShowsTheAppsAlertInTheMotherLanguageAndLeadsToTheSettings)
+{
+    kit::Window window(kit::Device::Class::Phone);
+    window.makeKeyAndVisible();
+    kit::URLOpener::shared().clearRecord();
+    Authorization::setAlertPresenter(nullptr);
+
+    Authorization::showMicrophonePopup();
+    const auto alerts = kit::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front()->title(), MultiLang::localizedStringForKey("MICROPHONE_ACCESS_DENIED_TITLE"));
+    EXPECT_NE(alerts.front()->title(), QStringLiteral("MICROPHONE_ACCESS_DENIED_TITLE")) << "a text, not its key";
+    ASSERT_EQ(alerts.front()->numberOfButtons(), 1);
+
+    kit::testing::Driver(window).tap(alerts.front()->buttonView(0));
+    EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
+    EXPECT_EQ(kit::URLOpener::shared().callNames(), QStringList({"openURL"}));
+}
