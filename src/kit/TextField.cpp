@@ -1,6 +1,7 @@
 #include "kit/TextField.h"
 
 #include "kit/Font.h"
+#include "kit/InputMethodCommit.h"
 #include "kit/Keyboard.h"
 #include "kit/NotificationCenter.h"
 #include "kit/TextFrame.h"
@@ -11,7 +12,6 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTextBoundaryFinder>
 
 namespace kit {
 
@@ -343,16 +343,7 @@ void TextField::insertText(const QString &text)
 {
     if (!isFirstResponder())
         return;
-    // One commit per user-perceived character: "ó" typed with a dead key or as one key arrives
-    // as one composed character, never as an accent followed by a letter.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
-        QInputMethodEvent commit;
-        commit.setCommitString(text.mid(start, end - start));
-        QCoreApplication::sendEvent(edit_, &commit);
-        start = end;
-    }
+    commitAsTyped(edit_, text);
 }
 
 void TextField::userEdited(const QString &now)

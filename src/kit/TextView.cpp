@@ -1,13 +1,12 @@
 #include "kit/TextView.h"
 
 #include "kit/Font.h"
+#include "kit/InputMethodCommit.h"
 #include "kit/Keyboard.h"
 #include "kit/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
-#include <QInputMethodEvent>
-#include <QTextBoundaryFinder>
 #include <QTextEdit>
 
 namespace kit {
@@ -171,14 +170,7 @@ void TextView::insertText(const QString &text)
 {
     if (!isFirstResponder())
         return;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
-        QInputMethodEvent commit;
-        commit.setCommitString(text.mid(start, end - start));
-        QCoreApplication::sendEvent(edit_, &commit);
-        start = end;
-    }
+    commitAsTyped(edit_, text);
 }
 
 void TextView::userChanged()
