@@ -4,6 +4,7 @@
 #include "speech/SpeechRecognitionResult.h"
 #include "speech/SpeechRecognizerDelegate.h"
 
+#include "kit/services/CrashReporter.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/speech/SpeechAuthorization.h"
 #include "kit/speech/SpeechRecognizer.h"
@@ -47,8 +48,13 @@ void SiriLiveSpeechRecognizer::start()
     }
     recognitionTask_ = recognizer_->startLiveRecognition(
         contextualPhrases_, [this](const kit::SpeechResult &result, const QString &error) { handleResult(result, error); });
-    // The input always records 16 kHz mono, the format the engine wants, so there is no format to
-    // check. A failure to start is not reported (the learner then gets an empty final result).
+    // The input always records 16 kHz mono, the format the engine wants, so the format needs no
+    // check; the crash reports still say what it was. A failure to start is not reported (the
+    // learner then gets an empty final result).
+    auto &crashReporter = kit::CrashReporter::shared();
+    crashReporter.leaveBreadcrumb(QStringLiteral("siri > recording format > channel count '%1'").arg(1));
+    crashReporter.leaveBreadcrumb(
+        QString::asprintf("siri > recording format > sample rate '%f'", double(kit::MicrophoneInput::kSampleRate)));
     kit::SpeechRecognitionTask *task = recognitionTask_.get();
     QString error;
     if (!audioEngine_->start([task](const std::vector<int16_t> &samples) { task->appendAudio(samples); }, {}, &error))

@@ -10,6 +10,7 @@
 #include "kit/speech/SpeechRecognitionTask.h"
 #include "kit/testing/VirtualClock.h"
 
+#include "kit/services/CrashReporter.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,7 +156,13 @@ TEST_F(DeviceRecognizers, LiveRecogniserFedTheWavGivesPartialsThenTheFinalAfterS
     RecordingDelegate delegate;
     recognizer->setDelegate(&delegate);
     recognizer->setContextualPhrases(kExpectedAnswers);
+    kit::CrashReporter::shared().clearRecord();
     recognizer->start();
+    const auto breadcrumbs = kit::CrashReporter::shared().callsNamed(QStringLiteral("leaveBreadcrumb"));
+    ASSERT_EQ(breadcrumbs.size(), 2);
+    EXPECT_EQ(breadcrumbs[0].arguments.value(0).toString(), QStringLiteral("siri > recording format > channel count '1'"));
+    EXPECT_EQ(breadcrumbs[1].arguments.value(0).toString(),
+              QStringLiteral("siri > recording format > sample rate '16000.000000'"));
     for (double t = 0; t < seconds + 0.3; t += 0.1) {
         clock.advance(0.1);
         kit::SpeechRecognitionTask::waitUntilIdle();
