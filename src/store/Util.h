@@ -19,6 +19,13 @@ class View;
 class Util
 {
 public:
+    // ---- Activity overlay ----
+    // Shows the one shared overlay (a white rounded square with a grey spinner) in `view`, centred
+    // at the view's centre point, with the view's user interaction set to `interaction`.
+    static void showIndicator(kit::View *view, bool interaction = true);
+    // Later, on the main queue: hides the overlay and gives the view its interaction back.
+    static void hideIndicator();
+
     // ---- Languages table ----
     // The language's row, or no value for an id outside the table (0, 6, negative, above 35).
     static std::optional<LanguageInfo> getInfoForLanguage(qint64 languageId);

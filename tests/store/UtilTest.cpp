@@ -155,3 +155,40 @@ TEST(UtilAnalytics, BugEvent)
 }
 
 } // namespace
+
+TEST(UtilActivityOverlay, ShowsInTheViewAndMovesOnOrComesBackAfterItsViewIsGone)
+{
+    kit::testing::VirtualClock clock;
+    auto first = std::make_unique<kit::View>(QRectF(0, 0, 375, 667));
+    Util::showIndicator(first.get(), false);
+    ASSERT_EQ(first->subviews().size(), 1u);
+    kit::View *overlay = first->subviews().front();
+    EXPECT_EQ(overlay->bounds().size(), QSizeF(45, 45));
+    EXPECT_EQ(overlay->center(), first->center());
+    EXPECT_FALSE(overlay->isHidden());
+    EXPECT_FALSE(first->isUserInteractionEnabled());
+
+    Util::hideIndicator();
+    EXPECT_FALSE(overlay->isHidden()) << "hiding happens later, on the main queue";
+    clock.runDue();
+    EXPECT_TRUE(overlay->isHidden());
+    EXPECT_TRUE(first->isUserInteractionEnabled());
+
+    // The same overlay moves to the next view.
+    kit::View second(QRectF(10, 20, 100, 100));
+    Util::showIndicator(&second);
+    ASSERT_EQ(second.subviews().size(), 1u);
+    EXPECT_EQ(second.subviews().front(), overlay);
+    EXPECT_TRUE(first->subviews().empty());
+    EXPECT_TRUE(second.isUserInteractionEnabled());
+
+    // Its view destroyed with it, the next show makes a new one instead of using a dead view.
+    Util::showIndicator(first.get());
+    first.reset();
+    kit::View third(QRectF(0, 0, 200, 200));
+    Util::showIndicator(&third);
+    ASSERT_EQ(third.subviews().size(), 1u);
+    EXPECT_FALSE(third.subviews().front()->isHidden());
+    Util::hideIndicator();
+    clock.runDue();
+}
