@@ -1,5 +1,6 @@
 #include "store/StoreFixtures.h"
 
+#include "store/ContentSchema.h"
 #include "store/SQLite.h"
 #include "store/ZivSQLiteHelper.h"
 
@@ -72,12 +73,13 @@ bool writeContentDatabase(const QString &path, int userVersion, QString *error)
     if (!w.open(path))
         return false;
     w.exec(QStringLiteral("BEGIN"));
+    for (std::string_view statement : ContentSchema::kSharedTables)
+        w.exec(QString::fromUtf8(statement.data(), qsizetype(statement.size())));
     const QStringList tags = contentLanguageTags();
     for (int t = 0; t < tags.size(); ++t) {
         const QString &tag = tags.at(t);
-        w.exec(QStringLiteral("CREATE TABLE word_sentence_%1 (id INTEGER PRIMARY KEY, text TEXT, phonetic TEXT, category TEXT)").arg(tag));
-        w.exec(QStringLiteral("CREATE TABLE category_%1 (id INTEGER PRIMARY KEY, name TEXT)").arg(tag));
-        w.exec(QStringLiteral("CREATE TABLE dialogue_%1 (id INTEGER PRIMARY KEY, category_id INTEGER, name TEXT)").arg(tag));
+        for (std::string_view statement : ContentSchema::kPerLanguageTables)
+            w.exec(QString::fromUtf8(statement.data(), qsizetype(statement.size())).arg(tag));
         for (const Word &word : kWords) {
             const char *text = t == 0 ? word.en : (t == 1 ? word.de : word.es);
             // One NULL phonetic and one empty category keep the row format's two cases apart.
@@ -91,37 +93,21 @@ bool writeContentDatabase(const QString &path, int userVersion, QString *error)
         w.insert(QStringLiteral("INSERT INTO dialogue_%1 (id, category_id, name) VALUES (?, ?, ?)").arg(tag),
                  {1, 1, QStringLiteral("%1 conversation").arg(tag)});
     }
-    w.exec(QStringLiteral("CREATE TABLE word_sentence_resource (id INTEGER PRIMARY KEY, audio TEXT, image TEXT)"));
     for (const Word &word : kWords)
         w.insert(QStringLiteral("INSERT INTO word_sentence_resource (id, audio, image) VALUES (?, ?, ?)"),
                  {word.id, QStringLiteral("%1.mp3").arg(word.id), QStringLiteral("%1.jpg").arg(word.id)});
-    w.exec(QStringLiteral("CREATE TABLE category_resource (id INTEGER PRIMARY KEY, facebook_share NUMERIC, twitter_share NUMERIC)"));
     w.exec(QStringLiteral("INSERT INTO category_resource VALUES (1, 1, 0), (2, 0, 1)"));
-    w.exec(QStringLiteral("CREATE TABLE lesson (id INTEGER PRIMARY KEY, category_id INTEGER, name TEXT)"));
     w.exec(QStringLiteral("INSERT INTO lesson VALUES (1, 1, 'Greetings'), (2, 1, 'Drinks'), (3, 2, 'Fruit')"));
-    w.exec(QStringLiteral("CREATE TABLE lesson_quiz (id INTEGER PRIMARY KEY, lesson_id INTEGER, quiz_id INTEGER)"));
     w.exec(QStringLiteral("INSERT INTO lesson_quiz VALUES (1, 1, 1), (2, 1, 2), (3, 2, 3)"));
-    w.exec(QStringLiteral("CREATE TABLE quiz (id INTEGER PRIMARY KEY, word_id INTEGER, quiz_type INTEGER, other_word_list TEXT, b NUMERIC)"));
     w.exec(QStringLiteral("INSERT INTO quiz VALUES (1, 1, 0, '2,3,5', 1), (2, 2, 3, '', 0), (3, 3, 6, '1,5,6', 1)"));
-    w.exec(QStringLiteral("CREATE TABLE dialogue_resource (id INTEGER PRIMARY KEY, background_sound TEXT)"));
     w.exec(QStringLiteral("INSERT INTO dialogue_resource VALUES (1, 'cafe.mp3')"));
-    w.exec(QStringLiteral("CREATE TABLE dialogue_item (id INTEGER PRIMARY KEY, dialogue_id INTEGER, sentence_id INTEGER)"));
     w.exec(QStringLiteral("INSERT INTO dialogue_item VALUES (10, 1, 1), (11, 1, 2), (12, 1, 4)"));
-    w.exec(QStringLiteral("CREATE TABLE vocabulary (category_id INTEGER, word_id INTEGER)"));
     w.exec(QStringLiteral("INSERT INTO vocabulary VALUES (1, 1), (1, 2), (2, 5)"));
-    w.exec(QStringLiteral("CREATE TABLE alternative (language_id INTEGER, word_id INTEGER, alt_word_id INTEGER, alt_text TEXT, "
-                          "alt_phonetic TEXT)"));
     w.exec(QStringLiteral("INSERT INTO alternative VALUES (1, 1, 6, NULL, NULL), (1, 2, 0, 'thanks', 'thanks')"));
-    w.exec(QStringLiteral("CREATE TABLE contractions (id INTEGER PRIMARY KEY, expression TEXT, contraction TEXT)"));
     w.exec(QStringLiteral("INSERT INTO contractions VALUES (1, 'it is', 'it''s'), (2, 'do not', 'don''t')"));
-    w.exec(QStringLiteral("CREATE TABLE total_text_resource (target_language_id INTEGER, category_id INTEGER, phrases INTEGER, "
-                          "words INTEGER)"));
     w.exec(QStringLiteral("INSERT INTO total_text_resource VALUES (14, 1, 2, 3), (14, 2, 1, 1)"));
-    w.exec(QStringLiteral("CREATE TABLE level (id INTEGER PRIMARY KEY, score INTEGER)"));
     w.exec(QStringLiteral("INSERT INTO level VALUES (1, 0), (2, 100), (3, 300)"));
-    w.exec(QStringLiteral("CREATE TABLE audio_segment (language_id INTEGER, word_id INTEGER, start REAL, duration REAL)"));
     w.exec(QStringLiteral("INSERT INTO audio_segment VALUES (1, 4, 0.0, 0.4), (1, 4, 0.4, 0.25)"));
-    w.exec(QStringLiteral("CREATE TABLE daily_lesson (date TEXT, word_ids TEXT)"));
     w.exec(QStringLiteral("INSERT INTO daily_lesson VALUES ('2026-12-12', '1,2,3')"));
     w.exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion));
     w.exec(QStringLiteral("COMMIT"));

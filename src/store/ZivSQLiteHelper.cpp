@@ -1,5 +1,6 @@
 #include "store/ZivSQLiteHelper.h"
 
+#include "store/ContentSchema.h"
 #include "store/SQLite.h"
 #include "store/Util.h"
 
@@ -101,10 +102,10 @@ QString shown(const QVariant &value)
 
 } // namespace
 
-const char *const ZivSQLiteHelper::kPassphrase = "Qw7Rvex4Nlpm93";
+const char *const ZivSQLiteHelper::kPassphrase = ContentSchema::kPassphrase.data();
 
-QString ZivSQLiteHelper::contentDatabaseFileName() { return QStringLiteral("appDataCrypt") + QStringLiteral(".sqlite"); }
-QString ZivSQLiteHelper::userDatabaseFileName() { return QStringLiteral("userDataCrypt") + QStringLiteral(".sqlite"); }
+QString ZivSQLiteHelper::contentDatabaseFileName() { return QLatin1String(ContentSchema::kContentDatabaseFileName.data(), qsizetype(ContentSchema::kContentDatabaseFileName.size())); }
+QString ZivSQLiteHelper::userDatabaseFileName() { return QLatin1String(ContentSchema::kUserTemplateFileName.data(), qsizetype(ContentSchema::kUserTemplateFileName.size())); }
 QString ZivSQLiteHelper::oldDatabaseFileName() { return QStringLiteral("crypted.sqlite"); }
 
 QString ZivSQLiteHelper::userDatabasePath()

@@ -122,47 +122,25 @@ void stripAlphabetics(QString &text)
 
 void escapeSingleQuotes(QString &text) { text.replace(QLatin1Char('\''), QStringLiteral("''")); }
 
-QString getTransliteratedCopy(const QString &text)
+// The copy helpers run an in-place helper on a copy of the text.
+static QString changedCopy(const QString &text, void (*change)(QString &))
 {
     QString copy = text;
-    transliterate(copy);
+    change(copy);
     return copy;
 }
 
-QString getStrippedCopy(const QString &text)
-{
-    QString copy = text;
-    strip(copy);
-    return copy;
-}
+QString getTransliteratedCopy(const QString &text) { return changedCopy(text, transliterate); }
 
-QString getTrimmedCopy(const QString &text)
-{
-    QString copy = text;
-    trim(copy);
-    return copy;
-}
+QString getStrippedCopy(const QString &text) { return changedCopy(text, strip); }
 
-QString getStrippedSpacesCopy(const QString &text)
-{
-    QString copy = text;
-    stripSpaces(copy);
-    return copy;
-}
+QString getTrimmedCopy(const QString &text) { return changedCopy(text, trim); }
 
-QString getStrippedAlphanumericsCopy(const QString &text)
-{
-    QString copy = text;
-    stripAlphanumerics(copy);
-    return copy;
-}
+QString getStrippedSpacesCopy(const QString &text) { return changedCopy(text, stripSpaces); }
 
-QString getEscapedSingleQuotesCopy(const QString &text)
-{
-    QString copy = text;
-    escapeSingleQuotes(copy);
-    return copy;
-}
+QString getStrippedAlphanumericsCopy(const QString &text) { return changedCopy(text, stripAlphanumerics); }
+
+QString getEscapedSingleQuotesCopy(const QString &text) { return changedCopy(text, escapeSingleQuotes); }
 
 bool isEmpty(const QString &text) { return text.isEmpty(); }
 
