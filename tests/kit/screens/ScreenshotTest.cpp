@@ -97,7 +97,7 @@ TEST_P(Screenshots, AnActionSheetRestsAtTheBottomOverTheDim)
     ASSERT_TRUE(driver.screenshot(file));
     const QImage picture(file);
     const QPointF cancel = driver.centerOf(sheet->buttonView(sheet->cancelButtonIndex())) * 2;
-    EXPECT_GT(picture.pixelColor(QPoint(24, int(cancel.y()) - 40)).lightness(), 230) << "the cancel group is white";
+    EXPECT_GT(picture.pixelColor(QPoint(int(cancel.x()), int(cancel.y()) - 40)).lightness(), 230) << "the cancel group is white";
     EXPECT_GT(cancel.y(), picture.height() * 0.8) << "at the bottom";
     const QColor dimmed = picture.pixelColor(10, 300);
     EXPECT_LT(dimmed.blue(), 200) << "the screen behind is dimmed";
