@@ -87,4 +87,17 @@ void ActionSheet::build(View *backdrop)
     }
 }
 
+void ActionSheet::arrange(View *backdrop, Stage stage)
+{
+    // The groups move instead of fading.
+    setDimmed(backdrop, stage == Stage::Shown);
+    double top = backdrop->bounds().height();
+    for (View *group : backdrop->subviews())
+        top = std::min(top, group->frame().y());
+    const double below = backdrop->bounds().height() - top;
+    for (View *group : backdrop->subviews()) {
+        group->setTransform(stage == Stage::Shown ? QTransform() : QTransform::fromTranslate(0, below));
+    }
+}
+
 } // namespace kit

@@ -17,6 +17,7 @@ namespace {
 const QColor kBlue(0, 122, 255);
 const QColor kRed(255, 59, 48);
 const QColor kSeparator(0, 0, 0, 46);
+const QColor kDim(0, 0, 0, 102);
 constexpr double kAlertWidth = 270;
 constexpr double kSide = 16;
 constexpr double kButtonHeight = 44;
@@ -46,7 +47,7 @@ double textHeight(const QString &text, const QFont &f, double width)
 class Backdrop : public View
 {
 public:
-    explicit Backdrop(const QRectF &frame) : View(frame) { setBackgroundColor(QColor(0, 0, 0, 102)); }
+    explicit Backdrop(const QRectF &frame) : View(frame) { setBackgroundColor(kDim); }
     void touchesEnded(Touch &) override {}
 };
 
@@ -111,6 +112,13 @@ private:
     double size_;
     std::function<void()> tapped_;
 };
+// The dim must keep swallowing touches while it animates (an animating view without user
+// interaction lets them through to the screen behind); closing alerts ignore taps themselves.
+AnimationOptions animationOptions()
+{
+    return AnimationOption::AllowUserInteraction | AnimationOption::CurveEaseInOut
+           | AnimationOption::OverrideInheritedDuration | AnimationOption::OverrideInheritedCurve;
+}
 } // namespace
 
 AlertView::AlertView(const QString &title, const QString &message) : title_(title), message_(message) {}
@@ -195,6 +203,25 @@ void AlertView::showIn(Window *window)
     build(backdrop);
     window->addOverlayView(backdrop);
     shownAlerts().push_back(shared_from_this());
+    View::performWithoutAnimation([&] { arrange(backdrop, Stage::Entering); });
+    View::animateWithDuration(animationDuration(true), 0, animationOptions(),
+                              [this, backdrop] { arrange(backdrop, Stage::Shown); });
+}
+
+void AlertView::setDimmed(View *backdrop, bool dimmed)
+{
+    backdrop->setBackgroundColor(dimmed ? kDim : QColor(0, 0, 0, 0));
+}
+
+void AlertView::arrange(View *backdrop, Stage stage)
+{
+    setDimmed(backdrop, stage == Stage::Shown);
+    for (View *box : backdrop->subviews()) {
+        box->setAlpha(stage == Stage::Shown ? 1 : 0);
+        // It grows only on the way in; it leaves at its size.
+        if (stage != Stage::Leaving)
+            box->setTransform(stage == Stage::Entering ? QTransform::fromScale(appearScale, appearScale) : QTransform());
+    }
 }
 
 View *AlertView::makeButton(int index, const QRectF &frame, double fontSize)
@@ -267,36 +294,50 @@ void AlertView::build(View *backdrop)
 
 void AlertView::buttonTapped(int index)
 {
+    if (!isVisible())
+        return; // closing already: a second tap on the fading box does nothing
     auto keep = shared_from_this();
     if (delegate_)
         delegate_->clickedButtonAtIndex(this, index);
     if (clicked_)
         clicked_(index);
-    close(index);
+    close(index, true);
 }
 
-void AlertView::dismissWithClickedButtonIndex(int index, bool) { close(index); }
+void AlertView::dismissWithClickedButtonIndex(int index, bool animated) { close(index, animated); }
 
-void AlertView::close(int index)
+void AlertView::close(int index, bool animated)
 {
     if (!isVisible())
         return;
     auto keep = shared_from_this();
-    // The content view is the caller's to show again: it leaves before the box goes.
-    if (contentView_)
-        contentView_->removeFromSuperview();
-    View *backdrop = backdrop_;
+    QPointer<View> backdrop = backdrop_.data();
     backdrop_ = nullptr;
     box_ = nullptr;
     buttonViews_.clear();
-    backdrop->removeFromSuperview();
-    // The button that was tapped is still on the stack: delete the views on the next turn.
-    QPointer<View> doomed = backdrop;
-    DispatchQueue::main().async([doomed] { delete doomed.data(); });
     auto &alerts = shownAlerts();
     alerts.erase(std::remove(alerts.begin(), alerts.end(), keep), alerts.end());
-    if (delegate_)
-        delegate_->didDismissWithButtonIndex(this, index);
+    // The fading alert holds itself until it has gone; the delegate hears of it then.
+    auto finish = [keep, backdrop, index] {
+        // The content view is the caller's to show again (maybe already in a newer box): it
+        // leaves before the box goes.
+        if (keep->contentView_ && backdrop && keep->contentView_->isDescendantOf(backdrop))
+            keep->contentView_->removeFromSuperview();
+        if (backdrop) {
+            backdrop->removeFromSuperview();
+            // The button that was tapped may still be on the stack: delete the views on the next turn.
+            QPointer<View> doomed = backdrop;
+            DispatchQueue::main().async([doomed] { delete doomed.data(); });
+        }
+        if (keep->delegate_)
+            keep->delegate_->didDismissWithButtonIndex(keep.get(), index);
+    };
+    if (!animated) {
+        finish();
+        return;
+    }
+    View::animateWithDuration(animationDuration(false), 0, animationOptions(),
+                              [this, backdrop] { arrange(backdrop, Stage::Leaving); }, [finish](bool) { finish(); });
 }
 
 } // namespace kit

@@ -17,14 +17,21 @@ class Window;
 
 // A modal alert in the phone's style: a title, a message, an optional content view (a progress bar
 // and its label, say) and buttons; the screen behind is dimmed and takes no touches while it shows.
-// Button indexes follow the order of creation, the cancel button (when given) first. A tap tells the
-// delegate and the handler the index, then the alert closes. Held by shared_ptr: a shown alert is
-// kept alive by kit until it closes, so a caller may show one and forget it. Main thread only.
+// Button indexes follow the order of creation, the cancel button (when given) first. It appears with
+// the dim fading in while the box grows from a little larger to its size, and fades out when it
+// closes. A tap tells the delegate and the handler the index at once; the alert then closes and the
+// delegate hears of the dismissal when it has faded. The buttons take taps from the first frame; the
+// dim takes every touch until it has gone. Held by shared_ptr: a shown alert is kept alive by kit
+// until it has closed, so a caller may show one and forget it. Main thread only.
 class AlertView : public QObject, public std::enable_shared_from_this<AlertView>
 {
     Q_OBJECT
 public:
     enum class ButtonStyle { Default, Cancel, Destructive };
+    // The phone's alert timings, in seconds, and how much larger the box starts.
+    static constexpr double appearDuration = 0.25;
+    static constexpr double disappearDuration = 0.2;
+    static constexpr double appearScale = 1.15;
 
     static std::shared_ptr<AlertView> make(const QString &title, const QString &message,
                                            const QString &cancelButtonTitle = QString(),
@@ -57,8 +64,10 @@ public:
     // Over the current screen of the key window (nothing happens without one).
     void show();
     void showIn(Window *window);
-    // Closes it as if the button had been tapped (the delegate hears only the dismissal).
+    // Closes it as if the button had been tapped (the delegate hears only the dismissal): at once,
+    // or after the closing animation.
     void dismissWithClickedButtonIndex(int index, bool animated);
+    // From show until it starts closing.
     bool isVisible() const { return backdrop_ != nullptr; }
     // While shown: the dimmed full-window view, the alert itself, and one button (tests tap it).
     View *backdropView() const { return backdrop_; }
@@ -78,7 +87,14 @@ protected:
     virtual void build(View *backdrop);
     View *makeButton(int index, const QRectF &frame, double fontSize);
     void buttonTapped(int index);
-    void close(int index);
+    void close(int index, bool animated);
+
+    // Where the built views are before they appear, on screen, and when they have left; show and
+    // close animate between them.
+    enum class Stage { Entering, Shown, Leaving };
+    virtual void arrange(View *backdrop, Stage stage);
+    static void setDimmed(View *backdrop, bool dimmed);
+    virtual double animationDuration(bool appearing) const { return appearing ? appearDuration : disappearDuration; }
 
     QString title_;
     QString message_;

@@ -1,6 +1,5 @@
 #include "kit/NavigationController.h"
 
-#include "kit/ProgressDriver.h"
 #include "kit/Touch.h"
 #include "kit/View.h"
 
@@ -168,19 +167,16 @@ void NavigationController::show(const Ptr &from, const Ptr &to, bool forward, bo
         finish();
         return;
     }
-    // The new screen slides in from the right (or the old one back out to the right).
+    // The new screen slides in from the right over the old one, which drifts a third of the way
+    // left (going back, the reverse). Only the animation's end is waited for: frames are final now.
     moving_ = true;
     const double w = frame.width();
-    QPointer<View> fromView = from->view();
-    QPointer<View> target = toView;
-    detail::runProgress(pushDuration, [fromView, target, frame, w, forward](double t) {
-        const double in = forward ? w * (1 - t) : -w * 0.3 * (1 - t);
-        const double out = forward ? -w * 0.3 * t : w * t;
-        if (target)
-            target->setFrame(frame.translated(in, 0));
-        if (fromView)
-            fromView->setFrame(frame.translated(out, 0));
-    }, finish, this);
+    View *fromView = from->view();
+    View::performWithoutAnimation([&] { toView->setFrame(frame.translated(forward ? w : -w * 0.3, 0)); });
+    animateBuiltIn(pushDuration, [fromView, toView, frame, w, forward] {
+        toView->setFrame(frame);
+        fromView->setFrame(frame.translated(forward ? -w * 0.3 : w, 0));
+    }, finish);
 }
 
 void NavigationController::pushViewController(const Ptr &controller, bool animated)

@@ -2,7 +2,6 @@
 
 #include "kit/Clock.h"
 #include "kit/Device.h"
-#include "kit/ProgressDriver.h"
 #include "kit/NavigationController.h"
 #include "kit/TabBarController.h"
 #include "kit/View.h"
@@ -14,6 +13,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <list>
+#include <utility>
 
 namespace kit {
 
@@ -392,7 +392,7 @@ void ViewController::runPresentation(const Ptr &controller, bool animated, Compl
     toView->setNeedsLayout();
     toView->layoutIfNeeded();
     if (animated)
-        animateBuiltIn(toView, controller->transitionStyle_, true, slot->bounds().height(), [finish] { finish(true); });
+        animateModal(toView, controller->transitionStyle_, true, slot->bounds().height(), [finish] { finish(true); });
     else
         finish(true);
 }
@@ -523,27 +523,56 @@ void ViewController::runDismissal(bool animated, Completion completion)
         return;
     }
     if (animated && top->view_)
-        animateBuiltIn(top->view_, top->transitionStyle_, false, top->slot_ ? top->slot_->bounds().height() : 0,
+        animateModal(top->view_, top->transitionStyle_, false, top->slot_ ? top->slot_->bounds().height() : 0,
                        [finish] { finish(true); });
     else
         finish(true);
 }
 
-void ViewController::animateBuiltIn(View *view, ModalTransitionStyle style, bool presenting, double height,
-                                    std::function<void()> done)
+void ViewController::animateBuiltIn(double duration, std::function<void()> changes, std::function<void()> done)
+{
+    // Its own duration and curve even when a presentation starts inside an app's animation block.
+    const AnimationOptions options = AnimationOption::CurveEaseInOut | AnimationOption::OverrideInheritedDuration
+                                     | AnimationOption::OverrideInheritedCurve;
+    View::animateWithDuration(duration, 0, options, std::move(changes), [done = std::move(done)](bool) {
+        if (done)
+            done();
+    });
+}
+
+void ViewController::animateModal(View *view, ModalTransitionStyle style, bool presenting, double height,
+                                  std::function<void()> done)
 {
     const double duration = style == ModalTransitionStyle::CoverVertical ? coverVerticalDuration : crossDissolveDuration;
     const QRectF frame = view->frame();
-    QPointer<View> target = view;
-    detail::runProgress(duration, [target, style, presenting, height, frame](double eased) {
-        if (!target)
-            return;
-        const double shown = presenting ? eased : 1 - eased;
+    const QRectF below = frame.translated(0, height);
+    if (presenting)
+        View::performWithoutAnimation([&] {
+            if (style == ModalTransitionStyle::CoverVertical)
+                view->setFrame(below);
+            else
+                view->setAlpha(0);
+        });
+    // The engine skips the completion of a block whose view was destroyed; a presentation must
+    // still end, or every later one would be refused as overlapping.
+    struct Once
+    {
+        std::function<void()> done;
+        QMetaObject::Connection destroyed;
+    };
+    auto once = std::make_shared<Once>(Once{std::move(done), {}});
+    auto fire = [once] {
+        QObject::disconnect(once->destroyed);
+        if (auto fn = std::exchange(once->done, {}))
+            fn();
+    };
+    once->destroyed = QObject::connect(view, &QObject::destroyed, fire);
+    animateBuiltIn(duration, [view, style, presenting, frame, below] {
         if (style == ModalTransitionStyle::CoverVertical)
-            target->setFrame(frame.translated(0, height * (1 - shown)));
+            view->setFrame(presenting ? frame : below);
         else
-            target->setAlpha(shown);
-    }, std::move(done));
+            view->setAlpha(presenting ? 1 : 0);
+    }, fire);
 }
 
 } // namespace kit

@@ -129,8 +129,11 @@ private:
     void runPresentation(const Ptr &controller, bool animated, Completion completion);
     void runDismissal(bool animated, Completion completion);
     void detachFromPresenter();
-    static void animateBuiltIn(View *view, ModalTransitionStyle style, bool presenting, double height,
-                               std::function<void()> done);
+    // The built-in animations run as engine blocks with the platform's ease-in-out curve: `changes`
+    // moves the views to where they end, done runs once when the block ends (stopped early too).
+    static void animateBuiltIn(double duration, std::function<void()> changes, std::function<void()> done);
+    static void animateModal(View *view, ModalTransitionStyle style, bool presenting, double height,
+                             std::function<void()> done);
 
     QPointer<View> view_;
     QString title_;

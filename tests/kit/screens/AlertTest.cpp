@@ -3,11 +3,13 @@
 #include "kit/ActionSheet.h"
 #include "kit/AlertView.h"
 #include "kit/AlertViewDelegate.h"
+#include "kit/Layer.h"
 #include "kit/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 
 #include <QDir>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,13 +88,21 @@ TEST_P(AlertTaps, DeliverTheTappedIndexThenClose)
     } // the caller lets go: the shown alert lives on
     ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1u);
     std::weak_ptr<kit::AlertView> shown = kit::AlertView::visibleAlerts().front();
-    driver.tap(shown.lock()->buttonView(GetParam().tapped));
+    const QPointF button = driver.centerOf(shown.lock()->buttonView(GetParam().tapped));
+    driver.tap(button);
     EXPECT_EQ(handled, GetParam().tapped);
+    EXPECT_EQ(recorder.heard, QStringList({QStringLiteral("clicked %1 visible 1").arg(GetParam().tapped)}))
+        << "the index comes with the tap; the dismissal once the alert has faded";
+    EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
+    handled = -1;
+    driver.tap(button);
+    driver.tap(QPointF(10, 10));
+    EXPECT_EQ(handled, -1) << "the fading alert takes no second tap";
+    EXPECT_EQ(background->taps, 0) << "nor does the screen behind while the dim is there";
+    clock.advance(kit::AlertView::disappearDuration);
     EXPECT_EQ(recorder.heard, QStringList({QStringLiteral("clicked %1 visible 1").arg(GetParam().tapped),
                                            QStringLiteral("dismissed %1 visible 0").arg(GetParam().tapped)}));
-    EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
     EXPECT_TRUE(shown.expired()) << "nobody holds a closed alert";
-    EXPECT_EQ(background->taps, 0);
     driver.tap(window.bounds().center());
     EXPECT_EQ(background->taps, 1) << "the screen takes touches again";
 }
@@ -152,7 +162,8 @@ TEST_F(Alerts, AContentViewShowsInTheAlertAndSurvivesItsClosingForTheNextShow)
     content->setBackgroundColor(Qt::yellow);
     alert->setContentView(content);
     for (int round = 0; round < 2; ++round) {
-        alert->show();
+        alert->show(); // the second time while the first box is still fading out
+        clock.advance(kit::AlertView::appearDuration);
         EXPECT_TRUE(content->isDescendantOf(alert->alertBoxView())) << round;
         const QPointF middle = content->convertPoint(content->bounds().center(), nullptr);
         EXPECT_EQ(window.renderImage().pixelColor((middle * 2).toPoint()), QColor(Qt::yellow)) << round;
@@ -160,6 +171,64 @@ TEST_F(Alerts, AContentViewShowsInTheAlertAndSurvivesItsClosingForTheNextShow)
         clock.advance(0);
         EXPECT_EQ(alert->contentView(), content) << round;
     }
+}
+
+TEST_F(Alerts, AnAlertFadesInWhileItsBoxShrinksToSizeAndFadesOutWhenClosed)
+{
+    auto alert = kit::AlertView::make("Title", "Message", "OK");
+    alert->show();
+    kit::View *box = alert->alertBoxView();
+    kit::View *dim = alert->backdropView();
+    clock.advance(kit::AlertView::appearDuration / 2);
+    const kit::LayerState half = box->layer()->presentation();
+    EXPECT_GT(half.opacity, 0.2);
+    EXPECT_LT(half.opacity, 0.8);
+    EXPECT_GT(half.transform.m11(), 1.01) << "still a little larger";
+    EXPECT_LT(half.transform.m11(), kit::AlertView::appearScale);
+    EXPECT_GT(dim->layer()->presentation().backgroundColor.alpha(), 10);
+    EXPECT_LT(dim->layer()->presentation().backgroundColor.alpha(), 95);
+    EXPECT_EQ(box->transform(), QTransform()) << "the model is where it ends";
+    clock.advance(kit::AlertView::appearDuration / 2);
+    EXPECT_DOUBLE_EQ(box->layer()->presentation().opacity, 1);
+    EXPECT_EQ(box->layer()->presentation().transform, QTransform());
+    EXPECT_EQ(dim->layer()->presentation().backgroundColor, QColor(0, 0, 0, 102));
+
+    QPointer<kit::View> leaving = dim;
+    alert->dismissWithClickedButtonIndex(0, true);
+    EXPECT_FALSE(alert->isVisible());
+    clock.advance(kit::AlertView::disappearDuration / 2);
+    ASSERT_TRUE(leaving && leaving->superview()) << "still on screen while it fades";
+    EXPECT_GT(box->layer()->presentation().opacity, 0.2);
+    EXPECT_LT(box->layer()->presentation().opacity, 0.8);
+    EXPECT_EQ(box->layer()->presentation().transform, QTransform()) << "it leaves at its size";
+    clock.advance(kit::AlertView::disappearDuration / 2);
+    EXPECT_TRUE(!leaving || !leaving->superview());
+    clock.advance(0);
+    EXPECT_TRUE(leaving.isNull()) << "its views are deleted";
+}
+
+TEST_F(Alerts, AnActionSheetSlidesUpOverTheDimAndBackDownWhenClosed)
+{
+    auto sheet = kit::ActionSheet::make("Photo", "Cancel", QString(), {"Take photo"});
+    int tapped = -1;
+    sheet->setClickedHandler([&](int index) { tapped = index; });
+    sheet->show();
+    kit::View *group = sheet->alertBoxView();
+    const double resting = group->frame().y();
+    const double bottom = window.bounds().height();
+    clock.advance(kit::ActionSheet::slideDuration / 2);
+    EXPECT_GT(group->layer()->presentation().frame().y(), resting + 20) << "on its way up";
+    EXPECT_LT(group->layer()->presentation().frame().y(), bottom - 20);
+    EXPECT_DOUBLE_EQ(group->layer()->presentation().opacity, 1) << "it slides rather than fades";
+    clock.advance(kit::ActionSheet::slideDuration / 2);
+    EXPECT_DOUBLE_EQ(group->layer()->presentation().frame().y(), resting);
+
+    driver.tap(sheet->buttonView(1));
+    EXPECT_EQ(tapped, 1);
+    clock.advance(kit::ActionSheet::slideDuration / 2 - 0.05); // the tap itself took 0.05 s after the lift
+    EXPECT_GT(group->layer()->presentation().frame().y(), resting + 20) << "on its way down";
+    clock.advance(kit::ActionSheet::slideDuration);
+    EXPECT_EQ(window.view()->subviews().size(), 1u) << "only the screen is left";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "../KitPrinters.h"
 #include "HookLog.h"
+#include "kit/Layer.h"
 #include "kit/NavigationController.h"
 #include "kit/TabBar.h"
 #include "kit/TabBarController.h"
@@ -55,6 +56,44 @@ TEST_F(Containers, PushAndPopSendTheNavigationOrderOfHooks)
     EXPECT_EQ(log, QStringList({"B.willMoveToParent(null)", "B.viewWillDisappear", "A.viewWillAppear",
                                 "B.viewDidDisappear", "A.viewDidAppear", "B.didMoveToParent(null)"}));
     EXPECT_EQ(nav->popViewController(false), nullptr) << "the root stays";
+}
+
+// Where a screen is drawn, in window points (what the engine shows, not where it ends).
+QRectF drawnFrame(kit::View *view)
+{
+    return view->layer()->presentation().frame().translated(view->superview()->convertPoint(QPointF(), nullptr));
+}
+
+TEST_F(Containers, PushAndPopSlideTheScreensOnTheClock)
+{
+    auto a = LoggingController::make("A", log);
+    auto nav = std::make_shared<kit::NavigationController>(a);
+    show(nav);
+    const double w = window.bounds().width();
+    auto b = LoggingController::make("B", log);
+    nav->pushViewController(b, true);
+    clock.advance(kit::NavigationController::pushDuration / 2);
+    EXPECT_GT(drawnFrame(b->view()).x(), w * 0.25) << "the new screen comes in from the right";
+    EXPECT_LT(drawnFrame(b->view()).x(), w * 0.75);
+    EXPECT_LT(drawnFrame(a->view()).x(), 0) << "the old one drifts left";
+    EXPECT_GT(drawnFrame(a->view()).x(), -w * 0.3);
+    EXPECT_FALSE(b->isVisible());
+    nav->popViewController(true);
+    EXPECT_EQ(nav->topViewController(), b.get()) << "no pop while a push moves";
+    clock.advance(kit::NavigationController::pushDuration / 2 + 0.01);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(drawnFrame(b->view()), nav->view()->convertRect(b->view()->frame(), nullptr));
+    EXPECT_EQ(b->view()->frame().x(), 0);
+
+    nav->popViewController(true);
+    clock.advance(kit::NavigationController::pushDuration / 2);
+    EXPECT_GT(drawnFrame(b->view()).x(), w * 0.25) << "the top screen leaves to the right";
+    EXPECT_LT(drawnFrame(a->view()).x(), 0) << "the one below comes back from the left";
+    EXPECT_GT(drawnFrame(a->view()).x(), -w * 0.3);
+    clock.advance(kit::NavigationController::pushDuration / 2 + 0.01);
+    EXPECT_EQ(b->view()->superview(), nullptr);
+    EXPECT_EQ(drawnFrame(a->view()).x(), 0);
+    EXPECT_TRUE(a->isVisible());
 }
 
 TEST_F(Containers, AHiddenNavigationBarGivesTheWholeScreenToTheTopScreen)

@@ -1,6 +1,7 @@
 #include "../KitPrinters.h"
 #include "HookLog.h"
 #include "kit/DispatchQueue.h"
+#include "kit/Layer.h"
 #include "kit/View.h"
 #include "kit/ViewControllerAnimatedTransitioning.h"
 #include "kit/ViewControllerContextTransitioning.h"
@@ -259,15 +260,25 @@ TEST_P(BuiltInTransition, MovesTheScreenOverItsDurationAndEndsWithTheRightScreen
     EXPECT_FALSE(presented);
     EXPECT_TRUE(b->isBeingPresented());
     EXPECT_FALSE(root->view()->isHidden()) << "the screen below shows until the end";
+    // What is drawn is on its way: the model already holds where the screen ends.
+    const kit::LayerState shown = b->view()->layer()->presentation();
+    const double height = window.bounds().height();
     if (row.style == Transition::CoverVertical) {
-        EXPECT_GT(b->view()->frame().y(), 0);
-        EXPECT_LT(b->view()->frame().y(), window.bounds().height());
+        EXPECT_GT(shown.frame().y(), height * 0.25);
+        EXPECT_LT(shown.frame().y(), height * 0.75);
+        EXPECT_DOUBLE_EQ(shown.opacity, 1);
     } else {
-        EXPECT_GT(b->view()->alpha(), 0);
-        EXPECT_LT(b->view()->alpha(), 1);
+        EXPECT_GT(shown.opacity, 0.25);
+        EXPECT_LT(shown.opacity, 0.75);
+        EXPECT_EQ(shown.frame(), window.bounds());
     }
-    clock.advance(row.duration / 2 + 0.02);
+    EXPECT_EQ(b->view()->frame(), window.bounds());
+    clock.advance(row.duration / 2 - 0.01);
+    EXPECT_FALSE(presented) << "not before its duration";
+    clock.advance(0.03);
     EXPECT_TRUE(presented);
+    EXPECT_EQ(b->view()->layer()->presentation().frame(), window.bounds());
+    EXPECT_DOUBLE_EQ(b->view()->layer()->presentation().opacity, 1);
     EXPECT_EQ(b->view()->frame(), window.bounds());
     EXPECT_DOUBLE_EQ(b->view()->alpha(), 1);
     EXPECT_EQ(window.topViewController(), b.get());
@@ -278,6 +289,11 @@ TEST_P(BuiltInTransition, MovesTheScreenOverItsDurationAndEndsWithTheRightScreen
     clock.advance(row.duration / 2);
     EXPECT_FALSE(dismissed);
     EXPECT_FALSE(root->view()->isHidden()) << "the screen below shows through the dismissal";
+    const kit::LayerState leaving = b->view()->layer()->presentation();
+    if (row.style == Transition::CoverVertical)
+        EXPECT_GT(leaving.frame().y(), height * 0.25) << "on its way down";
+    else
+        EXPECT_LT(leaving.opacity, 0.75) << "fading";
     clock.advance(row.duration / 2 + 0.02);
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(window.topViewController(), root.get());

@@ -1,5 +1,7 @@
 #include "HookLog.h"
+#include "kit/ActionSheet.h"
 #include "kit/AlertView.h"
+#include "kit/NavigationController.h"
 #include "kit/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
@@ -51,6 +53,7 @@ TEST_P(Screenshots, APresentedAlertDimsTheScreenAndSitsInTheMiddle)
                                       {"Leave"});
     alert->setButtonStyle(1, kit::AlertView::ButtonStyle::Destructive);
     alert->show();
+    clock.advance(kit::AlertView::appearDuration);
     kit::testing::Driver driver(window);
     const QString file = pictureFolder() + QStringLiteral("/alert-%1.png").arg(GetParam().name);
     ASSERT_TRUE(driver.screenshot(file));
@@ -81,8 +84,49 @@ TEST_P(Screenshots, AFrameInTheMiddleOfACoverVerticalPresentationShowsBothScreen
     clock.advance(kit::ViewController::coverVerticalDuration);
 }
 
+TEST_P(Screenshots, AnActionSheetRestsAtTheBottomOverTheDim)
+{
+    kit::Window window(GetParam().device);
+    window.setRootViewController(colouredScreen("A", QColor(40, 120, 200), log));
+    window.makeKeyAndVisible();
+    auto sheet = kit::ActionSheet::make("Change your photo", "Cancel", "Remove photo", {"Take photo", "Choose photo"});
+    sheet->show();
+    clock.advance(kit::ActionSheet::slideDuration);
+    kit::testing::Driver driver(window);
+    const QString file = pictureFolder() + QStringLiteral("/action-sheet-%1.png").arg(GetParam().name);
+    ASSERT_TRUE(driver.screenshot(file));
+    const QImage picture(file);
+    const QPointF cancel = driver.centerOf(sheet->buttonView(sheet->cancelButtonIndex())) * 2;
+    EXPECT_GT(picture.pixelColor(QPoint(int(cancel.x()), int(cancel.y()) - 40)).lightness(), 230) << "the cancel group is white";
+    EXPECT_GT(cancel.y(), picture.height() * 0.8) << "at the bottom";
+    const QColor dimmed = picture.pixelColor(10, 300);
+    EXPECT_LT(dimmed.blue(), 200) << "the screen behind is dimmed";
+    EXPECT_GT(dimmed.blue(), 80);
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    clock.advance(0);
+}
+
+TEST_P(Screenshots, AFrameInTheMiddleOfAPushShowsBothScreensSideBySide)
+{
+    kit::Window window(GetParam().device);
+    auto nav = std::make_shared<kit::NavigationController>(colouredScreen("A", QColor(40, 120, 200), log));
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+    nav->pushViewController(colouredScreen("B", QColor(240, 160, 40), log), true);
+    clock.advance(kit::NavigationController::pushDuration / 2);
+    kit::testing::Driver driver(window);
+    const QString file = pictureFolder() + QStringLiteral("/push-middle-%1.png").arg(GetParam().name);
+    ASSERT_TRUE(driver.screenshot(file));
+    const QImage picture(file);
+    const int y = picture.height() / 2;
+    EXPECT_EQ(picture.pixelColor(picture.width() / 4, y), QColor(40, 120, 200)) << "the old screen on the left";
+    EXPECT_EQ(picture.pixelColor(picture.width() * 3 / 4, y), QColor(240, 160, 40)) << "the new one coming in";
+    clock.advance(kit::NavigationController::pushDuration);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, Screenshots,
                          ::testing::Values(DeviceCase{"phone", kit::Device::Class::Phone},
+                                           DeviceCase{"phone4", kit::Device::Class::Phone4},
                                            DeviceCase{"pad", kit::Device::Class::Pad}),
                          [](const auto &row) { return std::string(row.param.name); });
 
