@@ -118,6 +118,7 @@ void paintAvatar(QPainter &painter, const QRectF &rect, const QString &emoji, in
     painter.setBrush(fill);
     painter.drawEllipse(rect.adjusted(rim, rim, -rim, -rim));
     const qreal inset = rect.width() * 0.2;
+    painter.setPen(Qt::black); // text is not drawn with no pen, colour glyphs included
     Painting::drawEmoji(painter, rect.adjusted(inset, inset, -inset, -inset), emoji);
 }
 
