@@ -10,7 +10,8 @@ set(ZENTRA_PERIODIC_LAST "2027-01-15" CACHE STRING "Last date with a periodic le
 
 set(course_folder "${ZENTRA_SOURCE_RESOURCES}/course")
 file(GLOB ART_SOURCES CONFIGURE_DEPENDS "${ZENTRA_SOURCE_RESOURCES}/art/*.svg"
-     "${ZENTRA_SOURCE_RESOURCES}/art/flags/*.svg" "${ZENTRA_SOURCE_RESOURCES}/art/art.txt")
+     "${ZENTRA_SOURCE_RESOURCES}/art/flags/*.svg" "${ZENTRA_SOURCE_RESOURCES}/art/art.txt"
+     "${ZENTRA_SOURCE_RESOURCES}/art/countries.txt")
 set(picture_list "${ZENTRA_SOURCE_RESOURCES}/media/pictures.txt")
 set(stamps "${ZENTRA_MEDIA_FILES}/stamps")
 file(MAKE_DIRECTORY "${stamps}")
@@ -50,9 +51,9 @@ add_custom_command(
 
 add_custom_command(
   OUTPUT "${stamps}/art"
-  COMMAND media-builder art "${ZENTRA_SOURCE_RESOURCES}/art" "${ZENTRA_GENERATED_RESOURCES}"
+  COMMAND media-builder art "${ZENTRA_SOURCE_RESOURCES}/art" "${picture_list}" "${ZENTRA_GENERATED_RESOURCES}"
   COMMAND ${CMAKE_COMMAND} -E touch "${stamps}/art"
-  DEPENDS media-builder ${ART_SOURCES}
+  DEPENDS media-builder ${ART_SOURCES} "${picture_list}"
   COMMENT "Rasterising the app's art"
   VERBATIM)
 

@@ -6,6 +6,7 @@
 #include "kit/media/AudioDecoder.h"
 #include "store/ContentSchema.h"
 #include "store/CourseSource.h"
+#include "store/LanguageTable.h"
 #include "toolkit/StringIOUtilities.h"
 
 #include <QCryptographicHash>
@@ -239,10 +240,68 @@ TEST_F(CourseMedia, EveryPieceOfArtIsDrawnForPhoneAndPad)
         }
     }
     EXPECT_GT(items, 100);
-    // The 34 languages each have a round icon and a flag.
-    for (const char *name : {"english", "american", "korean", "arabic", "polish", "croatian"}) {
-        EXPECT_TRUE(kApp.exists(QStringLiteral("%1.png").arg(QLatin1String(name))));
-        EXPECT_TRUE(kApp.exists(QStringLiteral("%1_flag.png").arg(QLatin1String(name))));
+}
+
+// Every picture a screen names by a pattern, over the range the screen fills in, is drawn for
+// phones and pads and decodes.
+TEST_F(CourseMedia, EveryImageTheScreensNameIsDrawn)
+{
+    QStringList languageIcons, phoneticTags;
+    for (const LanguageTable::Row &row : LanguageTable::kRows) {
+        languageIcons << QString::fromUtf8(row.countryAppIconName.data(), qsizetype(row.countryAppIconName.size()));
+        // The languages shown with a romanised spelling have the phonetic toggle.
+        if (QList<int>{10, 14, 17, 20, 22, 23, 24, 25, 28, 30, 33}.contains(row.id))
+            phoneticTags << QString::fromUtf8(row.languageTagName.data(), qsizetype(row.languageTagName.size()));
+    }
+    ASSERT_EQ(languageIcons.size(), 34);
+    ASSERT_EQ(phoneticTags.size(), 11);
+    // The chatbot screen has one page and one dot per chatbot: bots 1 to 3.
+    const QStringList chatbots = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    const QStringList speakers = {QStringLiteral("computer"), QStringLiteral("man"), QStringLiteral("woman")};
+    const QStringList none = {QString()};
+    const struct
+    {
+        const char *what;
+        QString pattern; // %1 and %2 take every value of the two lists
+        QStringList first;
+        QStringList second;
+    } families[] = {
+        {"chatbot start buttons", QStringLiteral("chat_bot_start_%1"), chatbots, none},
+        {"chatbot dot icons", QStringLiteral("chat_bot_icon_%1"), chatbots, none},
+        {"chatbot avatars", QStringLiteral("waiter_%1"), chatbots, none},
+        {"intro features", QStringLiteral("feature_%1"), {"brain", "suitcase", "game", "clock"}, none},
+        {"conversation card icons", QStringLiteral("%1_card_%2"), speakers, {"white", "black"}},
+        {"conversation play controls", QStringLiteral("%1_%2"), speakers, {"empty", "fill"}},
+        {"brain-map glows", QStringLiteral("%1_glow"), {"blue", "yellow", "green", "red"}, none},
+        {"profile placeholders", QStringLiteral("%1"), {"add-picture", "avatar_small", "avatar_medium", "avatar_large", "avatar_toggle"}, none},
+        {"phonetic toggles", QStringLiteral("phonetic_%1_%2"), phoneticTags, {"1", "2"}},
+        {"tab bar", QStringLiteral("tab_bar_button_%1"), {"categories", "lessons", "statistics", "leaderboard"}, none},
+        {"difficulty", QStringLiteral("difficulty_icon_%1"), {"beginner", "intermediate", "advanced"}, none},
+        {"settings profile box", QStringLiteral("kids_profile_image_signed_%1"), {"in", "out"}, none},
+        {"language icons and flags", QStringLiteral("%1%2"), languageIcons, {"", "_flag"}},
+        {"country flags", QStringLiteral("%1"), {"zz", "de", "us", "gb", "kr", "at", "be", "ie", "ng"}, none},
+        {"single pictures", QStringLiteral("%1"),
+         {"intro_leaderboard", "brain_zoomed", "top_line", "arrow", "facebook-icon", "google-icon"}, none},
+    };
+    for (const auto &family : families) {
+        for (const QString &first : family.first) {
+            for (const QString &second : family.second) {
+                const QString name = family.pattern.contains(QLatin1String("%2")) ? family.pattern.arg(first, second)
+                                                                                  : family.pattern.arg(first);
+                const QImage phone(kApp.filePath(name + QStringLiteral(".png")));
+                const QImage pad(kApp.filePath(name + QStringLiteral("_ipad.png")));
+                EXPECT_FALSE(phone.isNull()) << family.what << ": " << qPrintable(name);
+                EXPECT_FALSE(pad.isNull()) << family.what << ": " << qPrintable(name) << "_ipad";
+                if (!phone.isNull() && !pad.isNull()) {
+                    // Something is drawn: not a blank (fully transparent) image.
+                    bool anyPixel = false;
+                    for (int y = 0; y < phone.height() && !anyPixel; ++y)
+                        for (int x = 0; x < phone.width() && !anyPixel; ++x)
+                            anyPixel = qAlpha(phone.pixel(x, y)) > 0;
+                    EXPECT_TRUE(anyPixel) << family.what << ": " << qPrintable(name) << " is blank";
+                }
+            }
+        }
     }
 }
 
@@ -415,6 +474,9 @@ TEST_F(CourseMedia, GeneratorsAreDeterministic)
         {{QStringLiteral("pictures"), courseFolder, QStringLiteral(ZENTRA_SOURCE_RESOURCES "/media/pictures.txt"),
           scratch.filePath(QStringLiteral("pictures"))},
          kMedia.filePath(QStringLiteral("pictures")), scratch.filePath(QStringLiteral("pictures"))},
+        {{QStringLiteral("art"), QStringLiteral(ZENTRA_SOURCE_RESOURCES "/art"), QStringLiteral(ZENTRA_SOURCE_RESOURCES "/media/pictures.txt"),
+          scratch.filePath(QStringLiteral("art"))},
+         kApp.path(), scratch.filePath(QStringLiteral("art"))},
         {{QStringLiteral("speech"), courseFolder, QStringLiteral("ar"), scratch.filePath(QStringLiteral("speech"))},
          kMedia.filePath(QStringLiteral("speech/lesson_ar")), scratch.filePath(QStringLiteral("speech/lesson_ar"))},
     };

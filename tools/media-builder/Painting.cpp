@@ -53,7 +53,18 @@ void drawKeycap(QPainter &painter, const QRectF &rect, const QString &label)
     painter.restore();
 }
 
-// Draws the emoji centred in the rectangle, as large as the rectangle's height allows.
+void fillGradient(QPainter &painter, const QRectF &rect, int hue, int lightTop, int lightBottom, int saturation)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0, QColor::fromHsl(hue, saturation, lightTop));
+    gradient.setColorAt(1, QColor::fromHsl((hue + 25) % 360, saturation, lightBottom));
+    painter.fillRect(rect, gradient);
+}
+
+} // namespace
+
+namespace Painting {
+
 void drawEmoji(QPainter &painter, const QRectF &rect, const QString &emoji)
 {
     if (emoji.endsWith(QChar(0x20E3))) {
@@ -67,17 +78,7 @@ void drawEmoji(QPainter &painter, const QRectF &rect, const QString &emoji)
     painter.restore();
 }
 
-void fillGradient(QPainter &painter, const QRectF &rect, int hue, int lightTop, int lightBottom, int saturation)
-{
-    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
-    gradient.setColorAt(0, QColor::fromHsl(hue, saturation, lightTop));
-    gradient.setColorAt(1, QColor::fromHsl((hue + 25) % 360, saturation, lightBottom));
-    painter.fillRect(rect, gradient);
-}
-
-} // namespace
-
-namespace Painting {
+int chatbotHue(int chatbotId) { return (30 + chatbotId * 67) % 360; }
 
 int hueForName(const QString &name) { return int(fnv(name) % 360); }
 

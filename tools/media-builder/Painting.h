@@ -4,12 +4,21 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+class QRectF;
+
 // The drawing shared by the generated pictures: one look for the whole course (soft pastel
 // gradients, a light halo, a colour emoji), each picture's colour chosen from its name.
 namespace Painting {
 
 // A pleasant pastel hue (0-359) that stays the same for a name on every build.
 int hueForName(const QString &name);
+
+// The hue of a chatbot's pictures: its photo, background, avatar and start button share it.
+int chatbotHue(int chatbotId);
+
+// Draws the emoji centred in the rectangle, as large as the rectangle's height allows.
+void drawEmoji(QPainter &painter, const QRectF &rect, const QString &emoji);
 
 // A square picture: the emoji on a gradient of the hue, with a halo behind it.
 QImage emojiTile(const QString &emoji, int hue, int size);

@@ -93,7 +93,7 @@ int runPictures(const QStringList &args)
     for (auto it = pictures.chatbots.cbegin(); it != pictures.chatbots.cend(); ++it) {
         const int id = it.key();
         const QString emoji = it.value();
-        const int hue = (30 + id * 67) % 360;
+        const int hue = Painting::chatbotHue(id);
         image(QStringLiteral("chat_bot_%1.jpg").arg(id), [emoji, hue] { return Painting::emojiTile(emoji, hue, kThumbnailSize); });
         image(QStringLiteral("chat_bot_background_%1.jpg").arg(id), [id, hue] {
             return Painting::bokehBackground(hue, kBackgroundSize, QStringLiteral("chatbot %1").arg(id));
