@@ -1,7 +1,6 @@
 #include "kit/Device.h"
 #include "kit/Font.h"
 #include "kit/Label.h"
-#include "kit/ShapeLayer.h"
 #include "store/MultiLang.h"
 #include "toolkit/ButtonIOUtilities.h"
 #include "toolkit/ButtonKVXUtilities.h"
@@ -11,49 +10,9 @@
 #include "toolkit/LabelKVXUtilities.h"
 #include "toolkit/LayerKVXUtilities.h"
 #include "toolkit/StringIOUtilities.h"
+#include "toolkit/ViewKVXUtilities.h"
 
 #include <QPointer>
-
-namespace {
-
-// The view's shape mask with a sharp shadow beneath it: the shaped buttons' share of the view
-// effects, kept here until the effects helpers offer it.
-kit::Layer *shapeWithPath(kit::View *view, const QPainterPath &path, bool withShadow)
-{
-    if (path.isEmpty())
-        return nullptr;
-    auto *mask = new kit::ShapeLayer;
-    mask->setFrame(view->bounds());
-    mask->setPath(path);
-    mask->setFillColor(Qt::black);
-    view->layer()->setMask(mask);
-    if (!withShadow)
-        return nullptr;
-
-    const double d = KVXUtilities::getSharpShadowDistance();
-    auto *shadow = new kit::ShapeLayer;
-    shadow->setFrame(view->frame());
-    shadow->setFillColor(Qt::transparent);
-    shadow->setShadowPath(path);
-    KVXUtilities::setSharpShadowHidden(shadow, false, false);
-    if (kit::Layer *superlayer = view->layer()->superlayer())
-        superlayer->insertSublayerBelow(shadow, view->layer());
-    // The shadow shows only outside the shape: an even-odd cut-out of the shape from the
-    // superview's area, lined up with the shape itself.
-    QPainterPath cutOut;
-    cutOut.setFillRule(Qt::OddEvenFill);
-    cutOut.addRect(view->superview() ? view->superview()->bounds() : view->bounds());
-    cutOut.addPath(path.translated(d, 0));
-    auto *shadowMask = new kit::ShapeLayer;
-    shadowMask->setFrame(view->bounds().translated(-d, 0));
-    shadowMask->setFillRule(Qt::OddEvenFill);
-    shadowMask->setFillColor(Qt::black);
-    shadowMask->setPath(cutOut);
-    shadow->setMask(shadowMask);
-    return shadow;
-}
-
-} // namespace
 
 namespace IOUtilities {
 
@@ -141,7 +100,7 @@ void onContinueButtonTouchUp(kit::Button *button)
 
 kit::Layer *setShapeButtonStyleWithPath(kit::Button *button, const QPainterPath &path, bool shadow)
 {
-    kit::Layer *shadowLayer = shapeWithPath(button, path, shadow);
+    kit::Layer *shadowLayer = setShapeWithPath(button, path, shadow);
     if (shadow && shadowLayer) {
         button->setAdjustsImageWhenHighlighted(false);
         button->addTarget(button, [](kit::Control *control) { onShapeButtonTouchDown(static_cast<kit::Button *>(control)); },
