@@ -60,6 +60,7 @@ void TimeSpentManager::start()
     log("start");
     shouldCount_ = true;
     lessonStartedTimeSpent_ = 0;
+    lessonStartTaken_ = false;
     resume();
 }
 
@@ -93,8 +94,12 @@ void TimeSpentManager::resume()
         return;
     timerStart_ = kit::Clock::shared().now();
     timerDate_ = kit::Clock::shared().currentDateTime();
-    if (lessonStartedTimeSpent_ == 0)
+    // Taken once per unit. A category without seconds yet starts at 0 too: taking the value again at
+    // the next resume would leave the unit's first interval out of its time.
+    if (!lessonStartTaken_) {
         lessonStartedTimeSpent_ = getTimeSpent();
+        lessonStartTaken_ = true;
+    }
 }
 
 QString TimeSpentManager::getColumnName() const
@@ -166,6 +171,7 @@ void TimeSpentManager::reset()
     timerDate_ = QDateTime();
     timerStart_ = 0;
     lessonStartedTimeSpent_ = 0;
+    lessonStartTaken_ = false;
     shouldCount_ = false;
     paused_ = false;
 }

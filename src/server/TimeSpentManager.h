@@ -97,6 +97,7 @@ private:
     QDateTime timerDate_;
     double timerStart_ = 0; // kit::Clock::now() at timerDate_
     float lessonStartedTimeSpent_ = 0;
+    bool lessonStartTaken_ = false;
     bool shouldCount_ = false;
     bool paused_ = false;
 };

@@ -2,16 +2,13 @@
 
 #include "shell/BaseViewController.h"
 
+#include "kit/Button.h"
 #include "kit/Image.h"
 #include "kit/TextField.h"
 
 #include <QPointer>
 
 class AudioMng;
-
-namespace kit {
-class Button;
-}
 
 // Base of the screens that show lesson material: knows the screen's category and lesson, finds
 // the category's downloaded pictures and audio (or the app's own for built-in categories), plays

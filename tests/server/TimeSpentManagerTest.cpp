@@ -103,7 +103,7 @@ TEST_F(ServerTest, PauseStoresTheOpenIntervalAndTimeWhilePausedIsNotCounted)
     EXPECT_FALSE(manager.shouldCount());
     EXPECT_DOUBLE_EQ(column(QStringLiteral("lessons"), 2, 1, 1), 15.0);
     EXPECT_EQ(delegate.intervals, (QList<double>{10.0, 5.0}));
-    EXPECT_FLOAT_EQ(manager.getLessonTimeSpent(), 15.0f) << "the first resume of an empty category takes the start value late";
+    EXPECT_FLOAT_EQ(manager.getLessonTimeSpent(), 15.0f) << "a unit started in an empty category keeps its first interval";
     manager.setDelegate(nullptr);
 }
 
