@@ -80,7 +80,7 @@ TEST_P(Screenshots, EveryStateOfBothToggles)
     const double column = window.bounds().width() / 3;
 
     // Two-state toggles: settled, mid-swap, swapped.
-    caption(root, 40, "Toggle: settled | mid-swap | swapped");
+    caption(root, 40, "Toggle: settled | mid | swapped");
     std::vector<ToggleButton *> toggles;
     for (int i = 0; i < 3; ++i) {
         ToggleButton *toggle = ToggleButton::fromInterface();
@@ -91,11 +91,12 @@ TEST_P(Screenshots, EveryStateOfBothToggles)
         toggles.push_back(toggle);
     }
 
-    // Language toggles in both styles: settled, finger down, swapped.
+    // Language toggles in both styles: settled, mid-swap (style 0) or finger down (style 1), swapped.
     std::vector<LanguageToggleButton *> flags;
     for (int style = 0; style < 2; ++style) {
         const double y = 160 + style * 90;
-        caption(root, y, QString("Language toggle style %1: settled | finger down | swapped").arg(style));
+        caption(root, y, style == 0 ? QString("Flags, style 0: settled | mid | swapped")
+                                    : QString("Flags, style 1: settled | pressed | swapped"));
         for (int i = 0; i < 3; ++i) {
             LanguageToggleButton *button = LanguageToggleButton::buttonWithStyle(style);
             button->setFrame(QRectF(QPointF(16 + i * column, y + 26), button->frame().size()));
@@ -112,7 +113,9 @@ TEST_P(Screenshots, EveryStateOfBothToggles)
     driver.tap(flags[5]);
     toggles[1]->toggle();
     window.touchBegan(driver.centerOf(flags[4]));
-    clock.advance(0.3);
+    clock.advance(0.225);
+    flags[1]->onButtonTouchUp(flags[1]); // by code, halfway through its dissolve at the picture
+    clock.advance(0.075);
 
     const QImage image = window.renderImage();
     ASSERT_FALSE(image.isNull());
