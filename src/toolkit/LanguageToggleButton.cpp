@@ -4,6 +4,7 @@
 #include "toolkit/LanguageToggleButtonDelegate.h"
 #include "toolkit/LanguageToggleFlagImageView.h"
 #include "toolkit/ToggleMaskPath.h"
+#include "toolkit/ViewIOUtilities.h"
 
 #include "store/MultiLang.h"
 #include "store/Util.h"
@@ -117,9 +118,8 @@ int LanguageToggleButton::getSelectedLanguageId() const
 void LanguageToggleButton::onButtonTouchDown(kit::Control *)
 {
     for (LanguageToggleFlagImageView *flag : imageViews_)
-        kit::View::transitionWithView(flag, LanguageToggleFlagImageView::kToggleDuration,
-                                      kit::AnimationOption::TransitionCrossDissolve,
-                                      [flag] { flag->setAlpha(kDimmedAlpha); });
+        IOUtilities::transitionWithDuration(flag, LanguageToggleFlagImageView::kToggleDuration,
+                                            [flag] { flag->setAlpha(kDimmedAlpha); });
 }
 
 void LanguageToggleButton::onButtonTouchUp(kit::Control *)
@@ -134,8 +134,7 @@ void LanguageToggleButton::onButtonTouchCancel(kit::Control *)
 {
     for (LanguageToggleFlagImageView *flag : imageViews_) {
         const double alpha = flag->isToggled() ? flag->targetAlpha() : flag->originAlpha();
-        kit::View::transitionWithView(flag, LanguageToggleFlagImageView::kToggleDuration,
-                                      kit::AnimationOption::TransitionCrossDissolve,
-                                      [flag, alpha] { flag->setAlpha(alpha); });
+        IOUtilities::transitionWithDuration(flag, LanguageToggleFlagImageView::kToggleDuration,
+                                            [flag, alpha] { flag->setAlpha(alpha); });
     }
 }

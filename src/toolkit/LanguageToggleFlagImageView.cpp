@@ -1,5 +1,7 @@
 #include "toolkit/LanguageToggleFlagImageView.h"
 
+#include "toolkit/ViewIOUtilities.h"
+
 #include "store/Util.h"
 
 #include "kit/Image.h"
@@ -9,8 +11,7 @@ LanguageToggleFlagImageView::LanguageToggleFlagImageView(const QRectF &frame) : 
 void LanguageToggleFlagImageView::build()
 {
     isToggled_ = false;
-    layer()->setBorderWidth(1);
-    layer()->setBorderColor(Qt::white);
+    IOUtilities::setBorderWithWidth(this, 1, Qt::white);
     setClipsToBounds(true);
     updateFlagImage();
     setAlpha(originAlpha_);
@@ -40,7 +41,7 @@ void LanguageToggleFlagImageView::toggle()
     const double alpha = isToggled_ ? targetAlpha_ : originAlpha_;
     const QRectF place = isToggled_ ? targetFrame_ : originFrame_;
     const double radius = isToggled_ ? targetCornerRadius_ : originCornerRadius_;
-    kit::View::transitionWithView(this, kToggleDuration, kit::AnimationOption::TransitionCrossDissolve, [&] {
+    IOUtilities::transitionWithDuration(this, kToggleDuration, [&] {
         setAlpha(alpha);
         setFrame(place);
         layer()->setCornerRadius(radius);

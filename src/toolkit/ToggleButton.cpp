@@ -4,6 +4,7 @@
 #include "toolkit/IOUtilitiesGlobals.h"
 #include "toolkit/ToggleButtonDataSource.h"
 #include "toolkit/ToggleButtonPartView.h"
+#include "toolkit/ViewIOUtilities.h"
 
 #include "kit/Touch.h"
 
@@ -83,17 +84,15 @@ void ToggleButton::layoutSubviews()
         return;
     if (left) {
         left->setAutoresizesSubviews(true);
-        for (kit::View *old : std::vector<kit::View *>(viewLeft_->subviews()))
-            delete old;
+        IOUtilities::empty(viewLeft_);
         viewLeft_->addSubview(left);
     }
     kit::View *right = source->viewForToggleButtonPart(1, viewRightSize_);
     if (!self)
         return;
     if (right) {
-        right->layer()->setCornerRadius(right->frame().width() / 2);
-        for (kit::View *old : std::vector<kit::View *>(viewRight_->subviews()))
-            delete old;
+        IOUtilities::setRoundedWithRadius(right, right->frame().width() / 2);
+        IOUtilities::empty(viewRight_);
         viewRight_->addSubview(right);
     }
     callDataSource_ = false;
@@ -113,8 +112,7 @@ void ToggleButton::updateToggleButtonPart(int part)
     ToggleButtonPartView *view = part == 1 ? viewRight_ : part == 0 ? viewLeft_ : nullptr;
     if (!view)
         return;
-    for (kit::View *old : std::vector<kit::View *>(view->subviews()))
-        delete old;
+    IOUtilities::empty(view);
     if (!dataSource_)
         return;
     kit::View *content = dataSource_->viewForToggleButtonPart(part, view->isInForeground() ? viewLeftSize_ : viewRightSize_);

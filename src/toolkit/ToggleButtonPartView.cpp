@@ -1,5 +1,7 @@
 #include "toolkit/ToggleButtonPartView.h"
 
+#include "toolkit/ViewIOUtilities.h"
+
 #include "kit/animation/BasicAnimation.h"
 #include "kit/animation/TimingFunction.h"
 
@@ -25,7 +27,7 @@ void ToggleButtonPartView::setUp()
         setIsInForeground(true);
     else if (type_ == 1)
         setIsInForeground(false);
-    layer()->setCornerRadius(bounds().width() / 2);
+    IOUtilities::setRounded(this);
 }
 
 void ToggleButtonPartView::layoutSubviews()
