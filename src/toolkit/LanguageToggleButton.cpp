@@ -1,15 +1,15 @@
 #include "toolkit/LanguageToggleButton.h"
 
+#include "toolkit/BezierPathIOUtilities.h"
 #include "toolkit/IOUtilitiesGlobals.h"
 #include "toolkit/LanguageToggleButtonDelegate.h"
 #include "toolkit/LanguageToggleFlagImageView.h"
 #include "toolkit/ToggleMaskPath.h"
 #include "toolkit/ViewIOUtilities.h"
+#include "toolkit/ViewKVXUtilities.h"
 
 #include "store/MultiLang.h"
 #include "store/Util.h"
-
-#include "kit/ShapeLayer.h"
 
 #include <QPointer>
 
@@ -60,12 +60,10 @@ void LanguageToggleButton::loadContent(int style)
     imageViews_ = {imageViewForeground_, imageViewBackground_};
 
     // The content is cut to the outline of the two round places.
-    auto *mask = new kit::ShapeLayer;
-    mask->setFrame(viewContent_->bounds());
-    mask->setPath(ToggleMaskPath::pathAroundCircles({layout.foregroundFrame, layout.backgroundFrame},
-                                                    layout.contentSize));
-    mask->setFillColor(Qt::black);
-    viewContent_->layer()->setMask(mask);
+    const auto hull = ToggleMaskPath::relativeHullOfCircles({layout.foregroundFrame, layout.backgroundFrame},
+                                                            layout.contentSize);
+    KVXUtilities::setShapeWithPath(viewContent_, IOUtilities::bezierPathWithRelativeCoordinates(hull, layout.contentSize),
+                                   false);
 
     QRectF frame = this->frame();
     frame.setSize(viewContent_->bounds().size());

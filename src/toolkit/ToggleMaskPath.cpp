@@ -40,31 +40,13 @@ std::vector<QPointF> convexHull(std::vector<QPointF> points)
     return hull;
 }
 
-// Closed path of fractions of a size; an entry that is not exactly (x, y) is skipped.
-QPainterPath relativePath(const QList<QList<double>> &coordinates, const QSizeF &size)
-{
-    QPainterPath path;
-    for (qsizetype i = 0; i < coordinates.size(); ++i) {
-        const QList<double> &entry = coordinates[i];
-        if (entry.size() != 2)
-            continue;
-        const QPointF point(entry[0] * size.width(), entry[1] * size.height());
-        if (i == 0)
-            path.moveTo(point);
-        else
-            path.lineTo(point);
-    }
-    path.closeSubpath();
-    return path;
-}
-
 } // namespace
 
 namespace ToggleMaskPath {
 
-QList<QList<double>> relativeHullOfCircles(const QList<QRectF> &circles, const QSizeF &size)
+std::vector<std::vector<double>> relativeHullOfCircles(const QList<QRectF> &circles, const QSizeF &size)
 {
-    QList<QList<double>> coordinates;
+    std::vector<std::vector<double>> coordinates;
     if (size.width() <= 0 || size.height() <= 0)
         return coordinates;
     std::vector<QPointF> points;
@@ -77,13 +59,8 @@ QList<QList<double>> relativeHullOfCircles(const QList<QRectF> &circles, const Q
         }
     }
     for (const QPointF &corner : convexHull(points))
-        coordinates.append({corner.x() / size.width(), corner.y() / size.height()});
+        coordinates.push_back({corner.x() / size.width(), corner.y() / size.height()});
     return coordinates;
-}
-
-QPainterPath pathAroundCircles(const QList<QRectF> &circles, const QSizeF &size)
-{
-    return relativePath(relativeHullOfCircles(circles, size), size);
 }
 
 } // namespace ToggleMaskPath

@@ -1,17 +1,15 @@
 #pragma once
 
 #include <QList>
-#include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
+#include <vector>
 
-// The outline that a toggle's content is cut to: the convex hull of its round places, as a closed
-// path of points given in fractions of the content's size.
+// The outline a toggle's content is cut to: the convex hull of its round places, given as points
+// in fractions of the content's size (the form the relative-path helper takes).
 namespace ToggleMaskPath {
 
-// The hull's corners as (x, y) fractions of `size`, clockwise on screen.
-QList<QList<double>> relativeHullOfCircles(const QList<QRectF> &circles, const QSizeF &size);
-// That hull as a closed path in `size`.
-QPainterPath pathAroundCircles(const QList<QRectF> &circles, const QSizeF &size);
+// The hull's corners as (x, y) fractions of `size`, in order around it; empty for an empty size.
+std::vector<std::vector<double>> relativeHullOfCircles(const QList<QRectF> &circles, const QSizeF &size);
 
 } // namespace ToggleMaskPath
