@@ -26,8 +26,11 @@ constexpr double kTileSpacing = 50;
 // 101st tick.
 constexpr double kStepSlack = 1e-9;
 
+// Corners never round past half the shorter side: a radius meant for the whole bar stays a
+// semicircle on a thinner fill.
 QPainterPath roundedRect(const QRectF &rect, double radius)
 {
+    radius = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     return path;

@@ -169,6 +169,10 @@ TEST_P(BarScreens, ProgressBarsAsTheScreensSetThemUp)
 
     const QImage image = window.renderImage();
     ASSERT_TRUE(image.save(screenshotPath(QStringLiteral("progress_bars_") + kit::Device::name(GetParam()))));
+    // The lesson bar reached page 4 of 10: cyan up to 40% of the width, the track after it.
+    const int top = int(IOUtilitiesGlobals::getValueByDeviceForPad(6, 3)); // mid-height in pixels
+    EXPECT_EQ(image.pixelColor(int(width * 0.38 * 2), top), KVXUtilities::getCyanColor());
+    EXPECT_NE(image.pixelColor(int(width * 0.42 * 2), top), KVXUtilities::getCyanColor());
 }
 
 // The sign-up screen's step bar: fresh, growing to step 2, at step 2, back on step 1, all done.
@@ -222,6 +226,10 @@ TEST_P(BarScreens, StepBarStates)
 
     const QImage image = window.renderImage();
     ASSERT_TRUE(image.save(screenshotPath(QStringLiteral("step_bar_") + kit::Device::name(GetParam()))));
+    // The last bar: the middle of the pipe between steps 2 and 3 is filled green.
+    const double lastBarMid = y - gap - size.height() / 2;
+    const QColor between = image.pixelColor(int((width / 2 + size.width() / 4) * 2), int(lastBarMid * 2));
+    EXPECT_EQ(between, QColor(48, 190, 88));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BarScreens, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
