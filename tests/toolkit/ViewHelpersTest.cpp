@@ -121,9 +121,10 @@ struct FadeRow
     std::function<void(View *, IOUtilities::Completion)> fade;
     bool hiddenBefore;
     double alphaBefore;
-    double duration;      // when the completion comes
+    double duration;
     double alphaAfter;
     bool completes;       // an "if needed" fade that is not needed never completes
+    double completesAt;   // a fade with nothing to change completes at once
 };
 
 class Fades : public ::testing::TestWithParam<FadeRow> {};
@@ -136,6 +137,7 @@ TEST_P(Fades, EndStateAndTiming)
     view.setHidden(row.hiddenBefore);
     view.setAlpha(row.alphaBefore);
     std::optional<double> completedAt;
+    const double start = clock.now();
     row.fade(&view, [&](bool finished) {
         EXPECT_TRUE(finished);
         completedAt = clock.now();
@@ -150,7 +152,7 @@ TEST_P(Fades, EndStateAndTiming)
     EXPECT_EQ(shownAlpha(view), row.alphaAfter);
     if (row.completes) {
         ASSERT_TRUE(completedAt);
-        EXPECT_NEAR(*completedAt, row.duration, 1e-6);
+        EXPECT_NEAR(*completedAt - start, row.completesAt, 1e-6);
         EXPECT_FALSE(view.isHidden()); // both directions unhide; a fade out ends visible at alpha 0
     } else {
         EXPECT_FALSE(completedAt);
@@ -159,14 +161,14 @@ TEST_P(Fades, EndStateAndTiming)
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, Fades, ::testing::Values(
-    FadeRow{"fade_in_standard", [](View *v, auto c) { IOUtilities::fadeInWithCompletion(v, c); }, true, 0, 0.3, 1, true},
-    FadeRow{"fade_in_given_duration", [](View *v, auto c) { IOUtilities::fadeInWithDuration(v, 1.0, c); }, false, 0.2, 1.0, 1, true},
-    FadeRow{"fade_in_hidden_at_one_only_unhides", [](View *v, auto c) { IOUtilities::fadeInWithCompletion(v, c); }, true, 1, 0.3, 1, true},
-    FadeRow{"fade_out_standard", [](View *v, auto c) { IOUtilities::fadeOutWithCompletion(v, c); }, false, 1, 0.3, 0, true},
-    FadeRow{"fade_out_from_hidden_unhides", [](View *v, auto c) { IOUtilities::fadeOutWithDuration(v, 0.5, c); }, true, 1, 0.5, 0, true},
-    FadeRow{"fade_in_if_needed_runs", [](View *v, auto c) { IOUtilities::fadeInIfNeededWithDuration(v, 0.3, c); }, false, 0.5, 0.3, 1, true},
-    FadeRow{"fade_in_if_needed_at_one_skips", [](View *v, auto c) { IOUtilities::fadeInIfNeededWithDuration(v, 0.3, c); }, true, 1, 0.3, 1, false},
-    FadeRow{"fade_out_if_needed_at_zero_skips", [](View *v, auto c) { IOUtilities::fadeOutIfNeededWithDuration(v, 0.3, c); }, false, 0, 0.3, 0, false}),
+    FadeRow{"fade_in_standard", [](View *v, auto c) { IOUtilities::fadeInWithCompletion(v, c); }, true, 0, 0.3, 1, true, 0.3},
+    FadeRow{"fade_in_given_duration", [](View *v, auto c) { IOUtilities::fadeInWithDuration(v, 1.0, c); }, false, 0.2, 1.0, 1, true, 1.0},
+    FadeRow{"fade_in_hidden_at_one_only_unhides", [](View *v, auto c) { IOUtilities::fadeInWithCompletion(v, c); }, true, 1, 0.3, 1, true, 0},
+    FadeRow{"fade_out_standard", [](View *v, auto c) { IOUtilities::fadeOutWithCompletion(v, c); }, false, 1, 0.3, 0, true, 0.3},
+    FadeRow{"fade_out_from_hidden_unhides", [](View *v, auto c) { IOUtilities::fadeOutWithDuration(v, 0.5, c); }, true, 1, 0.5, 0, true, 0.5},
+    FadeRow{"fade_in_if_needed_runs", [](View *v, auto c) { IOUtilities::fadeInIfNeededWithDuration(v, 0.3, c); }, false, 0.5, 0.3, 1, true, 0.3},
+    FadeRow{"fade_in_if_needed_at_one_skips", [](View *v, auto c) { IOUtilities::fadeInIfNeededWithDuration(v, 0.3, c); }, true, 1, 0.3, 1, false, 0},
+    FadeRow{"fade_out_if_needed_at_zero_skips", [](View *v, auto c) { IOUtilities::fadeOutIfNeededWithDuration(v, 0.3, c); }, false, 0, 0.3, 0, false, 0}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Fades, PlainFadeGoesToTheGivenAlpha)
