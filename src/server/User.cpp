@@ -4,6 +4,16 @@ namespace {
 
 QVariant text(const QString &value) { return value.isNull() ? QVariant() : QVariant(value); }
 
+// One of the person fields the picture rule shares, by name, so the table keeps its column order.
+FieldSpec sharedPersonField(const QString &name)
+{
+    static const QList<FieldSpec> person = ProfilePictureUser::personFields<User>();
+    for (const FieldSpec &spec : person)
+        if (spec.name == name)
+            return spec;
+    Q_UNREACHABLE();
+}
+
 } // namespace
 
 const RecordClass &User::staticClass()
@@ -12,14 +22,14 @@ const RecordClass &User::staticClass()
         QStringLiteral("User"),
         {objectIdField(), fields::make(QStringLiteral("userId"), QStringLiteral("user_id"), &User::userId_),
          fields::make(QStringLiteral("nativeId"), QStringLiteral("native"), &User::nativeId_),
-         fields::make(QStringLiteral("zentraUserId"), QStringLiteral("muid"), &User::zentraUserId_),
-         fields::make(QStringLiteral("facebookId"), QStringLiteral("facebook"), &User::facebookId_),
-         fields::make(QStringLiteral("googleId"), QStringLiteral("google"), &User::googleId_),
+         sharedPersonField(QStringLiteral("zentraUserId")),
+         sharedPersonField(QStringLiteral("facebookId")),
+         sharedPersonField(QStringLiteral("googleId")),
          fields::make(QStringLiteral("state"), QStringLiteral("state"), &User::state_),
-         fields::make(QStringLiteral("country"), QStringLiteral("country"), &User::country_),
-         fields::make(QStringLiteral("name"), QStringLiteral("name"), &User::name_),
+         sharedPersonField(QStringLiteral("country")),
+         sharedPersonField(QStringLiteral("name")),
          fields::make(QStringLiteral("email"), QStringLiteral("email"), &User::email_),
-         fields::make(QStringLiteral("hasPicture"), QStringLiteral("picture"), &User::hasPicture_, FieldTransformer::Boolean),
+         sharedPersonField(QStringLiteral("hasPicture")),
          fields::make(QStringLiteral("authKey"), QStringLiteral("auth_key"), &User::authKey_), createdAtField(), updatedAtField(),
          dirtyField()},
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, user_id TEXT, native TEXT, "
@@ -37,16 +47,16 @@ SQLStatement User::getInsertQuery() const
     // dirty is left to the column's default: a new row starts dirty.
     return statement(QStringLiteral("INSERT INTO %1 ( user_id, native, muid, facebook, google, state, country, name, email, picture, "
                                     "auth_key, created_at, updated_at ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {text(userId_), text(nativeId_), text(zentraUserId_), text(facebookId_), text(googleId_), state_, text(country_),
-                      text(name_), text(email_), int(hasPicture_), text(authKey_), saveTimestamp(), saveTimestamp()});
+                     {text(userId_), text(nativeId_), text(zentraUserId()), text(facebookId()), text(googleId()), state_, text(country()),
+                      text(name()), text(email_), int(hasPicture()), text(authKey_), saveTimestamp(), saveTimestamp()});
 }
 
 SQLStatement User::getUpdateQuery() const
 {
     return statement(QStringLiteral("UPDATE %1 SET user_id = ?, native = ?, muid = ?, facebook = ?, google = ?, state = ?, country = ?, "
                                     "name = ?, email = ?, picture = ?, auth_key = ?, updated_at = ?, dirty = ? WHERE id = ?"),
-                     {text(userId_), text(nativeId_), text(zentraUserId_), text(facebookId_), text(googleId_), state_, text(country_),
-                      text(name_), text(email_), int(hasPicture_), text(authKey_), saveTimestamp(), int(dirty()), objectId()});
+                     {text(userId_), text(nativeId_), text(zentraUserId()), text(facebookId()), text(googleId()), state_, text(country()),
+                      text(name()), text(email_), int(hasPicture()), text(authKey_), saveTimestamp(), int(dirty()), objectId()});
 }
 
 SQLStatement User::getUniqueQuery() const
@@ -59,13 +69,8 @@ void User::mergeObject(const BaseModel &other)
     const auto &user = static_cast<const User &>(other);
     userId_ = user.userId_;
     nativeId_ = user.nativeId_;
-    zentraUserId_ = user.zentraUserId_;
-    facebookId_ = user.facebookId_;
-    googleId_ = user.googleId_;
+    mergePerson(user);
     state_ = user.state_;
-    country_ = user.country_;
-    name_ = user.name_;
     email_ = user.email_;
-    hasPicture_ = user.hasPicture_;
     authKey_ = user.authKey_;
 }
