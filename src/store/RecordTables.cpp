@@ -2,6 +2,9 @@
 
 #include "store/ZivSQLiteHelper.h"
 
+#include "server/Profile.h"
+#include "server/User.h"
+
 namespace RecordTables {
 
 namespace {
@@ -22,14 +25,6 @@ RecordClass table(const char *className, const char *columns, const char *tableN
         return cls;                                  \
     }
 
-ZENTRA_RECORD_TABLE(user, "User",
-                    "id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, user_id TEXT, native TEXT, muid TEXT, facebook TEXT, "
-                    "google TEXT, state INTEGER, country TEXT, name TEXT, email TEXT, picture NUMERIC, auth_key TEXT, "
-                    "created_at INTEGER, updated_at INTEGER, dirty NUMERIC NOT NULL DEFAULT 1")
-ZENTRA_RECORD_TABLE(profile, "Profile",
-                    "id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER, difficulty INTEGER, "
-                    "score INTEGER, level INTEGER, streak_date TEXT, streak_count INTEGER, streak_record INTEGER, "
-                    "created_at INTEGER, updated_at INTEGER, dirty NUMERIC NOT NULL DEFAULT 1")
 ZENTRA_RECORD_TABLE(learningUnitLog, "LearningUnitLog",
                     "id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER, unit_type INTEGER, "
                     "unit_id TEXT, stars INTEGER, score INTEGER, time_spent REAL, quiz_index INTEGER, difficulty INTEGER, "
@@ -74,6 +69,9 @@ ZENTRA_RECORD_TABLE(chatBotCompleted, "ChatBotCompleted",
                     "started_count INTEGER, finished_count INTEGER")
 
 #undef ZENTRA_RECORD_TABLE
+
+const RecordClass &user() { return User::staticClass(); }
+const RecordClass &profile() { return Profile::staticClass(); }
 
 bool createTable(const RecordClass &cls)
 {

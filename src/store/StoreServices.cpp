@@ -6,6 +6,7 @@
 #include "store/MultiLang.h"
 #include "store/Util.h"
 
+#include "server/TimeSpentManager.h"
 #include "speech/SpeechTargetLanguage.h"
 
 void StoreServices::install()
@@ -30,5 +31,6 @@ void StoreServices::install()
         return ids;
     };
     services.blurredImagePathForCategory = [](int category) { return Util::getBlurredImagePathForCategory(category); };
+    services.addDefaultTimeSpentEstimates = [] { TimeSpentManager::addDefaultTimeSpentEstimates(); };
     migrations.setServices(std::move(services));
 }
