@@ -186,7 +186,6 @@ TEST(CoachMarkViewTest, OverlayTakenAwayDuringTheDelayGivesTheScreenItsTouchesBa
 TEST(CoachMarkViewTest, HoleGeometryFollowsPaddingRadiusAndTargetFrame)
 {
     CoachMarkScreen s(kit::Device::Class::Phone);
-    Heard heard;
     kit::View *plain = s.options[0];
     plain->layer()->setCornerRadius(0);
     s.overlay->setTargetView(plain);
@@ -310,7 +309,6 @@ TEST(CoachMarkViewTest, SecondHintGrowsFromTheFirstHoleWithoutFadingTheCoverAgai
 TEST(CoachMarkViewTest, RingsPulseOnARepeatingCycle)
 {
     CoachMarkScreen s(kit::Device::Class::Phone);
-    Heard heard;
     s.overlay->setTargetView(s.target);
     s.overlay->showWithDelay(0, {}, {}, {});
     s.clock.advance(0.6);
