@@ -397,7 +397,7 @@ void CoachMarkView::onPan(kit::GestureRecognizer &recognizer)
     const QPointF location = recognizer.locationInView(this);
     lastTapPoint_ = location;
     const bool inside = isPointInsideCutout(location);
-    if (progress >= 0.9 || recognizer.state() == kit::GestureRecognizer::State::Ended) {
+    if (progress >= 0.9) {
         // Fires once: a slide completed inside clears the block, so the rest of the same stroke
         // reports nothing more.
         CompletionBlock completion = completionBlock_;
@@ -405,6 +405,9 @@ void CoachMarkView::onPan(kit::GestureRecognizer &recognizer)
             completionBlock_ = {};
         if (completion)
             completion(inside);
+    } else if (recognizer.state() == kit::GestureRecognizer::State::Ended) {
+        // Lifted before sliding across: not done, like a hold released too early.
+        reportCompletion(false);
     } else if (inside && progressBlock_) {
         progressBlock_(progress);
     }

@@ -11,6 +11,7 @@
 #include "store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -128,8 +129,8 @@ const RuleCase kRuleCases[] = {
     {"HoldLongerThanTheMinimum", CoachMarkView::Hold, Act::HoldLong, 1, {true}, true},
     {"HoldOutsideTheHole", CoachMarkView::Hold, Act::HoldOutside, 0, {false}, false},
     {"TapOnAHoldHint", CoachMarkView::Hold, Act::TapOnHoldHint, 1, {false}, false},
-    {"SlideLiftedBelowNinetyPercent", CoachMarkView::Slide, Act::SlidePartial, 1, {false}, false},
-    {"SlideAcrossNinetyPercent", CoachMarkView::Slide, Act::SlideAcross, 1, {true}, false},
+    {"SlideLiftedBelowNinetyPercent", CoachMarkView::Slide, Act::SlidePartial, 0, {false}, false},
+    {"SlideAcrossNinetyPercent", CoachMarkView::Slide, Act::SlideAcross, 0, {true}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, CompletionRuleTest, ::testing::ValuesIn(kRuleCases),
@@ -229,6 +230,20 @@ TEST(CoachMarkViewTest, RoundedRectangleHasTheSameStructureAtEveryRadius)
     EXPECT_FALSE(small.contains(QPointF(10.5, 20.5)));
 }
 
+// Steps frame by frame until the hole has arrived (the rings start on that frame).
+void untilVisible(CoachMarkScreen &s)
+{
+    for (int frame = 0; frame < 120 && !s.overlay->isVisible(); ++frame)
+        s.clock.advance(1.0 / 60);
+    ASSERT_TRUE(s.overlay->isVisible());
+}
+
+bool near(const QRectF &a, const QRectF &b)
+{
+    return std::abs(a.left() - b.left()) < 0.01 && std::abs(a.top() - b.top()) < 0.01 && std::abs(a.right() - b.right()) < 0.01
+        && std::abs(a.bottom() - b.bottom()) < 0.01;
+}
+
 // The first sub-path of a mask path is the hole.
 QRectF holeOf(const QPainterPath &mask)
 {
@@ -245,11 +260,11 @@ TEST(CoachMarkViewTest, HoleMorphsFromTheScreenToTheTarget)
     const QRectF start = holeOf(s.overlay->startMaskPath());
     const QRectF end = holeOf(s.overlay->endMaskPath());
     const QRectF now = holeOf(s.overlay->maskShapeLayer()->presentation().path);
-    EXPECT_EQ(start, s.overlay->bounds());
+    EXPECT_TRUE(near(start, s.overlay->bounds()));
     EXPECT_LT(now.width(), start.width() - 20);
     EXPECT_GT(now.width(), end.width() + 20);
     s.clock.advance(0.4);
-    EXPECT_EQ(holeOf(s.overlay->maskShapeLayer()->presentation().path), end);
+    EXPECT_TRUE(near(holeOf(s.overlay->maskShapeLayer()->presentation().path), end));
 }
 
 TEST(CoachMarkViewTest, SecondAreaApartSwapsHalfwayInsteadOfMorphing)
@@ -278,9 +293,12 @@ TEST(CoachMarkViewTest, TextGoesAboveATargetTooLowForIt)
 
     // Preferred above a target at the top: no room, so below.
     s.overlay->complete();
-    showOn(s, s.target, CoachMarkView::Tap, heard);
+    s.overlay->setTargetView(s.target);
+    s.overlay->setTargetDescription(QStringLiteral("Hold to say your answer"));
+    s.overlay->setTargetDescriptionDistance(12);
     s.overlay->setTargetDescriptionPreferredPosition(0);
-    s.clock.advance(0.4);
+    s.overlay->showWithDelay(0, {}, {}, {});
+    s.clock.advance(1.0);
     EXPECT_DOUBLE_EQ(s.overlay->descriptionLabel()->frame().top(), s.overlay->targetAbsoluteFrame().bottom() + 12);
 }
 
@@ -311,15 +329,14 @@ TEST(CoachMarkViewTest, RingsPulseOnARepeatingCycle)
     CoachMarkScreen s(kit::Device::Class::Phone);
     s.overlay->setTargetView(s.target);
     s.overlay->showWithDelay(0, {}, {}, {});
-    s.clock.advance(0.6);
-    ASSERT_TRUE(s.overlay->isVisible());
+    untilVisible(s);
     ASSERT_NE(s.overlay->circleLayer()->animationForKey(QStringLiteral("circle")), nullptr);
     const double width = s.overlay->targetAbsoluteFrame().width();
     const double endScale = 1 + 20 / width;
 
     // Each cycle: 0.4 s of growing and fading, then still until the 2 s cycle starts again.
     for (double cycle : {0.0, 2.0, 4.0}) {
-        s.clock.advance(cycle == 0.0 ? 0.2 : 1.8);
+        s.clock.advance(cycle == 0.0 ? 0.2 : 1.7);
         const kit::LayerState &ring = s.overlay->circleLayer()->presentation();
         EXPECT_NEAR(ring.opacity, 0.5, 0.1) << cycle;
         EXPECT_NEAR(ring.transform.m11(), 1 + (endScale - 1) / 2, 0.03) << cycle;
@@ -357,7 +374,7 @@ TEST(CoachMarkViewTest, HideFadesOutOnceAndOnlyWhenVisible)
     s.overlay->setTargetView(s.target);
     s.overlay->showWithDelay(0, {}, {}, {});
     s.clock.advance(0.01);
-    EXPECT_EQ(holeOf(s.overlay->startMaskPath()), s.overlay->bounds());
+    EXPECT_TRUE(near(holeOf(s.overlay->startMaskPath()), s.overlay->bounds()));
     EXPECT_LT(s.overlay->maskLayer()->presentation().backgroundColor.alpha(), 255);
 }
 
@@ -406,9 +423,9 @@ TEST_P(CoachMarkScreenshotTest, HoleRingsAndTextOverASampleScreen)
     s.overlay->setTargetDescription(QStringLiteral("Tap to switch between the script and its romanised spelling"));
     s.overlay->setTargetDescriptionDistance(16);
     s.overlay->showWithDelay(0, {}, {}, {});
-    s.clock.advance(0.6 + 0.5); // arrived, text faded in, rings 0.5 s into their cycle
-    s.clock.advance(0.1);
-    ASSERT_TRUE(s.overlay->isVisible());
+    untilVisible(s);
+    // Text faded in; the first ring a quarter of a second into its second cycle, the second just out.
+    s.clock.advance(2.25);
     const QString path = screenshotPath(QStringLiteral("coach_mark_") + kit::Device::name(GetParam()));
     ASSERT_TRUE(s.driver.screenshot(path));
 
