@@ -28,13 +28,6 @@ const StyleTexts *textsForStyle(int style)
     return &kStyles[style];
 }
 
-// The app's art is drawn at twice its point size but named without a scale suffix, so it loads at
-// scale 1; it is read at its real scale here.
-kit::Image artNamed(const QString &name)
-{
-    const kit::Image loaded = kit::Image::named(name);
-    return loaded.isNull() || loaded.scale() != 1.0 ? loaded : kit::Image(loaded.pixels(), 2.0);
-}
 
 QImage pointSized(const kit::Image &image)
 {
@@ -66,7 +59,7 @@ QString TabBarButton::getImageNameForStyle(int style)
 void TabBarButton::setStyle(int style)
 {
     buttonStyle_ = style;
-    const kit::Image picture = artNamed(Util::getImageByDevice(getImageNameForStyle(style)));
+    const kit::Image picture = kit::Image::named(Util::getImageByDevice(getImageNameForStyle(style)));
     setImage(pointSized(IOUtilities::getImageWithAlpha(picture, 0.5)), ImageRenderingMode::AlwaysOriginal);
     setSelectedImage(pointSized(picture), ImageRenderingMode::AlwaysOriginal);
     setTitlePositionAdjustment(QPointF(0, -IOUtilitiesGlobals::getValueByDeviceForPad(0, 4)));

@@ -232,7 +232,7 @@ TEST_F(CourseMedia, EveryPieceOfArtIsDrawnForPhoneAndPad)
             continue;
         ++items;
         for (const auto &[suffix, size] : {std::pair{QString(), fields[2]}, std::pair{QStringLiteral("_ipad"), fields[3]}}) {
-            const QImage image(kApp.filePath(fields[0] + suffix + QStringLiteral(".png")));
+            const QImage image(kApp.filePath(fields[0] + suffix + QStringLiteral("@2x.png")));
             ASSERT_FALSE(image.isNull()) << qPrintable(fields[0] + suffix);
             EXPECT_EQ(image.width(), 2 * size.section(QLatin1Char('x'), 0, 0).toInt()) << qPrintable(fields[0] + suffix);
             EXPECT_EQ(image.height(), 2 * size.section(QLatin1Char('x'), 1, 1).toInt()) << qPrintable(fields[0] + suffix);
@@ -288,8 +288,8 @@ TEST_F(CourseMedia, EveryImageTheScreensNameIsDrawn)
             for (const QString &second : family.second) {
                 const QString name = family.pattern.contains(QLatin1String("%2")) ? family.pattern.arg(first, second)
                                                                                   : family.pattern.arg(first);
-                const QImage phone(kApp.filePath(name + QStringLiteral(".png")));
-                const QImage pad(kApp.filePath(name + QStringLiteral("_ipad.png")));
+                const QImage phone(kApp.filePath(name + QStringLiteral("@2x.png")));
+                const QImage pad(kApp.filePath(name + QStringLiteral("_ipad@2x.png")));
                 EXPECT_FALSE(phone.isNull()) << family.what << ": " << qPrintable(name);
                 EXPECT_FALSE(pad.isNull()) << family.what << ": " << qPrintable(name) << "_ipad";
                 if (!phone.isNull() && !pad.isNull()) {

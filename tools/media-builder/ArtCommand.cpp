@@ -3,7 +3,8 @@
 //
 //   media-builder art <art folder> <picture list> <output folder>
 //
-// Every item gives "<name>.png" (phone) and "<name>_ipad.png" (pad), drawn at scale 2. The
+// Every item gives "<name>@2x.png" (phone) and "<name>_ipad@2x.png" (pad), drawn at scale 2 and
+// named so, so that they load at their point size. The
 // chatbots are those of the picture list, drawn with their emoji in their pictures' hue.
 
 #include "Commands.h"
@@ -275,8 +276,8 @@ int runArt(const QStringList &args)
             failures[index] = QStringLiteral("%1 is not a valid SVG").arg(item.svg.isEmpty() ? item.name : item.svg);
             return;
         }
-        if (!savePng(render(renderer, item.phone, item.round, item), out.filePath(item.name + QStringLiteral(".png")))
-            || !savePng(render(renderer, item.pad, item.round, item), out.filePath(item.name + QStringLiteral("_ipad.png"))))
+        if (!savePng(render(renderer, item.phone, item.round, item), out.filePath(item.name + QStringLiteral("@2x.png")))
+            || !savePng(render(renderer, item.pad, item.round, item), out.filePath(item.name + QStringLiteral("_ipad@2x.png"))))
             failures[index] = QStringLiteral("cannot write %1").arg(item.name);
     });
     for (const QString &failure : failures) {

@@ -26,7 +26,7 @@ int runContactSheet(const QStringList &args)
     for (int i = 1; i < args.size(); ++i) {
         const QDir folder(args[i]);
         for (const QString &name : folder.entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
-            if (!name.contains(QLatin1String("_ipad.")) && !names.contains(name)) {
+            if (!name.contains(QLatin1String("_ipad.")) && !name.contains(QLatin1String("_ipad@")) && !names.contains(name)) {
                 names.insert(name);
                 files << folder.filePath(name);
             }
