@@ -10,18 +10,6 @@ void merge(std::optional<T> &into, const std::optional<T> &from)
         into = from;
 }
 
-void mergeAll(AttributedString::Attributes &into, const AttributedString::Attributes &from)
-{
-    merge(into.font, from.font);
-    merge(into.foregroundColor, from.foregroundColor);
-    merge(into.backgroundColor, from.backgroundColor);
-    merge(into.underlineStyle, from.underlineStyle);
-    merge(into.underlineColor, from.underlineColor);
-    merge(into.kern, from.kern);
-    merge(into.alignment, from.alignment);
-    merge(into.lineSpacing, from.lineSpacing);
-}
-
 bool same(const AttributedString::Attributes &a, const AttributedString::Attributes &b)
 {
     return a.font == b.font && a.foregroundColor == b.foregroundColor && a.backgroundColor == b.backgroundColor
@@ -29,6 +17,18 @@ bool same(const AttributedString::Attributes &a, const AttributedString::Attribu
         && a.alignment == b.alignment && a.lineSpacing == b.lineSpacing;
 }
 } // namespace
+
+void AttributedString::Attributes::overlay(const Attributes &over)
+{
+    merge(font, over.font);
+    merge(foregroundColor, over.foregroundColor);
+    merge(backgroundColor, over.backgroundColor);
+    merge(underlineStyle, over.underlineStyle);
+    merge(underlineColor, over.underlineColor);
+    merge(kern, over.kern);
+    merge(alignment, over.alignment);
+    merge(lineSpacing, over.lineSpacing);
+}
 
 AttributedString::AttributedString(const QString &text, const Attributes &attributes) : text_(text)
 {
@@ -93,7 +93,7 @@ AttributedString::Attributes AttributedString::attributesAt(int position) const
     Attributes result;
     for (const Run &run : runs_)
         if (position >= run.location && position < run.location + run.length)
-            mergeAll(result, run.attributes);
+            result.overlay(run.attributes);
     return result;
 }
 

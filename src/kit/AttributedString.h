@@ -30,6 +30,9 @@ public:
         std::optional<double> kern; // extra points after each character
         std::optional<TextAlignment> alignment;
         std::optional<double> lineSpacing;
+
+        // Every attribute `over` sets replaces this one's; the rest stay.
+        void overlay(const Attributes &over);
     };
     // A range and what it sets.
     struct Run

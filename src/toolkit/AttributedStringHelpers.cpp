@@ -4,27 +4,6 @@
 #include "toolkit/FontKVXUtilities.h"
 #include "toolkit/IOUtilitiesGlobals.h"
 
-namespace {
-
-// Every attribute `over` sets replaces the one in `base`.
-void overlay(kit::AttributedString::Attributes &base, const kit::AttributedString::Attributes &over)
-{
-    auto take = [](auto &target, const auto &source) {
-        if (source)
-            target = source;
-    };
-    take(base.font, over.font);
-    take(base.foregroundColor, over.foregroundColor);
-    take(base.backgroundColor, over.backgroundColor);
-    take(base.underlineStyle, over.underlineStyle);
-    take(base.underlineColor, over.underlineColor);
-    take(base.kern, over.kern);
-    take(base.alignment, over.alignment);
-    take(base.lineSpacing, over.lineSpacing);
-}
-
-} // namespace
-
 namespace IOUtilities {
 
 kit::AttributedString attributedString() { return {}; }
@@ -40,7 +19,7 @@ void appendText(kit::AttributedString &string, const QString &text, const std::o
     if (colour)
         attributes.foregroundColor = *colour;
     if (extraAttributes)
-        overlay(attributes, *extraAttributes);
+        attributes.overlay(*extraAttributes);
     string.append(kit::AttributedString(text, attributes));
 }
 

@@ -1,6 +1,6 @@
 // Buttons: values per state with their fall-backs, layout with insets, the pressed look, event
 // sequences from real touches, multi-line titles, and a screenshot of the states on each device.
-#include "Screenshots.h"
+#include "support/Screenshots.h"
 
 #include "kit/Button.h"
 #include "kit/Font.h"

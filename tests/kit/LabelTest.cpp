@@ -1,6 +1,6 @@
 // Labels: truncation, shrinking, measuring, right-to-left alignment, attributed ranges in UTF-16
 // units, and a sampler of every script family drawn on each device.
-#include "Screenshots.h"
+#include "support/Screenshots.h"
 
 #include "kit/Font.h"
 #include "kit/Label.h"

@@ -1,7 +1,7 @@
 // Text fields and text views: typing through the driver (accented and CJK text, input-method
 // composition, dead keys), the delegate's say over every step, editing events, the return key,
 // the clear button and the keyboard notifications with their frames.
-#include "Screenshots.h"
+#include "support/Screenshots.h"
 
 #include "kit/Font.h"
 #include "kit/Keyboard.h"

@@ -6,7 +6,7 @@
 #include "kit/Label.h"
 #include "kit/ReplicatorLayer.h"
 #include "kit/ShapeLayer.h"
-#include "kit/Screenshots.h"
+#include "support/Screenshots.h"
 #include "store/CoachMark.h"
 #include "store/StoreTestSupport.h"
 

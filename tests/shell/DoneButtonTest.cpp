@@ -1,4 +1,4 @@
-#include "../kit/Screenshots.h"
+#include "support/Screenshots.h"
 #include "server/ServerTestSupport.h"
 
 #include "shell/SuperViewController.h"

@@ -17,7 +17,7 @@
 #include "toolkit/IOUtilitiesGlobals.h"
 #include "toolkit/LDProgressView.h"
 
-#include "../kit/Screenshots.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The push and zoom animators inside kit's modal presentations, at virtual time: where each view
 // starts and ends, which screen is on top afterwards, the cancelled zoom, and a frame from the
 // middle of each drawn to PNG on phone and pad.
-#include "kit/Screenshots.h"
+#include "support/Screenshots.h"
 
 #include "kit/Device.h"
 #include "kit/View.h"

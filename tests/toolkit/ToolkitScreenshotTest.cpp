@@ -84,7 +84,7 @@ TEST_P(ToolkitScreens, ContinueButtonShrinkingLabelsAndRightToLeftLabels)
     root->addSubview(disabled);
 
     kit::testing::Driver driver(window);
-    ASSERT_TRUE(driver.screenshot(toolkitScreenshotPath(QStringLiteral("toolkit_labels_buttons_") + kit::Device::name(GetParam()))));
+    ASSERT_TRUE(driver.screenshot(screenshotPath(QStringLiteral("toolkit_labels_buttons_") + kit::Device::name(GetParam()))));
     const QImage shot = window.renderImage();
 
     // The narrower labels shrank, the widest not below half.

@@ -1,7 +1,7 @@
 // View effects at virtual time: the chained bounce and shakes step by step, the wobble and the pop
 // on the layer, glows and thin shadows, the pulsing halo's settings and the shape with its sharp
 // shadow (also drawn, on phone and pad).
-#include "kit/Screenshots.h"
+#include "support/Screenshots.h"
 
 #include "kit/Device.h"
 #include "kit/PulsingHaloLayer.h"
