@@ -1,15 +1,23 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <concepts>
+#include <functional>
+#include <ranges>
 #include <type_traits>
 #include <utility>
 
+namespace kit {
+class View;
+}
+
 // Operations on arrays used all over the app: columns of database rows, "IN" lists for queries,
-// shuffled answer tokens. Stateless.
+// shuffled answer tokens, and one view operation applied to a whole group of views. Stateless.
 namespace IOUtilities {
 
 namespace detail {
@@ -131,5 +139,78 @@ void shuffleChilds(QList<QList<T>> &arrays)
 }
 // The same for arrays held in variants; when any element is no list, nothing changes.
 void shuffleChilds(QVariantList &arrays);
+
+// --- Groups of views: each operation acts on the elements of its kind (views, labels, buttons)
+// and skips the rest. They take any list of object pointers (QList<kit::View *>, a view's
+// subviews, QList<QObject *>...). Main thread only.
+
+// Any range of pointers to objects.
+template <class R>
+concept ObjectPointerRange = std::ranges::input_range<const R> && std::convertible_to<std::ranges::range_value_t<const R>, QObject *>;
+
+namespace detail {
+template <ObjectPointerRange R>
+QList<QObject *> objects(const R &array)
+{
+    QList<QObject *> list;
+    for (QObject *element : array)
+        list.append(element);
+    return list;
+}
+} // namespace detail
+
+// The block on every element that is a view, in order.
+void forEachView(const QList<QObject *> &array, const std::function<void(kit::View *)> &block);
+// Auto-shrink (down to half the font size, or `factor`) on every label and every button's title.
+void enableAutoshrink(const QList<QObject *> &array);
+void enableAutoshrinkWithScaleFactor(const QList<QObject *> &array, double factor);
+// Every view fades in or out (over 0.3 s unless given), as the single-view fades do.
+void fadeIn(const QList<QObject *> &array);
+void fadeInWithDuration(const QList<QObject *> &array, double duration);
+void fadeOut(const QList<QObject *> &array);
+void fadeOutWithDuration(const QList<QObject *> &array, double duration);
+// Every view hidden or shown at once.
+void setHidden(const QList<QObject *> &array, bool hidden);
+
+template <ObjectPointerRange R>
+void forEachView(const R &array, const std::function<void(kit::View *)> &block)
+{
+    forEachView(detail::objects(array), block);
+}
+template <ObjectPointerRange R>
+void enableAutoshrink(const R &array)
+{
+    enableAutoshrink(detail::objects(array));
+}
+template <ObjectPointerRange R>
+void enableAutoshrinkWithScaleFactor(const R &array, double factor)
+{
+    enableAutoshrinkWithScaleFactor(detail::objects(array), factor);
+}
+template <ObjectPointerRange R>
+void fadeIn(const R &array)
+{
+    fadeIn(detail::objects(array));
+}
+template <ObjectPointerRange R>
+void fadeInWithDuration(const R &array, double duration)
+{
+    fadeInWithDuration(detail::objects(array), duration);
+}
+template <ObjectPointerRange R>
+void fadeOut(const R &array)
+{
+    fadeOut(detail::objects(array));
+}
+template <ObjectPointerRange R>
+void fadeOutWithDuration(const R &array, double duration)
+{
+    fadeOutWithDuration(detail::objects(array), duration);
+}
+template <ObjectPointerRange R>
+void setHidden(const R &array, bool hidden)
+{
+    setHidden(detail::objects(array), hidden);
+}
 
 } // namespace IOUtilities

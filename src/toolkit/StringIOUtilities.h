@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QFont>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+namespace kit {
+class Label;
+}
 
 // Text helpers every subsystem uses: normalisation of texts for comparison, the word tokens of
 // the exercises, characters, search, JSON and the app's folders. Stateless; safe on any thread.
@@ -53,6 +60,13 @@ QString getEmoji(const QString &text);
 QString stringJSONForObject(const QVariant &object);
 // The map or list a JSON text holds, or an invalid QVariant for text that is not JSON.
 QVariant objectJSONValue(const QString &text);
+
+// The single-line size of the text in the font (not rounded). Main thread.
+QSizeF getSizeForFont(const QString &text, const QFont &font);
+// Where the first occurrence of `word` sits in the label's text, in the label's coordinates; a
+// null rect when the text does not contain it. Accounts for one wrapped line only (the second
+// line starts at y = half the label's height). Main thread.
+QRectF getFrameInLabel(const QString &word, const kit::Label *label);
 
 QString stringForDocumentsFolder();
 QString stringForLibraryFolder();

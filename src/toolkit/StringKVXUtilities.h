@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,9 @@ struct Contraction
     QString expression;
     QString contraction;
 };
+
+// The single-line size of the text in the app font of that style and size. Main thread.
+QSizeF getSizeForFont(const QString &text, int style, double size);
 
 // getCharacters without the right-to-left embedding marks, full stops and commas.
 QStringList getTextCharacters(const QString &text);

@@ -1,0 +1,76 @@
+#include "server/ProfilePictureUser.h"
+
+#include "kit/AppPaths.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace {
+
+ProfilePictureUser::Services &currentServices()
+{
+    static ProfilePictureUser::Services services;
+    return services;
+}
+
+// One lookup, in a session of its own that answers from its disk cache when it can (a person's
+// Google picture rarely changes, and the lists show the same people again and again).
+void lookUpGooglePicture(const QString &googleId, ProfilePictureUser::URLCompletion completion)
+{
+    const ProfilePictureUser::Services services = currentServices();
+    QUrl url = services.googlePeopleBase.resolved(QUrl(QStringLiteral("plus/v1/people/") + googleId));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("fields"), QStringLiteral("image/url"));
+    query.addQueryItem(QStringLiteral("key"), services.googleAPIKey);
+    url.setQuery(query);
+
+    auto *session = new QNetworkAccessManager;
+    auto *cache = new QNetworkDiskCache(session);
+    cache->setCacheDirectory(kit::AppPaths::cachesDirectory() + QStringLiteral("/GooglePeople"));
+    session->setCache(cache);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    QNetworkReply *reply = session->get(request);
+    QObject::connect(reply, &QNetworkReply::finished, session, [session, reply, completion] {
+        session->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status >= 300)))
+            return;
+        const QJsonObject image = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("image")).toObject();
+        const QString found = image.value(QStringLiteral("url")).toString();
+        if (found.isEmpty())
+            return;
+        completion(ProfilePictureUser::resizedGooglePictureURL(found));
+    });
+}
+
+} // namespace
+
+ProfilePictureUser::Services ProfilePictureUser::services() { return currentServices(); }
+
+void ProfilePictureUser::setServices(const Services &services) { currentServices() = services; }
+
+QString ProfilePictureUser::getProfilePictureURLStringWithGoogleCompletion(URLCompletion completion) const
+{
+    const Services services = currentServices();
+    if (hasPicture_)
+        return QStringLiteral("%1://%2/%3/%4")
+            .arg(QStringLiteral("https"), services.pictureStoreHost, QStringLiteral("zentra-images/profile-pics"), zentraUserId_);
+    if (!facebookId_.isEmpty())
+        return QStringLiteral("https://%1/%2/picture?width=100&height=100").arg(services.facebookGraphHost, facebookId_);
+    if (!googleId_.isEmpty() && completion)
+        lookUpGooglePicture(googleId_, std::move(completion));
+    return QString();
+}
+
+QString ProfilePictureUser::resizedGooglePictureURL(const QString &url)
+{
+    static const QRegularExpression trailingDigits(QStringLiteral("\\d+$"));
+    QString resized = url;
+    return resized.replace(trailingDigits, QStringLiteral("200"));
+}
