@@ -98,9 +98,9 @@ void onContinueButtonTouchUp(kit::Button *button)
         button->setAlpha(1);
 }
 
-kit::Layer *setShapeButtonStyleWithPath(kit::Button *button, const QPainterPath &path, bool shadow)
+kit::ShapeLayer *setShapeButtonStyleWithPath(kit::Button *button, const QPainterPath &path, bool shadow)
 {
-    kit::Layer *shadowLayer = setShapeWithPath(button, path, shadow);
+    kit::ShapeLayer *shadowLayer = setShapeWithPath(button, path, shadow);
     if (shadow && shadowLayer) {
         button->setAdjustsImageWhenHighlighted(false);
         button->addTarget(button, [](kit::Control *control) { onShapeButtonTouchDown(static_cast<kit::Button *>(control)); },

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/Button.h"
-#include "kit/Layer.h"
+#include "kit/ShapeLayer.h"
 #include "store/MultiLang.h"
 #include "toolkit/ButtonIOUtilities.h"
 
@@ -44,7 +44,7 @@ void onContinueButtonTouchUp(kit::Button *button);
 
 // Masks the button to the path; with `shadow`, also a sharp shadow beneath it, no dimming of the
 // image when pressed, and the sinking press feedback. Returns the shadow layer, or nullptr.
-kit::Layer *setShapeButtonStyleWithPath(kit::Button *button, const QPainterPath &path, bool shadow);
+kit::ShapeLayer *setShapeButtonStyleWithPath(kit::Button *button, const QPainterPath &path, bool shadow);
 // Over 0.15 s the button moves by (-d, d), d the sharp-shadow distance, onto its shadow; and back.
 void onShapeButtonTouchDown(kit::Button *button);
 void onShapeButtonTouchUp(kit::Button *button);

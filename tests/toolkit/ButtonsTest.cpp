@@ -223,7 +223,7 @@ TEST_P(ShapeButton, SinksByTheShadowDistanceWhilePressed)
     root->addSubview(button);
     QPainterPath circle;
     circle.addEllipse(QRectF(0, 0, 100, 100));
-    kit::Layer *shadow = KVXUtilities::setShapeButtonStyleWithPath(button, circle, true);
+    kit::ShapeLayer *shadow = KVXUtilities::setShapeButtonStyleWithPath(button, circle, true);
     ASSERT_NE(shadow, nullptr);
     EXPECT_FALSE(button->adjustsImageWhenHighlighted());
 
