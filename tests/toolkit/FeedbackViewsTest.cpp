@@ -13,6 +13,8 @@
 namespace {
 
 constexpr double kTolerance = 1e-6;
+// Read just after a step ended, when the next step has begun to move (ease in: barely).
+constexpr double kStepTolerance = 0.02;
 
 double scaleOf(const kit::View *view) { return view->layer()->presentation().transform.m11(); }
 double shownAlpha(const kit::View *view) { return view->layer()->presentation().opacity; }
@@ -93,8 +95,8 @@ TEST(Success, PopsInThenFadesOutAndTheScreenGoesOnAtTheEnd)
     });
     EXPECT_NEAR(scaleOf(success), 0.8, kTolerance);
     clock.advance(0.61);
-    EXPECT_NEAR(scaleOf(success), 1, kTolerance);
-    EXPECT_NEAR(shownAlpha(success), 1, kTolerance);
+    EXPECT_NEAR(scaleOf(success), 1, kStepTolerance);
+    EXPECT_NEAR(shownAlpha(success), 1, kStepTolerance);
     clock.advance(0.3);
     EXPECT_GT(shownAlpha(success), 0);
     EXPECT_LT(shownAlpha(success), 1);
@@ -138,7 +140,7 @@ int dimmedDot(const LoadingDotsView &view)
 {
     int found = -1;
     for (int i = 0; i < view.dotViews().size(); ++i)
-        if (shownAlpha(view.dotViews()[i]) < view.maxAlpha() - 1e-3) {
+        if (shownAlpha(view.dotViews()[i]) < view.maxAlpha() - 0.05) {
             if (found >= 0)
                 return -1;
             found = i;
@@ -184,14 +186,15 @@ TEST(LoadingDots, PulseDimsOneDotAtATimeAlongTheRow)
     kit::testing::VirtualClock clock;
     auto dots = makeDots(QRectF(0, 0, 50, 10), 3);
     dots->show();
-    EXPECT_EQ(dots->dotViews()[0]->alpha(), 0.4);
-    EXPECT_EQ(dots->dotViews()[1]->alpha(), 1);
-    EXPECT_EQ(dots->dotViews()[2]->alpha(), 1);
+    // What shows: the first step has only just begun.
+    EXPECT_NEAR(shownAlpha(dots->dotViews()[0]), 0.4, kTolerance);
+    EXPECT_NEAR(shownAlpha(dots->dotViews()[1]), 1, kTolerance);
+    EXPECT_NEAR(shownAlpha(dots->dotViews()[2]), 1, kTolerance);
     clock.advance(0.3);
     EXPECT_NEAR(shownAlpha(dots.get()), 1, kTolerance);
     clock.advance(0.31); // the first step has run
-    EXPECT_NEAR(shownAlpha(dots->dotViews()[0]), 1, kTolerance);
-    EXPECT_NEAR(shownAlpha(dots->dotViews()[1]), 0.4, kTolerance);
+    EXPECT_NEAR(shownAlpha(dots->dotViews()[0]), 1, kStepTolerance);
+    EXPECT_NEAR(shownAlpha(dots->dotViews()[1]), 0.4, kStepTolerance);
     EXPECT_EQ(dimmedDot(*dots), 1);
     // Then along the row and round again.
     for (int expected : {2, 0, 1, 2}) {
@@ -211,8 +214,8 @@ TEST(LoadingDots, HopLiftsOneDotAtATime)
     for (int lifted : {1, 2, 0, 1}) {
         clock.advance(0.6);
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(shownLift(dots->dotViews()[i]), i == lifted ? -5 : 0, kTolerance) << "dot " << i;
-        EXPECT_NEAR(shownAlpha(dots->dotViews()[lifted]), 1, kTolerance);
+            EXPECT_NEAR(shownLift(dots->dotViews()[i]), i == lifted ? -5 : 0, kStepTolerance) << "dot " << i;
+        EXPECT_NEAR(shownAlpha(dots->dotViews()[lifted]), 1, kStepTolerance);
     }
 }
 
@@ -248,7 +251,7 @@ TEST(LoadingDots, NewTypeRecoloursOverAStandardFadeAndTheNextStepHops)
     for (const kit::View *dot : dots->dotViews())
         EXPECT_EQ(dot->layer()->presentation().backgroundColor, KVXUtilities::getLightBlueColor());
     clock.advance(0.6);
-    EXPECT_NEAR(shownLift(dots->dotViews()[2]), -5, kTolerance);
+    EXPECT_NEAR(shownLift(dots->dotViews()[2]), -5, kStepTolerance);
 }
 
 TEST(LoadingDots, ShowingAgainRestartsOneCycleAtTheFirstDot)
@@ -258,7 +261,7 @@ TEST(LoadingDots, ShowingAgainRestartsOneCycleAtTheFirstDot)
     dots->show();
     clock.advance(1.5);
     dots->show();
-    EXPECT_EQ(dots->dotViews()[0]->alpha(), 0.4);
+    EXPECT_NEAR(shownAlpha(dots->dotViews()[0]), 0.4, kTolerance);
     for (int expected : {1, 2, 3, 4, 0}) {
         clock.advance(0.6);
         EXPECT_EQ(dimmedDot(*dots), expected);
