@@ -113,7 +113,7 @@ TEST_P(FormScreens, FieldsNeutralValidAndInError)
     clock.advance(0.7);
 
     const QImage image = window.renderImage();
-    ASSERT_TRUE(image.save(toolkitScreenshotPath("form_inputs_" + QString::fromStdString(caseName(GetParam())))));
+    ASSERT_TRUE(image.save(screenshotPath("form_inputs_" + QString::fromStdString(caseName(GetParam())))));
 
     const double th = FormInputFeedbackLabel::tabHeight();
     for (FormInputView *field : fields) {
@@ -194,7 +194,7 @@ TEST_P(FeedbackScreens, BadgeDotsAndSuccessMark)
     clock.advance(0.61 + 0.6 + 0.01); // two dot steps have run; badge and mark are in
 
     const QImage image = window.renderImage();
-    ASSERT_TRUE(image.save(toolkitScreenshotPath("feedback_views_" + QString::fromStdString(deviceRowName(GetParam())))));
+    ASSERT_TRUE(image.save(screenshotPath("feedback_views_" + QString::fromStdString(deviceRowName(GetParam())))));
 
     EXPECT_EQ(badge->alpha(), 1);
     EXPECT_EQ(success->alpha(), 1);
