@@ -1,6 +1,7 @@
 #include "toolkit/StringIOUtilities.h"
 
 #include "kit/AppPaths.h"
+#include "kit/Bundle.h"
 #include "toolkit/IcuBoundaries.h"
 #include "toolkit/IcuRegex.h"
 #include "toolkit/IcuTransliterator.h"
@@ -218,5 +219,16 @@ QVariant objectJSONValue(const QString &text)
 QString stringForDocumentsFolder() { return kit::AppPaths::documentsDirectory(); }
 
 QString stringForLibraryFolder() { return kit::AppPaths::libraryDirectory(); }
+
+QString stringForInfoPlistKey(const QString &key)
+{
+    return key.isNull() ? QString() : kit::Bundle::main().stringForKey(key);
+}
+
+QString stringForAppVersion() { return stringForInfoPlistKey(QStringLiteral("CFBundleShortVersionString")); }
+
+QString stringForAppBuild() { return stringForInfoPlistKey(QStringLiteral("CFBundleVersion")); }
+
+QString stringForAppBundleId() { return stringForInfoPlistKey(QStringLiteral("CFBundleIdentifier")); }
 
 } // namespace IOUtilities

@@ -71,4 +71,10 @@ QRectF getFrameInLabel(const QString &word, const kit::Label *label);
 QString stringForDocumentsFolder();
 QString stringForLibraryFolder();
 
+// The app's property value as text (a null string for a null key or a missing value).
+QString stringForInfoPlistKey(const QString &key);
+QString stringForAppVersion();
+QString stringForAppBuild();
+QString stringForAppBundleId();
+
 } // namespace IOUtilities

@@ -1,6 +1,8 @@
 #include "toolkit/StringKVXUtilities.h"
 
 #include "kit/AppPaths.h"
+#include "kit/Bundle.h"
+#include "kit/services/StorePage.h"
 #include "toolkit/IcuRegex.h"
 #include "toolkit/StringIOUtilities.h"
 
@@ -73,6 +75,11 @@ QString getContraction(const QString &text, const QList<Contraction> &contractio
             return result;
     }
     return QString();
+}
+
+QString stringForAppStoreUrl()
+{
+    return kit::StorePage::urlForProduct(kit::Bundle::main().stringForKey(QStringLiteral("AppStore ID"))).toString();
 }
 
 QString stringForBugReportScreenshotsFolder()

@@ -26,6 +26,9 @@ QStringList getTextCharacters(const QString &text);
 // The contractions table's rows are passed in, in table order; an unreadable table is an empty list.
 QString getContraction(const QString &text, const QList<Contraction> &contractions);
 
+// The web address of the app's own page in the store, from the build's properties.
+QString stringForAppStoreUrl();
+
 // "<library>/Bug Report Screenshots", created when missing (a failure to create it is ignored).
 QString stringForBugReportScreenshotsFolder();
 

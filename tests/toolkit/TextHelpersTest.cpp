@@ -1,4 +1,5 @@
 #include "kit/AppPaths.h"
+#include "kit/Bundle.h"
 #include "toolkit/LocaleKVXUtilities.h"
 #include "toolkit/StringIOUtilities.h"
 #include "toolkit/StringKVXUtilities.h"
@@ -190,6 +191,28 @@ TEST(Measuring, CeiledSizeRoundsEachSideUp)
 {
     EXPECT_EQ(StringsizeWithFont::ceiledSize(S("any"), QSizeF(10.2, 3)), QSizeF(11, 3));
     EXPECT_EQ(StringsizeWithFont::ceiledSize(QString(), QSizeF(0.01, 7.999)), QSizeF(1, 8));
+}
+
+TEST(AppFacts, ReadTheBuildsPropertiesAndTheStorePage)
+{
+    struct Row
+    {
+        const char *name;
+        QString value;
+        QString expected;
+    } rows[] = {
+        {"version", IOUtilities::stringForAppVersion(), kit::Bundle::main().version()},
+        {"build", IOUtilities::stringForAppBuild(), kit::Bundle::main().build()},
+        {"bundle id", IOUtilities::stringForAppBundleId(), S("org.zentra.app")},
+        {"any key", IOUtilities::stringForInfoPlistKey(S("CFBundleDisplayName")), S("Zentra")},
+        {"missing key", IOUtilities::stringForInfoPlistKey(S("NoSuchKey")), QString()},
+        {"null key", IOUtilities::stringForInfoPlistKey(QString()), QString()},
+        {"store page", KVXUtilities::stringForAppStoreUrl(),
+         kit::Bundle::main().stringForKey(S("StorePageURL")).arg(kit::Bundle::main().stringForKey(S("AppStore ID")))},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(row.value, row.expected) << row.name;
+    EXPECT_FALSE(IOUtilities::stringForAppVersion().isEmpty());
 }
 
 #undef S
