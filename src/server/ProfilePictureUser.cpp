@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -18,8 +19,25 @@ ProfilePictureUser::Services &currentServices()
     return services;
 }
 
-// One lookup, in a session of its own that answers from its disk cache when it can (a person's
-// Google picture rarely changes, and the lists show the same people again and again).
+// The one session for every lookup, answering from its disk cache when it can (a person's Google
+// picture rarely changes, and the lists show the same people again and again). It is made again
+// only when the data folder changes.
+QNetworkAccessManager *googleSession()
+{
+    static QPointer<QNetworkAccessManager> session;
+    static QString cacheDirectory;
+    const QString wanted = kit::AppPaths::cachesDirectory() + QStringLiteral("/GooglePeople");
+    if (!session || cacheDirectory != wanted) {
+        delete session;
+        session = new QNetworkAccessManager;
+        auto *cache = new QNetworkDiskCache(session);
+        cache->setCacheDirectory(wanted);
+        session->setCache(cache);
+        cacheDirectory = wanted;
+    }
+    return session;
+}
+
 void lookUpGooglePicture(const QString &googleId, ProfilePictureUser::URLCompletion completion)
 {
     const ProfilePictureUser::Services services = currentServices();
@@ -29,15 +47,11 @@ void lookUpGooglePicture(const QString &googleId, ProfilePictureUser::URLComplet
     query.addQueryItem(QStringLiteral("key"), services.googleAPIKey);
     url.setQuery(query);
 
-    auto *session = new QNetworkAccessManager;
-    auto *cache = new QNetworkDiskCache(session);
-    cache->setCacheDirectory(kit::AppPaths::cachesDirectory() + QStringLiteral("/GooglePeople"));
-    session->setCache(cache);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    QNetworkReply *reply = session->get(request);
-    QObject::connect(reply, &QNetworkReply::finished, session, [session, reply, completion] {
-        session->deleteLater();
+    QNetworkReply *reply = googleSession()->get(request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completion] {
+        reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status >= 300)))
             return;
