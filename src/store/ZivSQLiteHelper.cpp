@@ -1,10 +1,10 @@
 #include "store/ZivSQLiteHelper.h"
 
-#include "store/ContentSchema.h"
-#include "store/SQLite.h"
+#include "store/schema/ContentSchema.h"
+#include "store/schema/SQLite.h"
 #include "store/Util.h"
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Remote pictures from a real HTTP server on 127.0.0.1: placeholder while loading, one download
 // per picture thanks to the memory and disk caches, and failures that keep the placeholder.
-#include "kit/ImageView.h"
-#include "kit/RemoteImageLoader.h"
+#include "kit/images/ImageView.h"
+#include "kit/images/RemoteImageLoader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 // saved as done by its screen, and screenshots on phone, phone4 and pad.
 #include "CoachMarkScreen.h"
 
-#include "kit/Label.h"
-#include "kit/ReplicatorLayer.h"
-#include "kit/ShapeLayer.h"
+#include "kit/text/Label.h"
+#include "kit/layers/ReplicatorLayer.h"
+#include "kit/layers/ShapeLayer.h"
 #include "support/Screenshots.h"
 #include "store/CoachMark.h"
 #include "store/StoreTestSupport.h"

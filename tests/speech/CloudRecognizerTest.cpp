@@ -8,7 +8,7 @@
 #include "speech/SpeechTargetLanguage.h"
 #include "support/SpokenAudio.h"
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/testing/VirtualClock.h"

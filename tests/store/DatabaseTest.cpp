@@ -1,6 +1,6 @@
 #include "StoreTestSupport.h"
 
-#include "store/SQLite.h"
+#include "store/schema/SQLite.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "toolkit/ColorIOUtilities.h"
-#include "toolkit/ColorKVXUtilities.h"
-#include "toolkit/ColorRGBValues.h"
+#include "toolkit/graphics/ColorIOUtilities.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
+#include "toolkit/graphics/ColorRGBValues.h"
 
 #include <gtest/gtest.h>
 

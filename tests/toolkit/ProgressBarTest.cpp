@@ -2,11 +2,11 @@
 // shapes in pixels, and the minutes label.
 #include "server/ServerTestSupport.h"
 
-#include "kit/Device.h"
-#include "kit/Timer.h"
+#include "kit/foundation/Device.h"
+#include "kit/foundation/Timer.h"
 #include "kit/testing/VirtualClock.h"
 #include "store/MultiLang.h"
-#include "toolkit/LDProgressView.h"
+#include "toolkit/bars/LDProgressView.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

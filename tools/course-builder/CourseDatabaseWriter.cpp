@@ -1,6 +1,6 @@
 #include "CourseDatabaseWriter.h"
 
-#include "store/ContentSchema.h"
+#include "store/schema/ContentSchema.h"
 
 #include <QFile>
 #include <QSet>

@@ -9,7 +9,7 @@
 
 #include "Commands.h"
 
-#include "store/ContentSchema.h"
+#include "store/schema/ContentSchema.h"
 
 #include <QDir>
 #include <QFile>
