@@ -5,6 +5,7 @@
 #include "kit/ImageView.h"
 #include "kit/RemoteImageLoader.h"
 #include "server/ProfilePictureUser.h"
+#include "support/Deadline.h"
 #include "toolkit/ImageViewKVXUtilities.h"
 
 #include <QBuffer>
