@@ -2,10 +2,9 @@
 // per picture thanks to the memory and disk caches, and failures that keep the placeholder.
 #include "kit/images/ImageView.h"
 #include "kit/images/RemoteImageLoader.h"
+#include "support/Deadline.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -57,16 +56,6 @@ public:
     QByteArray request;
     int requests = 0;
 };
-
-// Network replies arrive through the event loop; wait for them (loopback only, bounded).
-template <typename Done>
-bool waitFor(Done done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
 
 kit::Image placeholder()
 {

@@ -5,6 +5,7 @@
 #include "kit/images/ImageView.h"
 #include "kit/images/RemoteImageLoader.h"
 #include "server/ProfilePictureUser.h"
+#include "support/Deadline.h"
 #include "toolkit/controls/ImageViewKVXUtilities.h"
 
 #include <QBuffer>
