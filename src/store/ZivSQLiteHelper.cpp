@@ -1,10 +1,12 @@
 #include "store/ZivSQLiteHelper.h"
 
 #include "store/ContentSchema.h"
+#include "store/MigrationRunner.h"
 #include "store/SQLite.h"
 #include "store/Util.h"
 
 #include "kit/AppPaths.h"
+#include "kit/StoredFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,32 +52,64 @@ void logLine(const QString &line)
     qInfo("%s", qPrintable(line));
 }
 
-// Opens and keys one database and proves the key by reading the schema, so a damaged file or one
-// written with another key is reported here rather than as empty results later. The file is never
-// changed when this fails.
+// Opens and keys one database (see sqlite::openKeyed). The file is never changed when this fails.
 sqlite3 *openKeyed(const QString &path, const QString &what, QString *error)
 {
-    sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-        logLine(QStringLiteral("Error: %1").arg(message));
-        *error = message;
-        sqlite3_close(db);
-        return nullptr;
-    }
-    const QByteArray key(ZivSQLiteHelper::kPassphrase);
-    sqlite3_key(db, key.constData(), int(key.size()));
-    if (!sqlite::canReadSchema(db)) {
-        const QString message = QStringLiteral("%1 database %2 cannot be read (%3): damaged, or not written "
-                                               "with this app's passphrase; the file is left as it is")
-                                    .arg(what, path, QString::fromUtf8(sqlite3_errmsg(db)));
-        logLine(QStringLiteral("Error: %1").arg(message));
-        *error = message;
-        sqlite3_close(db);
-        return nullptr;
+    QString reason;
+    sqlite3 *db = sqlite::openKeyed(path, ZivSQLiteHelper::kPassphrase, sqlite::OpenMode::Create, &reason);
+    if (!db) {
+        *error = QStringLiteral("%1 database %2 %3; the file is left as it is").arg(what, path, reason);
+        logLine(QStringLiteral("Error: %1").arg(*error));
     }
     return db;
+}
+
+// Whether an open database holds any table: an empty file opens as a healthy empty database.
+bool hasTables(sqlite3 *db)
+{
+    const SQLRows rows = sqlite::query(db, {QStringLiteral("SELECT count(*) AS tables FROM sqlite_master WHERE type = 'table'"), {}});
+    return !rows.isEmpty() && rows.first().value(QStringLiteral("tables")).toInt() > 0;
+}
+
+// Moves a user database that holds nothing aside, with its journal files, so the template takes
+// its place and the file stays for inspection.
+void setAside(const QString &path)
+{
+    const QString aside = kit::StoredFile::moveAside(path, "ZivSQLiteHelper", "copying the template in its place");
+    for (const char *suffix : {"-wal", "-shm"})
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
+    logLine(QStringLiteral("Error: user database %1 holds no tables (an empty file); moved to %2, starting again from the template")
+                .arg(path, aside));
+}
+
+// Copies the template to the user database's place; the error, or a null string.
+QString copyTemplate(const QString &target)
+{
+    const QString templatePath = kit::AppPaths::pathForResource(ZivSQLiteHelper::userDatabaseFileName());
+    if (templatePath.isEmpty())
+        return QStringLiteral("the template %1 is missing from the resource folders").arg(ZivSQLiteHelper::userDatabaseFileName());
+    // A fresh copy holds none of the tables the version blocks add: they must run again.
+    MigrationRunner::resetMigratedVersion();
+    QFile source(templatePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read the template %1: %2").arg(templatePath, source.errorString());
+    const QByteArray bytes = source.readAll();
+    if (bytes.size() != source.size())
+        return QStringLiteral("cannot read the whole template %1 (%2 of %3 bytes)").arg(templatePath).arg(bytes.size()).arg(source.size());
+    // Through the stored-file writer: a copy whose last write failed (a full disk) never takes the
+    // database's place, and the error names the system's reason.
+    QString reason;
+    if (!kit::StoredFile::write(target, bytes, &reason))
+        return QStringLiteral("cannot copy %1 to %2: %3").arg(templatePath, target, reason);
+    const qint64 written = QFileInfo(target).size();
+    if (written != bytes.size())
+        return QStringLiteral("user database %1 cannot be written: the disk is full (%2 of the %3 bytes of %4 copied)")
+            .arg(target)
+            .arg(written)
+            .arg(bytes.size())
+            .arg(templatePath);
+    return QString();
 }
 
 SQLRows readRows(sqlite3 *db, const SQLStatement &statement)
@@ -142,29 +176,36 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
     QMutexLocker lock(&gUserLock);
     const QString target = userDatabasePath();
     logLine(QStringLiteral("target: %1").arg(target));
-    if (!QFileInfo::exists(target)) {
-        const QString templatePath = kit::AppPaths::pathForResource(userDatabaseFileName());
-        QFile source(templatePath);
-        QString copyError;
-        if (templatePath.isEmpty())
-            copyError = QStringLiteral("the template %1 is missing from the resource folders").arg(userDatabaseFileName());
-        else if (!source.copy(target))
-            copyError = QStringLiteral("cannot copy %1 to %2: %3").arg(templatePath, target, source.errorString());
-        if (!copyError.isEmpty()) {
+    QString error;
+    sqlite3 *db = nullptr;
+    if (QFileInfo::exists(target)) {
+        db = openKeyed(target, QStringLiteral("user"), &error);
+        if (db && !hasTables(db)) {
+            sqlite3_close(db);
+            db = nullptr;
+            setAside(target);
+        }
+        if (!db && !error.isEmpty()) {
+            gUserError = error;
+            return false;
+        }
+    }
+    if (!db) {
+        error = copyTemplate(target);
+        if (!error.isEmpty()) {
             QFile::remove(target); // a partial copy must not pass for the user database next time
-            logLine(QStringLiteral("Error: %1").arg(copyError));
-            gUserError = copyError;
+            logLine(QStringLiteral("Error: %1").arg(error));
+            gUserError = error;
             return false;
         }
         // The copy keeps the template's read-only mode when resources are installed read-only.
         QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
         Util::addSkipBackupAttributeToItemAtURL(target);
-    }
-    QString error;
-    sqlite3 *db = openKeyed(target, QStringLiteral("user"), &error);
-    if (!db) {
-        gUserError = error;
-        return false;
+        db = openKeyed(target, QStringLiteral("user"), &error);
+        if (!db) {
+            gUserError = error;
+            return false;
+        }
     }
     sqlite3_close(gUser);
     gUser = db;

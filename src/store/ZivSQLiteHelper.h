@@ -14,8 +14,10 @@ class ZivSQLiteHelper
 public:
     // Opens and keys the content database (user = false) or, copying the template first when the
     // file is missing, the user database (user = true). Starts a new content query cache. A file
-    // that cannot be read with the passphrase (damaged, or another key) is left untouched, logged
-    // and reported as false.
+    // that cannot be opened (damaged or another key, a read-only file or folder, a full disk) is
+    // left untouched, logged and reported as false with the cause in userDatabaseError(). A user
+    // database without tables (an empty file) is moved aside and the template copied in its
+    // place; every copy of the template makes the version migrations run again.
     static bool initializeSQLiteDBForUser(bool user);
 
     // Whether the user database is open, and why it is not (a null string while nothing failed):

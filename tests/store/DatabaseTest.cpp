@@ -1,12 +1,19 @@
 #include "StoreTestSupport.h"
 
+#include "store/CoachMark.h"
 #include "store/SQLite.h"
+#include "store/Util.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSemaphore>
 #include <QThread>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 using namespace storetest;
@@ -162,6 +169,109 @@ const BadFileCase kBadFiles[] = {
 
 INSTANTIATE_TEST_SUITE_P(Store, UnreadableUserDatabase, ::testing::ValuesIn(kBadFiles),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// What the start-up is told when the user database does not open, one cause each.
+const char *const kDamaged = "it is damaged, or not written with this app's passphrase";
+const char *const kReadOnly = "the file or its folder is read-only";
+const char *const kDiskFull = "the disk is full";
+
+// A start of an earlier run: the user database opened and migrated, then closed.
+void earlierStart()
+{
+    ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(true));
+    MigrationManager::sharedManager().runMigrations();
+    ASSERT_EQ(MigrationRunner::lastMigrationVersion(), "5.5.5");
+    ASSERT_TRUE(ZivSQLiteHelper::closeDatabase());
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+struct StartCase
+{
+    const char *name;
+    std::function<void(const QString &target)> arrange; // the data folder before this start
+    std::function<std::shared_ptr<void>()> condition;    // held while the user database opens
+    bool opens;
+    const char *said; // in the start-up's error when it does not open, in the log when it does
+};
+
+class StartUp : public Database, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+// Either the user database opens holding every table the records need (a save works), or the
+// start-up hears which of the causes kept it shut, and the learner's file stays as it was.
+TEST_P(StartUp, OpensAWorkingUserDatabaseOrSaysWhyNot)
+{
+    const StartCase &c = GetParam();
+    MigrationRunner::setAppVersion(QStringLiteral("5.6"));
+    const QString target = ZivSQLiteHelper::userDatabasePath();
+    if (c.arrange)
+        c.arrange(target);
+    ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
+    const QByteArray before = bytesOf(target);
+    LogCapture log;
+    bool opened;
+    {
+        const std::shared_ptr<void> condition = c.condition ? c.condition() : nullptr;
+        opened = ZivSQLiteHelper::initializeSQLiteDBForUser(true);
+    }
+    ASSERT_EQ(opened, c.opens) << qPrintable(log.lines().join('\n'));
+    if (!opened) {
+        const std::string error = ZivSQLiteHelper::userDatabaseError().toStdString();
+        EXPECT_THAT(error, ::testing::HasSubstr(c.said));
+        for (const char *other : {kDamaged, kReadOnly, kDiskFull}) {
+            if (other != c.said) {
+                EXPECT_THAT(error, ::testing::Not(::testing::HasSubstr(other)));
+            }
+        }
+        EXPECT_EQ(bytesOf(target), before);
+        EXPECT_EQ(QFileInfo::exists(target), !before.isEmpty()) << "a partial copy was left behind";
+        return;
+    }
+    EXPECT_TRUE(log.contains(QString::fromUtf8(c.said))) << qPrintable(log.lines().join('\n'));
+    MigrationManager::sharedManager().runMigrations();
+    for (const char *table : {"lesson_complete", "learned_word", "coach_mark", "user", "profile"})
+        EXPECT_TRUE(Util::tableExists(QString::fromLatin1(table))) << table;
+    CoachMark mark = CoachMark::getCoachMarkById(9);
+    mark.setDone(true);
+    EXPECT_TRUE(mark.saveObject());
+}
+
+const StartCase kStarts[] = {
+    {"DamagedFile", [](const QString &target) { writeFile(target, QByteArray(8192, '\x5a')); }, nullptr, false, kDamaged},
+    {"EmptyFile",
+     [](const QString &target) {
+         earlierStart();
+         QFile::remove(target);
+         writeFile(target, QByteArray());
+     },
+     nullptr, true, "holds no tables"},
+    {"FileWithoutTables",
+     [](const QString &target) {
+         sqlite::Database db;
+         ASSERT_TRUE(db.open(target, ZivSQLiteHelper::kPassphrase));
+         ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (x); DROP TABLE t;")));
+     },
+     nullptr, true, "holds no tables"},
+    {"DeletedAfterAnEarlierStart",
+     [](const QString &target) {
+         earlierStart();
+         ASSERT_TRUE(QFile::remove(target));
+     },
+     nullptr, true, "userDB initialized successfully"},
+    // The copy of the template fails: the start-up hears the system's reason for the failed write.
+    {"FullDiskOnTheFirstStart", nullptr, [] { return std::make_shared<FullDisk>(4096); }, false, std::strerror(EFBIG)},
+    {"ReadOnlyFolder", [](const QString &) { earlierStart(); },
+     [] { return std::make_shared<ReadOnlyFolder>(kit::AppPaths::documentsDirectory()); }, false, kReadOnly},
+};
+
+INSTANTIATE_TEST_SUITE_P(Store, StartUp, ::testing::ValuesIn(kStarts), [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Database, ContentVersionIsAtLeastOne)
 {
