@@ -52,6 +52,21 @@ void logLine(const QString &line)
     qInfo("%s", qPrintable(line));
 }
 
+// A failed write on the user connection, logged once here with SQLite's reason (a full disk, a
+// read-only file, a broken statement), so callers that only see false do not fail silently.
+// The caller holds the user lock, so the message is this statement's.
+void logUserFailure(const QString &sql)
+{
+    if (!gUser) {
+        logLine(QStringLiteral("Error: the user database is not open: %1").arg(sql));
+        return;
+    }
+    logLine(QStringLiteral("Error: %1 (SQLite %2): %3")
+                .arg(QString::fromUtf8(sqlite3_errmsg(gUser)))
+                .arg(sqlite3_extended_errcode(gUser))
+                .arg(sql));
+}
+
 // Opens and keys one database (see sqlite::openKeyed). The file is never changed when this fails.
 sqlite3 *openKeyed(const QString &path, const QString &what, QString *error)
 {
@@ -314,7 +329,10 @@ bool ZivSQLiteHelper::tranzitionToV2(const OldData &data)
 bool ZivSQLiteHelper::executeQuery(const QString &sql)
 {
     QMutexLocker lock(&gUserLock);
-    return gUser && sqlite3_exec(gUser, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (gUser && sqlite3_exec(gUser, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    logUserFailure(sql);
+    return false;
 }
 
 bool ZivSQLiteHelper::executeQuery(const SQLStatement &statement)
@@ -325,16 +343,20 @@ bool ZivSQLiteHelper::executeQuery(const SQLStatement &statement)
 qint64 ZivSQLiteHelper::executeInsert(const SQLStatement &statement)
 {
     QMutexLocker lock(&gUserLock);
-    if (!gUser || !sqlite::run(gUser, statement))
+    if (!gUser || !sqlite::run(gUser, statement)) {
+        logUserFailure(statement.sql);
         return 0;
+    }
     return sqlite3_last_insert_rowid(gUser);
 }
 
 int ZivSQLiteHelper::executeUpdate(const SQLStatement &statement)
 {
     QMutexLocker lock(&gUserLock);
-    if (!gUser || !sqlite::run(gUser, statement))
+    if (!gUser || !sqlite::run(gUser, statement)) {
+        logUserFailure(statement.sql);
         return -1;
+    }
     return sqlite3_changes(gUser);
 }
 

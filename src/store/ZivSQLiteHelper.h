@@ -37,6 +37,8 @@ public:
     // start. Returns whether all succeeded.
     static bool tranzitionToV2(const OldData &data);
 
+    // The writes below log SQLite's reason once when they fail (a full disk, a read-only file).
+
     // Runs one or more statements on the user connection (no values bound); result rows are
     // discarded.
     static bool executeQuery(const QString &sql);

@@ -273,6 +273,23 @@ const StartCase kStarts[] = {
 
 INSTANTIATE_TEST_SUITE_P(Store, StartUp, ::testing::ValuesIn(kStarts), [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(Database, FailedSaveIsLoggedOnceWithSQLitesReason)
+{
+    openBoth();
+    ASSERT_TRUE(Note::createTable());
+    // The database may not grow any more: the next page it needs fails as on a full disk.
+    const QString pages = user(QStringLiteral("PRAGMA page_count")).value(0).value("page_count");
+    ASSERT_FALSE(user(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)).isEmpty());
+    LogCapture log;
+    Note note;
+    note.text = QString(64 * 1024, QLatin1Char('x'));
+    EXPECT_FALSE(note.saveObject());
+    int reported = 0;
+    for (const QString &line : log.lines())
+        reported += line.contains(QStringLiteral("database or disk is full")) ? 1 : 0;
+    EXPECT_EQ(reported, 1) << qPrintable(log.lines().join('\n'));
+}
+
 TEST_F(Database, ContentVersionIsAtLeastOne)
 {
     for (const auto &[stored, reported] : {std::pair{0, 1}, std::pair{-4, 1}, std::pair{1, 1}, std::pair{7, 7}}) {
