@@ -12,12 +12,16 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QReadWriteLock>
 #include <atomic>
 
 namespace {
 
 // Connections and the content cache. The user lock makes a write and the reading of its row id or
 // change count one step for every thread sharing the user connection.
+// Content readers share the content lock while they use the connection; opening and closing take
+// it alone, so no reader is left holding a connection that was closed under it.
+QReadWriteLock gContentLock;
 sqlite3 *gContent = nullptr;
 sqlite3 *gUser = nullptr;
 QRecursiveMutex gUserLock;
@@ -182,8 +186,14 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
         sqlite3 *db = openKeyed(path, QStringLiteral("content"), &error);
         if (!db)
             return false;
-        sqlite3_close(gContent);
-        gContent = db;
+        sqlite3 *old;
+        {
+            QWriteLocker lock(&gContentLock);
+            old = gContent;
+            gContent = db;
+            resetContentCache(); // nothing read from the old connection outlives it
+        }
+        sqlite3_close(old);
         logLine(QStringLiteral("appDB initialized successfully"));
         return true;
     }
@@ -378,15 +388,18 @@ SQLRows ZivSQLiteHelper::readFromDBForUser(bool user, const SQLStatement &statem
         if (hit != gContentCache.constEnd())
             return *hit;
     }
+    // Held until the rows are cached: a connection opened meanwhile starts its cache afterwards.
+    QReadLocker lock(&gContentLock);
     ++gContentQueries;
     SQLRows rows = readRows(gContent, statement);
-    QMutexLocker lock(&gCacheLock);
+    QMutexLocker cacheLock(&gCacheLock);
     gContentCache.insert(key, rows);
     return rows;
 }
 
 QStringList ZivSQLiteHelper::getAllColumnTitlesOfTable(const QString &table)
 {
+    QReadLocker lock(&gContentLock);
     if (!gContent)
         return {};
     return sqlite::columnNames(gContent, QStringLiteral("SELECT * FROM %1 ORDER BY ROWID ASC LIMIT 1").arg(sqlite::quoteIdentifier(table)));
@@ -417,11 +430,15 @@ int ZivSQLiteHelper::getAppDatabaseVersion()
 
 bool ZivSQLiteHelper::closeDatabase()
 {
-    QMutexLocker lock(&gUserLock);
     // A connection that fails to close stays set, so nothing reads freed memory through it.
-    const bool contentClosed = sqlite3_close(gContent) == SQLITE_OK;
-    if (contentClosed)
-        gContent = nullptr;
+    bool contentClosed;
+    {
+        QWriteLocker lock(&gContentLock);
+        contentClosed = sqlite3_close(gContent) == SQLITE_OK;
+        if (contentClosed)
+            gContent = nullptr;
+    }
+    QMutexLocker lock(&gUserLock);
     const bool userClosed = sqlite3_close(gUser) == SQLITE_OK;
     if (userClosed)
         gUser = nullptr;

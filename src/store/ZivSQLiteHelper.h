@@ -64,6 +64,7 @@ public:
     // The content database's "PRAGMA user_version", at least 1.
     static int getAppDatabaseVersion();
     // Closes the content connection and then the user connection; true only when both closed.
+    // Content queries running on other threads finish first.
     static bool closeDatabase();
 
     // File names and the passphrase every database of the app shares.

@@ -290,6 +290,38 @@ TEST_F(Database, FailedSaveIsLoggedOnceWithSQLitesReason)
     EXPECT_EQ(reported, 1) << qPrintable(log.lines().join('\n'));
 }
 
+// Re-opening the content database on one thread while others read it: every read sees a whole,
+// open connection, the old one or the new one.
+TEST_F(Database, ContentReadsSurviveReopeningOnAnotherThread)
+{
+    openBoth();
+    constexpr int kReaders = 4;
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::atomic<int> reads{0};
+    std::vector<std::unique_ptr<QThread>> readers;
+    for (int t = 0; t < kReaders; ++t) {
+        readers.emplace_back(QThread::create([&, t] {
+            // A bound value of its own per read, so no read is answered by the cache.
+            for (qint64 i = 0; !stop; ++i) {
+                const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(
+                    false, SQLStatement{QStringLiteral("SELECT text FROM word_sentence_en WHERE id = ? AND ? >= 0"), {5, t * 100000000LL + i}});
+                if (rows.size() != 1 || rows.first().value(QStringLiteral("text")) != QLatin1String("apple"))
+                    ++wrong;
+                ++reads;
+            }
+        }));
+        readers.back()->start();
+    }
+    for (int i = 0; i < 25; ++i)
+        EXPECT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
+    stop = true;
+    for (auto &reader : readers)
+        ASSERT_TRUE(reader->wait(QDeadlineTimer(60000)));
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(wrong.load(), 0) << "of " << reads.load() << " reads";
+}
+
 TEST_F(Database, ContentVersionIsAtLeastOne)
 {
     for (const auto &[stored, reported] : {std::pair{0, 1}, std::pair{-4, 1}, std::pair{1, 1}, std::pair{7, 7}}) {
