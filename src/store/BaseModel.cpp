@@ -200,9 +200,6 @@ bool BaseModel::readJSON(const QJsonObject &object, QString *error)
         false, error);
 }
 
-void BaseModel::startTransaction() { ZivSQLiteHelper::executeQuery(QStringLiteral("BEGIN TRANSACTION")); }
-void BaseModel::endTransaction() { ZivSQLiteHelper::executeQuery(QStringLiteral("END TRANSACTION")); }
-
 QString BaseModel::getStringForDate(const QDateTime &date) { return getStringForDate(date, QStringLiteral("yyyy-MM-dd")); }
 QString BaseModel::getStringForDateTime(const QDateTime &date)
 {

@@ -63,9 +63,8 @@ public:
     bool readRow(const SQLRow &row, QString *error = nullptr);
     bool readJSON(const QJsonObject &object, QString *error = nullptr);
 
-    // Class operations every record shares.
-    static void startTransaction();
-    static void endTransaction();
+    // Class operations every record shares. Several saves in one transaction go through
+    // ZivSQLiteHelper::Transaction.
     static QString getStringForDate(const QDateTime &date);
     static QString getStringForDateTime(const QDateTime &date);
     static QString getStringForDate(const QDateTime &date, const QString &format);

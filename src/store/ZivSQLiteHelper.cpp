@@ -18,7 +18,7 @@
 namespace {
 
 // Connections and the content cache. The user lock makes a write and the reading of its row id or
-// change count one step for every thread sharing the user connection.
+// change count one step for every thread sharing the user connection, and a transaction one block.
 // Content readers share the content lock while they use the connection; opening and closing take
 // it alone, so no reader is left holding a connection that was closed under it.
 QReadWriteLock gContentLock;
@@ -291,9 +291,15 @@ std::optional<ZivSQLiteHelper::OldData> ZivSQLiteHelper::saveDataFromOldDatabase
 bool ZivSQLiteHelper::tranzitionToV2(const OldData &data)
 {
     // All or nothing: a failed carry-over leaves no half of the rows behind, so the next start can
-    // carry the kept file over again without doubling anything.
-    QMutexLocker lock(&gUserLock);
-    bool allSucceeded = executeQuery(QStringLiteral("BEGIN TRANSACTION"));
+    // carry the kept file over again without doubling anything. Without a transaction each insert
+    // would stand on its own, so none runs.
+    Transaction transaction;
+    if (!transaction.isActive()) {
+        logLine(QStringLiteral("Error: the carry-over of %1 cannot begin a transaction; the file is kept for the next start")
+                    .arg(oldDatabaseFileName()));
+        return false;
+    }
+    bool allSucceeded = true;
     auto run = [&](const SQLStatement &statement, const QString &shownSql) {
         const bool ok = executeQuery(statement);
         allSucceeded = allSucceeded && ok;
@@ -325,9 +331,9 @@ bool ZivSQLiteHelper::tranzitionToV2(const OldData &data)
                 .arg(shown(dialogueId), audio, shown(mode)));
     }
     if (allSucceeded)
-        allSucceeded = executeQuery(QStringLiteral("COMMIT TRANSACTION"));
+        allSucceeded = transaction.commit();
     else
-        executeQuery(QStringLiteral("ROLLBACK TRANSACTION"));
+        transaction.rollback();
     if (allSucceeded)
         QFile::remove(oldDatabasePath());
     else
@@ -443,6 +449,41 @@ bool ZivSQLiteHelper::closeDatabase()
     if (userClosed)
         gUser = nullptr;
     return contentClosed && userClosed;
+}
+
+ZivSQLiteHelper::Transaction::Transaction()
+{
+    gUserLock.lock();
+    active_ = executeQuery(QStringLiteral("BEGIN TRANSACTION"));
+}
+
+ZivSQLiteHelper::Transaction::~Transaction()
+{
+    if (active_)
+        rollback();
+    gUserLock.unlock();
+}
+
+bool ZivSQLiteHelper::Transaction::commit()
+{
+    if (!active_)
+        return false;
+    active_ = false;
+    if (executeQuery(QStringLiteral("COMMIT TRANSACTION")))
+        return true;
+    // A commit that failed (a full disk) may leave the transaction open: end it here, not in
+    // another thread's next statement.
+    if (gUser && !sqlite3_get_autocommit(gUser))
+        executeQuery(QStringLiteral("ROLLBACK TRANSACTION"));
+    return false;
+}
+
+void ZivSQLiteHelper::Transaction::rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    executeQuery(QStringLiteral("ROLLBACK TRANSACTION"));
 }
 
 int ZivSQLiteHelper::contentQueryCount() { return gContentQueries.load(); }

@@ -322,6 +322,73 @@ TEST_F(Database, ContentReadsSurviveReopeningOnAnotherThread)
     EXPECT_EQ(wrong.load(), 0) << "of " << reads.load() << " reads";
 }
 
+// A thread that ends however the test goes.
+struct JoinedThread
+{
+    std::unique_ptr<QThread> thread;
+    ~JoinedThread()
+    {
+        if (thread)
+            thread->wait(QDeadlineTimer(60000));
+    }
+};
+
+TEST_F(Database, TransactionNeitherTakesInNorRollsBackAnotherThreadsWrite)
+{
+    openBoth();
+    ASSERT_TRUE(Note::createTable());
+    QSemaphore started;
+    std::atomic<bool> theirsSaved{false};
+    JoinedThread other;
+    {
+        ZivSQLiteHelper::Transaction transaction;
+        ASSERT_TRUE(transaction.isActive());
+        other.thread.reset(QThread::create([&] {
+            started.release();
+            Note theirs;
+            theirs.count = -1;
+            theirsSaved = theirs.saveObject();
+        }));
+        other.thread->start();
+        ASSERT_TRUE(started.tryAcquire(1, std::chrono::minutes(1)));
+        // The other thread writes while these run; then all of this transaction is dropped.
+        for (int i = 0; i < 50; ++i) {
+            Note mine;
+            mine.count = i;
+            ASSERT_TRUE(mine.saveObject());
+        }
+        transaction.rollback();
+    }
+    ASSERT_TRUE(other.thread->wait(QDeadlineTimer(60000)));
+    EXPECT_TRUE(theirsSaved);
+    const auto notes = Note::getAllObjects();
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(notes->size(), 1);
+    EXPECT_EQ(notes->first().count, -1);
+}
+
+TEST_F(Database, TransactionReportsACommitThatFailed)
+{
+    openBoth();
+    ASSERT_TRUE(Note::createTable());
+    // A deferred foreign-key violation is only found at COMMIT.
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral(
+        "PRAGMA foreign_keys = ON; CREATE TABLE parent (id INTEGER PRIMARY KEY); "
+        "CREATE TABLE child (parent_id INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED);")));
+    {
+        ZivSQLiteHelper::Transaction transaction;
+        ASSERT_TRUE(transaction.isActive());
+        ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("INSERT INTO child (parent_id) VALUES (7)")));
+        EXPECT_FALSE(transaction.commit());
+        EXPECT_FALSE(transaction.isActive());
+    }
+    // Nothing of it stayed, and the connection is out of the transaction for everyone else.
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("child"), true), 0);
+    ZivSQLiteHelper::Transaction next;
+    EXPECT_TRUE(next.isActive());
+    EXPECT_TRUE(next.commit());
+}
+
 TEST_F(Database, ContentVersionIsAtLeastOne)
 {
     for (const auto &[stored, reported] : {std::pair{0, 1}, std::pair{-4, 1}, std::pair{1, 1}, std::pair{7, 7}}) {
@@ -435,6 +502,27 @@ TEST_F(Database, FailedCarryOverKeepsTheOldDatabase)
     // Nothing half-done stays behind: the next start carries the kept file over once, whole.
     EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("lesson_complete"), true), 0);
     EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("dialogue_complete"), true), 0);
+}
+
+TEST_F(Database, CarryOverRunsNoInsertWhenItsTransactionCannotBegin)
+{
+    const QString old = ZivSQLiteHelper::oldDatabasePath();
+    ASSERT_TRUE(QFile::copy(fixtureFolder() + QStringLiteral("/crypted.sqlite"), old));
+    const auto data = ZivSQLiteHelper::saveDataFromOldDatabase();
+    ASSERT_TRUE(data.has_value());
+    openBoth();
+    // A transaction already open on the connection makes the carry-over's BEGIN fail.
+    ZivSQLiteHelper::Transaction outer;
+    ASSERT_TRUE(outer.isActive());
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("INSERT INTO my_score (score, level, date) VALUES (1, 1, '2026-12-12')")));
+    LogCapture log;
+    EXPECT_FALSE(ZivSQLiteHelper::tranzitionToV2(*data));
+    EXPECT_FALSE(log.contains(QStringLiteral("executed:"))) << qPrintable(log.lines().join('\n'));
+    EXPECT_TRUE(QFileInfo::exists(old));
+    // The transaction it could not begin is left alone, its own work included.
+    EXPECT_TRUE(outer.commit());
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("my_score"), true), 1);
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("lesson_complete"), true), 0);
 }
 
 TEST_F(Database, InsertAndItsIdAreOneStepAcrossThreads)
