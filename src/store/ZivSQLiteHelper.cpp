@@ -83,10 +83,12 @@ sqlite3 *openKeyed(const QString &path, const QString &what, QString *error)
     return db;
 }
 
-// Whether an open database holds any table: an empty file opens as a healthy empty database.
+// Whether an open database holds any table of its own (SQLite's bookkeeping tables aside): an
+// empty file opens as a healthy empty database.
 bool hasTables(sqlite3 *db)
 {
-    const SQLRows rows = sqlite::query(db, {QStringLiteral("SELECT count(*) AS tables FROM sqlite_master WHERE type = 'table'"), {}});
+    const SQLRows rows = sqlite::query(
+        db, {QStringLiteral("SELECT count(*) AS tables FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"), {}});
     return !rows.isEmpty() && rows.first().value(QStringLiteral("tables")).toInt() > 0;
 }
 

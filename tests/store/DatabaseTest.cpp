@@ -256,7 +256,9 @@ const StartCase kStarts[] = {
      [](const QString &target) {
          sqlite::Database db;
          ASSERT_TRUE(db.open(target, ZivSQLiteHelper::kPassphrase));
-         ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (x); DROP TABLE t;")));
+         // Only SQLite's own bookkeeping table is left behind.
+         ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT); INSERT INTO t DEFAULT VALUES; "
+                                            "DROP TABLE t;")));
      },
      nullptr, true, "holds no tables"},
     {"DeletedAfterAnEarlierStart",
