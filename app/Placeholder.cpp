@@ -1,9 +1,9 @@
 #include "Placeholder.h"
 
-#include "kit/GradientLayer.h"
-#include "kit/ReplicatorLayer.h"
-#include "kit/ShapeLayer.h"
-#include "kit/TextLayer.h"
+#include "kit/layers/GradientLayer.h"
+#include "kit/layers/ReplicatorLayer.h"
+#include "kit/layers/ShapeLayer.h"
+#include "kit/layers/TextLayer.h"
 
 #include <QtMath>
 

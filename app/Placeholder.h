@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/View.h"
+#include "kit/views/View.h"
 
 // The first screen until the app's own screens stand: the app's name over a scene that shows
 // what the view system draws (rounded clipping, shadows, gradients, shapes, masks, replicators).

@@ -1,10 +1,10 @@
 // Zentra's entry point: reads the options, builds the window of the chosen device and runs.
 
 #include "Placeholder.h"
-#include "kit/AppPaths.h"
-#include "kit/Application.h"
-#include "kit/Device.h"
-#include "kit/Window.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/screens/Application.h"
+#include "kit/foundation/Device.h"
+#include "kit/views/Window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

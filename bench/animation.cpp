@@ -1,9 +1,9 @@
 // The animation engine under load: one frame of 500 layers animating at once in a window's
 // scene, and the cost of an idle scene (it must schedule no frames at all).
-#include "kit/Clock.h"
-#include "kit/DisplayLink.h"
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/DisplayLink.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 #include "kit/animation/BasicAnimation.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The clock under load: scheduling and running many timers at virtual time.
-#include "kit/Clock.h"
+#include "kit/foundation/Clock.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // The text helpers under load: tokenising and transliterating 10,000 sentences of mixed scripts,
 // as a course's worth of exercise sentences.
-#include "toolkit/StringIOUtilities.h"
+#include "toolkit/text/StringIOUtilities.h"
 
 #include <QCoreApplication>
 #include <QStringList>

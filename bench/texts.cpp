@@ -4,7 +4,7 @@
 #include "store/MultiLang.h"
 #include "store/ZivSQLiteHelper.h"
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

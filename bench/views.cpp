@@ -1,7 +1,7 @@
 // The view system under load: drawing a busy phone screen at scale 2, idle frames, hit testing.
-#include "kit/TextLayer.h"
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/layers/TextLayer.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

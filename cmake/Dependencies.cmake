@@ -42,5 +42,16 @@ set(ZENTRA_KIT_LIBRARIES
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Multimedia Qt6::Svg Qt6::NetworkAuth
   Qt6::Concurrent PkgConfig::FFMPEG PkgConfig::SOUNDTOUCH PocketSphinx::PocketSphinx PkgConfig::BOX2D
   Lame::Lame Threads::Threads)
-set(ZENTRA_APP_LIBRARIES
-  Qt6::HttpServer PkgConfig::SQLCIPHER PkgConfig::MINIZIP PkgConfig::ZLIB PkgConfig::ICU Dtl::Dtl)
+
+# The compile settings (definitions, include folders, options) of every outside library, without
+# linking any: every target of ours compiles with all of them, so the one precompiled header stays
+# valid for each, while each target links only the libraries it uses.
+set(zentra_outside_targets ${ZENTRA_KIT_LIBRARIES} Qt6::HttpServer PkgConfig::SQLCIPHER PkgConfig::MINIZIP
+    PkgConfig::ZLIB PkgConfig::ICU Dtl::Dtl PkgConfig::ESPEAK)
+add_library(zentra_outside INTERFACE)
+foreach(outside IN LISTS zentra_outside_targets)
+  target_compile_definitions(zentra_outside INTERFACE $<TARGET_PROPERTY:${outside},INTERFACE_COMPILE_DEFINITIONS>)
+  target_include_directories(zentra_outside SYSTEM INTERFACE $<TARGET_PROPERTY:${outside},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_options(zentra_outside INTERFACE $<TARGET_PROPERTY:${outside},INTERFACE_COMPILE_OPTIONS>)
+endforeach()
+set_target_properties(zentra_outside PROPERTIES INTERFACE_POSITION_INDEPENDENT_CODE ON)

@@ -1,31 +1,130 @@
-# Settings every target of ours shares: warnings (errors when asked) and the Qt precompiled header.
+# Settings every target of ours shares, and the libraries of the app with their declared layers.
+
+# Warnings (errors when asked) and the precompiled header every target of ours shares.
 function(zentra_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(ZENTRA_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  if(target STREQUAL "kit")
-    target_precompile_headers(kit PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
-  else()
-    target_precompile_headers(${target} REUSE_FROM zentra_pch)
+  if(target STREQUAL "zentra_pch")
+    return()
   endif()
+  target_precompile_headers(${target} REUSE_FROM zentra_pch)
 endfunction()
 
-# One precompiled header shared by the app, tools, tests and benchmarks (same flags everywhere).
+# One precompiled header of Qt for every library, tool and the app. It is compiled with the same
+# definitions as every target that reuses it (ZENTRA_OUTSIDE_LIBRARIES), or the compiler would
+# quietly ignore it.
 add_library(zentra_pch STATIC "${CMAKE_SOURCE_DIR}/cmake/pch.cpp")
-target_link_libraries(zentra_pch PUBLIC ${ZENTRA_KIT_LIBRARIES} ${ZENTRA_APP_LIBRARIES})
+target_link_libraries(zentra_pch PUBLIC Qt6::Core zentra_outside)
 target_compile_options(zentra_pch PRIVATE -Wall -Wextra)
 target_precompile_headers(zentra_pch PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
 
-# The platform layer may never include an app header: checked at configure time.
-function(zentra_forbid_app_includes target sources)
-  set(app_folders store toolkit shell speech lesson exercises server home vocabulary conversations
-      chatbot periodic progress settings)
-  list(JOIN app_folders "|" alternatives)
-  foreach(source IN LISTS sources)
-    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](${alternatives})/")
-    if(lines)
-      message(FATAL_ERROR "${source} is part of kit and includes an app header: ${lines}")
+# zentra_library(<name> FOLDERS <folders under src/> [DEPENDS <libraries of ours>] [LIBRARIES <outside>])
+#
+# A static library of the sources in those folders (with their subfolders, less the subfolders
+# another library owns). DEPENDS lists every library of ours whose headers it includes, and only
+# libraries declared before it: so the graph has no cycle, and the layering check
+# (zentra_check_layers) fails the build when a source includes a header of a library it does not
+# declare.
+set_property(GLOBAL PROPERTY ZENTRA_LIBRARIES "")
+set_property(GLOBAL PROPERTY ZENTRA_CHECKED_TARGETS "")
+
+function(zentra_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;DEPENDS;LIBRARIES")
+  zentra_check_declared("${name}" "${arg_DEPENDS}")
+  set(sources "")
+  foreach(folder IN LISTS arg_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/src/${folder}/*.h")
+    list(APPEND sources ${found})
+  endforeach()
+  # Subfolders of another library's folder belong to that library (store/schema is not store).
+  get_property(libraries GLOBAL PROPERTY ZENTRA_LIBRARIES)
+  foreach(other IN LISTS libraries)
+    get_property(other_folders GLOBAL PROPERTY ZENTRA_FOLDERS_${other})
+    foreach(other_folder IN LISTS other_folders)
+      list(FILTER sources EXCLUDE REGEX "/src/${other_folder}/")
+    endforeach()
+  endforeach()
+  if(NOT sources)
+    message(FATAL_ERROR "zentra_library(${name}): no sources in ${arg_FOLDERS}")
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${arg_DEPENDS} ${arg_LIBRARIES} zentra_outside)
+  zentra_target(${name})
+  set_property(GLOBAL APPEND PROPERTY ZENTRA_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY ZENTRA_FOLDERS_${name} ${arg_FOLDERS})
+  zentra_layered(${name} "${sources}" "${name};${arg_DEPENDS}")
+endfunction()
+
+# zentra_tool(<name> [DEPENDS <libraries of ours>] [LIBRARIES <outside>] [DEMO])
+# tools/<name>/ as one executable. A demo tool (for people to look at, not used by the build or
+# the tests) is built only when asked: `cmake --build build --target demos`.
+function(zentra_tool name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "DEMO" "" "DEPENDS;LIBRARIES")
+  zentra_check_declared("${name}" "${arg_DEPENDS}")
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/${name}/*.cpp" "${CMAKE_SOURCE_DIR}/tools/${name}/*.h")
+  if(arg_DEMO)
+    add_executable(${name} EXCLUDE_FROM_ALL ${sources})
+    if(NOT TARGET demos)
+      add_custom_target(demos)
     endif()
+    add_dependencies(demos ${name})
+  else()
+    add_executable(${name} ${sources})
+  endif()
+  target_link_libraries(${name} PRIVATE ${arg_DEPENDS} ${arg_LIBRARIES} zentra_outside)
+  zentra_target(${name})
+  zentra_layered(${name} "${sources}" "${arg_DEPENDS}")
+endfunction()
+
+function(zentra_check_declared name depends)
+  get_property(libraries GLOBAL PROPERTY ZENTRA_LIBRARIES)
+  foreach(dependency IN LISTS depends)
+    if(NOT dependency IN_LIST libraries)
+      message(FATAL_ERROR "${name} depends on '${dependency}', which is not a library declared before it "
+                          "(libraries stand in layers: each may use only those declared earlier)")
+    endif()
+  endforeach()
+endfunction()
+
+# Remembers what the layering check of a target reads: its sources and the libraries it may include.
+function(zentra_layered target sources allowed)
+  set_property(GLOBAL APPEND PROPERTY ZENTRA_CHECKED_TARGETS ${target})
+  set_property(GLOBAL PROPERTY ZENTRA_SOURCES_${target} ${sources})
+  set_property(GLOBAL PROPERTY ZENTRA_ALLOWED_${target} ${allowed})
+endfunction()
+
+# After every library and tool is declared: a build step per target that reads its sources' quoted
+# includes and fails when one names a header of a library the target does not declare. It runs
+# again whenever one of those sources changes, so an include that would close a cycle fails the
+# build at once.
+function(zentra_check_layers)
+  get_property(libraries GLOBAL PROPERTY ZENTRA_LIBRARIES)
+  set(owners "")
+  foreach(library IN LISTS libraries)
+    get_property(folders GLOBAL PROPERTY ZENTRA_FOLDERS_${library})
+    foreach(folder IN LISTS folders)
+      list(APPEND owners "${folder}=${library}")
+    endforeach()
+  endforeach()
+  get_property(targets GLOBAL PROPERTY ZENTRA_CHECKED_TARGETS)
+  foreach(target IN LISTS targets)
+    get_property(sources GLOBAL PROPERTY ZENTRA_SOURCES_${target})
+    get_property(allowed GLOBAL PROPERTY ZENTRA_ALLOWED_${target})
+    set(list_file "${CMAKE_BINARY_DIR}/layers/${target}.cmake")
+    file(WRITE "${list_file}.in"
+         "set(TARGET \"${target}\")\nset(SOURCES \"${sources}\")\nset(ALLOWED \"${allowed}\")\nset(OWNERS \"${owners}\")\n")
+    configure_file("${list_file}.in" "${list_file}" COPYONLY)
+    set(stamp "${CMAKE_BINARY_DIR}/layers/${target}.checked")
+    add_custom_command(
+      OUTPUT "${stamp}"
+      COMMAND ${CMAKE_COMMAND} -DLIST_FILE=${list_file} -DSTAMP=${stamp} -P "${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake"
+      DEPENDS ${sources} "${list_file}" "${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake"
+      COMMENT "Checking the includes of ${target} against its declared libraries"
+      VERBATIM)
+    add_custom_target(${target}_layers DEPENDS "${stamp}")
+    add_dependencies(${target} ${target}_layers)
   endforeach()
 endfunction()

@@ -1,5 +1,7 @@
 #include "conversations/ConversationItemRecorded.h"
 
+#include "store/RecordTables.h"
+
 const RecordClass &ConversationItemRecorded::staticClass()
 {
     static const RecordClass cls(
@@ -11,8 +13,7 @@ const RecordClass &ConversationItemRecorded::staticClass()
                       &ConversationItemRecorded::conversationItemId_),
          fields::make(QStringLiteral("wordId"), QStringLiteral("word_id"), &ConversationItemRecorded::wordId_), createdAtField(),
          updatedAtField()},
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER, "
-                       "conversation_id INTEGER, conversation_item_id INTEGER, word_id INTEGER, created_at INTEGER, updated_at INTEGER )"),
+        RecordTables::createStatement(QStringLiteral("ConversationItemRecorded")),
         QString(), QStringList(), [] { return std::make_unique<ConversationItemRecorded>(); });
     return cls;
 }

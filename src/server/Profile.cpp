@@ -1,8 +1,10 @@
 #include "server/Profile.h"
 
+#include "store/RecordTables.h"
+
 #include "store/MultiLang.h"
 
-#include "kit/Clock.h"
+#include "kit/foundation/Clock.h"
 
 #include <QLocale>
 
@@ -43,9 +45,7 @@ const RecordClass &Profile::staticClass()
          fields::make(QStringLiteral("streakCount"), QStringLiteral("streak_count"), &Profile::streakCount_),
          fields::make(QStringLiteral("streakRecord"), QStringLiteral("streak_record"), &Profile::streakRecord_), createdAtField(),
          updatedAtField(), dirtyField()},
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER, "
-                       "difficulty INTEGER, score INTEGER, level INTEGER, streak_date TEXT, streak_count INTEGER, "
-                       "streak_record INTEGER, created_at INTEGER, updated_at INTEGER, dirty NUMERIC NOT NULL DEFAULT 1 )"),
+        RecordTables::createStatement(QStringLiteral("Profile")),
         QString(),
         {QStringLiteral("targetLanguage"), QStringLiteral("difficultyLevel"), QStringLiteral("score"), QStringLiteral("streakDate"),
          QStringLiteral("streakCount"), QStringLiteral("streakRecord"), QStringLiteral("createdAt"), QStringLiteral("updatedAt")},

@@ -1,6 +1,6 @@
 #include "server/ProfilePictureUser.h"
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "store/MultiLang.h"
 #include "store/ZivSQLiteHelper.h"
 
-#include "kit/Clock.h"
+#include "kit/foundation/Clock.h"
 
 #include <QMutex>
 #include <cmath>

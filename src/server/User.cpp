@@ -1,5 +1,7 @@
 #include "server/User.h"
 
+#include "store/RecordTables.h"
+
 namespace {
 
 QVariant text(const QString &value) { return value.isNull() ? QVariant() : QVariant(value); }
@@ -32,9 +34,7 @@ const RecordClass &User::staticClass()
          sharedPersonField(QStringLiteral("hasPicture")),
          fields::make(QStringLiteral("authKey"), QStringLiteral("auth_key"), &User::authKey_), createdAtField(), updatedAtField(),
          dirtyField()},
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, user_id TEXT, native TEXT, "
-                       "muid TEXT, facebook TEXT, google TEXT, state INTEGER, country TEXT, name TEXT, email TEXT, picture NUMERIC, "
-                       "auth_key TEXT, created_at INTEGER, updated_at INTEGER, dirty NUMERIC NOT NULL DEFAULT 1 )"),
+        RecordTables::createStatement(QStringLiteral("User")),
         QString(), {QStringLiteral("name"), QStringLiteral("email"), QStringLiteral("createdAt"), QStringLiteral("updatedAt")},
         [] { return std::make_unique<User>(); });
     return cls;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/AlertView.h"
+#include "kit/screens/AlertView.h"
 
 #include <memory>
 

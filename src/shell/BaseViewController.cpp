@@ -5,7 +5,7 @@
 #include "store/MultiLang.h"
 #include "store/Util.h"
 
-#include "kit/View.h"
+#include "kit/views/View.h"
 
 QString BaseViewController::getNibName() const
 {

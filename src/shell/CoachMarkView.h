@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/GestureRecognizerDelegate.h"
-#include "kit/View.h"
+#include "kit/gestures/GestureRecognizerDelegate.h"
+#include "kit/views/View.h"
 #include "kit/animation/AnimationDelegate.h"
 
 #include <QPainterPath>

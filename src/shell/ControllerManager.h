@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/View.h"
-#include "kit/ViewController.h"
+#include "kit/views/View.h"
+#include "kit/screens/ViewController.h"
 
 #include <QPointer>
 #include <QString>

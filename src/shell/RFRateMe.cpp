@@ -2,10 +2,10 @@
 
 #include "store/MultiLang.h"
 
-#include "kit/AlertView.h"
-#include "kit/Bundle.h"
-#include "kit/Clock.h"
-#include "kit/UserDefaults.h"
+#include "kit/screens/AlertView.h"
+#include "kit/foundation/Bundle.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/services/Analytics.h"
 #include "kit/services/URLOpener.h"
 

@@ -4,14 +4,14 @@
 #include "store/MultiLang.h"
 #include "store/Util.h"
 
-#include "kit/AppPaths.h"
-#include "kit/Button.h"
-#include "kit/DispatchQueue.h"
-#include "kit/Font.h"
-#include "kit/Keyboard.h"
-#include "kit/Label.h"
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/controls/Button.h"
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/text/Font.h"
+#include "kit/text/Keyboard.h"
+#include "kit/text/Label.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 
 #include <QFileInfo>
 

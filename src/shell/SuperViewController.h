@@ -2,9 +2,9 @@
 
 #include "shell/BaseViewController.h"
 
-#include "kit/Button.h"
-#include "kit/Image.h"
-#include "kit/TextField.h"
+#include "kit/controls/Button.h"
+#include "kit/images/Image.h"
+#include "kit/text/TextField.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 #include "shell/TabBarButton.h"
 
-#include "kit/Image.h"
+#include "kit/images/Image.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
-#include "toolkit/IOUtilitiesGlobals.h"
-#include "toolkit/ImageIOUtilities.h"
+#include "toolkit/foundation/IOUtilitiesGlobals.h"
+#include "toolkit/graphics/ImageIOUtilities.h"
 
 namespace {
 

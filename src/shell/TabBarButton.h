@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/TabBarItem.h"
+#include "kit/screens/TabBarItem.h"
 
 // An item of the home screen's tab bar: its picture, its title in the mother language and its
 // style (0 categories, 1 lessons, 2 statistics and profile, 3 leaderboard).

@@ -1,7 +1,7 @@
 #include "speech/AudioMng.h"
 
-#include "kit/AppPaths.h"
-#include "kit/Clock.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Clock.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/media/StreamPlayer.h"
 #include "kit/media/SystemSound.h"

@@ -1,7 +1,7 @@
 #include "speech/Authorization.h"
 
-#include "kit/AlertView.h"
-#include "kit/Application.h"
+#include "kit/screens/AlertView.h"
+#include "kit/screens/Application.h"
 #include "kit/speech/SpeechAuthorization.h"
 #include "kit/speech/SpeechRecognizer.h"
 #include "store/MultiLang.h"

@@ -2,7 +2,7 @@
 
 #include "server/ABTestingManager.h"
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 
 #include <QDebug>
 #include <QFile>

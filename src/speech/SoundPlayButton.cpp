@@ -1,14 +1,14 @@
 #include "speech/SoundPlayButton.h"
 
-#include "kit/Image.h"
-#include "kit/ImageView.h"
-#include "kit/Touch.h"
+#include "kit/images/Image.h"
+#include "kit/images/ImageView.h"
+#include "kit/gestures/Touch.h"
 #include "speech/SoundPlayButtonDelegate.h"
 #include "store/Util.h"
-#include "toolkit/ColorKVXUtilities.h"
-#include "toolkit/IOUtilitiesGlobals.h"
-#include "toolkit/ImageViewIOUtilities.h"
-#include "toolkit/ViewIOUtilities.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
+#include "toolkit/foundation/IOUtilitiesGlobals.h"
+#include "toolkit/controls/ImageViewIOUtilities.h"
+#include "toolkit/views/ViewIOUtilities.h"
 
 namespace {
 

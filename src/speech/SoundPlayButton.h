@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Control.h"
-#include "kit/ImageView.h"
+#include "kit/controls/Control.h"
+#include "kit/images/ImageView.h"
 
 #include <QColor>
 #include <QPointer>

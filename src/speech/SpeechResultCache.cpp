@@ -1,40 +1,37 @@
 #include "speech/SpeechResultCache.h"
 
-#include <QHash>
-#include <mutex>
+#include "store/CacheManager.h"
+
+#include <atomic>
 
 namespace {
 
-class MemorySpeechResultCache final : public SpeechResultCache
+// The results as CacheManager keeps them: values of the recognisers' own type.
+class CachedSpeechResults final : public SpeechResultCache
 {
 public:
     std::optional<SpeechRecognitionResult> getSpeechRecognitionResultForAudioFilePath(const QString &path, qint32 language) override
     {
-        std::lock_guard lock(mutex_);
-        const auto found = results_.constFind({path, language});
-        if (found == results_.constEnd())
-            return std::nullopt;
-        return *found;
+        const std::any kept = CacheManager::sharedManager().getSpeechRecognitionResultForAudioFilePath(path, language);
+        if (const auto *result = std::any_cast<SpeechRecognitionResult>(&kept))
+            return *result;
+        return std::nullopt;
     }
     void setSpeechRecognitionResult(const SpeechRecognitionResult &result, const QString &path, qint32 language) override
     {
-        std::lock_guard lock(mutex_);
-        results_.insert({path, language}, result);
+        CacheManager::sharedManager().setSpeechRecognitionResult(result, path, language);
     }
-
-private:
-    std::mutex mutex_;
-    QHash<std::pair<QString, qint32>, SpeechRecognitionResult> results_;
 };
 
-SpeechResultCache *g_installed = nullptr;
+std::atomic<SpeechResultCache *> g_installed = nullptr;
 
 } // namespace
 
 SpeechResultCache &SpeechResultCache::shared()
 {
-    static MemorySpeechResultCache memory;
-    return g_installed ? *g_installed : memory;
+    static CachedSpeechResults cached;
+    SpeechResultCache *installed = g_installed.load();
+    return installed ? *installed : cached;
 }
 
 void SpeechResultCache::setShared(SpeechResultCache *cache) { g_installed = cache; }

@@ -6,8 +6,8 @@
 #include <optional>
 
 // Recognition results of audio files per target language, kept for the run so a file is
-// recognised once. CacheManager holds the app's caches: it installs itself with setShared();
-// until then an in-memory cache stands in.
+// recognised once. The shared cache keeps them among the app's caches (CacheManager); tests may
+// put another cache in its place.
 class SpeechResultCache
 {
 public:
@@ -16,6 +16,6 @@ public:
     virtual void setSpeechRecognitionResult(const SpeechRecognitionResult &result, const QString &path, qint32 language) = 0;
 
     static SpeechResultCache &shared();
-    // Not owned; null restores the in-memory stand-in.
+    // Not owned; null restores the app's caches.
     static void setShared(SpeechResultCache *cache);
 };

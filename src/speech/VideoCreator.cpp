@@ -1,6 +1,6 @@
 #include "speech/VideoCreator.h"
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/media/MediaComposition.h"
 #include "kit/media/MediaExport.h"
 #include "kit/media/MediaInfo.h"

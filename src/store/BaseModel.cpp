@@ -3,7 +3,7 @@
 #include "store/FieldTransformers.h"
 #include "store/ZivSQLiteHelper.h"
 
-#include "kit/Clock.h"
+#include "kit/foundation/Clock.h"
 
 #include <QJsonArray>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/RecordClass.h"
-#include "store/SQLRow.h"
+#include "store/schema/SQLRow.h"
 
 #include <QDateTime>
 #include <QJsonObject>

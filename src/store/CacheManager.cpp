@@ -9,7 +9,7 @@ CacheManager &CacheManager::sharedManager()
     return instance;
 }
 
-CacheManager::CacheManager() { SpeechResultCache::setShared(this); }
+CacheManager::CacheManager() = default;
 
 void CacheManager::setSources(Sources sources)
 {
@@ -125,19 +125,16 @@ void CacheManager::invalidateCompletedDailyLessonsCache()
     completedDailyLessonsCache_.clear();
 }
 
-std::optional<SpeechRecognitionResult> CacheManager::getSpeechRecognitionResultForAudioFilePath(const QString &path, qint32 language)
+std::any CacheManager::getSpeechRecognitionResultForAudioFilePath(const QString &path, qint32 language)
 {
     QMutexLocker lock(&lock_);
-    const auto found = speechRecognitionResultsCache_.constFind(getKeyForSpeechRecognitionWithAudioFilePath(path, language));
-    if (found == speechRecognitionResultsCache_.constEnd())
-        return std::nullopt;
-    return *found;
+    return speechRecognitionResultsCache_.value(getKeyForSpeechRecognitionWithAudioFilePath(path, language));
 }
 
-void CacheManager::setSpeechRecognitionResult(const SpeechRecognitionResult &result, const QString &path, qint32 language)
+void CacheManager::setSpeechRecognitionResult(std::any result, const QString &path, qint32 language)
 {
     QMutexLocker lock(&lock_);
-    speechRecognitionResultsCache_.insert(getKeyForSpeechRecognitionWithAudioFilePath(path, language), result);
+    speechRecognitionResultsCache_.insert(getKeyForSpeechRecognitionWithAudioFilePath(path, language), std::move(result));
 }
 
 bool CacheManager::databaseLessonCompleted(int lesson, int language, int difficulty)

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "speech/SpeechResultCache.h"
-
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <any>
 #include <functional>
 
 // In-memory caches that spare repeated database queries: category completion, completed lessons,
 // completed daily lessons (read-through: a miss asks the progress or periodic-lesson code and keeps
 // the answer, NO included) and speech-recognition results of audio files. Thread-safe; empty at
-// every start. Created on first use, it becomes the recognisers' result cache.
-class CacheManager final : public SpeechResultCache
+// every start. The recognition results are the recognisers' own type, which the store does not
+// know: it keeps them as they are given (the speech side's result cache reads and writes them).
+class CacheManager final
 {
 public:
     // The database answers behind the progress caches. The progress and periodic-lesson code fill
@@ -42,8 +42,9 @@ public:
     void setDailyLessonCompleted(const QString &date, int language);
     void invalidateCompletedDailyLessonsCache();
 
-    std::optional<SpeechRecognitionResult> getSpeechRecognitionResultForAudioFilePath(const QString &path, qint32 language) override;
-    void setSpeechRecognitionResult(const SpeechRecognitionResult &result, const QString &path, qint32 language) override;
+    // An empty value when nothing is kept for the file in that language.
+    std::any getSpeechRecognitionResultForAudioFilePath(const QString &path, qint32 language);
+    void setSpeechRecognitionResult(std::any result, const QString &path, qint32 language);
 
     // The default database answers (the queries of the progress and periodic-lesson code).
     static bool databaseLessonCompleted(int lesson, int language, int difficulty);
@@ -58,5 +59,5 @@ private:
     QHash<QString, QString> categoryCompletionCache_;
     QHash<QString, bool> completedLessonsCache_;
     QHash<QString, bool> completedDailyLessonsCache_;
-    QHash<QString, SpeechRecognitionResult> speechRecognitionResultsCache_;
+    QHash<QString, std::any> speechRecognitionResultsCache_;
 };

@@ -1,6 +1,6 @@
 #include "store/FieldTransformers.h"
 
-#include "store/SQLRow.h"
+#include "store/schema/SQLRow.h"
 
 #include <QDateTime>
 #include <QLocale>

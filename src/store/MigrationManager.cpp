@@ -1,6 +1,5 @@
 #include "store/MigrationManager.h"
 
-#include "conversations/ConversationItemRecorded.h"
 #include "store/AppInfo.h"
 #include "store/CoachMark.h"
 #include "store/MigrationRunner.h"
@@ -8,8 +7,8 @@
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 
-#include "kit/AppPaths.h"
-#include "kit/UserDefaults.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -81,6 +80,13 @@ SQLRows userRows(const QString &sql, const QVariantList &values = {})
 int integerOf(const SQLRow &row, const QString &column) { return row.value(column).toInt(); }
 
 // The conversation a conversation line belongs to, from the content database; 0 when unknown.
+// Sets a field of a record known only by its class, by the field's name.
+void setRecordField(BaseModel &record, const QString &name, const QVariant &value)
+{
+    if (const FieldSpec *field = record.recordClass().fieldNamed(name))
+        field->set(record, value);
+}
+
 std::optional<int> conversationOfItem(int itemId)
 {
     const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(
@@ -287,17 +293,24 @@ bool MigrationManager::migrateTo4_4()
     if (!kit::AppPaths::documentsDirectory().isEmpty() && Util::tableExists(QStringLiteral("dialogue_complete")))
         block.check(renameRecordings(language));
 
-    // 15: recorded conversation lines as records.
-    if (!ConversationItemRecorded::tableExists()) {
-        block.check(ConversationItemRecorded::createTable());
+    // 15: recorded conversation lines as records. The record class belongs to the conversations and
+    // is registered at start-up; without it the lines stay where they are and the block is not
+    // recorded, so a later start carries them over.
+    const RecordClass &recorded = RecordTables::conversationItemRecorded();
+    if (!recorded.fieldNamed(QStringLiteral("conversationItemId"))) {
+        qWarning("MIGRATION: the recorded conversation lines wait: their record class is not registered");
+        block.check(false);
+    } else if (!Util::tableExists(recorded.tableName())) {
+        block.check(RecordTables::createTable(recorded));
         for (const SQLRow &row : userRows(QStringLiteral("SELECT * FROM dialogue_complete"))) {
-            ConversationItemRecorded record;
-            record.setTargetLanguage(integerOf(row, QStringLiteral("language_id")));
-            record.setConversationItemId(integerOf(row, QStringLiteral("dialogue_id")));
-            record.setWordId(integerOf(row, QStringLiteral("sentence_id")));
-            if (const std::optional<int> conversation = conversationOfItem(record.conversationItemId()))
-                record.setConversationId(*conversation);
-            block.check(record.saveObject());
+            const std::unique_ptr<BaseModel> record = recorded.makeRecord();
+            const int item = integerOf(row, QStringLiteral("dialogue_id"));
+            setRecordField(*record, QStringLiteral("targetLanguage"), integerOf(row, QStringLiteral("language_id")));
+            setRecordField(*record, QStringLiteral("conversationItemId"), item);
+            setRecordField(*record, QStringLiteral("wordId"), integerOf(row, QStringLiteral("sentence_id")));
+            if (const std::optional<int> conversation = conversationOfItem(item))
+                setRecordField(*record, QStringLiteral("conversationId"), *conversation);
+            block.check(record->saveObject());
         }
     }
 

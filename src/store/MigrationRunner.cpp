@@ -1,7 +1,7 @@
 #include "store/MigrationRunner.h"
 
-#include "kit/Bundle.h"
-#include "kit/UserDefaults.h"
+#include "kit/foundation/Bundle.h"
+#include "kit/foundation/UserDefaults.h"
 
 #include <QMutex>
 #include <QStringList>

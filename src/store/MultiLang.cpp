@@ -1,16 +1,16 @@
 #include "store/MultiLang.h"
 
-#include "store/LanguageTable.h"
-#include "store/TextsFile.h"
+#include "store/schema/LanguageTable.h"
+#include "store/schema/TextsFile.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
-#include "toolkit/LocaleKVXUtilities.h"
-#include "toolkit/StringKVXUtilities.h"
+#include "toolkit/text/LocaleKVXUtilities.h"
+#include "toolkit/text/StringKVXUtilities.h"
 
-#include "kit/AppPaths.h"
-#include "kit/Bundle.h"
-#include "kit/DispatchQueue.h"
-#include "kit/UserDefaults.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Bundle.h"
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QHash>

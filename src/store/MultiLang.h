@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/SQLRow.h"
-#include "toolkit/StringKVXUtilities.h"
+#include "store/schema/SQLRow.h"
+#include "toolkit/text/StringKVXUtilities.h"
 
 #include <QList>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "store/StoreFixtures.h"
 
-#include "store/ContentSchema.h"
-#include "store/SQLite.h"
+#include "store/schema/ContentSchema.h"
+#include "store/schema/SQLite.h"
 #include "store/ZivSQLiteHelper.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "store/UserDefaultsManager.h"
 
-#include "kit/UserDefaults.h"
+#include "kit/foundation/UserDefaults.h"
 
 UserDefaultsManager &UserDefaultsManager::sharedManager()
 {

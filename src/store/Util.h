@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LanguageInfo.h"
+#include "store/schema/LanguageInfo.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "store/Util.h"
 
-#include "kit/ActivityIndicatorView.h"
-#include "kit/DispatchQueue.h"
-#include "kit/View.h"
+#include "kit/controls/ActivityIndicatorView.h"
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/views/View.h"
 
 #include <QPointer>
 

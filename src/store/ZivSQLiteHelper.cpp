@@ -1,12 +1,12 @@
 #include "store/ZivSQLiteHelper.h"
 
-#include "store/ContentSchema.h"
+#include "store/schema/ContentSchema.h"
+#include "store/schema/SQLite.h"
 #include "store/MigrationRunner.h"
-#include "store/SQLite.h"
 #include "store/Util.h"
 
-#include "kit/AppPaths.h"
-#include "kit/StoredFile.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/StoredFile.h"
 
 #include <QFile>
 #include <QFileInfo>

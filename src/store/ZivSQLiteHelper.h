@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/SQLRow.h"
+#include "store/schema/SQLRow.h"
 
 #include <QHash>
 #include <QString>

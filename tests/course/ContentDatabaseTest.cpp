@@ -1,10 +1,10 @@
 // Checks of the built course: the encrypted content database and the user template, opened through
 // SQLCipher with the passphrase, as the app will read them.
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/BuildConfig.h"
-#include "store/ContentSchema.h"
-#include "store/CourseSource.h"
+#include "store/schema/ContentSchema.h"
+#include "store/schema/CourseSource.h"
 
 #include <QProcess>
 #include <QSet>

@@ -2,7 +2,7 @@
 // the same content on every run.
 
 #include "kit/BuildConfig.h"
-#include "store/ContentSchema.h"
+#include "store/schema/ContentSchema.h"
 
 #include <QDir>
 #include <QProcess>

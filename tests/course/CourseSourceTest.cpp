@@ -1,6 +1,6 @@
 // The course source format: parsing, verb expansion and the rules the builder enforces.
 
-#include "store/CourseSource.h"
+#include "store/schema/CourseSource.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // for present.
 
 #include "kit/BuildConfig.h"
-#include "store/TextsFile.h"
+#include "store/schema/TextsFile.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>

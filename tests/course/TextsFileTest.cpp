@@ -1,6 +1,6 @@
 // The interface-texts file format.
 
-#include "store/TextsFile.h"
+#include "store/schema/TextsFile.h"
 
 #include <gtest/gtest.h>
 

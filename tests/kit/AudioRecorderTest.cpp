@@ -1,5 +1,5 @@
 #include "support/MediaFixtures.h"
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/media/AudioDevices.h"
 #include "kit/media/AudioInput.h"

@@ -1,6 +1,6 @@
 #include "KitPrinters.h"
-#include "kit/AppPaths.h"
-#include "kit/Bundle.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Bundle.h"
 #include "kit/BuildConfig.h"
 
 #include <QDir>

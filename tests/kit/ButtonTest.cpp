@@ -2,11 +2,11 @@
 // sequences from real touches, multi-line titles, and a screenshot of the states on each device.
 #include "support/Screenshots.h"
 
-#include "kit/Button.h"
-#include "kit/Font.h"
-#include "kit/ImageView.h"
-#include "kit/Label.h"
-#include "kit/Window.h"
+#include "kit/controls/Button.h"
+#include "kit/text/Font.h"
+#include "kit/images/ImageView.h"
+#include "kit/text/Label.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 

@@ -1,4 +1,4 @@
-#include "kit/Clock.h"
+#include "kit/foundation/Clock.h"
 #include "kit/testing/VirtualClock.h"
 
 #include <QObject>

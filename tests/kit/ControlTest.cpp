@@ -1,6 +1,6 @@
 // Control events and states for finger sequences, driven through the window's touch path.
-#include "kit/Control.h"
-#include "kit/Window.h"
+#include "kit/controls/Control.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 

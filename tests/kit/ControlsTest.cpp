@@ -1,13 +1,13 @@
 // Switch, slider, segmented control, page control, time picker, activity indicator and progress
 // view: their events and motions at virtual time, and a sampler of every one in its states.
-#include "kit/ActivityIndicatorView.h"
-#include "kit/DatePicker.h"
-#include "kit/PageControl.h"
-#include "kit/ProgressView.h"
-#include "kit/SegmentedControl.h"
-#include "kit/Slider.h"
-#include "kit/Switch.h"
-#include "kit/Window.h"
+#include "kit/controls/ActivityIndicatorView.h"
+#include "kit/controls/DatePicker.h"
+#include "kit/controls/PageControl.h"
+#include "kit/controls/ProgressView.h"
+#include "kit/controls/SegmentedControl.h"
+#include "kit/controls/Slider.h"
+#include "kit/controls/Switch.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 

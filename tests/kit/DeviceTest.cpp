@@ -1,8 +1,8 @@
-#include "kit/AppPaths.h"
-#include "kit/Device.h"
-#include "kit/UserDefaults.h"
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Device.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 
 #include <QDir>
 #include <QTemporaryDir>

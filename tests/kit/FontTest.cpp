@@ -1,6 +1,6 @@
 // The font registry: face names the app uses resolve to installed families and weights, and every
 // script the courses show has a face in the fallback chain.
-#include "kit/Font.h"
+#include "kit/text/Font.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,9 +1,9 @@
 // Named images with device and scale variants, the memory cache, templates, encoding, and the
 // image view's content and frame-by-frame animation on the clock.
-#include "kit/AppPaths.h"
-#include "kit/Device.h"
-#include "kit/Image.h"
-#include "kit/ImageView.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Device.h"
+#include "kit/images/Image.h"
+#include "kit/images/ImageView.h"
 #include "kit/testing/VirtualClock.h"
 
 #include <QDir>

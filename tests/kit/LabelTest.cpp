@@ -2,9 +2,9 @@
 // units, and a sampler of every script family drawn on each device.
 #include "support/Screenshots.h"
 
-#include "kit/Font.h"
-#include "kit/Label.h"
-#include "kit/Window.h"
+#include "kit/text/Font.h"
+#include "kit/text/Label.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 
 #include <QFontMetricsF>

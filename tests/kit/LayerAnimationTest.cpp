@@ -1,8 +1,8 @@
 // Layer animations at virtual time: timing (curves, begin, offset, speed, repeats, fills), kinds
 // (basic, keyframe, spring, group), keys, delegates, path morphing and layer transitions.
-#include "kit/DisplayLink.h"
-#include "kit/Layer.h"
-#include "kit/ShapeLayer.h"
+#include "kit/foundation/DisplayLink.h"
+#include "kit/layers/Layer.h"
+#include "kit/layers/ShapeLayer.h"
 #include "kit/animation/AnimationDelegate.h"
 #include "kit/animation/AnimationGroup.h"
 #include "kit/animation/BasicAnimation.h"

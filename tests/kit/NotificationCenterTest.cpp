@@ -1,6 +1,6 @@
 #include "KitPrinters.h"
-#include "kit/DispatchGroup.h"
-#include "kit/NotificationCenter.h"
+#include "kit/foundation/DispatchGroup.h"
+#include "kit/foundation/NotificationCenter.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The pulsing halo: its disc grows from nothing and fades through half its start alpha at the key
 // time, endlessly; several halos are staggered evenly over one pulse.
-#include "kit/PulsingHaloLayer.h"
+#include "kit/layers/PulsingHaloLayer.h"
 #include "kit/testing/VirtualClock.h"
 
 #include <gtest/gtest.h>

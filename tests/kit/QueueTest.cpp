@@ -1,7 +1,7 @@
 #include "KitPrinters.h"
-#include "kit/DispatchGroup.h"
-#include "kit/DispatchQueue.h"
-#include "kit/Once.h"
+#include "kit/foundation/DispatchGroup.h"
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/Once.h"
 #include "kit/testing/VirtualClock.h"
 
 #include <QMutex>

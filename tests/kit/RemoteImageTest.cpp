@@ -1,11 +1,10 @@
 // Remote pictures from a real HTTP server on 127.0.0.1: placeholder while loading, one download
 // per picture thanks to the memory and disk caches, and failures that keep the placeholder.
-#include "kit/ImageView.h"
-#include "kit/RemoteImageLoader.h"
+#include "kit/images/ImageView.h"
+#include "kit/images/RemoteImageLoader.h"
+#include "support/Deadline.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -57,16 +56,6 @@ public:
     QByteArray request;
     int requests = 0;
 };
-
-// Network replies arrive through the event loop; wait for them (loopback only, bounded).
-template <typename Done>
-bool waitFor(Done done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
 
 kit::Image placeholder()
 {

@@ -1,8 +1,8 @@
 // Pixel checks of small scenes drawn through the window's scene at scale 2.
-#include "kit/ReplicatorLayer.h"
-#include "kit/ShapeLayer.h"
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/layers/ReplicatorLayer.h"
+#include "kit/layers/ShapeLayer.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 
 #include <gtest/gtest.h>
 

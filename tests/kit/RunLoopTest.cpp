@@ -1,7 +1,7 @@
 #include "KitPrinters.h"
-#include "kit/DispatchQueue.h"
-#include "kit/DisplayLink.h"
-#include "kit/Timer.h"
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/DisplayLink.h"
+#include "kit/foundation/Timer.h"
 #include "kit/testing/VirtualClock.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 // Scroll view physics and delegate order at virtual time, dragged through the window's touch path.
-#include "kit/Control.h"
-#include "kit/ScrollView.h"
-#include "kit/ScrollViewDelegate.h"
-#include "kit/Window.h"
+#include "kit/controls/Control.h"
+#include "kit/scrolling/ScrollView.h"
+#include "kit/scrolling/ScrollViewDelegate.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 

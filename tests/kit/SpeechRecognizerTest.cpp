@@ -130,7 +130,9 @@ TEST(LiveSpeechRecognition, WavInPlaceOfTheMicrophoneGivesPartialsInOrderThenThe
                                                                                     recordInto(heard));
     bool ended = false;
     ASSERT_TRUE(input.start([&](const std::vector<int16_t> &samples) { task->appendAudio(samples); }, [&] { ended = true; }));
-    for (int step = 0; step < 30 && !ended; ++step) {
+    // The stand-in plays a 0.1 s chunk per 0.1 s of virtual time and ends with its last chunk.
+    const double seconds = testsupport::audioDuration(wav);
+    for (double played = 0; played < seconds + 0.1; played += 0.1) {
         clock.advance(0.1);
         kit::SpeechRecognitionTask::waitUntilIdle();
     }

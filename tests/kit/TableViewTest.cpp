@@ -1,10 +1,10 @@
 // Table view: cell reuse, data source and delegate calls, selection, row animations, swipe to delete.
-#include "kit/Control.h"
-#include "kit/Switch.h"
-#include "kit/TableView.h"
-#include "kit/TableViewDataSource.h"
-#include "kit/TableViewDelegate.h"
-#include "kit/Window.h"
+#include "kit/controls/Control.h"
+#include "kit/controls/Switch.h"
+#include "kit/scrolling/TableView.h"
+#include "kit/scrolling/TableViewDataSource.h"
+#include "kit/scrolling/TableViewDelegate.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 

@@ -3,12 +3,12 @@
 // the clear button and the keyboard notifications with their frames.
 #include "support/Screenshots.h"
 
-#include "kit/Font.h"
-#include "kit/Keyboard.h"
-#include "kit/NotificationCenter.h"
-#include "kit/TextField.h"
-#include "kit/TextView.h"
-#include "kit/Window.h"
+#include "kit/text/Font.h"
+#include "kit/text/Keyboard.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/text/TextField.h"
+#include "kit/text/TextView.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 

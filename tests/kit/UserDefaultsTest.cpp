@@ -1,6 +1,6 @@
 #include "KitPrinters.h"
-#include "kit/AppPaths.h"
-#include "kit/UserDefaults.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "support/MediaFixtures.h"
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/media/MediaComposition.h"
 #include "kit/media/MediaExport.h"
 #include "kit/media/MediaInfo.h"

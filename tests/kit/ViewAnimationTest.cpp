@@ -1,9 +1,9 @@
 // View animation blocks at virtual time: values shown mid-flight, completions and their finished
 // flag, interruption, delays, springs, keyframes, transitions and the global switches.
-#include "kit/DisplayLink.h"
-#include "kit/TapGestureRecognizer.h"
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/foundation/DisplayLink.h"
+#include "kit/gestures/TapGestureRecognizer.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 #include "kit/animation/AnimationEngine.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"

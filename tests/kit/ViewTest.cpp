@@ -1,8 +1,8 @@
 // The view tree: geometry from the layer, conversions, hit testing, order, layout and the seam the
 // animation engine uses.
-#include "kit/Layer.h"
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/layers/Layer.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 #include "kit/testing/VirtualClock.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 
 #include "kit/BuildConfig.h"
 #include "kit/media/AudioDecoder.h"
-#include "store/ContentSchema.h"
-#include "store/CourseSource.h"
-#include "store/LanguageTable.h"
-#include "toolkit/StringIOUtilities.h"
+#include "store/schema/ContentSchema.h"
+#include "store/schema/CourseSource.h"
+#include "store/schema/LanguageTable.h"
+#include "toolkit/text/StringIOUtilities.h"
 
 #include <QCryptographicHash>
 #include <QDir>

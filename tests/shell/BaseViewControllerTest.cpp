@@ -2,8 +2,8 @@
 
 #include "shell/BaseViewController.h"
 
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 
 using servertest::ServerTest;
 

@@ -2,11 +2,11 @@
 
 // A sample screen for the coach-mark tests: a title, a few buttons and a text, with one coach-mark
 // overlay over everything, in a window of the current device class, on virtual time.
-#include "kit/Button.h"
-#include "kit/Device.h"
-#include "kit/Label.h"
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/controls/Button.h"
+#include "kit/foundation/Device.h"
+#include "kit/text/Label.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 #include "shell/CoachMarkView.h"

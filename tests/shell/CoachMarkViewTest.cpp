@@ -3,9 +3,9 @@
 // saved as done by its screen, and screenshots on phone, phone4 and pad.
 #include "CoachMarkScreen.h"
 
-#include "kit/Label.h"
-#include "kit/ReplicatorLayer.h"
-#include "kit/ShapeLayer.h"
+#include "kit/text/Label.h"
+#include "kit/layers/ReplicatorLayer.h"
+#include "kit/layers/ShapeLayer.h"
 #include "support/Screenshots.h"
 #include "store/CoachMark.h"
 #include "store/StoreTestSupport.h"
@@ -231,11 +231,11 @@ TEST(CoachMarkViewTest, RoundedRectangleHasTheSameStructureAtEveryRadius)
     EXPECT_FALSE(small.contains(QPointF(10.5, 20.5)));
 }
 
-// Steps frame by frame until the hole has arrived (the rings start on that frame).
+// Runs the 0.6 s morph of a hint shown without delay: the hole arrives, and the rings start,
+// exactly at its end.
 void untilVisible(CoachMarkScreen &s)
 {
-    for (int frame = 0; frame < 120 && !s.overlay->isVisible(); ++frame)
-        s.clock.advance(1.0 / 60);
+    s.clock.advance(0.6);
     ASSERT_TRUE(s.overlay->isVisible());
 }
 

@@ -3,8 +3,8 @@
 // screens, and the occurrence stacks.
 #include "StandInScreens.h"
 
-#include "kit/Device.h"
-#include "kit/Window.h"
+#include "kit/foundation/Device.h"
+#include "kit/views/Window.h"
 #include "kit/testing/VirtualClock.h"
 #include "progress/LearningUnitLog.h"
 #include "shell/ControllerManager.h"

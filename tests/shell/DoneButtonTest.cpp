@@ -3,12 +3,12 @@
 
 #include "shell/SuperViewController.h"
 
-#include "kit/Button.h"
-#include "kit/Keyboard.h"
-#include "kit/Label.h"
-#include "kit/TextField.h"
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/controls/Button.h"
+#include "kit/text/Keyboard.h"
+#include "kit/text/Label.h"
+#include "kit/text/TextField.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 
 using servertest::ServerTest;

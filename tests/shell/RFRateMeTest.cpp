@@ -3,9 +3,9 @@
 #include "shell/RFRateMe.h"
 #include "store/MultiLang.h"
 
-#include "kit/AlertView.h"
-#include "kit/UserDefaults.h"
-#include "kit/Window.h"
+#include "kit/screens/AlertView.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/views/Window.h"
 #include "kit/services/Analytics.h"
 #include "kit/services/URLOpener.h"
 #include "kit/testing/Driver.h"

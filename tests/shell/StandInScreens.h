@@ -2,8 +2,8 @@
 
 // Screens standing in for the app's real ones in the shell tests: a root that records the
 // controller manager's hooks, a plain presented screen, and screens of the classes unwinding keeps.
-#include "kit/View.h"
-#include "kit/ViewController.h"
+#include "kit/views/View.h"
+#include "kit/screens/ViewController.h"
 #include "shell/ChangesScreen.h"
 #include "shell/ControllerManager.h"
 #include "shell/ResetsViews.h"

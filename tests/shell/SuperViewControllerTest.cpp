@@ -5,7 +5,7 @@
 #include "speech/AudioMng.h"
 #include "speech/AudioManagerDelegate.h"
 
-#include "kit/Image.h"
+#include "kit/images/Image.h"
 #include "kit/media/AudioDevices.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // tinted), the title's lift per device and the title following the mother language.
 #include "shell/TabBarButton.h"
 
-#include "kit/Device.h"
+#include "kit/foundation/Device.h"
 #include "store/MultiLang.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/media/AudioDevices.h"
 #include "kit/media/AudioInput.h"

@@ -6,15 +6,14 @@
 #include "speech/NuanceSpeechRecognizer.h"
 #include "speech/SpeechServiceSession.h"
 #include "speech/SpeechTargetLanguage.h"
+#include "support/Deadline.h"
 #include "support/SpokenAudio.h"
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/testing/VirtualClock.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,15 +53,19 @@ protected:
         ABTestingManager::sharedManager().clearTestRecords();
     }
 
-    // Plays the microphone's stand-in on the virtual clock and lets the network run, until done.
+    // Plays the microphone's stand-in on the virtual clock, a chunk per turn of the event loop,
+    // and lets the network run, until done. The deadline is a safety net for a broken test, not a
+    // timing of the app.
     bool runUntil(const std::function<bool()> &done)
     {
-        QDeadlineTimer guard(20000); // a safety net for a broken test, not a timing of the app
-        while (!done() && !guard.hasExpired()) {
-            clock.advance(0.1);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return done();
+        return waitFor(
+            [&] {
+                if (done())
+                    return true;
+                clock.advance(0.1);
+                return done();
+            },
+            20000);
     }
 
     kit::testing::VirtualClock clock;
@@ -249,12 +252,17 @@ TEST_F(CloudRecognizer, CancelWhileTheServiceIsAnsweringMeansNoAnswer)
     recognizer.stop();
     ASSERT_TRUE(runUntil([&] { return !service.requests.isEmpty(); }));
     recognizer.cancel();
+    service.setReply(200, R"({"transcription": "too late", "alternatives": []})");
     service.releaseHeldReplies();
-    for (int i = 0; i < 20; ++i) {
-        clock.advance(0.1);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    EXPECT_EQ(delegate.story(), QStringLiteral("start"));
+    // The learner tries again at once. That answer comes after the cancelled one would have, so
+    // once it is in, the cancelled one has had every chance to show up.
+    service.setHoldReplies(false);
+    service.setReply(200, R"({"transcription": "good morning", "alternatives": []})");
+    recognizer.start();
+    recognizer.stop();
+    ASSERT_TRUE(runUntil([&] { return !delegate.finals.isEmpty() || !delegate.errors.isEmpty(); }));
+    EXPECT_EQ(delegate.events, QStringList({"start", "start", "final"}));
+    EXPECT_EQ(delegate.finals.first().text(), QStringLiteral("good morning"));
 }
 
 TEST_F(CloudRecognizer, CancelWhileRecordingSendsNothing)
@@ -265,12 +273,18 @@ TEST_F(CloudRecognizer, CancelWhileRecordingSendsNothing)
     recognizer.start();
     clock.advance(0.3);
     recognizer.cancel();
-    for (int i = 0; i < 30; ++i) {
-        clock.advance(0.1);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    EXPECT_TRUE(service.requests.isEmpty());
-    EXPECT_EQ(delegate.story(), QStringLiteral("start"));
+    // The rest of the recording plays out: a transaction still listening would send it now.
+    clock.advance(testsupport::audioDuration(kit::MicrophoneInput::testInputFile()) + 0.2);
+    // The learner tries again, in American English, so the service can tell the two apart; the
+    // first request it sees must be this one.
+    SpeechTargetLanguage::setProvider([] { return SpeechTargetLanguage{1, QStringLiteral("en-US"), QStringLiteral("eng-USA")}; });
+    service.setReply(200, R"({"transcription": "good morning", "alternatives": []})");
+    recognizer.start();
+    recognizer.stop();
+    ASSERT_TRUE(runUntil([&] { return !delegate.finals.isEmpty() || !delegate.errors.isEmpty(); }));
+    ASSERT_EQ(service.requests.size(), 1);
+    EXPECT_EQ(service.requests.first().headers.value("x-speech-language"), "eng-USA");
+    EXPECT_EQ(delegate.events, QStringList({"start", "start", "final"}));
 }
 
 TEST_F(CloudRecognizer, SecondStartLeavesTheFirstTransactionToAnswer)

@@ -6,8 +6,8 @@
 #include "speech/SiriLiveSpeechRecognizer.h"
 #include "speech/SpeechTargetLanguage.h"
 
-#include "kit/AlertView.h"
-#include "kit/Window.h"
+#include "kit/screens/AlertView.h"
+#include "kit/views/Window.h"
 #include "kit/services/URLOpener.h"
 #include "kit/speech/SpeechAuthorization.h"
 #include "kit/testing/Driver.h"

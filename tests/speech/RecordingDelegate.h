@@ -4,7 +4,7 @@
 #include "speech/SpeechRecognitionResult.h"
 #include "speech/SpeechRecognizerDelegate.h"
 
-#include "kit/Clock.h"
+#include "kit/foundation/Clock.h"
 
 #include <QStringList>
 

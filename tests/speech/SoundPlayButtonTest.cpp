@@ -1,14 +1,14 @@
 #include "speech/SoundPlayButton.h"
 #include "speech/SoundPlayButtonDelegate.h"
 
-#include "kit/Device.h"
-#include "kit/Image.h"
-#include "kit/ImageView.h"
-#include "kit/Window.h"
+#include "kit/foundation/Device.h"
+#include "kit/images/Image.h"
+#include "kit/images/ImageView.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 #include "store/Util.h"
-#include "toolkit/ColorKVXUtilities.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
 
 #include <gtest/gtest.h>
 

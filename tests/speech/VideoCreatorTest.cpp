@@ -1,4 +1,4 @@
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 #include "speech/AudioOverlap.h"
 #include "speech/VideoCreator.h"
 #include "support/MediaFixtures.h"

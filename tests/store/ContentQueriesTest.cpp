@@ -3,13 +3,13 @@
 
 #include "StoreTestSupport.h"
 
-#include "store/ContentSchema.h"
+#include "store/schema/ContentSchema.h"
 #include "store/MultiLang.h"
-#include "store/SQLite.h"
+#include "store/schema/SQLite.h"
 #include "store/Util.h"
 
-#include "kit/AppPaths.h"
-#include "kit/UserDefaults.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>

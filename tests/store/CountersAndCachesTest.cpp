@@ -3,16 +3,12 @@
 #include "StoreTestSupport.h"
 
 #include "store/CacheManager.h"
-#include "store/ContentSchema.h"
-#include "store/FieldTransformers.h"
-#include "store/StoreServices.h"
+#include "store/schema/ContentSchema.h"
 #include "store/UserDefaultsManager.h"
 
-#include "speech/SpeechResultCache.h"
-#include "speech/SpeechTargetLanguage.h"
 #include "store/MultiLang.h"
 
-#include "kit/UserDefaults.h"
+#include "kit/foundation/UserDefaults.h"
 
 namespace {
 
@@ -133,31 +129,18 @@ TEST_F(CacheTest, CategoryCompletionComesFromTheProgressCode)
     EXPECT_EQ(CacheManager::getKeyForDailyLessonWithDate(QStringLiteral("2026-12-01"), 14), QStringLiteral("2026-12-01-14"));
 }
 
-TEST(CacheManagerSpeech, RecognitionResultsPerLanguageThroughTheRecognisersCache)
+TEST(CacheManagerSpeech, KeepsRecognitionResultsPerFileAndLanguageAsGiven)
 {
-    StoreServices::install();
-    SpeechRecognitionResult result;
-    result.setText(QStringLiteral("hello"));
-    SpeechResultCache::shared().setSpeechRecognitionResult(result, QStringLiteral("/a.m4a"), 1);
-    EXPECT_EQ(CacheManager::sharedManager().getSpeechRecognitionResultForAudioFilePath(QStringLiteral("/a.m4a"), 1)->text(),
+    // The store does not know the recognisers' result type: it keeps whatever value it is given.
+    CacheManager &cache = CacheManager::sharedManager();
+    cache.setSpeechRecognitionResult(QStringLiteral("hello"), QStringLiteral("/a.m4a"), 1);
+    cache.setSpeechRecognitionResult(QStringLiteral("annyeong"), QStringLiteral("/a.m4a"), 14);
+    EXPECT_EQ(std::any_cast<QString>(cache.getSpeechRecognitionResultForAudioFilePath(QStringLiteral("/a.m4a"), 1)),
               QStringLiteral("hello"));
-    EXPECT_FALSE(CacheManager::sharedManager().getSpeechRecognitionResultForAudioFilePath(QStringLiteral("/a.m4a"), 2));
-    result.setText(QStringLiteral("annyeong"));
-    CacheManager::sharedManager().setSpeechRecognitionResult(result, QStringLiteral("/a.m4a"), 14);
-    EXPECT_EQ(SpeechResultCache::shared().getSpeechRecognitionResultForAudioFilePath(QStringLiteral("/a.m4a"), 14)->text(),
+    EXPECT_EQ(std::any_cast<QString>(cache.getSpeechRecognitionResultForAudioFilePath(QStringLiteral("/a.m4a"), 14)),
               QStringLiteral("annyeong"));
-    EXPECT_EQ(SpeechResultCache::shared().getSpeechRecognitionResultForAudioFilePath(QStringLiteral("/a.m4a"), 1)->text(),
-              QStringLiteral("hello"));
-
-    // The recognisers read the current target language from the store.
-    MultiLang::setTargetLanguage(19);
-    const SpeechTargetLanguage target = SpeechTargetLanguage::current();
-    EXPECT_EQ(target.languageId, 19);
-    EXPECT_EQ(target.languageCode, QStringLiteral("en-US"));
-    EXPECT_EQ(target.languageISOTagName, QStringLiteral("eng-USA"));
-    SpeechTargetLanguage::setProvider(nullptr);
-    FieldTransformers::setLanguageShortDescProvider(nullptr);
-    MigrationManager::sharedManager().setServices({});
+    EXPECT_FALSE(cache.getSpeechRecognitionResultForAudioFilePath(QStringLiteral("/a.m4a"), 2).has_value());
+    EXPECT_FALSE(cache.getSpeechRecognitionResultForAudioFilePath(QStringLiteral("/b.m4a"), 1).has_value());
 }
 
 } // namespace

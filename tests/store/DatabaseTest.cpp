@@ -1,8 +1,8 @@
 #include "StoreTestSupport.h"
 
 #include "store/CoachMark.h"
-#include "store/SQLite.h"
 #include "store/Util.h"
+#include "store/schema/SQLite.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

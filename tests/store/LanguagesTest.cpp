@@ -2,15 +2,15 @@
 
 #include "StoreTestSupport.h"
 
-#include "store/ContentSchema.h"
-#include "store/LanguageTable.h"
+#include "store/schema/ContentSchema.h"
+#include "store/schema/LanguageTable.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
 
-#include "kit/AppPaths.h"
-#include "kit/DispatchGroup.h"
-#include "kit/DispatchQueue.h"
-#include "kit/UserDefaults.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/DispatchGroup.h"
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/testing/VirtualClock.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "store/CoachMark.h"
 #include "store/Util.h"
 
-#include "kit/UserDefaults.h"
+#include "kit/foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>

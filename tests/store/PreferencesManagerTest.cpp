@@ -1,6 +1,6 @@
 #include "store/PreferencesManager.h"
 
-#include "kit/UserDefaults.h"
+#include "kit/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

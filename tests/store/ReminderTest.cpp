@@ -4,7 +4,7 @@
 #include "store/MultiLang.h"
 #include "store/Util.h"
 
-#include "kit/UserDefaults.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/services/LocalNotificationCenter.h"
 #include "kit/services/PushNotifications.h"
 #include "kit/services/URLOpener.h"

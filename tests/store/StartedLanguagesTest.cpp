@@ -2,7 +2,7 @@
 
 #include "StoreTestSupport.h"
 
-#include "store/ContentSchema.h"
+#include "store/schema/ContentSchema.h"
 #include "store/MultiLang.h"
 
 namespace {

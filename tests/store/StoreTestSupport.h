@@ -4,13 +4,15 @@
 // them in the resource folder of each test's fresh data folder, a log capture, and a small record
 // with a text field.
 
+#include "AppServices.h"
+
 #include "store/MigrationManager.h"
 #include "store/MigrationRunner.h"
 #include "store/Model.h"
 #include "store/StoreFixtures.h"
 #include "store/ZivSQLiteHelper.h"
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,6 +165,7 @@ protected:
         kit::AppPaths::setResourceDirectories({resources_});
         MigrationManager::sharedManager().setServices({});
         MigrationManager::sharedManager().setShouldMigrateOldScoreLogs(false);
+        AppServices::registerRecordClasses();
     }
     void TearDown() override
     {

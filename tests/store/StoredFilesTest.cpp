@@ -5,7 +5,7 @@
 
 #include "store/Util.h"
 
-#include "kit/UserDefaults.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/services/LocalNotificationCenter.h"
 #include "kit/services/SearchIndex.h"
 #include "kit/testing/VirtualClock.h"

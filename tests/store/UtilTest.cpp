@@ -2,10 +2,10 @@
 
 #include "store/Util.h"
 
-#include "kit/AppPaths.h"
-#include "kit/Device.h"
-#include "kit/UserDefaults.h"
-#include "kit/View.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Device.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/views/View.h"
 #include "kit/services/Analytics.h"
 #include "kit/testing/VirtualClock.h"
 

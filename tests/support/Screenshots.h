@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "support/SpokenAudio.h"
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/media/AudioDecoder.h"
 
 #include <QProcess>

@@ -1,8 +1,8 @@
 // The one main of every test executable: a Qt application on the offscreen platform, and a fresh
 // data folder (documents, caches, user defaults) for each test.
 
-#include "kit/AppPaths.h"
-#include "kit/Device.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Device.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The audio bar at virtual time: a run grows it to the screen's width, fades it and resets it;
 // a new run or a stop interrupts what runs.
-#include "kit/Device.h"
+#include "kit/foundation/Device.h"
 #include "kit/testing/VirtualClock.h"
-#include "toolkit/AudioProgressView.h"
+#include "toolkit/bars/AudioProgressView.h"
 
 #include <gtest/gtest.h>
 

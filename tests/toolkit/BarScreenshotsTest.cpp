@@ -4,18 +4,18 @@
 // ZENTRA_SCREENSHOT_DIR to keep the PNGs.
 #include "server/ServerTestSupport.h"
 
-#include "kit/Device.h"
-#include "kit/AppPaths.h"
-#include "kit/Font.h"
-#include "kit/Image.h"
-#include "kit/Label.h"
-#include "kit/Window.h"
+#include "kit/foundation/Device.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/text/Font.h"
+#include "kit/images/Image.h"
+#include "kit/text/Label.h"
+#include "kit/views/Window.h"
 #include "kit/testing/VirtualClock.h"
 #include "store/MultiLang.h"
-#include "toolkit/ARBSegmentView.h"
-#include "toolkit/ColorKVXUtilities.h"
-#include "toolkit/IOUtilitiesGlobals.h"
-#include "toolkit/LDProgressView.h"
+#include "toolkit/bars/ARBSegmentView.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
+#include "toolkit/foundation/IOUtilitiesGlobals.h"
+#include "toolkit/bars/LDProgressView.h"
 
 #include "support/Screenshots.h"
 

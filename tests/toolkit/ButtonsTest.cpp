@@ -1,17 +1,17 @@
 // Buttons in the app's manner: the continue button's place per device class, its look and press
 // feedback through real touches, shaped buttons sinking onto their shadow, and the enabled look.
-#include "kit/Device.h"
-#include "kit/Label.h"
-#include "kit/Window.h"
+#include "kit/foundation/Device.h"
+#include "kit/text/Label.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 #include "store/MultiLang.h"
-#include "toolkit/ButtonIOUtilities.h"
-#include "toolkit/ButtonKVXUtilities.h"
-#include "toolkit/ColorKVXUtilities.h"
-#include "toolkit/DefaultButton.h"
-#include "toolkit/FontKVXUtilities.h"
-#include "toolkit/LayerKVXUtilities.h"
+#include "toolkit/controls/ButtonIOUtilities.h"
+#include "toolkit/controls/ButtonKVXUtilities.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
+#include "toolkit/controls/DefaultButton.h"
+#include "toolkit/graphics/FontKVXUtilities.h"
+#include "toolkit/graphics/LayerKVXUtilities.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "toolkit/ArrayIOUtilities.h"
-#include "toolkit/NumberIOUtilities.h"
+#include "toolkit/foundation/ArrayIOUtilities.h"
+#include "toolkit/foundation/NumberIOUtilities.h"
 
 #include "Printers.h"
 

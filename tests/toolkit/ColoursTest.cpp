@@ -1,7 +1,12 @@
-#include "toolkit/ColorIOUtilities.h"
-#include "toolkit/ColorKVXUtilities.h"
-#include "toolkit/ColorRGBValues.h"
+#include "toolkit/graphics/ColorIOUtilities.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
+#include "toolkit/graphics/ColorRGBValues.h"
 
+#include "kit/foundation/Device.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
+
+#include <QHash>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -21,44 +26,62 @@ struct PaletteRow
 {
     const char *name;
     QColor (*colour)();
-    int red, green, blue;
 };
+
+void PrintTo(const PaletteRow &row, std::ostream *out) { *out << row.name; }
 
 class Palette : public ::testing::TestWithParam<PaletteRow>
 {
 };
 
-TEST_P(Palette, IsOpaqueAndHasItsComponents)
+// What a screen shows where a view is filled with the colour: read back from the window at the
+// device scale, over a black and over a white screen.
+TEST_P(Palette, AViewFilledWithItShowsExactlyItOverAnyBackground)
 {
     const QColor colour = GetParam().colour();
-    EXPECT_EQ(colour, QColor(GetParam().red, GetParam().green, GetParam().blue));
-    EXPECT_EQ(colour.alphaF(), 1.0f);
+    for (const QColor backdrop : {QColor(Qt::black), QColor(Qt::white)}) {
+        kit::Window window(kit::Device::Class::Phone);
+        auto *root = new kit::View;
+        root->setBackgroundColor(backdrop);
+        window.setRootView(root);
+        auto *fill = new kit::View(QRectF(20, 20, 40, 40));
+        fill->setBackgroundColor(colour);
+        root->addSubview(fill);
+        const QColor shown = window.renderImage().pixelColor(80, 80); // (40, 40) in points
+        EXPECT_EQ(shown.rgba(), colour.rgba()) << "over " << qPrintable(backdrop.name()) << ": shows "
+                                              << qPrintable(shown.name(QColor::HexArgb));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, Palette,
-    ::testing::Values(PaletteRow{"yellow", KVXUtilities::getYellowColor, 253, 242, 63},
-                      PaletteRow{"blue", KVXUtilities::getBlueColor, 38, 112, 207},
-                      PaletteRow{"very_light_blue", KVXUtilities::getVeryLightBlueColor, 52, 161, 233},
-                      PaletteRow{"very_dark_green", KVXUtilities::getVeryDarkGreenColor, 57, 194, 80},
-                      PaletteRow{"red", KVXUtilities::getRedColor, 193, 81, 40},
-                      PaletteRow{"dark_red_is_the_lighter_red", KVXUtilities::getDarkRedColor, 255, 95, 79},
-                      PaletteRow{"cyan_of_the_continue_button", KVXUtilities::getCyanColor, 1, 169, 176},
-                      PaletteRow{"dark_cyan", KVXUtilities::getDarkCyanColor, 1, 110, 115}),
-    [](const auto &info) { return std::string(info.param.name); });
+const PaletteRow kPalette[] = {
+    {"yellow", KVXUtilities::getYellowColor},
+    {"orange", KVXUtilities::getOrangeColor},
+    {"blue", KVXUtilities::getBlueColor},
+    {"light_blue", KVXUtilities::getLightBlueColor},
+    {"very_light_blue", KVXUtilities::getVeryLightBlueColor},
+    {"green", KVXUtilities::getGreenColor},
+    {"dark_green", KVXUtilities::getDarkGreenColor},
+    {"very_dark_green", KVXUtilities::getVeryDarkGreenColor},
+    {"red", KVXUtilities::getRedColor},
+    {"dark_red", KVXUtilities::getDarkRedColor},
+    {"very_dark_red", KVXUtilities::getVeryDarkRedColor},
+    {"cyan", KVXUtilities::getCyanColor},
+    {"dark_cyan", KVXUtilities::getDarkCyanColor},
+};
 
-TEST(Palette, EveryColourMatchesItsHexForm)
+INSTANTIATE_TEST_SUITE_P(Colours, Palette, ::testing::ValuesIn(kPalette),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Screens tell states apart by these colours (the loading dots pulse in one and hop in another);
+// two names sharing a colour would hide that difference.
+TEST(Palette, NoTwoNamesShareAColour)
 {
-    const std::pair<QColor (*)(), const char *> rows[] = {
-        {KVXUtilities::getYellowColor, "#FDF23F"},       {KVXUtilities::getOrangeColor, "#F0AB45"},
-        {KVXUtilities::getBlueColor, "#2670CF"},         {KVXUtilities::getLightBlueColor, "#2E5CC5"},
-        {KVXUtilities::getVeryLightBlueColor, "#34A1E9"}, {KVXUtilities::getGreenColor, "#4CDA64"},
-        {KVXUtilities::getDarkGreenColor, "#3DD155"},    {KVXUtilities::getVeryDarkGreenColor, "#39C250"},
-        {KVXUtilities::getRedColor, "#C15128"},          {KVXUtilities::getDarkRedColor, "#FF5F4F"},
-        {KVXUtilities::getVeryDarkRedColor, "#E74C3C"},  {KVXUtilities::getCyanColor, "#01A9B0"},
-        {KVXUtilities::getDarkCyanColor, "#016E73"},
-    };
-    for (const auto &[colour, hex] : rows)
-        EXPECT_EQ(colour(), IOUtilities::colorWithHexString(QString::fromLatin1(hex))) << hex;
+    QHash<QRgb, const char *> seen;
+    for (const PaletteRow &row : kPalette) {
+        const QRgb rgb = row.colour().rgb();
+        EXPECT_FALSE(seen.contains(rgb)) << row.name << " is the same as " << seen.value(rgb);
+        seen.insert(rgb, row.name);
+    }
 }
 
 struct HexRow

@@ -1,6 +1,6 @@
 #include "kit/testing/VirtualClock.h"
-#include "toolkit/ArrayKVXUtilities.h"
-#include "toolkit/DateIOUtilities.h"
+#include "toolkit/foundation/ArrayKVXUtilities.h"
+#include "toolkit/foundation/DateIOUtilities.h"
 
 #include "Printers.h"
 

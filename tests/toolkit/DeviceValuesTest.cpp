@@ -1,6 +1,6 @@
-#include "kit/Device.h"
-#include "toolkit/CGGeometryIOUtilities.h"
-#include "toolkit/IOUtilitiesGlobals.h"
+#include "kit/foundation/Device.h"
+#include "toolkit/foundation/CGGeometryIOUtilities.h"
+#include "toolkit/foundation/IOUtilitiesGlobals.h"
 
 #include <gtest/gtest.h>
 

@@ -2,20 +2,20 @@
 // check-mark badge, success mark and loading dots look like on each device class. PNGs go to
 // ZENTRA_SCREENSHOT_DIR when set; the checks look at the drawn pixels.
 #include "ToolkitScreens.h"
-#include "kit/Window.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 #include "store/MultiLang.h"
-#include "toolkit/AttributedStringKVXUtilities.h"
-#include "toolkit/CheckButtonView.h"
-#include "toolkit/ColorKVXUtilities.h"
-#include "toolkit/FormInputFeedbackLabel.h"
-#include "toolkit/FormInputTextField.h"
-#include "toolkit/FormInputView.h"
-#include "toolkit/IOUtilitiesGlobals.h"
-#include "toolkit/LoadingDotsView.h"
-#include "toolkit/SuccessView.h"
-#include "toolkit/ViewIOUtilities.h"
+#include "toolkit/labels/AttributedStringKVXUtilities.h"
+#include "toolkit/controls/CheckButtonView.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
+#include "toolkit/forms/FormInputFeedbackLabel.h"
+#include "toolkit/forms/FormInputTextField.h"
+#include "toolkit/forms/FormInputView.h"
+#include "toolkit/foundation/IOUtilitiesGlobals.h"
+#include "toolkit/controls/LoadingDotsView.h"
+#include "toolkit/controls/SuccessView.h"
+#include "toolkit/views/ViewIOUtilities.h"
 
 #include <gtest/gtest.h>
 

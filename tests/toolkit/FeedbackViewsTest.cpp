@@ -1,11 +1,11 @@
 // The check-mark badge, the success mark and the loading dots, run on the virtual clock to the
 // states their animations end in.
-#include "kit/Device.h"
+#include "kit/foundation/Device.h"
 #include "kit/testing/VirtualClock.h"
-#include "toolkit/CheckButtonView.h"
-#include "toolkit/ColorKVXUtilities.h"
-#include "toolkit/LoadingDotsView.h"
-#include "toolkit/SuccessView.h"
+#include "toolkit/controls/CheckButtonView.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
+#include "toolkit/controls/LoadingDotsView.h"
+#include "toolkit/controls/SuccessView.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "toolkit/FontIOUtilities.h"
-#include "toolkit/FontKVXUtilities.h"
+#include "toolkit/graphics/FontIOUtilities.h"
+#include "toolkit/graphics/FontKVXUtilities.h"
 
-#include "kit/Font.h"
-#include "kit/TextFrame.h"
+#include "kit/text/Font.h"
+#include "kit/text/TextFrame.h"
 
 #include <gtest/gtest.h>
 

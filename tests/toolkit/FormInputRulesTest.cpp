@@ -1,6 +1,6 @@
 // The three rules of the form fields: e-mail addresses, password lengths and non-blank texts.
 #include "Printers.h"
-#include "toolkit/FormInputTextField.h"
+#include "toolkit/forms/FormInputTextField.h"
 
 #include <gtest/gtest.h>
 

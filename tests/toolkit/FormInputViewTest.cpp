@@ -1,15 +1,15 @@
 // Form inputs on a window: the sign-up form's return-key flow, when errors show and hide (on the
 // virtual clock), the password pairs, the flags screens read, and the set-up of each kind.
 #include "Printers.h"
-#include "kit/Font.h"
-#include "kit/Window.h"
+#include "kit/text/Font.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 #include "store/MultiLang.h"
-#include "toolkit/FormInputFeedbackLabel.h"
-#include "toolkit/FormInputTextField.h"
-#include "toolkit/FormInputView.h"
-#include "toolkit/FormInputViewDelegate.h"
+#include "toolkit/forms/FormInputFeedbackLabel.h"
+#include "toolkit/forms/FormInputTextField.h"
+#include "toolkit/forms/FormInputView.h"
+#include "toolkit/forms/FormInputViewDelegate.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

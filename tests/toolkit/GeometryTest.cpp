@@ -1,4 +1,4 @@
-#include "toolkit/CGGeometryIOUtilities.h"
+#include "toolkit/foundation/CGGeometryIOUtilities.h"
 
 #include <gtest/gtest.h>
 

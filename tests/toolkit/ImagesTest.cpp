@@ -1,7 +1,7 @@
-#include "toolkit/ImageIOUtilities.h"
-#include "toolkit/ImageKVXUtilities.h"
+#include "toolkit/graphics/ImageIOUtilities.h"
+#include "toolkit/graphics/ImageKVXUtilities.h"
 
-#include "kit/Device.h"
+#include "kit/foundation/Device.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

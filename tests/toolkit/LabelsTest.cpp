@@ -1,14 +1,15 @@
 // Labels in the app's manner: constructors of the class asked for, auto-shrink, the pop around the
 // text's middle per device class, and DefaultLabel's reading direction.
-#include "kit/Device.h"
-#include "kit/Font.h"
+#include "kit/foundation/Device.h"
+#include "kit/text/Font.h"
 #include "kit/testing/VirtualClock.h"
 #include "store/MultiLang.h"
-#include "toolkit/DefaultLabel.h"
-#include "toolkit/FontKVXUtilities.h"
-#include "toolkit/LabelIOUtilities.h"
-#include "toolkit/LabelKVXUtilities.h"
-#include "toolkit/StringIOUtilities.h"
+#include "toolkit/labels/DefaultLabel.h"
+#include "toolkit/graphics/FontKVXUtilities.h"
+#include "toolkit/labels/LabelIOUtilities.h"
+#include "toolkit/labels/LabelKVXUtilities.h"
+#include "toolkit/text/StringIOUtilities.h"
+#include "toolkit/labels/StringMeasuring.h"
 
 #include <gtest/gtest.h>
 #include <memory>

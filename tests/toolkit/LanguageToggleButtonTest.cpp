@@ -3,17 +3,17 @@
 
 #include "Printers.h"
 
-#include "toolkit/LanguageToggleButton.h"
-#include "toolkit/LanguageToggleButtonDelegate.h"
-#include "toolkit/LanguageToggleFlagImageView.h"
+#include "toolkit/controls/LanguageToggleButton.h"
+#include "toolkit/controls/LanguageToggleButtonDelegate.h"
+#include "toolkit/controls/LanguageToggleFlagImageView.h"
 
 #include "store/MultiLang.h"
 
-#include "kit/Device.h"
-#include "kit/Image.h"
-#include "kit/ShapeLayer.h"
-#include "kit/UserDefaults.h"
-#include "kit/Window.h"
+#include "kit/foundation/Device.h"
+#include "kit/images/Image.h"
+#include "kit/layers/ShapeLayer.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 

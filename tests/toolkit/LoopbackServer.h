@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -51,21 +49,3 @@ public:
 private:
     QHash<QTcpSocket *, QByteArray> pending_;
 };
-
-// Replies arrive through the event loop; wait for them (loopback only, bounded).
-template <typename Done>
-bool waitFor(Done done, int milliseconds = 10000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
-
-// Lets the event loop run for a while (to see that nothing more arrives).
-inline void spin(int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-}

@@ -1,17 +1,18 @@
 // Measuring and styling text with fonts: rounded sizes in Latin, CJK and Arabic, wrapping,
 // a word's place in a label, and attributed texts built piece by piece.
 #include "Printers.h"
-#include "kit/Device.h"
-#include "kit/Font.h"
-#include "kit/Label.h"
-#include "kit/TextFrame.h"
-#include "toolkit/AttributedStringIOUtilities.h"
-#include "toolkit/AttributedStringKVXUtilities.h"
-#include "toolkit/FontIOUtilities.h"
-#include "toolkit/FontKVXUtilities.h"
-#include "toolkit/StringIOUtilities.h"
-#include "toolkit/StringKVXUtilities.h"
-#include "toolkit/StringsizeWithFont.h"
+#include "kit/foundation/Device.h"
+#include "kit/text/Font.h"
+#include "kit/text/Label.h"
+#include "kit/text/TextFrame.h"
+#include "toolkit/labels/AttributedStringIOUtilities.h"
+#include "toolkit/labels/AttributedStringKVXUtilities.h"
+#include "toolkit/graphics/FontIOUtilities.h"
+#include "toolkit/graphics/FontKVXUtilities.h"
+#include "toolkit/text/StringIOUtilities.h"
+#include "toolkit/labels/StringMeasuring.h"
+#include "toolkit/text/StringKVXUtilities.h"
+#include "toolkit/labels/StringsizeWithFont.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "toolkit/BezierPathIOUtilities.h"
+#include "toolkit/graphics/BezierPathIOUtilities.h"
 
-#include "kit/Layer.h"
-#include "kit/ShapeLayer.h"
+#include "kit/layers/Layer.h"
+#include "kit/layers/ShapeLayer.h"
 
 #include <gtest/gtest.h>
 

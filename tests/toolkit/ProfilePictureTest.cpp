@@ -2,10 +2,11 @@
 // view loader, against a real HTTP server on 127.0.0.1 (successes and failures).
 #include "LoopbackServer.h"
 #include "Printers.h"
-#include "kit/ImageView.h"
-#include "kit/RemoteImageLoader.h"
+#include "kit/images/ImageView.h"
+#include "kit/images/RemoteImageLoader.h"
 #include "server/ProfilePictureUser.h"
-#include "toolkit/ImageViewKVXUtilities.h"
+#include "support/Deadline.h"
+#include "toolkit/controls/ImageViewKVXUtilities.h"
 
 #include <QBuffer>
 #include <QImage>

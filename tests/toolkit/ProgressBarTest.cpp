@@ -2,12 +2,13 @@
 // shapes in pixels, and the minutes label.
 #include "server/ServerTestSupport.h"
 
-#include "kit/Device.h"
-#include "kit/Timer.h"
+#include "kit/foundation/Device.h"
+#include "kit/foundation/Timer.h"
 #include "kit/testing/VirtualClock.h"
 #include "store/MultiLang.h"
-#include "toolkit/LDProgressView.h"
+#include "toolkit/bars/LDProgressView.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -124,27 +125,6 @@ TEST(StripeTimer, UnsetStopsItToo)
     EXPECT_EQ(bar.offset(), 0);
 }
 
-TEST(ProgressBarSettings, DefaultsAndFixedValues)
-{
-    LDProgressView bar(QRectF(0, 0, 200, 12));
-    EXPECT_TRUE(bar.rounded());
-    EXPECT_FALSE(bar.segmented());
-    EXPECT_EQ(bar.flat(), std::optional<bool>(true));
-    EXPECT_TRUE(bar.showStroke());
-    EXPECT_TRUE(bar.showText());
-    EXPECT_TRUE(bar.showBackground());
-    EXPECT_EQ(bar.color(), QColor::fromRgbF(1, 1, 1, 0.75));
-    EXPECT_EQ(bar.borderRadius(), 6);
-    bar.setStripeWidth(7);
-    EXPECT_EQ(bar.stripeWidth(), 1);
-    EXPECT_EQ(bar.backgroundColor().alpha(), 0);
-
-    // Reading the unset track colour rounds the layer of a rounded bar.
-    EXPECT_EQ(bar.layer()->cornerRadius(), 0);
-    EXPECT_EQ(bar.background(), QColor::fromRgbF(0, 0, 0, 0.2));
-    EXPECT_EQ(bar.layer()->cornerRadius(), 4);
-}
-
 // ---- Pixels (scale 1, own coordinates) ----
 
 QColor pixel(const QImage &image, double x, double y) { return image.pixelColor(int(x), int(y)); }
@@ -161,6 +141,66 @@ void plain(LDProgressView &bar, const QColor &colour = Qt::red)
     bar.setShowText(false);
     bar.setType(LDProgressView::NoOverlay);
     bar.setColor(colour);
+}
+
+// `top` painted over `bottom`, as the bar paints its fill over its track.
+QColor over(const QColor &top, const QColor &bottom)
+{
+    QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+    one.fill(Qt::transparent);
+    QPainter painter(&one);
+    painter.fillRect(0, 0, 1, 1, bottom);
+    painter.fillRect(0, 0, 1, 1, top);
+    painter.end();
+    return one.pixelColor(0, 0);
+}
+
+// What a bar shows when its owner sets nothing but the value, once the value is reached.
+TEST(ProgressBarLook, WithNothingSetARoundTrackAndAFlatWhiteFillWithTheMinutes)
+{
+    kit::testing::VirtualClock clock;
+    LDProgressView bar(QRectF(0, 0, 300, 20));
+    bar.setProgress(0.5);
+    clock.advance(50 * kTick);
+    ASSERT_EQ(bar.progress(), 0.5);
+    const QImage image = bar.renderImage(2);
+    auto at = [&](double x, double y) { return image.pixelColor(int(x * 2), int(y * 2)); };
+
+    // The track: black at 0.2, its ends rounded by half the height, nothing drawn round them.
+    const QColor track = QColor::fromRgbF(0, 0, 0, 0.2);
+    EXPECT_TRUE(near(at(250, 10), track)) << qPrintable(at(250, 10).name(QColor::HexArgb));
+    EXPECT_TRUE(near(at(290, 1.5), track)) << "inside the round end";
+    EXPECT_EQ(at(298.5, 2.5).alpha(), 0) << "outside a round end of radius 10";
+
+    // The fill: white at 0.75 over the track, the same from top to bottom (flat, no gradient),
+    // and whole up to the value (not cut into segments).
+    const QColor fill = over(QColor::fromRgbF(1, 1, 1, 0.75), track);
+    for (double x : {10.0, 40.0, 90.0})
+        for (double y : {4.0, 10.0, 16.0})
+            EXPECT_TRUE(near(at(x, y), fill)) << x << ", " << y << ": " << qPrintable(at(x, y).name(QColor::HexArgb));
+    EXPECT_TRUE(near(at(160, 10), track)) << "beyond the value";
+
+    // The minutes, in opaque white at the fill's right end.
+    int ink = 0;
+    for (int x = 100 * 2; x < 148 * 2; ++x)
+        for (int y = 2 * 2; y < 18 * 2; ++y)
+            ink += image.pixelColor(x, y).alpha() > fill.alpha() + 25;
+    EXPECT_GT(ink, 20);
+}
+
+// Drawing the track it was given no colour for also rounds the bar's layer (4 points on phones);
+// a track colour of the owner's leaves the layer as the owner made it.
+TEST(ProgressBarLook, DrawingTheDefaultTrackRoundsTheLayer)
+{
+    LDProgressView bar(QRectF(0, 0, 200, 12));
+    EXPECT_EQ(bar.layer()->cornerRadius(), 0);
+    bar.renderImage(1);
+    EXPECT_EQ(bar.layer()->cornerRadius(), 4);
+
+    LDProgressView coloured(QRectF(0, 0, 200, 12));
+    coloured.setBackground(QColor(Qt::gray));
+    coloured.renderImage(1);
+    EXPECT_EQ(coloured.layer()->cornerRadius(), 0);
 }
 
 TEST(ProgressBarPixels, ZeroDrawsTheTrackOnly)
@@ -239,6 +279,35 @@ TEST(ProgressBarPixels, DividersGoWhenTheBarIsFull)
     };
     EXPECT_GE(whiteColumns(0.99), 4); // dividers at 61, 122, 183, 244
     EXPECT_EQ(whiteColumns(1), 0);
+}
+
+TEST(ProgressBarPixels, DividersStayOnePointWideWhateverWidthIsAsked)
+{
+    LDProgressView bar(QRectF(0, 0, 300, 6));
+    plain(bar, QColor(1, 169, 176));
+    bar.setRounded(false);
+    bar.setShowBackground(false);
+    bar.setType(LDProgressView::Dividers);
+    bar.setStepNumber(5);
+    bar.setStripeWidth(7);
+    bar.setProgressWithoutAnimation(0.9);
+    const QImage image = bar.renderImage(2);
+    // Runs of white columns across the middle row: one per divider, each about half a point
+    // wide (a slanted one-point stripe), never the three and a half a seven-point stripe makes.
+    QList<int> runs;
+    int run = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, 6);
+        if (c.green() > 200 && c.red() > 100) {
+            ++run;
+        } else if (run > 0) {
+            runs << run;
+            run = 0;
+        }
+    }
+    ASSERT_GE(runs.size(), 4); // dividers at 61, 122, 183, 244
+    for (int width : runs)
+        EXPECT_LE(width, 2) << "pixels at scale 2";
 }
 
 struct LabelCase

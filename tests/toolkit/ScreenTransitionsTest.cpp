@@ -3,16 +3,16 @@
 // middle of each drawn to PNG on phone and pad.
 #include "support/Screenshots.h"
 
-#include "kit/Device.h"
-#include "kit/View.h"
-#include "kit/ViewController.h"
-#include "kit/ViewControllerContextTransitioning.h"
-#include "kit/ViewControllerTransitioningDelegate.h"
-#include "kit/Window.h"
+#include "kit/foundation/Device.h"
+#include "kit/views/View.h"
+#include "kit/screens/ViewController.h"
+#include "kit/screens/ViewControllerContextTransitioning.h"
+#include "kit/screens/ViewControllerTransitioningDelegate.h"
+#include "kit/views/Window.h"
 #include "kit/testing/VirtualClock.h"
-#include "toolkit/CategoryLessonAnimator.h"
-#include "toolkit/TransitionAnimator.h"
-#include "toolkit/ViewIOUtilities.h"
+#include "toolkit/views/CategoryLessonAnimator.h"
+#include "toolkit/views/TransitionAnimator.h"
+#include "toolkit/views/ViewIOUtilities.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,13 +1,13 @@
 // The three-step bar at virtual time: set-up, growing the fill step by step, the selection ring,
 // taps with the delegate, reset, and the wide touch area of a step.
-#include "kit/Button.h"
-#include "kit/Device.h"
-#include "kit/Window.h"
+#include "kit/controls/Button.h"
+#include "kit/foundation/Device.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
-#include "toolkit/ARBSegmentButton.h"
-#include "toolkit/ARBSegmentButtonDelegate.h"
-#include "toolkit/ARBSegmentView.h"
+#include "toolkit/bars/ARBSegmentButton.h"
+#include "toolkit/bars/ARBSegmentButtonDelegate.h"
+#include "toolkit/bars/ARBSegmentView.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "kit/AppPaths.h"
-#include "kit/Bundle.h"
-#include "toolkit/LocaleKVXUtilities.h"
-#include "toolkit/StringIOUtilities.h"
-#include "toolkit/StringKVXUtilities.h"
-#include "toolkit/StringsizeWithFont.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Bundle.h"
+#include "toolkit/text/LocaleKVXUtilities.h"
+#include "toolkit/text/StringIOUtilities.h"
+#include "toolkit/text/StringKVXUtilities.h"
+#include "toolkit/labels/StringsizeWithFont.h"
 
 #include "Printers.h"
 

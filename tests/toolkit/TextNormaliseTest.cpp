@@ -1,4 +1,4 @@
-#include "toolkit/StringIOUtilities.h"
+#include "toolkit/text/StringIOUtilities.h"
 
 #include <atomic>
 #include <functional>

@@ -3,11 +3,11 @@
 
 #include "Printers.h"
 
-#include "toolkit/ToggleButton.h"
-#include "toolkit/ToggleButtonDataSource.h"
-#include "toolkit/ToggleButtonPartView.h"
+#include "toolkit/controls/ToggleButton.h"
+#include "toolkit/controls/ToggleButtonDataSource.h"
+#include "toolkit/controls/ToggleButtonPartView.h"
 
-#include "kit/Window.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 

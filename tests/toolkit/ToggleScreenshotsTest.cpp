@@ -1,19 +1,19 @@
 // Every state of the two toggles rendered on each device class, saved as PNG for a look and checked
 // at a few pixels: settled, mid-swap and swapped; for the language toggle also a finger down.
 
-#include "toolkit/LanguageToggleButton.h"
-#include "toolkit/LanguageToggleFlagImageView.h"
-#include "toolkit/ToggleButton.h"
-#include "toolkit/ToggleButtonDataSource.h"
-#include "toolkit/ToggleButtonPartView.h"
+#include "toolkit/controls/LanguageToggleButton.h"
+#include "toolkit/controls/LanguageToggleFlagImageView.h"
+#include "toolkit/controls/ToggleButton.h"
+#include "toolkit/controls/ToggleButtonDataSource.h"
+#include "toolkit/controls/ToggleButtonPartView.h"
 
 #include "store/MultiLang.h"
 
-#include "kit/Device.h"
-#include "kit/Image.h"
-#include "kit/ImageView.h"
-#include "kit/Label.h"
-#include "kit/Window.h"
+#include "kit/foundation/Device.h"
+#include "kit/images/Image.h"
+#include "kit/images/ImageView.h"
+#include "kit/text/Label.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Device.h"
+#include "kit/foundation/Device.h"
 #include "support/Screenshots.h"
 
 #include <string>

@@ -1,16 +1,16 @@
 // What the continue button, labels that shrink to fit and right-to-left DefaultLabels look like on
 // each device class (PNGs in ZENTRA_SCREENSHOT_DIR when set), with checks on the drawn pixels.
 #include "ToolkitScreens.h"
-#include "kit/Window.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 #include "store/MultiLang.h"
-#include "toolkit/ButtonKVXUtilities.h"
-#include "toolkit/ColorKVXUtilities.h"
-#include "toolkit/DefaultLabel.h"
-#include "toolkit/IOUtilitiesGlobals.h"
-#include "toolkit/LabelIOUtilities.h"
-#include "toolkit/LabelKVXUtilities.h"
+#include "toolkit/controls/ButtonKVXUtilities.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
+#include "toolkit/labels/DefaultLabel.h"
+#include "toolkit/foundation/IOUtilitiesGlobals.h"
+#include "toolkit/labels/LabelIOUtilities.h"
+#include "toolkit/labels/LabelKVXUtilities.h"
 
 #include <gtest/gtest.h>
 

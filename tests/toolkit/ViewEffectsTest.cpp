@@ -3,17 +3,17 @@
 // shadow (also drawn, on phone and pad).
 #include "support/Screenshots.h"
 
-#include "kit/Device.h"
-#include "kit/PulsingHaloLayer.h"
-#include "kit/ShapeLayer.h"
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/foundation/Device.h"
+#include "kit/layers/PulsingHaloLayer.h"
+#include "kit/layers/ShapeLayer.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 #include "kit/animation/AnimationGroup.h"
 #include "kit/animation/KeyframeAnimation.h"
 #include "kit/testing/VirtualClock.h"
-#include "toolkit/LayerKVXUtilities.h"
-#include "toolkit/ViewIOUtilities.h"
-#include "toolkit/ViewKVXUtilities.h"
+#include "toolkit/graphics/LayerKVXUtilities.h"
+#include "toolkit/views/ViewIOUtilities.h"
+#include "toolkit/views/ViewKVXUtilities.h"
 
 #include <gtest/gtest.h>
 #include <QtMath>

@@ -1,13 +1,12 @@
 // One operation over a group of views: only elements of the right kind take part.
-#include "kit/Button.h"
-#include "kit/Label.h"
+#include "kit/controls/Button.h"
+#include "kit/text/Label.h"
 #include "kit/testing/VirtualClock.h"
 #include "store/MultiLang.h"
-#include "toolkit/ArrayIOUtilities.h"
-#include "toolkit/ArrayKVXUtilities.h"
-#include "toolkit/DefaultButton.h"
-#include "toolkit/DefaultLabel.h"
-#include "toolkit/FontKVXUtilities.h"
+#include "toolkit/views/ViewGroups.h"
+#include "toolkit/controls/DefaultButton.h"
+#include "toolkit/labels/DefaultLabel.h"
+#include "toolkit/graphics/FontKVXUtilities.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,19 +1,19 @@
 // View and layer helpers at virtual time: single frame attributes, fades and their end states,
 // hiding with a fade, borders, the sharp shadow per device, layer constructors and fades, the
 // pass-through view and the press of a minimum duration.
-#include "kit/Device.h"
-#include "kit/TapGestureRecognizer.h"
-#include "kit/View.h"
-#include "kit/ViewController.h"
-#include "kit/Window.h"
+#include "kit/foundation/Device.h"
+#include "kit/gestures/TapGestureRecognizer.h"
+#include "kit/views/View.h"
+#include "kit/screens/ViewController.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
-#include "toolkit/LayerIOUtilities.h"
-#include "toolkit/LayerKVXUtilities.h"
-#include "toolkit/TouchDownUpGestureRecognizer.h"
-#include "toolkit/TransparentTouchView.h"
-#include "toolkit/ViewControllerIOUtilities.h"
-#include "toolkit/ViewIOUtilities.h"
+#include "toolkit/graphics/LayerIOUtilities.h"
+#include "toolkit/graphics/LayerKVXUtilities.h"
+#include "toolkit/views/TouchDownUpGestureRecognizer.h"
+#include "toolkit/views/TransparentTouchView.h"
+#include "toolkit/views/ViewControllerIOUtilities.h"
+#include "toolkit/views/ViewIOUtilities.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,10 +1,10 @@
 // Renders the animation demo scene at chosen virtual instants, to look at animations frame by
 // frame: a spring, a keyframe rotation and a cross dissolve.
 //   animation-demo --device phone|phone4|pad --out folder --at 0,0.1,0.25,...
-#include "kit/Device.h"
-#include "kit/TextLayer.h"
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/foundation/Device.h"
+#include "kit/layers/TextLayer.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 #include "kit/animation/KeyframeAnimation.h"
 #include "kit/testing/VirtualClock.h"
 

@@ -1,7 +1,7 @@
 #include "CourseDatabaseWriter.h"
 
-#include "store/ContentSchema.h"
-#include "store/SQLite.h"
+#include "store/schema/ContentSchema.h"
+#include "store/schema/SQLite.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/CourseSource.h"
+#include "store/schema/CourseSource.h"
 
 #include <QString>
 

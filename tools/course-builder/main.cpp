@@ -6,8 +6,8 @@
 // Every problem of the sources is printed before it fails, so one run shows them all.
 
 #include "CourseDatabaseWriter.h"
-#include "store/ContentSchema.h"
-#include "store/CourseSource.h"
+#include "store/schema/ContentSchema.h"
+#include "store/schema/CourseSource.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "CourseMedia.h"
 
-#include "store/ContentSchema.h"
-#include "store/CourseSource.h"
+#include "store/schema/ContentSchema.h"
+#include "store/schema/CourseSource.h"
 
 #include <QSet>
 

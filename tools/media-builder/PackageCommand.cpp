@@ -21,8 +21,8 @@
 #include "SpeechItem.h"
 #include "ZipWriter.h"
 
-#include "store/ContentSchema.h"
-#include "store/CourseSource.h"
+#include "store/schema/ContentSchema.h"
+#include "store/schema/CourseSource.h"
 
 #include <QCryptographicHash>
 #include <QDate>

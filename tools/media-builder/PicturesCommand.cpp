@@ -10,7 +10,7 @@
 #include "Painting.h"
 #include "PictureList.h"
 
-#include "store/CourseSource.h"
+#include "store/schema/CourseSource.h"
 
 #include <QDir>
 #include <QtConcurrent/QtConcurrentMap>

@@ -9,8 +9,8 @@
 
 #include "Commands.h"
 
-#include "store/ContentSchema.h"
-#include "store/SQLite.h"
+#include "store/schema/ContentSchema.h"
+#include "store/schema/SQLite.h"
 
 #include <QDir>
 #include <QFile>

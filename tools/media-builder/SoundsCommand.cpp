@@ -11,7 +11,7 @@
 #include "Mp3Encoder.h"
 #include "Synth.h"
 
-#include "store/CourseSource.h"
+#include "store/schema/CourseSource.h"
 
 #include <QDir>
 #include <QtConcurrent/QtConcurrentMap>

@@ -15,8 +15,8 @@
 #include "Commands.h"
 #include "CourseMedia.h"
 #include "Mp3Encoder.h"
-#include "store/ContentSchema.h"
-#include "store/CourseSource.h"
+#include "store/schema/ContentSchema.h"
+#include "store/schema/CourseSource.h"
 
 #include <QDir>
 #include <QFile>

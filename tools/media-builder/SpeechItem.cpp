@@ -1,7 +1,7 @@
 #include "SpeechItem.h"
 
-#include "store/CourseSource.h"
-#include "toolkit/StringIOUtilities.h"
+#include "store/schema/CourseSource.h"
+#include "toolkit/text/StringIOUtilities.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

@@ -1,13 +1,13 @@
 // Draws the toolkit's colours, fonts and picture helpers onto one sheet, to look at them:
 //   paint-sampler out.png
-#include "toolkit/ColorIOUtilities.h"
-#include "toolkit/ColorKVXUtilities.h"
-#include "toolkit/ColorRGBValues.h"
-#include "toolkit/FontKVXUtilities.h"
-#include "toolkit/ImageIOUtilities.h"
-#include "toolkit/ImageKVXUtilities.h"
+#include "toolkit/graphics/ColorIOUtilities.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
+#include "toolkit/graphics/ColorRGBValues.h"
+#include "toolkit/graphics/FontKVXUtilities.h"
+#include "toolkit/graphics/ImageIOUtilities.h"
+#include "toolkit/graphics/ImageKVXUtilities.h"
 
-#include "kit/Device.h"
+#include "kit/foundation/Device.h"
 
 #include <QGuiApplication>
 #include <QPainter>

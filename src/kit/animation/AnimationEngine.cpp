@@ -1,8 +1,8 @@
 #include "kit/animation/AnimationEngine.h"
 
-#include "kit/DispatchQueue.h"
-#include "kit/DisplayLink.h"
-#include "kit/Layer.h"
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/DisplayLink.h"
+#include "kit/layers/Layer.h"
 #include "kit/animation/Animation.h"
 #include "kit/animation/AnimationGroup.h"
 #include "kit/animation/PropertyAnimation.h"

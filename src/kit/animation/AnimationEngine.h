@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Clock.h"
-#include "kit/LayerState.h"
+#include "kit/foundation/Clock.h"
+#include "kit/layers/LayerState.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/LayerState.h"
+#include "kit/layers/LayerState.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "kit/animation/Transition.h"
 
-#include "kit/Layer.h"
+#include "kit/layers/Layer.h"
 
 namespace kit {
 

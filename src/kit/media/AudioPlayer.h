@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Clock.h"
+#include "kit/foundation/Clock.h"
 #include "kit/media/AudioDecoder.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "kit/media/AudioSession.h"
 
-#include "kit/Clock.h"
+#include "kit/foundation/Clock.h"
 
 namespace kit {
 

@@ -1,6 +1,6 @@
 #include "kit/media/StreamPlayer.h"
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/media/AudioPlayer.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "kit/render/LayerEffect.h"
 
-#include "kit/Device.h"
-#include "kit/Layer.h"
+#include "kit/foundation/Device.h"
+#include "kit/layers/Layer.h"
 #include "kit/render/LayerPainter.h"
 
 #include <QPainter>

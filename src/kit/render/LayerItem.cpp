@@ -1,6 +1,6 @@
 #include "kit/render/LayerItem.h"
 
-#include "kit/Layer.h"
+#include "kit/layers/Layer.h"
 #include "kit/render/LayerEffect.h"
 #include "kit/render/LayerPainter.h"
 

@@ -1,7 +1,7 @@
 #include "kit/render/LayerPainter.h"
 
-#include "kit/Layer.h"
-#include "kit/ReplicatorLayer.h"
+#include "kit/layers/Layer.h"
+#include "kit/layers/ReplicatorLayer.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "kit/services/CrashReporter.h"
 
-#include "kit/AppPaths.h"
-#include "kit/Clock.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Clock.h"
 #include "kit/services/LogFile.h"
 
 namespace kit {

@@ -1,8 +1,8 @@
 #include "kit/services/LocalNotificationCenter.h"
 
-#include "kit/AppPaths.h"
-#include "kit/DispatchQueue.h"
-#include "kit/StoredFile.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/StoredFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Clock.h"
+#include "kit/foundation/Clock.h"
 #include "kit/services/LocalNotification.h"
 #include "kit/services/ServiceRecord.h"
 

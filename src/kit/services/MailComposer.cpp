@@ -1,6 +1,6 @@
 #include "kit/services/MailComposer.h"
 
-#include "kit/DispatchQueue.h"
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/services/URLOpener.h"
 
 namespace kit {

@@ -1,7 +1,7 @@
 #include "kit/services/PushNotifications.h"
 
-#include "kit/AppPaths.h"
-#include "kit/DispatchQueue.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/DispatchQueue.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "kit/services/Reachability.h"
 
-#include "kit/AppPaths.h"
-#include "kit/NotificationCenter.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/NotificationCenter.h"
 
 #include <QList>
 #include <QNetworkInformation>

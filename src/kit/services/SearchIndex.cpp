@@ -1,7 +1,7 @@
 #include "kit/services/SearchIndex.h"
 
-#include "kit/AppPaths.h"
-#include "kit/StoredFile.h"
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/StoredFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "kit/services/ServiceRecord.h"
 
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 
 namespace kit {
 

@@ -1,6 +1,6 @@
 #include "kit/services/SharedWebCredentials.h"
 
-#include "kit/DispatchQueue.h"
+#include "kit/foundation/DispatchQueue.h"
 
 namespace kit {
 

@@ -1,6 +1,6 @@
 #include "kit/services/StorePage.h"
 
-#include "kit/Bundle.h"
+#include "kit/foundation/Bundle.h"
 #include "kit/services/URLOpener.h"
 
 namespace kit {

@@ -1,6 +1,6 @@
 #include "kit/speech/SpeechAuthorization.h"
 
-#include "kit/Clock.h"
+#include "kit/foundation/Clock.h"
 
 namespace kit {
 

@@ -1,8 +1,8 @@
 #include "kit/testing/Driver.h"
 
-#include "kit/Clock.h"
-#include "kit/View.h"
-#include "kit/Window.h"
+#include "kit/foundation/Clock.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 
 namespace kit::testing {
 

@@ -1,13 +1,14 @@
 #include "../KitPrinters.h"
 #include "HookLog.h"
-#include "kit/Application.h"
-#include "kit/ApplicationDelegate.h"
-#include "kit/NotificationBanner.h"
-#include "kit/Window.h"
+#include "kit/screens/Application.h"
+#include "kit/screens/ApplicationDelegate.h"
+#include "kit/screens/NotificationBanner.h"
+#include "kit/views/Window.h"
 #include "kit/services/LocalNotificationCenter.h"
 #include "kit/services/URLOpener.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
+#include "support/Deadline.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -157,8 +158,7 @@ TEST_F(ApplicationLife, ASecondStartHandsItsLinkToTheRunningApp)
     app.launch(&delegate);
     delegate.heard.clear();
     ASSERT_TRUE(kit::Application::passToRunningInstance(link));
-    for (int i = 0; i < 200 && delegate.heard.isEmpty(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(waitFor([&] { return !delegate.heard.isEmpty(); }));
     EXPECT_EQ(delegate.heard, QStringList({"openURL zentra://app/home/12 active"}));
 }
 
@@ -174,9 +174,8 @@ TEST_F(ApplicationLife, ASocketLeftByACrashedRunDoesNotStopTheLaunch)
     kit::LaunchOptions link;
     link.url = QUrl("zentra://app/bots");
     ASSERT_TRUE(kit::Application::passToRunningInstance(link));
-    for (int i = 0; i < 200 && delegate.heard.size() < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(delegate.heard.contains("openURL zentra://app/bots active"));
+    EXPECT_TRUE(waitFor([&] { return delegate.heard.contains("openURL zentra://app/bots active"); }))
+        << qPrintable(delegate.heard.join(", "));
 }
 
 TEST_F(ApplicationLife, AReminderFiringWhileActiveShowsABannerThatOpensItWhenTapped)

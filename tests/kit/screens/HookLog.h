@@ -3,8 +3,8 @@
 // A controller that writes every hook it hears into a shared log, "name.hook" per line, so a test
 // compares the order of hooks across controllers.
 
-#include "kit/View.h"
-#include "kit/ViewController.h"
+#include "kit/views/View.h"
+#include "kit/screens/ViewController.h"
 
 #include <QString>
 #include <QStringList>

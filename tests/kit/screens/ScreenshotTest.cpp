@@ -1,8 +1,8 @@
 #include "HookLog.h"
-#include "kit/ActionSheet.h"
-#include "kit/AlertView.h"
-#include "kit/NavigationController.h"
-#include "kit/Window.h"
+#include "kit/screens/ActionSheet.h"
+#include "kit/screens/AlertView.h"
+#include "kit/screens/NavigationController.h"
+#include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 

@@ -1,5 +1,5 @@
 #include "../KitPrinters.h"
-#include "kit/AppPaths.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/services/LocalNotificationCenter.h"
 #include "kit/testing/VirtualClock.h"
 

@@ -1,0 +1,47 @@
+#include "AppServices.h"
+
+#include "store/FieldTransformers.h"
+#include "store/MigrationManager.h"
+#include "store/MultiLang.h"
+#include "store/RecordTables.h"
+#include "store/Util.h"
+
+#include "conversations/ConversationItemRecorded.h"
+#include "server/Profile.h"
+#include "server/TimeSpentManager.h"
+#include "server/User.h"
+#include "speech/SpeechTargetLanguage.h"
+
+void AppServices::registerRecordClasses()
+{
+    RecordTables::registerClass(User::staticClass());
+    RecordTables::registerClass(Profile::staticClass());
+    RecordTables::registerClass(ConversationItemRecorded::staticClass());
+}
+
+void AppServices::install()
+{
+    registerRecordClasses();
+
+    SpeechTargetLanguage::setProvider([] {
+        const qint64 target = MultiLang::getTargetLanguage();
+        const std::optional<LanguageInfo> info = Util::getInfoForLanguage(target);
+        return SpeechTargetLanguage{qint32(target), info ? info->languageCode : QString(), info ? info->languageISOTagName : QString()};
+    });
+    FieldTransformers::setLanguageShortDescProvider([](int language) { return MultiLang::getLanguageShortDesc(language); });
+
+    MigrationManager &migrations = MigrationManager::sharedManager();
+    MigrationManager::Services services = migrations.services();
+    services.targetLanguage = [] { return int(MultiLang::getTargetLanguage()); };
+    services.targetLanguageShortDesc = [] { return MultiLang::getTargetLanguageShortDesc(); };
+    services.startedTargetLanguagesIds = [] { return MultiLang::getStartedTargetLanguagesIds(); };
+    services.allCategoryIds = [] {
+        QList<int> ids;
+        for (const SQLRow &row : MultiLang::localizedAllCategoryList())
+            ids << row.value(QStringLiteral("id")).toInt();
+        return ids;
+    };
+    services.blurredImagePathForCategory = [](int category) { return Util::getBlurredImagePathForCategory(category); };
+    services.addDefaultTimeSpentEstimates = [] { TimeSpentManager::addDefaultTimeSpentEstimates(); };
+    migrations.setServices(std::move(services));
+}

@@ -1,0 +1,89 @@
+#include "kit/foundation/AppPaths.h"
+
+#include "kit/BuildConfig.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QStandardPaths>
+#include <atomic>
+
+namespace kit {
+
+namespace {
+QString g_dataDirectory;
+QStringList g_resourceDirectories;
+std::atomic<quint64> g_generation{0};
+QMutex g_backupMutex;
+QStringList g_excludedFromBackup;
+
+QString ensured(const QString &path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+} // namespace
+
+QString AppPaths::dataDirectory()
+{
+    if (g_dataDirectory.isEmpty())
+        g_dataDirectory = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
+                          QCoreApplication::applicationName();
+    return ensured(g_dataDirectory);
+}
+
+void AppPaths::setDataDirectory(const QString &path)
+{
+    g_dataDirectory = QDir(path).absolutePath();
+    {
+        QMutexLocker lock(&g_backupMutex);
+        g_excludedFromBackup.clear();
+    }
+    ++g_generation;
+}
+
+quint64 AppPaths::dataDirectoryGeneration() { return g_generation.load(); }
+
+bool AppPaths::excludeFromBackup(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QMutexLocker lock(&g_backupMutex);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!g_excludedFromBackup.contains(absolute))
+        g_excludedFromBackup.append(absolute);
+    return true;
+}
+
+QStringList AppPaths::excludedFromBackup()
+{
+    QMutexLocker lock(&g_backupMutex);
+    return g_excludedFromBackup;
+}
+
+QStringList AppPaths::resourceDirectories()
+{
+    if (g_resourceDirectories.isEmpty())
+        return {QStringLiteral(ZENTRA_GENERATED_RESOURCES), QStringLiteral(ZENTRA_SOURCE_RESOURCES)};
+    return g_resourceDirectories;
+}
+
+void AppPaths::setResourceDirectories(const QStringList &paths) { g_resourceDirectories = paths; }
+
+QString AppPaths::documentsDirectory() { return ensured(dataDirectory() + QStringLiteral("/Documents")); }
+QString AppPaths::libraryDirectory() { return ensured(dataDirectory() + QStringLiteral("/Library")); }
+QString AppPaths::cachesDirectory() { return ensured(dataDirectory() + QStringLiteral("/Library/Caches")); }
+QString AppPaths::temporaryDirectory() { return ensured(dataDirectory() + QStringLiteral("/tmp")); }
+
+QString AppPaths::pathForResource(const QString &relativePath)
+{
+    for (const QString &root : resourceDirectories()) {
+        const QString candidate = root + QLatin1Char('/') + relativePath;
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+} // namespace kit

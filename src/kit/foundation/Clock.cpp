@@ -1,0 +1,205 @@
+#include "kit/foundation/Clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <cmath>
+
+namespace kit {
+
+namespace {
+QElapsedTimer &monotonic()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
+}
+} // namespace
+
+Clock &Clock::shared()
+{
+    static Clock clock;
+    return clock;
+}
+
+Clock::Clock()
+{
+    realStartMs_ = monotonic().elapsed();
+    realStartDate_ = QDateTime::currentDateTime();
+}
+
+Clock::~Clock() = default;
+
+double Clock::now() const
+{
+    std::lock_guard lock(mutex_);
+    if (virtual_)
+        return virtualNow_;
+    return double(monotonic().elapsed() - realStartMs_) / 1000.0;
+}
+
+QDateTime Clock::currentDateTime() const
+{
+    std::lock_guard lock(mutex_);
+    if (virtual_)
+        return virtualStart_.addMSecs(qint64(std::llround(virtualNow_ * 1000.0)));
+    return QDateTime::currentDateTime();
+}
+
+Clock::Token Clock::schedule(double delay, Callback fn, const QObject *owner)
+{
+    Token token;
+    {
+        std::lock_guard lock(mutex_);
+        token = nextToken_++;
+        const double due = now() + std::max(0.0, delay);
+        entries_.emplace(Key{due, token}, Entry{token, std::move(fn), QPointer<const QObject>(owner), owner != nullptr});
+        dueOfToken_[token] = due;
+    }
+    if (!isVirtual()) {
+        if (QThread::currentThread() == qApp->thread())
+            armRealTimer();
+        else
+            QMetaObject::invokeMethod(qApp, [this] { armRealTimer(); }, Qt::QueuedConnection);
+    }
+    return token;
+}
+
+void Clock::cancel(Token token)
+{
+    Callback dropped; // destroyed after the lock is released: its captures may call back in
+    std::lock_guard lock(mutex_);
+    auto it = dueOfToken_.find(token);
+    if (it == dueOfToken_.end())
+        return;
+    auto entry = entries_.find(Key{it->second, token});
+    dropped.swap(entry->second.fn);
+    entries_.erase(entry);
+    dueOfToken_.erase(it);
+}
+
+bool Clock::isScheduled(Token token) const
+{
+    std::lock_guard lock(mutex_);
+    return dueOfToken_.count(token) > 0;
+}
+
+int Clock::pendingCount() const
+{
+    std::lock_guard lock(mutex_);
+    return int(entries_.size());
+}
+
+bool Clock::isVirtual() const
+{
+    std::lock_guard lock(mutex_);
+    return virtual_;
+}
+
+void Clock::setVirtual(bool isVirtual, const QDateTime &start)
+{
+    // Dropped callbacks are destroyed outside the lock: their captures (timers, queues) may call
+    // back into the clock while they go.
+    std::map<Key, Entry> dropped;
+    std::lock_guard lock(mutex_);
+    dropped.swap(entries_);
+    dueOfToken_.clear();
+    virtual_ = isVirtual;
+    virtualNow_ = 0;
+    virtualStart_ = start.isValid() ? start : QDateTime(QDate(2026, 1, 5), QTime(9, 0));
+    if (timer_)
+        timer_->stop();
+}
+
+bool Clock::takeNextDue(double limit, Entry &entry, double &dueTime)
+{
+    std::lock_guard lock(mutex_);
+    if (!entries_.empty()) {
+        auto it = entries_.begin();
+        if (it->first.first > limit)
+            return false;
+        dueTime = it->first.first;
+        entry = std::move(it->second);
+        dueOfToken_.erase(entry.token);
+        entries_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool Clock::runTaken(Entry &entry)
+{
+    // An entry whose owner is gone never runs; either way its captures are released here, outside
+    // the lock, because their destructors may call back into the clock.
+    const bool orphaned = entry.hasOwner && entry.owner.isNull();
+    if (!orphaned)
+        entry.fn();
+    entry.fn = nullptr;
+    return !orphaned;
+}
+
+void Clock::advance(double seconds)
+{
+    Q_ASSERT(isVirtual());
+    double target;
+    {
+        std::lock_guard lock(mutex_);
+        target = virtualNow_ + std::max(0.0, seconds);
+    }
+    // Work posted to the main thread from other threads joins the virtual timeline now.
+    QCoreApplication::sendPostedEvents();
+    Entry entry;
+    double due = 0;
+    while (takeNextDue(target + 1e-9, entry, due)) {
+        {
+            std::lock_guard lock(mutex_);
+            virtualNow_ = std::max(virtualNow_, due);
+        }
+        if (runTaken(entry))
+            QCoreApplication::sendPostedEvents();
+    }
+    std::lock_guard lock(mutex_);
+    virtualNow_ = target;
+}
+
+void Clock::runDue()
+{
+    if (isVirtual()) {
+        advance(0);
+        return;
+    }
+    Entry entry;
+    double due = 0;
+    while (takeNextDue(now(), entry, due))
+        runTaken(entry);
+    armRealTimer();
+}
+
+void Clock::armRealTimer()
+{
+    if (isVirtual())
+        return;
+    if (!timer_) {
+        timer_ = new QTimer(qApp);
+        timer_->setSingleShot(true);
+        timer_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer_, &QTimer::timeout, timer_, [this] { runDue(); });
+    }
+    double next;
+    {
+        std::lock_guard lock(mutex_);
+        if (entries_.empty()) {
+            timer_->stop();
+            return;
+        }
+        next = entries_.begin()->first.first;
+    }
+    const double wait = std::max(0.0, next - now());
+    timer_->start(int(std::ceil(wait * 1000.0)));
+}
+
+} // namespace kit

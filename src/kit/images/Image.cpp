@@ -1,0 +1,176 @@
+#include "kit/images/Image.h"
+
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Device.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QRegularExpression>
+#include <mutex>
+
+namespace kit {
+
+namespace {
+struct Cache
+{
+    std::mutex mutex;
+    QHash<QString, Image> images;
+    quint64 generation = 0;
+};
+
+Cache &cache()
+{
+    static Cache c;
+    return c;
+}
+
+// "@2x" in a file name: the pixels are that many times the point size.
+double scaleFromPath(const QString &path)
+{
+    static const QRegularExpression at(QStringLiteral("@(\\d)x(?:_ipad|~ipad)?\\.[A-Za-z]+$"));
+    const QRegularExpressionMatch m = at.match(path);
+    return m.hasMatch() ? m.captured(1).toDouble() : 1.0;
+}
+} // namespace
+
+Image::Image(const QImage &pixels, double scale) : pixels_(pixels), scale_(scale > 0 ? scale : 1.0) {}
+
+QSizeF Image::size() const { return QSizeF(pixels_.size()) / scale_; }
+
+QString Image::pathForNamed(const QString &name)
+{
+    if (name.isEmpty())
+        return QString();
+    QString stem = name;
+    QString ext = QStringLiteral("png");
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
+        ext = QFileInfo(name).suffix();
+        stem.chop(ext.size() + 1);
+    }
+    // The device variant wins over a sharper generic one: pad art is laid out differently.
+    QStringList devices{QString()};
+    if (Device::isPad())
+        devices.prepend(QStringLiteral("_ipad"));
+    const QStringList scales{QStringLiteral("@2x"), QStringLiteral("@3x"), QString()};
+    for (const QString &device : devices) {
+        for (const QString &s : scales) {
+            // Both "name_ipad@2x" and "name@2x_ipad" occur in asset folders.
+            for (const QString &candidate : {stem + device + s, stem + s + device}) {
+                const QString path = AppPaths::pathForResource(candidate + QLatin1Char('.') + ext);
+                if (!path.isNull())
+                    return path;
+                if (device.isEmpty())
+                    break;
+            }
+        }
+    }
+    return QString();
+}
+
+Image Image::named(const QString &name)
+{
+    const QString key = Device::name(Device::current()) + QLatin1Char('/') + name;
+    Cache &c = cache();
+    {
+        std::lock_guard lock(c.mutex);
+        // Resource folders move with the data folder in tests; a stale picture must not survive.
+        if (c.generation != AppPaths::dataDirectoryGeneration()) {
+            c.images.clear();
+            c.generation = AppPaths::dataDirectoryGeneration();
+        }
+        const auto it = c.images.constFind(key);
+        if (it != c.images.constEnd())
+            return *it;
+    }
+    const QString path = pathForNamed(name);
+    if (path.isNull())
+        return Image();
+    Image image = fromFile(path);
+    if (!image.isNull()) {
+        std::lock_guard lock(c.mutex);
+        c.images.insert(key, image);
+    }
+    return image;
+}
+
+void Image::clearCache()
+{
+    std::lock_guard lock(cache().mutex);
+    cache().images.clear();
+}
+
+int Image::cacheCount()
+{
+    std::lock_guard lock(cache().mutex);
+    return int(cache().images.size());
+}
+
+Image Image::fromFile(const QString &path)
+{
+    QImage pixels(path);
+    if (pixels.isNull())
+        return Image();
+    return Image(pixels, scaleFromPath(path));
+}
+
+Image Image::fromData(const QByteArray &data, double scale)
+{
+    QImage pixels;
+    if (!pixels.loadFromData(data))
+        return Image();
+    return Image(pixels, scale);
+}
+
+Image Image::withRenderingMode(RenderingMode mode) const
+{
+    Image copy(*this);
+    copy.mode_ = mode;
+    return copy;
+}
+
+Image Image::tinted(const QColor &colour) const
+{
+    if (isNull())
+        return *this;
+    QImage out = pixels_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(out.rect(), colour);
+    painter.end();
+    Image result(out, scale_);
+    result.mode_ = RenderingMode::AlwaysOriginal;
+    return result;
+}
+
+QByteArray Image::pngData() const
+{
+    if (isNull())
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    pixels_.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray Image::jpegData(double quality) const
+{
+    if (isNull())
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // JPEG has no alpha: transparent parts become white, not black.
+    QImage flat(pixels_.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, pixels_);
+    painter.end();
+    flat.save(&buffer, "JPEG", qBound(0, qRound(quality * 100), 100));
+    return bytes;
+}
+
+} // namespace kit

@@ -1,3 +1,0 @@
-#include "toolkit/TransparentTouchView.h"
-
-bool TransparentTouchView::pointInside(const QPointF &) const { return false; }

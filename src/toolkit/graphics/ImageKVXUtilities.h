@@ -1,0 +1,34 @@
+#pragma once
+
+#include "kit/images/Image.h"
+
+#include <QColor>
+#include <optional>
+
+// Blurred backgrounds and round copies of pictures. A result the platform calls nil is a null
+// kit::Image.
+namespace KVXUtilities {
+
+// The frosted-glass blur: three box passes (box size from `radius` in points at the screen's
+// scale), a saturation change by `saturationDeltaFactor` (1: none), the effect drawn over the
+// picture clipped to `maskImage`'s alpha when given, then `tintColor` (invalid: none) over all.
+// Null for a picture less than 1 point wide or high, or without pixels, and for a mask without
+// pixels; each is logged.
+kit::Image blurredImageWithRadius(const kit::Image &image, double radius, const QColor &tintColor,
+                                  double saturationDeltaFactor, const std::optional<kit::Image> &maskImage = std::nullopt);
+// `iterations` box passes of `radius` points at the picture's own scale, then a light wash of
+// `tintColor` (an invalid or transparent colour adds none). Keeps the picture's scale.
+// Passes stop early once one changes nothing, and at most kMaximumBlurIterations run.
+kit::Image blurredImageWithRadius(const kit::Image &image, double radius, unsigned iterations, const QColor &tintColor);
+// A copy clipped to a rounded rect whose corner radius is half the width (a circle for a square,
+// a capsule otherwise), at the screen's scale, transparent outside. Null for a null picture.
+kit::Image getRoundedImage(const kit::Image &image);
+
+// The box sizes in pixels the two blurs use (always odd, at least 1).
+int effectsBlurBoxSize(double radius, double screenScale);
+int repeatedBlurBoxSize(double radius, double imageScale);
+// A count beyond this would keep the app busy for hours (a negative count wrapped to unsigned);
+// long before it the picture no longer changes visibly.
+inline constexpr unsigned kMaximumBlurIterations = 256;
+
+} // namespace KVXUtilities

@@ -1,0 +1,167 @@
+// The word tokens of the exercises: the token exercises build their buttons from these, and answer
+// checking compares answers token by token, so the rules below decide what a learner can tap.
+
+#include "toolkit/text/IcuBoundaries.h"
+#include "toolkit/text/StringIOUtilities.h"
+
+namespace {
+
+// Marks that open a word and stay in front of it.
+const QString &openingMarks(bool withPunctuation)
+{
+    static const QString withMarks = QStringLiteral("（(¡¿~～っヶ'");
+    static const QString withoutMarks = QStringLiteral("~～'");
+    return withPunctuation ? withMarks : withoutMarks;
+}
+
+// Placeholders and numbering that lead into a word ("___ word", "１. word").
+const QString &leadInRun()
+{
+    static const QString marks = QStringLiteral(" ._０１２３４５６７８９");
+    return marks;
+}
+
+// Marks that close a word and are kept with it (the ASCII comma and "!" stand alone).
+const QString &trailingRun()
+{
+    static const QString marks = QStringLiteral(" ?？:.。，、_-〕");
+    return marks;
+}
+
+// A closing mark after a blank, as French writes it.
+bool isSpacedClosingPair(QStringView pair)
+{
+    return pair == u" ?" || pair == u" !" || pair == u" 。";
+}
+
+// No letter or digit in any script once transliterated.
+bool hasNoLetters(const QString &text)
+{
+    return IOUtilities::getStrippedCopy(IOUtilities::getTransliteratedCopy(text)).isEmpty();
+}
+
+} // namespace
+
+namespace IOUtilities {
+
+QStringList getWordsWithPunctuation(const QString &text, bool withPunctuation)
+{
+    const QString &opening = openingMarks(withPunctuation);
+    const qsizetype size = text.size();
+    QStringList tokens;
+    // A hyphenated compound waits here for its next part.
+    QString compound;
+    bool hasCompound = false;
+
+    for (const IcuBoundaries::Range &range : IcuBoundaries::words(text)) {
+        const qsizetype p = range.position;
+        const qsizetype e = p + range.length;
+        const qsizetype r = size - e;
+        const QString word = text.mid(p, range.length);
+
+        if (word == u"っ" || word == u"ヶ" || hasNoLetters(word))
+            continue;
+        const QString last = tokens.isEmpty() ? QString() : tokens.last();
+
+        // What leads into the word.
+        QString leadIn;
+        if (p > 0) {
+            const QChar c = text.at(p - 1);
+            if (opening.contains(c)) {
+                if (!last.endsWith(c))
+                    leadIn = c;
+            } else {
+                leadIn = c;
+                bool ellipsis = false;
+                if (p >= 2 && QStringView(text).mid(p - 2, 2) == u".." && !last.endsWith(QStringLiteral(".."))) {
+                    leadIn = QStringLiteral("..") + c;
+                    ellipsis = true;
+                }
+                if (leadIn.size() == 1 && leadInRun().contains(leadIn.at(0))) {
+                    if (last.endsWith(leadIn)) {
+                        leadIn.clear();
+                    } else {
+                        // Gather the placeholders before it; a letter there means an ordinary word.
+                        for (qsizetype i = p - 2; i >= 0; --i) {
+                            const QChar before = text.at(i);
+                            if (before == u' ')
+                                break;
+                            if (!leadInRun().contains(before)) {
+                                leadIn.clear();
+                                break;
+                            }
+                            leadIn.prepend(before);
+                        }
+                    }
+                } else if (!ellipsis) {
+                    leadIn.clear();
+                }
+            }
+        }
+
+        // What closes the word.
+        QString trailing;
+        if (withPunctuation && r >= 2 && isSpacedClosingPair(QStringView(text).mid(e, 2))) {
+            trailing = text.mid(e, 2);
+        } else if (r >= 1) {
+            // A whole character: half of an emoji would leave a broken token.
+            const bool pair = r >= 2 && text.at(e).isHighSurrogate() && text.at(e + 1).isLowSurrogate();
+            trailing = text.mid(e, pair ? 2 : 1);
+            if (withPunctuation) {
+                if (trailing == u"(") {
+                    trailing.clear();
+                } else {
+                    QString mark = getStrippedAlphanumericsCopy(getTransliteratedCopy(trailing));
+                    mark.remove(QLatin1Char('~'));
+                    if (r >= 2 && QStringView(text).mid(e, 2) == u"..")
+                        trailing += QStringLiteral("..");
+                    if (trailing.size() == 1 && trailingRun().contains(trailing.at(0)) && e + 1 < size) {
+                        for (qsizetype i = e + 1; i < size; ++i) {
+                            const QChar after = text.at(i);
+                            if (!trailingRun().contains(after) || (after == u' ' && i != e + 1))
+                                break;
+                            trailing.append(after);
+                        }
+                    }
+                    if (trailing.endsWith(QStringLiteral(" --")))
+                        trailing.remove(QStringLiteral(" --"));
+                    // A letter, digit or blank after the word is no mark of it.
+                    if (mark.isEmpty())
+                        trailing.clear();
+                }
+            }
+        }
+
+        // Hyphenated compounds become one token.
+        bool hold = false;
+        if (r >= 2 && trailing == u"-") {
+            QString next = getTransliteratedCopy(QString(text.at(e + 1)));
+            stripAlphabetics(next);
+            const bool compoundIsPlain = !hasCompound || getStrippedAlphanumericsCopy(getTransliteratedCopy(compound)).isEmpty();
+            if (next.isEmpty() && compoundIsPlain) {
+                compound = (hasCompound ? compound : QString()) + word + QLatin1Char('-');
+                hasCompound = true;
+                hold = true;
+            } else if (!next.isEmpty() && !QStringLiteral("0123456789").contains(next)) {
+                trailing.clear();
+            }
+        }
+        if (hold)
+            continue;
+
+        QString token = leadIn + word + (withPunctuation ? trailing : QString());
+        if (hasCompound) {
+            token = compound + token;
+            compound.clear();
+            hasCompound = false;
+        }
+        if (token.size() > 1 || !hasNoLetters(token))
+            tokens.append(token);
+    }
+    // A compound whose next part never came ("well- ") is still a word of the sentence.
+    if (hasCompound)
+        tokens.append(withPunctuation ? compound : compound.chopped(1));
+    return tokens;
+}
+
+} // namespace IOUtilities

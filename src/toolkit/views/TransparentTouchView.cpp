@@ -1,0 +1,3 @@
+#include "toolkit/views/TransparentTouchView.h"
+
+bool TransparentTouchView::pointInside(const QPointF &) const { return false; }
