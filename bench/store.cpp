@@ -85,7 +85,7 @@ void SaveTenThousandRecordsInOneTransaction(benchmark::State &state)
     ZivSQLiteHelper::initializeSQLiteDBForUser(true);
     BenchRecord::createTable();
     for (auto _ : state) {
-        BaseModel::startTransaction();
+        ZivSQLiteHelper::Transaction transaction;
         for (int i = 0; i < 10000; ++i) {
             BenchRecord record;
             record.text = QStringLiteral("record %1 with O'Brien's text").arg(i);
@@ -95,7 +95,8 @@ void SaveTenThousandRecordsInOneTransaction(benchmark::State &state)
                 break;
             }
         }
-        BaseModel::endTransaction();
+        if (!transaction.commit())
+            state.SkipWithError("commit failed");
         state.PauseTiming();
         BenchRecord::deleteAllObjects();
         state.ResumeTiming();

@@ -20,20 +20,29 @@ bool setField(BaseModel &model, const FieldSpec &field, const QVariant &value, Q
     case FieldType::Text:
         field.set(model, absent ? QVariant() : QVariant(value.toString()));
         return true;
-    case FieldType::Integer:
+    case FieldType::Integer: {
+        if (absent) {
+            *error = QStringLiteral("no value for the number field %1").arg(field.name);
+            return false;
+        }
+        // A number the member cannot hold would wrap (3e9 as a negative id): refuse it.
+        const std::optional<qint64> number = FieldTransformers::integerValue(value);
+        if (!number || *number < field.minimum || *number > field.maximum) {
+            *error = QStringLiteral("the number %1 is outside the range of the number field %2 (%3 to %4)")
+                         .arg(value.toString(), field.name)
+                         .arg(field.minimum)
+                         .arg(field.maximum);
+            return false;
+        }
+        field.set(model, QVariant(*number));
+        return true;
+    }
     case FieldType::Double:
         if (absent) {
             *error = QStringLiteral("no value for the number field %1").arg(field.name);
             return false;
         }
-        if (isText(value))
-            field.set(model, field.type == FieldType::Integer
-                                 ? QVariant(FieldTransformers::leadingInteger(value.toString()))
-                                 : QVariant(FieldTransformers::leadingDouble(value.toString())));
-        else if (field.type == FieldType::Integer && value.typeId() == QMetaType::Double)
-            field.set(model, QVariant(qint64(value.toDouble())));
-        else
-            field.set(model, value);
+        field.set(model, isText(value) ? QVariant(FieldTransformers::leadingDouble(value.toString())) : value);
         return true;
     case FieldType::Bool:
         if (absent) {
@@ -190,9 +199,6 @@ bool BaseModel::readJSON(const QJsonObject &object, QString *error)
         },
         false, error);
 }
-
-void BaseModel::startTransaction() { ZivSQLiteHelper::executeQuery(QStringLiteral("BEGIN TRANSACTION")); }
-void BaseModel::endTransaction() { ZivSQLiteHelper::executeQuery(QStringLiteral("END TRANSACTION")); }
 
 QString BaseModel::getStringForDate(const QDateTime &date) { return getStringForDate(date, QStringLiteral("yyyy-MM-dd")); }
 QString BaseModel::getStringForDateTime(const QDateTime &date)

@@ -59,13 +59,12 @@ public:
 
     // Fills the fields from a row of the database or an object of server JSON through the field
     // transformers. False, with `error`, when a value cannot be set (absent for a number or flag,
-    // text for a flag).
+    // text for a flag, a number the field's type cannot hold).
     bool readRow(const SQLRow &row, QString *error = nullptr);
     bool readJSON(const QJsonObject &object, QString *error = nullptr);
 
-    // Class operations every record shares.
-    static void startTransaction();
-    static void endTransaction();
+    // Class operations every record shares. Several saves in one transaction go through
+    // ZivSQLiteHelper::Transaction.
     static QString getStringForDate(const QDateTime &date);
     static QString getStringForDateTime(const QDateTime &date);
     static QString getStringForDate(const QDateTime &date, const QString &format);
@@ -118,8 +117,12 @@ FieldSpec make(const QString &name, const QString &key, T R::*member,
     spec.transformer = transformer;
     if constexpr (std::is_same_v<T, bool>)
         spec.type = FieldType::Bool;
-    else if constexpr (std::is_integral_v<T>)
+    else if constexpr (std::is_integral_v<T>) {
         spec.type = FieldType::Integer;
+        spec.minimum = qint64(std::numeric_limits<T>::min());
+        spec.maximum = std::numeric_limits<T>::max() > std::numeric_limits<qint64>::max() ? std::numeric_limits<qint64>::max()
+                                                                                         : qint64(std::numeric_limits<T>::max());
+    }
     else if constexpr (std::is_floating_point_v<T>)
         spec.type = FieldType::Double;
     else

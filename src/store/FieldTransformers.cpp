@@ -6,8 +6,10 @@
 #include <QLocale>
 #include <QMutex>
 #include <QTimeZone>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace FieldTransformers {
 
@@ -57,11 +59,12 @@ double numberOf(const QVariant &value)
     return isText(value) ? leadingDouble(value.toString()) : value.toDouble();
 }
 
-qint64 integerOf(const QVariant &value)
+// The integer reading of a value; one outside the 64-bit range is passed on unchanged, so the
+// field it is meant for refuses it.
+QVariant integerOrAsIs(const QVariant &value)
 {
-    if (isText(value))
-        return leadingInteger(value.toString());
-    return value.typeId() == QMetaType::Double ? qint64(value.toDouble()) : value.toLongLong();
+    const std::optional<qint64> number = integerValue(value);
+    return number ? QVariant(*number) : value;
 }
 
 double twoDecimals(double value)
@@ -85,6 +88,34 @@ qint64 leadingInteger(const QString &text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
     return std::strtoll(bytes.constData(), nullptr, 10);
+}
+
+std::optional<qint64> integerValue(const QVariant &value)
+{
+    if (isText(value)) {
+        const QByteArray bytes = value.toString().trimmed().toLatin1();
+        errno = 0;
+        const long long number = std::strtoll(bytes.constData(), nullptr, 10);
+        if (errno == ERANGE)
+            return std::nullopt;
+        return qint64(number);
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // Both bounds are powers of two, so exact as doubles; NaN fails both comparisons.
+        const double number = value.toDouble();
+        if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0))
+            return std::nullopt;
+        return qint64(number);
+    }
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(value.toULongLong());
+    default:
+        return value.toLongLong();
+    }
 }
 
 double leadingDouble(const QString &text)
@@ -111,7 +142,7 @@ QVariant read(FieldTransformer transformer, const QVariant &value)
     case FieldTransformer::Integer:
         if (isAbsent(value))
             return QVariant(qint64(0));
-        return QVariant(integerOf(value));
+        return integerOrAsIs(value);
     case FieldTransformer::Boolean:
         if (isText(value))
             return QVariant(textBool(value.toString()));
@@ -124,8 +155,10 @@ QVariant read(FieldTransformer transformer, const QVariant &value)
     case FieldTransformer::DateTime:
         return value;
     case FieldTransformer::Difficulty: {
-        const qint64 level = isAbsent(value) ? 0 : integerOf(value);
-        return QVariant(level == 0 ? qint64(1) : level);
+        if (isAbsent(value))
+            return QVariant(qint64(1));
+        const QVariant level = integerOrAsIs(value);
+        return level.typeId() == QMetaType::LongLong && level.toLongLong() == 0 ? QVariant(qint64(1)) : level;
     }
     }
     return value;
@@ -146,7 +179,9 @@ QJsonValue write(FieldTransformer transformer, const QVariant &value)
     case FieldTransformer::Double:
         return QJsonValue(twoDecimals(isAbsent(value) ? 0.0 : numberOf(value)));
     case FieldTransformer::LanguageName: {
-        const int id = isAbsent(value) ? 0 : int(integerOf(value));
+        // An id no int holds names no language.
+        const qint64 number = isAbsent(value) ? 0 : integerValue(value).value_or(0);
+        const int id = number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max() ? 0 : int(number);
         QMutexLocker lock(&gProviderLock);
         if (gLanguageShortDesc) {
             const QString name = gLanguageShortDesc(id);
@@ -162,8 +197,10 @@ QJsonValue write(FieldTransformer transformer, const QVariant &value)
         return QJsonValue(QLocale(QStringLiteral("en")).toString(time, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
     case FieldTransformer::Difficulty: {
-        const qint64 level = isAbsent(value) ? 0 : integerOf(value);
-        return QJsonValue(level == 0 ? qint64(1) : level);
+        const std::optional<qint64> level = isAbsent(value) ? std::optional<qint64>(0) : integerValue(value);
+        if (!level)
+            return plain(value);
+        return QJsonValue(*level == 0 ? qint64(1) : *level);
     }
     }
     return plain(value);

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 // The two directions of the record field transformers: reading a row's text or a JSON value into
 // a field value (absent = invalid QVariant), and writing a field value to JSON.
@@ -20,5 +21,10 @@ void setLanguageShortDescProvider(std::function<QString(int)> provider);
 // The leading number of a text ("12abc" 12, "abc" 0), as numeric fields read their row texts.
 qint64 leadingInteger(const QString &text);
 double leadingDouble(const QString &text);
+
+// A value as a whole number: a text by its leading number, a fraction cut towards zero. No value
+// for one outside the 64-bit range (a text too long, 1e300, infinity, not a number), which a plain
+// cast would turn into any number at all.
+std::optional<qint64> integerValue(const QVariant &value);
 
 } // namespace FieldTransformers

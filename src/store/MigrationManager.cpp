@@ -33,33 +33,48 @@ void logCreated(int line, const char *record, bool created)
             .arg(QStringLiteral("runMigrations"), QString::fromLatin1(record), yesNo(created)));
 }
 
-void addColumnIfMissing(const QString &table, const QString &column, int type, bool nullable = true,
-                        const QString &defaultValue = QString())
+bool run(const QString &sql, const QVariantList &values = {})
 {
-    if (Util::table(table, column))
-        return;
-    if (nullable && defaultValue.isNull())
-        Util::addColumn(column, table, type);
-    else
-        Util::addColumn(column, table, type, nullable, !defaultValue.isNull(), defaultValue);
+    return values.isEmpty() ? ZivSQLiteHelper::executeQuery(sql) : ZivSQLiteHelper::executeQuery(SQLStatement{sql, values});
 }
 
-bool addedColumn(const QString &table, const QString &column, int type, bool nullable, const QString &defaultValue = QString())
+// The steps of one block. A block with a failed step is not recorded as done and runs again at the
+// next start; every step looks before it changes anything, so running again is safe.
+class Block
 {
-    if (Util::table(table, column))
-        return false;
-    addColumnIfMissing(table, column, type, nullable, defaultValue);
-    return true;
-}
+public:
+    // Notes a step's result and hands it on.
+    bool check(bool ok)
+    {
+        succeeded_ = succeeded_ && ok;
+        return ok;
+    }
+    bool run(const QString &sql, const QVariantList &values = {}) { return check(::run(sql, values)); }
+    // Adds the column to an existing table that lacks it; a table made later gets it in its create
+    // statement. True when the column was added now.
+    bool addedColumn(const QString &table, const QString &column, int type, bool nullable = true,
+                     const QString &defaultValue = QString())
+    {
+        if (!Util::tableExists(table) || Util::table(table, column))
+            return false;
+        if (nullable && defaultValue.isNull())
+            return check(Util::addColumn(column, table, type));
+        return check(Util::addColumn(column, table, type, nullable, !defaultValue.isNull(), defaultValue));
+    }
+    void addColumnIfMissing(const QString &table, const QString &column, int type, bool nullable = true,
+                            const QString &defaultValue = QString())
+    {
+        addedColumn(table, column, type, nullable, defaultValue);
+    }
+    bool succeeded() const { return succeeded_; }
+
+private:
+    bool succeeded_ = true;
+};
 
 SQLRows userRows(const QString &sql, const QVariantList &values = {})
 {
     return ZivSQLiteHelper::readFromDBForUser(true, SQLStatement{sql, values});
-}
-
-bool run(const QString &sql, const QVariantList &values = {})
-{
-    return values.isEmpty() ? ZivSQLiteHelper::executeQuery(sql) : ZivSQLiteHelper::executeQuery(SQLStatement{sql, values});
 }
 
 int integerOf(const SQLRow &row, const QString &column) { return row.value(column).toInt(); }
@@ -163,12 +178,22 @@ void MigrationManager::runDatabaseMigrations()
 
 void MigrationManager::runMigrations()
 {
-    MigrationRunner::applicationUpdateBlock([this] { runUpdateBlock(); });
-    MigrationRunner::migrateToVersion(QStringLiteral("4.4"), [this] { migrateTo4_4(); });
-    MigrationRunner::migrateToVersion(QStringLiteral("4.5.2"), [this] { migrateTo4_5_2(); });
-    MigrationRunner::migrateToVersion(QStringLiteral("4.6"), [this] { migrateTo4_6(); });
-    MigrationRunner::migrateToVersion(QStringLiteral("5.5.1"), [this] { migrateTo5_5_1(); });
-    MigrationRunner::migrateToVersion(QStringLiteral("5.5.5"), [this] { migrateTo5_5_5(); });
+    // Without the user database every block would find nothing and pass for done.
+    if (!ZivSQLiteHelper::isUserDatabaseOpen()) {
+        log(QStringLiteral("Error: MigrationManager:runMigrations: the user database is not open; the migrations wait for the next start"));
+        return;
+    }
+    if (!MigrationRunner::applicationUpdateBlock([this] { return runUpdateBlock(); }))
+        return;
+    // In order, stopping at a failed block: recording a later version would skip the failed one.
+    const std::pair<const char *, bool (MigrationManager::*)()> blocks[] = {
+        {"4.4", &MigrationManager::migrateTo4_4},     {"4.5.2", &MigrationManager::migrateTo4_5_2},
+        {"4.6", &MigrationManager::migrateTo4_6},     {"5.5.1", &MigrationManager::migrateTo5_5_1},
+        {"5.5.5", &MigrationManager::migrateTo5_5_5},
+    };
+    for (const auto &[version, block] : blocks)
+        if (!MigrationRunner::migrateToVersion(QString::fromLatin1(version), [this, block = block] { return (this->*block)(); }))
+            return;
 }
 
 void MigrationManager::addLessonCompleteStarsColumnForDifficulty(int difficulty)
@@ -179,27 +204,30 @@ void MigrationManager::addLessonCompleteStarsColumnForDifficulty(int difficulty)
     Util::addColumn(QStringLiteral("stars_") + name, QStringLiteral("lesson_complete"), Integer, false, true, QStringLiteral("0"));
 }
 
-void MigrationManager::runUpdateBlock()
+bool MigrationManager::runUpdateBlock()
 {
+    Block block;
     if (services_.clearResourcesStatusTable)
         services_.clearResourcesStatusTable();
-    else
-        run(QStringLiteral("DELETE FROM resources_status"));
+    else if (Util::tableExists(QStringLiteral("resources_status"))) // made by the first version block
+        block.run(QStringLiteral("DELETE FROM resources_status"));
     Util::setUserDefault(QStringLiteral("RFRateCompleted"), false);
+    return block.succeeded();
 }
 
-void MigrationManager::migrateTo4_4()
+bool MigrationManager::migrateTo4_4()
 {
+    Block block;
     const int language = currentTargetLanguage();
     const QString lessonComplete = QStringLiteral("lesson_complete");
     const QString dailyCompleted = QStringLiteral("daily_lessons_completed");
 
     // 1-3: language and start counts of the older completion tables.
-    addColumnIfMissing(lessonComplete, QStringLiteral("started_count"), Integer, false, QStringLiteral("0"));
-    if (addedColumn(lessonComplete, QStringLiteral("target_language_id"), Integer, false, QStringLiteral("0")))
-        run(QStringLiteral("UPDATE lesson_complete SET target_language_id = ?"), {language});
-    if (addedColumn(dailyCompleted, QStringLiteral("target_language_id"), Integer, true))
-        run(QStringLiteral("UPDATE %1 SET target_language_id = ?").arg(dailyCompleted), {language});
+    block.addColumnIfMissing(lessonComplete, QStringLiteral("started_count"), Integer, false, QStringLiteral("0"));
+    if (block.addedColumn(lessonComplete, QStringLiteral("target_language_id"), Integer, false, QStringLiteral("0")))
+        block.run(QStringLiteral("UPDATE lesson_complete SET target_language_id = ?"), {language});
+    if (block.addedColumn(dailyCompleted, QStringLiteral("target_language_id"), Integer, true))
+        block.run(QStringLiteral("UPDATE %1 SET target_language_id = ?").arg(dailyCompleted), {language});
 
     // 4: the periodic lessons' own tables.
     if (services_.checkForTableUpdates)
@@ -207,15 +235,15 @@ void MigrationManager::migrateTo4_4()
 
     // 5-6: learned words and phrases.
     if (!Util::tableExists(QStringLiteral("learned_phrase")))
-        run(QStringLiteral("CREATE TABLE learned_phrase ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER NOT "
+        block.run(QStringLiteral("CREATE TABLE learned_phrase ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER NOT "
                            "NULL DEFAULT 0, word_id INTEGER NOT NULL DEFAULT 0, is_phrase NUMERIC NOT NULL DEFAULT 0 )"));
     if (!Util::tableExists(QStringLiteral("learned_word")))
-        run(QStringLiteral("CREATE TABLE learned_word ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER NOT "
+        block.run(QStringLiteral("CREATE TABLE learned_word ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER NOT "
                            "NULL DEFAULT 0, text TEXT )"));
 
     // 7: the brain map, then what the learner already learned.
     if (!Util::tableExists(QStringLiteral("brain_map_dot"))) {
-        run(QStringLiteral("CREATE TABLE brain_map_dot ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER NOT "
+        block.run(QStringLiteral("CREATE TABLE brain_map_dot ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER NOT "
                            "NULL DEFAULT 0, area_index INTEGER NOT NULL DEFAULT 0, dot_index INTEGER NOT NULL DEFAULT 0, word_id "
                            "INTEGER NOT NULL DEFAULT 0, category_id INTEGER NOT NULL DEFAULT 0, unit_id INTEGER NOT NULL DEFAULT 0 )"));
         if (services_.addLearnedTextResourcesFromLesson)
@@ -233,46 +261,47 @@ void MigrationManager::migrateTo4_4()
 
     // 8-11: vocabularies, time spent and downloaded resources.
     if (!Util::tableExists(QStringLiteral("vocabulary_completed")))
-        run(QStringLiteral("CREATE TABLE vocabulary_completed ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER "
+        block.run(QStringLiteral("CREATE TABLE vocabulary_completed ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER "
                            "NOT NULL DEFAULT 0, vocabulary_id INTEGER NOT NULL DEFAULT 0, finished_count INTEGER NOT NULL DEFAULT 0, "
                            "last_updated DATETIME NOT NULL DEFAULT 0, stars_beginner INTEGER NOT NULL DEFAULT 0, stars_intermediate "
                            "INTEGER NOT NULL DEFAULT 0, stars_advanced INTEGER NOT NULL DEFAULT 0, started_count INTEGER NOT NULL "
                            "DEFAULT 0 )"));
     if (!Util::tableExists(QStringLiteral("time_spent_estimate"))) {
-        run(QStringLiteral("CREATE TABLE time_spent_estimate ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER, "
+        block.run(QStringLiteral("CREATE TABLE time_spent_estimate ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER, "
                            "category_id INTEGER, difficulty INTEGER, minutes INTEGER )"));
         if (services_.addDefaultTimeSpentEstimates)
             services_.addDefaultTimeSpentEstimates();
     }
     if (!Util::tableExists(QStringLiteral("time_spent"))) {
-        run(QStringLiteral("CREATE TABLE time_spent ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER, "
+        block.run(QStringLiteral("CREATE TABLE time_spent ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER, "
                            "category_id INTEGER, difficulty INTEGER, lessons REAL NOT NULL DEFAULT 0, conversations REAL NOT NULL "
                            "DEFAULT 0, vocabularies REAL NOT NULL DEFAULT 0 )"));
         if (services_.migrateOldTimeSpent)
             services_.migrateOldTimeSpent();
     }
     if (!Util::tableExists(QStringLiteral("resources_status")))
-        run(QStringLiteral("CREATE TABLE resources_status ( target_language_id INTEGER NOT NULL DEFAULT 0, category_id INTEGER NOT NULL "
+        block.run(QStringLiteral("CREATE TABLE resources_status ( target_language_id INTEGER NOT NULL DEFAULT 0, category_id INTEGER NOT NULL "
                            "DEFAULT 0, available BOOL NOT NULL DEFAULT 0 )"));
 
     // 12-13: languages of the older conversation tables.
-    if (Util::tableExists(QStringLiteral("dialogue_complete"))
-        && addedColumn(QStringLiteral("dialogue_complete"), QStringLiteral("language_id"), Integer, true))
-        run(QStringLiteral("UPDATE dialogue_complete SET language_id = ?"), {language});
-    if (addedColumn(QStringLiteral("dialogue_recorded"), QStringLiteral("target_language_id"), Integer, true))
-        run(QStringLiteral("UPDATE dialogue_recorded SET target_language_id = ?"), {language});
+    if (block.addedColumn(QStringLiteral("dialogue_complete"), QStringLiteral("language_id"), Integer, true))
+        block.run(QStringLiteral("UPDATE dialogue_complete SET language_id = ?"), {language});
+    if (block.addedColumn(QStringLiteral("dialogue_recorded"), QStringLiteral("target_language_id"), Integer, true))
+        block.run(QStringLiteral("UPDATE dialogue_recorded SET target_language_id = ?"), {language});
 
     // 14: recordings get the language in their names.
     if (!kit::AppPaths::documentsDirectory().isEmpty() && Util::tableExists(QStringLiteral("dialogue_complete")))
-        renameRecordings(language);
+        block.check(renameRecordings(language));
 
     // 15: recorded conversation lines as records. The record class belongs to the conversations and
-    // is registered at start-up; without it the lines stay where they are, for a later start.
+    // is registered at start-up; without it the lines stay where they are and the block is not
+    // recorded, so a later start carries them over.
     const RecordClass &recorded = RecordTables::conversationItemRecorded();
     if (!recorded.fieldNamed(QStringLiteral("conversationItemId"))) {
         qWarning("MIGRATION: the recorded conversation lines wait: their record class is not registered");
+        block.check(false);
     } else if (!Util::tableExists(recorded.tableName())) {
-        RecordTables::createTable(recorded);
+        block.check(RecordTables::createTable(recorded));
         for (const SQLRow &row : userRows(QStringLiteral("SELECT * FROM dialogue_complete"))) {
             const std::unique_ptr<BaseModel> record = recorded.makeRecord();
             const int item = integerOf(row, QStringLiteral("dialogue_id"));
@@ -281,56 +310,58 @@ void MigrationManager::migrateTo4_4()
             setRecordField(*record, QStringLiteral("wordId"), integerOf(row, QStringLiteral("sentence_id")));
             if (const std::optional<int> conversation = conversationOfItem(item))
                 setRecordField(*record, QStringLiteral("conversationId"), *conversation);
-            record->saveObject();
+            block.check(record->saveObject());
         }
     }
 
     // 16-17: the record tables; the coach marks take over the older one-time hints.
-    logCreated(__LINE__, "user", RecordTables::createTable(RecordTables::user()));
-    logCreated(__LINE__, "profile", RecordTables::createTable(RecordTables::profile()));
-    logCreated(__LINE__, "learningUnitLog", RecordTables::createTable(RecordTables::learningUnitLog()));
-    logCreated(__LINE__, "leaderboardUser", RecordTables::createTable(RecordTables::leaderboardUser()));
-    logCreated(__LINE__, "leaderboardUserProgress", RecordTables::createTable(RecordTables::leaderboardUserProgress()));
+    logCreated(__LINE__, "user", block.check(RecordTables::createTable(RecordTables::user())));
+    logCreated(__LINE__, "profile", block.check(RecordTables::createTable(RecordTables::profile())));
+    logCreated(__LINE__, "learningUnitLog", block.check(RecordTables::createTable(RecordTables::learningUnitLog())));
+    logCreated(__LINE__, "leaderboardUser", block.check(RecordTables::createTable(RecordTables::leaderboardUser())));
+    logCreated(__LINE__, "leaderboardUserProgress", block.check(RecordTables::createTable(RecordTables::leaderboardUserProgress())));
     const bool coachMarksExisted = CoachMark::tableExists();
-    logCreated(__LINE__, "coachMark", CoachMark::createTable());
-    logCreated(__LINE__, "leaderboardCountry", RecordTables::createTable(RecordTables::leaderboardCountry()));
-    logCreated(__LINE__, "leaderboardEntry", RecordTables::createTable(RecordTables::leaderboardEntry()));
-    logCreated(__LINE__, "abTest", RecordTables::createTable(RecordTables::abTest()));
-    logCreated(__LINE__, "bugReport", RecordTables::createTable(RecordTables::bugReport()));
-    logCreated(__LINE__, "installation", RecordTables::createTable(RecordTables::installation()));
-    logCreated(__LINE__, "installationAnalytics", RecordTables::createTable(RecordTables::installationAnalytics()));
-    logCreated(__LINE__, "appInfo", AppInfo::createTable());
+    logCreated(__LINE__, "coachMark", block.check(CoachMark::createTable()));
+    logCreated(__LINE__, "leaderboardCountry", block.check(RecordTables::createTable(RecordTables::leaderboardCountry())));
+    logCreated(__LINE__, "leaderboardEntry", block.check(RecordTables::createTable(RecordTables::leaderboardEntry())));
+    logCreated(__LINE__, "abTest", block.check(RecordTables::createTable(RecordTables::abTest())));
+    logCreated(__LINE__, "bugReport", block.check(RecordTables::createTable(RecordTables::bugReport())));
+    logCreated(__LINE__, "installation", block.check(RecordTables::createTable(RecordTables::installation())));
+    logCreated(__LINE__, "installationAnalytics", block.check(RecordTables::createTable(RecordTables::installationAnalytics())));
+    logCreated(__LINE__, "appInfo", block.check(AppInfo::createTable()));
     if (!coachMarksExisted) {
         for (int id : {2, 3}) {
             CoachMark mark = CoachMark::getCoachMarkById(id);
             mark.setDone(!Util::isFirstTime(id));
-            mark.saveObject();
+            block.check(mark.saveObject());
         }
     }
 
     // 18: score logs of one started language get it; otherwise the start-up shares them out.
-    addColumnIfMissing(QStringLiteral("my_score"), QStringLiteral("target_language_id"), Integer, false, QStringLiteral("0"));
+    block.addColumnIfMissing(QStringLiteral("my_score"), QStringLiteral("target_language_id"), Integer, false, QStringLiteral("0"));
     if (startedTargetLanguagesIds().size() == 1)
-        run(QStringLiteral("UPDATE my_score SET target_language_id = ?"), {language});
+        block.run(QStringLiteral("UPDATE my_score SET target_language_id = ?"), {language});
     else
         shouldMigrateOldScoreLogs_ = true;
 
     // 19-23: later columns.
-    if (addedColumn(dailyCompleted, QStringLiteral("finished_count"), Integer, false, QStringLiteral("0")))
-        run(QStringLiteral("UPDATE %1 SET finished_count = 1").arg(dailyCompleted));
+    if (block.addedColumn(dailyCompleted, QStringLiteral("finished_count"), Integer, false, QStringLiteral("0")))
+        block.run(QStringLiteral("UPDATE %1 SET finished_count = 1").arg(dailyCompleted));
     for (const char *table : {"lesson_complete", "daily_lessons_completed", "weekly_lessons_completed", "conversation_item_recorded",
                               "vocabulary_completed"})
-        addColumnIfMissing(QString::fromLatin1(table), QStringLiteral("text_resources_computed"), Numeric, false, QStringLiteral("0"));
-    addColumnIfMissing(RecordTables::user().tableName(), QStringLiteral("country"), Text);
-    addColumnIfMissing(RecordTables::leaderboardUser().tableName(), QStringLiteral("country"), Text);
-    addColumnIfMissing(RecordTables::learningUnitLog().tableName(), QStringLiteral("quiz_index"), Integer, false, QStringLiteral("0"));
-    if (!Util::table(lessonComplete, QStringLiteral("stars_beginner")))
-        for (int difficulty : {1, 2, 3})
-            addLessonCompleteStarsColumnForDifficulty(difficulty);
+        block.addColumnIfMissing(QString::fromLatin1(table), QStringLiteral("text_resources_computed"), Numeric, false, QStringLiteral("0"));
+    block.addColumnIfMissing(RecordTables::user().tableName(), QStringLiteral("country"), Text);
+    block.addColumnIfMissing(RecordTables::leaderboardUser().tableName(), QStringLiteral("country"), Text);
+    block.addColumnIfMissing(RecordTables::learningUnitLog().tableName(), QStringLiteral("quiz_index"), Integer, false, QStringLiteral("0"));
+    for (int difficulty : {1, 2, 3})
+        block.addColumnIfMissing(lessonComplete, QStringLiteral("stars_") + Util::getEnglishDifficultyLevelName(difficulty), Integer, false,
+                                 QStringLiteral("0"));
+    return block.succeeded();
 }
 
-void MigrationManager::renameRecordings(int language)
+bool MigrationManager::renameRecordings(int language)
 {
+    Block block;
     const QString documents = kit::AppPaths::documentsDirectory();
     static const QRegularExpression lineRecording(QStringLiteral("record_dialogue_\\d+_\\d+_\\d+\\.mp3"));
     for (const SQLRow &row : userRows(QStringLiteral("SELECT id, recorded_audio FROM dialogue_complete"))) {
@@ -350,19 +381,23 @@ void MigrationManager::renameRecordings(int language)
             continue;
         QString renamed = name;
         renamed.replace(numberPart, QStringLiteral("\\1%1 \\2").arg(language));
-        run(QStringLiteral("UPDATE dialogue_recorded SET recorded_audio = ? WHERE id = ?"), {renamed, integerOf(row, QStringLiteral("id"))});
+        block.run(QStringLiteral("UPDATE dialogue_recorded SET recorded_audio = ? WHERE id = ?"), {renamed, integerOf(row, QStringLiteral("id"))});
         QFile::rename(QStringLiteral("%1/%2").arg(documents, name), QStringLiteral("%1/%2").arg(documents, renamed));
     }
+    return block.succeeded();
 }
 
-void MigrationManager::migrateTo4_5_2()
+bool MigrationManager::migrateTo4_5_2()
 {
-    if (addedColumn(RecordTables::learningUnitLog().tableName(), QStringLiteral("rating"), Real, false, QStringLiteral("0")))
+    Block block;
+    if (block.addedColumn(RecordTables::learningUnitLog().tableName(), QStringLiteral("rating"), Real, false, QStringLiteral("0")))
         Util::setUserDefault(QStringLiteral("v4_shouldSendProgress"), true);
+    return block.succeeded();
 }
 
-void MigrationManager::migrateTo4_6()
+bool MigrationManager::migrateTo4_6()
 {
+    Block block;
     if (services_.allCategoryIds) {
         for (int category : services_.allCategoryIds()) {
             const QString path = services_.blurredImagePathForCategory
@@ -374,15 +409,20 @@ void MigrationManager::migrateTo4_6()
     log(QStringLiteral("DB: %1:%2 %3 chatBotCompleted: %4")
             .arg(QStringLiteral("MigrationManager"))
             .arg(__LINE__)
-            .arg(QStringLiteral("runMigrations"), yesNo(RecordTables::createTable(RecordTables::chatBotCompleted()))));
+            .arg(QStringLiteral("runMigrations"), yesNo(block.check(RecordTables::createTable(RecordTables::chatBotCompleted())))));
+    return block.succeeded();
 }
 
-void MigrationManager::migrateTo5_5_1()
+bool MigrationManager::migrateTo5_5_1()
 {
-    addColumnIfMissing(RecordTables::installationAnalytics().tableName(), QStringLiteral("firebase_token"), Text);
+    Block block;
+    block.addColumnIfMissing(RecordTables::installationAnalytics().tableName(), QStringLiteral("firebase_token"), Text);
+    return block.succeeded();
 }
 
-void MigrationManager::migrateTo5_5_5()
+bool MigrationManager::migrateTo5_5_5()
 {
-    addColumnIfMissing(RecordTables::installationAnalytics().tableName(), QStringLiteral("one_signal_token"), Text);
+    Block block;
+    block.addColumnIfMissing(RecordTables::installationAnalytics().tableName(), QStringLiteral("one_signal_token"), Text);
+    return block.succeeded();
 }

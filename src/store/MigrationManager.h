@@ -36,7 +36,9 @@ public:
     // Moves a language-suffixed user database to the standard name and deletes downloads of an
     // older layout. Every start, before the databases open.
     void runDatabaseMigrations();
-    // The update block and the version blocks "4.4", "4.5.2", "4.6", "5.5.1", "5.5.5", in order.
+    // The update block and the version blocks "4.4", "4.5.2", "4.6", "5.5.1", "5.5.5", in order,
+    // on the open user database. A block that fails stops the run unrecorded: it and the blocks
+    // after it run at the next start. Nothing runs while the user database is not open.
     void runMigrations();
     // Adds "stars_<difficulty's English name>" to lesson_complete.
     void addLessonCompleteStarsColumnForDifficulty(int difficulty);
@@ -49,13 +51,14 @@ private:
 
     int currentTargetLanguage() const;
     QStringList startedTargetLanguagesIds() const;
-    void runUpdateBlock();
-    void migrateTo4_4();
-    void migrateTo4_5_2();
-    void migrateTo4_6();
-    void migrateTo5_5_1();
-    void migrateTo5_5_5();
-    void renameRecordings(int language);
+    // Each block reports whether every one of its statements succeeded.
+    bool runUpdateBlock();
+    bool migrateTo4_4();
+    bool migrateTo4_5_2();
+    bool migrateTo4_6();
+    bool migrateTo5_5_1();
+    bool migrateTo5_5_5();
+    bool renameRecordings(int language);
 
     Services services_;
     bool shouldMigrateOldScoreLogs_ = false;

@@ -43,24 +43,39 @@ int MigrationRunner::compareVersions(const QString &a, const QString &b)
     return 0;
 }
 
-void MigrationRunner::migrateToVersion(const QString &version, const std::function<void()> &block)
+bool MigrationRunner::migrateToVersion(const QString &version, const std::function<bool()> &block)
 {
     if (compareVersions(version, lastMigrationVersion()) <= 0 || compareVersions(version, appVersion()) > 0)
-        return;
-    block();
+        return true;
+    if (!block()) {
+        qWarning("MigrationRunner: the block of version %s failed; it runs again at the next start", qPrintable(version));
+        return false;
+    }
     auto &defaults = kit::UserDefaults::standard();
     defaults.setObject(version, kLastVersionKey);
     defaults.synchronize();
+    return true;
 }
 
-void MigrationRunner::applicationUpdateBlock(const std::function<void()> &block)
+bool MigrationRunner::applicationUpdateBlock(const std::function<bool()> &block)
 {
     const QString current = appVersion();
     if (current == lastAppVersion())
-        return;
-    block();
+        return true;
+    if (!block()) {
+        qWarning("MigrationRunner: the update block of version %s failed; it runs again at the next start", qPrintable(current));
+        return false;
+    }
     auto &defaults = kit::UserDefaults::standard();
     defaults.setObject(current, kLastAppVersionKey);
+    defaults.synchronize();
+    return true;
+}
+
+void MigrationRunner::resetMigratedVersion()
+{
+    auto &defaults = kit::UserDefaults::standard();
+    defaults.removeObjectForKey(kLastVersionKey);
     defaults.synchronize();
 }
 

@@ -78,7 +78,15 @@ TextsPointer loadFolderLocked(const QString &folder)
         TextsFile file = TextsFile::load(folder + QStringLiteral("/Localizable.strings"));
         for (const QString &warning : file.warnings)
             qWarning("MultiLang: %s", qPrintable(warning));
-        texts = std::make_shared<const Texts>(std::move(file.texts));
+        const QString english = textsFolder(QStringLiteral("en"));
+        if (!file.error.isNull() && !english.isEmpty() && folder != english) {
+            // A file that cannot be trusted would show raw keys or broken characters: the whole
+            // language reads English instead.
+            qWarning("MultiLang: %s: the English texts stand in for this language", qPrintable(folder));
+            texts = loadFolderLocked(english);
+        } else {
+            texts = std::make_shared<const Texts>(std::move(file.texts));
+        }
     }
     gTextsByFolder.insert(folder, texts);
     return texts;

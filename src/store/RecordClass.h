@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <limits>
 #include <memory>
 
 class BaseModel;
@@ -32,6 +33,9 @@ struct FieldSpec
     QString key;
     FieldType type = FieldType::Text;
     FieldTransformer transformer = FieldTransformer::Default;
+    // The values an Integer field's member can hold; anything outside fails the mapping.
+    qint64 minimum = std::numeric_limits<qint64>::min();
+    qint64 maximum = std::numeric_limits<qint64>::max();
     std::function<QVariant(const BaseModel &)> get;
     std::function<void(BaseModel &, const QVariant &)> set;
     // Nested records (Record / RecordList): their class and accessors.

@@ -9,6 +9,7 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Device.h"
+#include "kit/foundation/StoredFile.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/views/View.h"
 #include "kit/services/Analytics.h"
@@ -16,13 +17,13 @@
 #include "kit/services/PushNotifications.h"
 #include "kit/services/URLOpener.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <atomic>
 
@@ -287,8 +288,15 @@ QString Util::getCachePathForFile(const QString &name) { return kit::AppPaths::c
 
 bool Util::saveImage(const QImage &image, const QString &path)
 {
-    QSaveFile file(path);
-    return !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return false;
+    QString error;
+    if (kit::StoredFile::write(path, png, &error))
+        return true;
+    qWarning("Util: cannot write %s: %s", qPrintable(path), qPrintable(error));
+    return false;
 }
 
 bool Util::saveImageToCache(const QImage &image, const QString &name) { return saveImage(image, getCachePathForFile(name)); }

@@ -2,20 +2,26 @@
 
 #include "store/schema/ContentSchema.h"
 #include "store/schema/SQLite.h"
+#include "store/MigrationRunner.h"
 #include "store/Util.h"
 
 #include "kit/foundation/AppPaths.h"
+#include "kit/foundation/StoredFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QReadWriteLock>
 #include <atomic>
 
 namespace {
 
 // Connections and the content cache. The user lock makes a write and the reading of its row id or
-// change count one step for every thread sharing the user connection.
+// change count one step for every thread sharing the user connection, and a transaction one block.
+// Content readers share the content lock while they use the connection; opening and closing take
+// it alone, so no reader is left holding a connection that was closed under it.
+QReadWriteLock gContentLock;
 sqlite3 *gContent = nullptr;
 sqlite3 *gUser = nullptr;
 QRecursiveMutex gUserLock;
@@ -50,32 +56,81 @@ void logLine(const QString &line)
     qInfo("%s", qPrintable(line));
 }
 
-// Opens and keys one database and proves the key by reading the schema, so a damaged file or one
-// written with another key is reported here rather than as empty results later. The file is never
-// changed when this fails.
+// A failed write on the user connection, logged once here with SQLite's reason (a full disk, a
+// read-only file, a broken statement), so callers that only see false do not fail silently.
+// The caller holds the user lock, so the message is this statement's.
+void logUserFailure(const QString &sql)
+{
+    if (!gUser) {
+        logLine(QStringLiteral("Error: the user database is not open: %1").arg(sql));
+        return;
+    }
+    logLine(QStringLiteral("Error: %1 (SQLite %2): %3")
+                .arg(QString::fromUtf8(sqlite3_errmsg(gUser)))
+                .arg(sqlite3_extended_errcode(gUser))
+                .arg(sql));
+}
+
+// Opens and keys one database (see sqlite::openKeyed). The file is never changed when this fails.
 sqlite3 *openKeyed(const QString &path, const QString &what, QString *error)
 {
-    sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-        logLine(QStringLiteral("Error: %1").arg(message));
-        *error = message;
-        sqlite3_close(db);
-        return nullptr;
-    }
-    const QByteArray key(ZivSQLiteHelper::kPassphrase);
-    sqlite3_key(db, key.constData(), int(key.size()));
-    if (!sqlite::canReadSchema(db)) {
-        const QString message = QStringLiteral("%1 database %2 cannot be read (%3): damaged, or not written "
-                                               "with this app's passphrase; the file is left as it is")
-                                    .arg(what, path, QString::fromUtf8(sqlite3_errmsg(db)));
-        logLine(QStringLiteral("Error: %1").arg(message));
-        *error = message;
-        sqlite3_close(db);
-        return nullptr;
+    QString reason;
+    sqlite3 *db = sqlite::openKeyed(path, ZivSQLiteHelper::kPassphrase, sqlite::OpenMode::Create, &reason);
+    if (!db) {
+        *error = QStringLiteral("%1 database %2 %3; the file is left as it is").arg(what, path, reason);
+        logLine(QStringLiteral("Error: %1").arg(*error));
     }
     return db;
+}
+
+// Whether an open database holds any table of its own (SQLite's bookkeeping tables aside): an
+// empty file opens as a healthy empty database.
+bool hasTables(sqlite3 *db)
+{
+    const SQLRows rows = sqlite::query(
+        db, {QStringLiteral("SELECT count(*) AS tables FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"), {}});
+    return !rows.isEmpty() && rows.first().value(QStringLiteral("tables")).toInt() > 0;
+}
+
+// Moves a user database that holds nothing aside, with its journal files, so the template takes
+// its place and the file stays for inspection.
+void setAside(const QString &path)
+{
+    const QString aside = kit::StoredFile::moveAside(path, "ZivSQLiteHelper", "copying the template in its place");
+    for (const char *suffix : {"-wal", "-shm"})
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
+    logLine(QStringLiteral("Error: user database %1 holds no tables (an empty file); moved to %2, starting again from the template")
+                .arg(path, aside));
+}
+
+// Copies the template to the user database's place; the error, or a null string.
+QString copyTemplate(const QString &target)
+{
+    const QString templatePath = kit::AppPaths::pathForResource(ZivSQLiteHelper::userDatabaseFileName());
+    if (templatePath.isEmpty())
+        return QStringLiteral("the template %1 is missing from the resource folders").arg(ZivSQLiteHelper::userDatabaseFileName());
+    // A fresh copy holds none of the tables the version blocks add: they must run again.
+    MigrationRunner::resetMigratedVersion();
+    QFile source(templatePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read the template %1: %2").arg(templatePath, source.errorString());
+    const QByteArray bytes = source.readAll();
+    if (bytes.size() != source.size())
+        return QStringLiteral("cannot read the whole template %1 (%2 of %3 bytes)").arg(templatePath).arg(bytes.size()).arg(source.size());
+    // Through the stored-file writer: a copy whose last write failed (a full disk) never takes the
+    // database's place, and the error names the system's reason.
+    QString reason;
+    if (!kit::StoredFile::write(target, bytes, &reason))
+        return QStringLiteral("cannot copy %1 to %2: %3").arg(templatePath, target, reason);
+    const qint64 written = QFileInfo(target).size();
+    if (written != bytes.size())
+        return QStringLiteral("user database %1 cannot be written: the disk is full (%2 of the %3 bytes of %4 copied)")
+            .arg(target)
+            .arg(written)
+            .arg(bytes.size())
+            .arg(templatePath);
+    return QString();
 }
 
 SQLRows readRows(sqlite3 *db, const SQLStatement &statement)
@@ -133,8 +188,14 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
         sqlite3 *db = openKeyed(path, QStringLiteral("content"), &error);
         if (!db)
             return false;
-        sqlite3_close(gContent);
-        gContent = db;
+        sqlite3 *old;
+        {
+            QWriteLocker lock(&gContentLock);
+            old = gContent;
+            gContent = db;
+            resetContentCache(); // nothing read from the old connection outlives it
+        }
+        sqlite3_close(old);
         logLine(QStringLiteral("appDB initialized successfully"));
         return true;
     }
@@ -142,29 +203,36 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
     QMutexLocker lock(&gUserLock);
     const QString target = userDatabasePath();
     logLine(QStringLiteral("target: %1").arg(target));
-    if (!QFileInfo::exists(target)) {
-        const QString templatePath = kit::AppPaths::pathForResource(userDatabaseFileName());
-        QFile source(templatePath);
-        QString copyError;
-        if (templatePath.isEmpty())
-            copyError = QStringLiteral("the template %1 is missing from the resource folders").arg(userDatabaseFileName());
-        else if (!source.copy(target))
-            copyError = QStringLiteral("cannot copy %1 to %2: %3").arg(templatePath, target, source.errorString());
-        if (!copyError.isEmpty()) {
+    QString error;
+    sqlite3 *db = nullptr;
+    if (QFileInfo::exists(target)) {
+        db = openKeyed(target, QStringLiteral("user"), &error);
+        if (db && !hasTables(db)) {
+            sqlite3_close(db);
+            db = nullptr;
+            setAside(target);
+        }
+        if (!db && !error.isEmpty()) {
+            gUserError = error;
+            return false;
+        }
+    }
+    if (!db) {
+        error = copyTemplate(target);
+        if (!error.isEmpty()) {
             QFile::remove(target); // a partial copy must not pass for the user database next time
-            logLine(QStringLiteral("Error: %1").arg(copyError));
-            gUserError = copyError;
+            logLine(QStringLiteral("Error: %1").arg(error));
+            gUserError = error;
             return false;
         }
         // The copy keeps the template's read-only mode when resources are installed read-only.
         QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
         Util::addSkipBackupAttributeToItemAtURL(target);
-    }
-    QString error;
-    sqlite3 *db = openKeyed(target, QStringLiteral("user"), &error);
-    if (!db) {
-        gUserError = error;
-        return false;
+        db = openKeyed(target, QStringLiteral("user"), &error);
+        if (!db) {
+            gUserError = error;
+            return false;
+        }
     }
     sqlite3_close(gUser);
     gUser = db;
@@ -225,9 +293,15 @@ std::optional<ZivSQLiteHelper::OldData> ZivSQLiteHelper::saveDataFromOldDatabase
 bool ZivSQLiteHelper::tranzitionToV2(const OldData &data)
 {
     // All or nothing: a failed carry-over leaves no half of the rows behind, so the next start can
-    // carry the kept file over again without doubling anything.
-    QMutexLocker lock(&gUserLock);
-    bool allSucceeded = executeQuery(QStringLiteral("BEGIN TRANSACTION"));
+    // carry the kept file over again without doubling anything. Without a transaction each insert
+    // would stand on its own, so none runs.
+    Transaction transaction;
+    if (!transaction.isActive()) {
+        logLine(QStringLiteral("Error: the carry-over of %1 cannot begin a transaction; the file is kept for the next start")
+                    .arg(oldDatabaseFileName()));
+        return false;
+    }
+    bool allSucceeded = true;
     auto run = [&](const SQLStatement &statement, const QString &shownSql) {
         const bool ok = executeQuery(statement);
         allSucceeded = allSucceeded && ok;
@@ -259,9 +333,9 @@ bool ZivSQLiteHelper::tranzitionToV2(const OldData &data)
                 .arg(shown(dialogueId), audio, shown(mode)));
     }
     if (allSucceeded)
-        allSucceeded = executeQuery(QStringLiteral("COMMIT TRANSACTION"));
+        allSucceeded = transaction.commit();
     else
-        executeQuery(QStringLiteral("ROLLBACK TRANSACTION"));
+        transaction.rollback();
     if (allSucceeded)
         QFile::remove(oldDatabasePath());
     else
@@ -273,7 +347,10 @@ bool ZivSQLiteHelper::tranzitionToV2(const OldData &data)
 bool ZivSQLiteHelper::executeQuery(const QString &sql)
 {
     QMutexLocker lock(&gUserLock);
-    return gUser && sqlite3_exec(gUser, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (gUser && sqlite3_exec(gUser, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    logUserFailure(sql);
+    return false;
 }
 
 bool ZivSQLiteHelper::executeQuery(const SQLStatement &statement)
@@ -284,16 +361,20 @@ bool ZivSQLiteHelper::executeQuery(const SQLStatement &statement)
 qint64 ZivSQLiteHelper::executeInsert(const SQLStatement &statement)
 {
     QMutexLocker lock(&gUserLock);
-    if (!gUser || !sqlite::run(gUser, statement))
+    if (!gUser || !sqlite::run(gUser, statement)) {
+        logUserFailure(statement.sql);
         return 0;
+    }
     return sqlite3_last_insert_rowid(gUser);
 }
 
 int ZivSQLiteHelper::executeUpdate(const SQLStatement &statement)
 {
     QMutexLocker lock(&gUserLock);
-    if (!gUser || !sqlite::run(gUser, statement))
+    if (!gUser || !sqlite::run(gUser, statement)) {
+        logUserFailure(statement.sql);
         return -1;
+    }
     return sqlite3_changes(gUser);
 }
 
@@ -315,15 +396,18 @@ SQLRows ZivSQLiteHelper::readFromDBForUser(bool user, const SQLStatement &statem
         if (hit != gContentCache.constEnd())
             return *hit;
     }
+    // Held until the rows are cached: a connection opened meanwhile starts its cache afterwards.
+    QReadLocker lock(&gContentLock);
     ++gContentQueries;
     SQLRows rows = readRows(gContent, statement);
-    QMutexLocker lock(&gCacheLock);
+    QMutexLocker cacheLock(&gCacheLock);
     gContentCache.insert(key, rows);
     return rows;
 }
 
 QStringList ZivSQLiteHelper::getAllColumnTitlesOfTable(const QString &table)
 {
+    QReadLocker lock(&gContentLock);
     if (!gContent)
         return {};
     return sqlite::columnNames(gContent, QStringLiteral("SELECT * FROM %1 ORDER BY ROWID ASC LIMIT 1").arg(sqlite::quoteIdentifier(table)));
@@ -354,15 +438,54 @@ int ZivSQLiteHelper::getAppDatabaseVersion()
 
 bool ZivSQLiteHelper::closeDatabase()
 {
-    QMutexLocker lock(&gUserLock);
     // A connection that fails to close stays set, so nothing reads freed memory through it.
-    const bool contentClosed = sqlite3_close(gContent) == SQLITE_OK;
-    if (contentClosed)
-        gContent = nullptr;
+    bool contentClosed;
+    {
+        QWriteLocker lock(&gContentLock);
+        contentClosed = sqlite3_close(gContent) == SQLITE_OK;
+        if (contentClosed)
+            gContent = nullptr;
+    }
+    QMutexLocker lock(&gUserLock);
     const bool userClosed = sqlite3_close(gUser) == SQLITE_OK;
     if (userClosed)
         gUser = nullptr;
     return contentClosed && userClosed;
+}
+
+ZivSQLiteHelper::Transaction::Transaction()
+{
+    gUserLock.lock();
+    active_ = executeQuery(QStringLiteral("BEGIN TRANSACTION"));
+}
+
+ZivSQLiteHelper::Transaction::~Transaction()
+{
+    if (active_)
+        rollback();
+    gUserLock.unlock();
+}
+
+bool ZivSQLiteHelper::Transaction::commit()
+{
+    if (!active_)
+        return false;
+    active_ = false;
+    if (executeQuery(QStringLiteral("COMMIT TRANSACTION")))
+        return true;
+    // A commit that failed (a full disk) may leave the transaction open: end it here, not in
+    // another thread's next statement.
+    if (gUser && !sqlite3_get_autocommit(gUser))
+        executeQuery(QStringLiteral("ROLLBACK TRANSACTION"));
+    return false;
+}
+
+void ZivSQLiteHelper::Transaction::rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    executeQuery(QStringLiteral("ROLLBACK TRANSACTION"));
 }
 
 int ZivSQLiteHelper::contentQueryCount() { return gContentQueries.load(); }

@@ -14,8 +14,10 @@ class ZivSQLiteHelper
 public:
     // Opens and keys the content database (user = false) or, copying the template first when the
     // file is missing, the user database (user = true). Starts a new content query cache. A file
-    // that cannot be read with the passphrase (damaged, or another key) is left untouched, logged
-    // and reported as false.
+    // that cannot be opened (damaged or another key, a read-only file or folder, a full disk) is
+    // left untouched, logged and reported as false with the cause in userDatabaseError(). A user
+    // database without tables (an empty file) is moved aside and the template copied in its
+    // place; every copy of the template makes the version migrations run again.
     static bool initializeSQLiteDBForUser(bool user);
 
     // Whether the user database is open, and why it is not (a null string while nothing failed):
@@ -31,9 +33,11 @@ public:
     using OldData = QHash<QString, SQLRows>;
     static std::optional<OldData> saveDataFromOldDatabase();
     // Writes the old data into the user database in one transaction. The old file is deleted only
-    // when every insert succeeded; otherwise nothing is written and the file is kept for the next
-    // start. Returns whether all succeeded.
+    // when every insert succeeded; otherwise (also when the transaction cannot begin) nothing is
+    // written and the file is kept for the next start. Returns whether all succeeded.
     static bool tranzitionToV2(const OldData &data);
+
+    // The writes below log SQLite's reason once when they fail (a full disk, a read-only file).
 
     // Runs one or more statements on the user connection (no values bound); result rows are
     // discarded.
@@ -60,7 +64,32 @@ public:
     // The content database's "PRAGMA user_version", at least 1.
     static int getAppDatabaseVersion();
     // Closes the content connection and then the user connection; true only when both closed.
+    // Content queries running on other threads finish first.
     static bool closeDatabase();
+
+    // One transaction on the user database. It holds the user connection's lock from BEGIN until
+    // it commits or rolls back, so other threads' statements wait for it instead of joining it or
+    // being rolled back with it; statements of its own thread run inside it. Not committed, it
+    // rolls back when it goes away. It lives on one thread and should be short: every other
+    // thread's user statement waits for it.
+    class Transaction
+    {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+
+        // Whether BEGIN succeeded and the transaction has not ended. When it did not begin,
+        // statements would each stand alone: callers that need all or nothing stop here.
+        [[nodiscard]] bool isActive() const { return active_; }
+        // False when it never began or COMMIT failed; it is rolled back then.
+        [[nodiscard]] bool commit();
+        void rollback();
+
+    private:
+        bool active_ = false;
+    };
 
     // File names and the passphrase every database of the app shares.
     static const char *const kPassphrase;

@@ -201,7 +201,34 @@ const BrokenCase kBrokenCases[] = {
     {"BadQuizField", "b=1", "b=yes", "bad quiz field \"b=yes\"", true},
     {"UnknownLanguageTag", "languages en us ko", "languages en us kr", "unknown language tag \"kr\"", true},
     {"LessonOutsideACategory", "category 2\n", "# no category\n", "a lesson belongs to the category its file starts with", true},
+    // Exercises and lines are numbered id * 100 + position: an id whose numbers do not fit an int.
+    {"LessonIdBeyondItsExerciseNumbers", "lesson 21 Fruit", "lesson 99999999 Fruit",
+     "test.txt:32: lesson id 99999999 is out of range (1 to 21474835)", true},
+    {"ConversationIdBeyondItsLineNumbers", "conversation 2\n", "conversation 21474836\n",
+     "test.txt:36: conversation id 21474836 is out of range", true},
+    {"LessonIdBeyond64Bits", "lesson 21 Fruit", "lesson 99999999999999999999 Fruit", "test.txt:32: lesson id 99999999999999999999 is out of range", true},
 };
+
+TEST(CourseSource, AHundredthExerciseWouldTakeTheNextLessonsNumber)
+{
+    QString text = QString::fromUtf8(kValidCourse);
+    QString quizzes;
+    for (int i = 0; i < 97; ++i)
+        quizzes += QStringLiteral("  quiz type=1 word=12\n");
+    text.replace(QStringLiteral("  quiz type=1 word=12 b=1\n"), QStringLiteral("  quiz type=1 word=12 b=1\n") + quizzes);
+    QStringList errors;
+    Course course;
+    EXPECT_TRUE(CourseSource::parse(text, QStringLiteral("test.txt"), course, errors)) << errors.join('\n').toStdString();
+    ASSERT_EQ(course.lessons.size(), 1);
+    EXPECT_EQ(course.lessons.first().quizzes.size(), 99);
+    EXPECT_EQ(course.lessons.first().quizzes.last().id, 2199);
+
+    text.replace(QStringLiteral("  quiz type=1 word=12 b=1\n"), QStringLiteral("  quiz type=1 word=12 b=1\n  quiz type=1 word=12\n"));
+    errors.clear();
+    Course tooMany;
+    EXPECT_FALSE(CourseSource::parse(text, QStringLiteral("test.txt"), tooMany, errors));
+    EXPECT_TRUE(errors.join('\n').contains(QStringLiteral("test.txt:132: lesson 21 has more than 99 exercises"))) << errors.join('\n').toStdString();
+}
 
 INSTANTIATE_TEST_SUITE_P(Course, BrokenCourse, ::testing::ValuesIn(kBrokenCases),
                          [](const auto &info) { return std::string(info.param.name); });

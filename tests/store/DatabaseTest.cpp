@@ -1,12 +1,19 @@
 #include "StoreTestSupport.h"
 
+#include "store/CoachMark.h"
+#include "store/Util.h"
 #include "store/schema/SQLite.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSemaphore>
 #include <QThread>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 using namespace storetest;
@@ -163,6 +170,227 @@ const BadFileCase kBadFiles[] = {
 INSTANTIATE_TEST_SUITE_P(Store, UnreadableUserDatabase, ::testing::ValuesIn(kBadFiles),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// What the start-up is told when the user database does not open, one cause each.
+const char *const kDamaged = "it is damaged, or not written with this app's passphrase";
+const char *const kReadOnly = "the file or its folder is read-only";
+const char *const kDiskFull = "the disk is full";
+
+// A start of an earlier run: the user database opened and migrated, then closed.
+void earlierStart()
+{
+    ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(true));
+    MigrationManager::sharedManager().runMigrations();
+    ASSERT_EQ(MigrationRunner::lastMigrationVersion(), "5.5.5");
+    ASSERT_TRUE(ZivSQLiteHelper::closeDatabase());
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+struct StartCase
+{
+    const char *name;
+    std::function<void(const QString &target)> arrange; // the data folder before this start
+    std::function<std::shared_ptr<void>()> condition;    // held while the user database opens
+    bool opens;
+    const char *said; // in the start-up's error when it does not open, in the log when it does
+};
+
+class StartUp : public Database, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+// Either the user database opens holding every table the records need (a save works), or the
+// start-up hears which of the causes kept it shut, and the learner's file stays as it was.
+TEST_P(StartUp, OpensAWorkingUserDatabaseOrSaysWhyNot)
+{
+    const StartCase &c = GetParam();
+    MigrationRunner::setAppVersion(QStringLiteral("5.6"));
+    const QString target = ZivSQLiteHelper::userDatabasePath();
+    if (c.arrange)
+        c.arrange(target);
+    ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
+    const QByteArray before = bytesOf(target);
+    LogCapture log;
+    bool opened;
+    {
+        const std::shared_ptr<void> condition = c.condition ? c.condition() : nullptr;
+        opened = ZivSQLiteHelper::initializeSQLiteDBForUser(true);
+    }
+    ASSERT_EQ(opened, c.opens) << qPrintable(log.lines().join('\n'));
+    if (!opened) {
+        const std::string error = ZivSQLiteHelper::userDatabaseError().toStdString();
+        EXPECT_THAT(error, ::testing::HasSubstr(c.said));
+        for (const char *other : {kDamaged, kReadOnly, kDiskFull}) {
+            if (other != c.said) {
+                EXPECT_THAT(error, ::testing::Not(::testing::HasSubstr(other)));
+            }
+        }
+        EXPECT_EQ(bytesOf(target), before);
+        EXPECT_EQ(QFileInfo::exists(target), !before.isEmpty()) << "a partial copy was left behind";
+        return;
+    }
+    EXPECT_TRUE(log.contains(QString::fromUtf8(c.said))) << qPrintable(log.lines().join('\n'));
+    MigrationManager::sharedManager().runMigrations();
+    for (const char *table : {"lesson_complete", "learned_word", "coach_mark", "user", "profile"})
+        EXPECT_TRUE(Util::tableExists(QString::fromLatin1(table))) << table;
+    CoachMark mark = CoachMark::getCoachMarkById(9);
+    mark.setDone(true);
+    EXPECT_TRUE(mark.saveObject());
+}
+
+const StartCase kStarts[] = {
+    {"DamagedFile", [](const QString &target) { writeFile(target, QByteArray(8192, '\x5a')); }, nullptr, false, kDamaged},
+    {"EmptyFile",
+     [](const QString &target) {
+         earlierStart();
+         QFile::remove(target);
+         writeFile(target, QByteArray());
+     },
+     nullptr, true, "holds no tables"},
+    {"FileWithoutTables",
+     [](const QString &target) {
+         sqlite::Database db;
+         ASSERT_TRUE(db.open(target, ZivSQLiteHelper::kPassphrase));
+         // Only SQLite's own bookkeeping table is left behind.
+         ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT); INSERT INTO t DEFAULT VALUES; "
+                                            "DROP TABLE t;")));
+     },
+     nullptr, true, "holds no tables"},
+    {"DeletedAfterAnEarlierStart",
+     [](const QString &target) {
+         earlierStart();
+         ASSERT_TRUE(QFile::remove(target));
+     },
+     nullptr, true, "userDB initialized successfully"},
+    // The copy of the template fails: the start-up hears the system's reason for the failed write.
+    {"FullDiskOnTheFirstStart", nullptr, [] { return std::make_shared<FullDisk>(4096); }, false, std::strerror(EFBIG)},
+    {"ReadOnlyFolder", [](const QString &) { earlierStart(); },
+     [] { return std::make_shared<ReadOnlyFolder>(kit::AppPaths::documentsDirectory()); }, false, kReadOnly},
+};
+
+INSTANTIATE_TEST_SUITE_P(Store, StartUp, ::testing::ValuesIn(kStarts), [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Database, FailedSaveIsLoggedOnceWithSQLitesReason)
+{
+    openBoth();
+    ASSERT_TRUE(Note::createTable());
+    // The database may not grow any more: the next page it needs fails as on a full disk.
+    const QString pages = user(QStringLiteral("PRAGMA page_count")).value(0).value("page_count");
+    ASSERT_FALSE(user(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)).isEmpty());
+    LogCapture log;
+    Note note;
+    note.text = QString(64 * 1024, QLatin1Char('x'));
+    EXPECT_FALSE(note.saveObject());
+    int reported = 0;
+    for (const QString &line : log.lines())
+        reported += line.contains(QStringLiteral("database or disk is full")) ? 1 : 0;
+    EXPECT_EQ(reported, 1) << qPrintable(log.lines().join('\n'));
+}
+
+// Re-opening the content database on one thread while others read it: every read sees a whole,
+// open connection, the old one or the new one.
+TEST_F(Database, ContentReadsSurviveReopeningOnAnotherThread)
+{
+    openBoth();
+    constexpr int kReaders = 4;
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::atomic<int> reads{0};
+    std::vector<std::unique_ptr<QThread>> readers;
+    for (int t = 0; t < kReaders; ++t) {
+        readers.emplace_back(QThread::create([&, t] {
+            // A bound value of its own per read, so no read is answered by the cache.
+            for (qint64 i = 0; !stop; ++i) {
+                const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(
+                    false, SQLStatement{QStringLiteral("SELECT text FROM word_sentence_en WHERE id = ? AND ? >= 0"), {5, t * 100000000LL + i}});
+                if (rows.size() != 1 || rows.first().value(QStringLiteral("text")) != QLatin1String("apple"))
+                    ++wrong;
+                ++reads;
+            }
+        }));
+        readers.back()->start();
+    }
+    for (int i = 0; i < 25; ++i)
+        EXPECT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
+    stop = true;
+    for (auto &reader : readers)
+        ASSERT_TRUE(reader->wait(QDeadlineTimer(60000)));
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(wrong.load(), 0) << "of " << reads.load() << " reads";
+}
+
+// A thread that ends however the test goes.
+struct JoinedThread
+{
+    std::unique_ptr<QThread> thread;
+    ~JoinedThread()
+    {
+        if (thread)
+            thread->wait(QDeadlineTimer(60000));
+    }
+};
+
+TEST_F(Database, TransactionNeitherTakesInNorRollsBackAnotherThreadsWrite)
+{
+    openBoth();
+    ASSERT_TRUE(Note::createTable());
+    QSemaphore started;
+    std::atomic<bool> theirsSaved{false};
+    JoinedThread other;
+    {
+        ZivSQLiteHelper::Transaction transaction;
+        ASSERT_TRUE(transaction.isActive());
+        other.thread.reset(QThread::create([&] {
+            started.release();
+            Note theirs;
+            theirs.count = -1;
+            theirsSaved = theirs.saveObject();
+        }));
+        other.thread->start();
+        ASSERT_TRUE(started.tryAcquire(1, std::chrono::minutes(1)));
+        // The other thread writes while these run; then all of this transaction is dropped.
+        for (int i = 0; i < 50; ++i) {
+            Note mine;
+            mine.count = i;
+            ASSERT_TRUE(mine.saveObject());
+        }
+        transaction.rollback();
+    }
+    ASSERT_TRUE(other.thread->wait(QDeadlineTimer(60000)));
+    EXPECT_TRUE(theirsSaved);
+    const auto notes = Note::getAllObjects();
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(notes->size(), 1);
+    EXPECT_EQ(notes->first().count, -1);
+}
+
+TEST_F(Database, TransactionReportsACommitThatFailed)
+{
+    openBoth();
+    ASSERT_TRUE(Note::createTable());
+    // A deferred foreign-key violation is only found at COMMIT.
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral(
+        "PRAGMA foreign_keys = ON; CREATE TABLE parent (id INTEGER PRIMARY KEY); "
+        "CREATE TABLE child (parent_id INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED);")));
+    {
+        ZivSQLiteHelper::Transaction transaction;
+        ASSERT_TRUE(transaction.isActive());
+        ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("INSERT INTO child (parent_id) VALUES (7)")));
+        EXPECT_FALSE(transaction.commit());
+        EXPECT_FALSE(transaction.isActive());
+    }
+    // Nothing of it stayed, and the connection is out of the transaction for everyone else.
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("child"), true), 0);
+    ZivSQLiteHelper::Transaction next;
+    EXPECT_TRUE(next.isActive());
+    EXPECT_TRUE(next.commit());
+}
+
 TEST_F(Database, ContentVersionIsAtLeastOne)
 {
     for (const auto &[stored, reported] : {std::pair{0, 1}, std::pair{-4, 1}, std::pair{1, 1}, std::pair{7, 7}}) {
@@ -276,6 +504,27 @@ TEST_F(Database, FailedCarryOverKeepsTheOldDatabase)
     // Nothing half-done stays behind: the next start carries the kept file over once, whole.
     EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("lesson_complete"), true), 0);
     EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("dialogue_complete"), true), 0);
+}
+
+TEST_F(Database, CarryOverRunsNoInsertWhenItsTransactionCannotBegin)
+{
+    const QString old = ZivSQLiteHelper::oldDatabasePath();
+    ASSERT_TRUE(QFile::copy(fixtureFolder() + QStringLiteral("/crypted.sqlite"), old));
+    const auto data = ZivSQLiteHelper::saveDataFromOldDatabase();
+    ASSERT_TRUE(data.has_value());
+    openBoth();
+    // A transaction already open on the connection makes the carry-over's BEGIN fail.
+    ZivSQLiteHelper::Transaction outer;
+    ASSERT_TRUE(outer.isActive());
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("INSERT INTO my_score (score, level, date) VALUES (1, 1, '2026-12-12')")));
+    LogCapture log;
+    EXPECT_FALSE(ZivSQLiteHelper::tranzitionToV2(*data));
+    EXPECT_FALSE(log.contains(QStringLiteral("executed:"))) << qPrintable(log.lines().join('\n'));
+    EXPECT_TRUE(QFileInfo::exists(old));
+    // The transaction it could not begin is left alone, its own work included.
+    EXPECT_TRUE(outer.commit());
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("my_score"), true), 1);
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("lesson_complete"), true), 0);
 }
 
 TEST_F(Database, InsertAndItsIdAreOneStepAcrossThreads)

@@ -157,4 +157,49 @@ TEST(ServerJSON, ReadingRepliesIntoRecords)
     EXPECT_TRUE(BaseJSONAdapter::modelFromJSON(CoachMark::staticClass(), QJsonObject{{"done", QJsonValue::Null}}, &error));
 }
 
+struct NumberCase
+{
+    const char *name;
+    const char *json;
+    bool maps;
+    int count; // when it maps
+};
+
+class ServerNumbers : public ::testing::TestWithParam<NumberCase>
+{
+};
+
+// A number a field cannot hold fails the record like any other wrong type, instead of wrapping
+// into another number (3e9 as a negative id).
+TEST_P(ServerNumbers, OutsideTheFieldsRangeFailTheRecord)
+{
+    const NumberCase &c = GetParam();
+    QJsonParseError parsed;
+    const QJsonObject object = QJsonDocument::fromJson(c.json, &parsed).object();
+    ASSERT_EQ(parsed.error, QJsonParseError::NoError) << c.json;
+    QString error;
+    const std::unique_ptr<BaseModel> record = BaseJSONAdapter::modelFromJSON(Note::staticClass(), object, &error);
+    ASSERT_EQ(bool(record), c.maps) << qPrintable(error);
+    if (!record) {
+        EXPECT_THAT(error.toStdString(), ::testing::HasSubstr("outside the range"));
+        return;
+    }
+    EXPECT_EQ(static_cast<const Note &>(*record).count, c.count);
+    EXPECT_EQ(record->objectId(), 7);
+}
+
+const NumberCase kNumbers[] = {
+    {"IdWithExponentBeyondInt", R"({"id": 3e9, "count": 1})", false, 0},
+    {"IdBeyondInt", R"({"id": 3000000000, "count": 1})", false, 0},
+    {"CountBelowInt", R"({"id": 7, "count": -2147483649})", false, 0},
+    {"CountBeyondEven64Bits", R"({"id": 7, "count": 1e300})", false, 0},
+    {"CountAsTextBeyond64Bits", R"({"id": 7, "count": "99999999999999999999"})", false, 0},
+    {"IdAsTextBeyondInt", R"({"id": "4294967297", "count": 1})", false, 0},
+    {"LargestInt", R"({"id": 7, "count": 2147483647})", true, 2147483647},
+    {"SmallestInt", R"({"id": 7, "count": -2147483648})", true, -2147483647 - 1},
+    {"FractionIsCutTowardsZero", R"({"id": 7.9, "count": -2.9})", true, -2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Store, ServerNumbers, ::testing::ValuesIn(kNumbers), [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

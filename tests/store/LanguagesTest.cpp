@@ -1,5 +1,7 @@
 // The languages table, the current languages, the right-to-left tests and the interface texts.
 
+#include "StoreTestSupport.h"
+
 #include "store/schema/ContentSchema.h"
 #include "store/schema/LanguageTable.h"
 #include "store/MultiLang.h"
@@ -333,5 +335,54 @@ TEST_F(LanguagesTest, TextsFolderOfTheResourceFolders)
     kit::AppPaths::setResourceDirectories(saved);
     MultiLang::reloadTexts();
 }
+
+struct BrokenTextsCase
+{
+    const char *name;
+    const char *germanFile; // nullptr: the folder is there, its file is not
+    const char *warning;
+};
+
+class BrokenTexts : public LanguagesTest, public ::testing::WithParamInterface<BrokenTextsCase>
+{
+};
+
+// A texts file that cannot be trusted is reported and the whole language reads English, rather
+// than raw keys or replacement characters on screen.
+TEST_P(BrokenTexts, AreReportedAndReadEnglish)
+{
+    const BrokenTextsCase &c = GetParam();
+    QTemporaryDir resources;
+    const QString bundle = resources.path() + QStringLiteral("/Texts.bundle");
+    QDir().mkpath(bundle + QStringLiteral("/en.lproj"));
+    QDir().mkpath(bundle + QStringLiteral("/de.lproj"));
+    QFile english(bundle + QStringLiteral("/en.lproj/Localizable.strings"));
+    ASSERT_TRUE(english.open(QIODevice::WriteOnly));
+    english.write("MESSAGE_OK = OK\nSETTING_BEGINNER = Beginner\n");
+    english.close();
+    if (c.germanFile) {
+        QFile german(bundle + QStringLiteral("/de.lproj/Localizable.strings"));
+        ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+        german.write(c.germanFile);
+    }
+    const QStringList saved = kit::AppPaths::resourceDirectories();
+    kit::AppPaths::setResourceDirectories({resources.path()});
+    MultiLang::reloadTexts();
+    storetest::LogCapture log;
+    EXPECT_EQ(MultiLang::localizedStringForKey(QStringLiteral("SETTING_BEGINNER"), 2), QStringLiteral("Beginner"));
+    EXPECT_EQ(MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_OK"), 2), QStringLiteral("OK"));
+    EXPECT_TRUE(log.contains(QString::fromUtf8(c.warning))) << qPrintable(log.lines().join('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("the English texts stand in")));
+    kit::AppPaths::setResourceDirectories(saved);
+    MultiLang::reloadTexts();
+}
+
+const BrokenTextsCase kBrokenTexts[] = {
+    {"InvalidUtf8", "MESSAGE_OK = Gut\nSETTING_BEGINNER = Anf\xe4nger\n", "de.lproj/Localizable.strings:2: not valid UTF-8"},
+    {"Unreadable", nullptr, "de.lproj/Localizable.strings: cannot be read"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, BrokenTexts, ::testing::ValuesIn(kBrokenTexts),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

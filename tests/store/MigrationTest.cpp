@@ -98,6 +98,29 @@ TEST_F(Migrations, FreshTemplateReachesTheFullSchemaAndASecondStartRunsNothing)
     EXPECT_FALSE(Util::tableExists(QStringLiteral("learned_word")));
 }
 
+TEST_F(Migrations, OnlyBlocksThatRanOnAnOpenDatabaseAreRecorded)
+{
+    // No user database: nothing runs, nothing passes for done.
+    MigrationManager::sharedManager().runMigrations();
+    EXPECT_TRUE(MigrationRunner::lastMigrationVersion().isEmpty());
+    EXPECT_TRUE(MigrationRunner::lastAppVersion().isEmpty());
+
+    // A statement of the first block fails (a view holds the name of a table it creates): that
+    // block is not recorded and the later ones wait for it.
+    openBoth();
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("CREATE VIEW learned_word AS SELECT 1 AS id")));
+    MigrationManager::sharedManager().runMigrations();
+    EXPECT_TRUE(MigrationRunner::lastMigrationVersion().isEmpty());
+    EXPECT_FALSE(Util::tableExists(QStringLiteral("chat_bot_completed")));
+
+    // The next start, with the obstacle gone, runs them all.
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("DROP VIEW learned_word")));
+    MigrationManager::sharedManager().runMigrations();
+    EXPECT_EQ(MigrationRunner::lastMigrationVersion(), "5.5.5");
+    EXPECT_TRUE(Util::tableExists(QStringLiteral("learned_word")));
+    EXPECT_TRUE(Util::tableExists(QStringLiteral("chat_bot_completed")));
+}
+
 TEST_F(Migrations, BlocksRunOnlyUpToTheAppVersion)
 {
     openBoth();

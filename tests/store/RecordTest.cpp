@@ -272,13 +272,14 @@ TEST_F(Records, MergingWithTheStoredTwin)
 
 TEST_F(Records, TransactionCommitsOnce)
 {
-    BaseModel::startTransaction();
+    ZivSQLiteHelper::Transaction transaction;
+    ASSERT_TRUE(transaction.isActive());
     for (int i = 0; i < 20; ++i) {
         Note note;
         note.count = i;
         ASSERT_TRUE(note.saveObject());
     }
-    BaseModel::endTransaction();
+    EXPECT_TRUE(transaction.commit());
     EXPECT_EQ(Note::getAllObjectsCount(), 20);
 }
 

@@ -14,12 +14,19 @@
 
 #include "kit/foundation/AppPaths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace storetest {
 
@@ -75,6 +82,72 @@ private:
     mutable QMutex mutex_;
     QStringList lines_;
     QtMessageHandler previous_ = nullptr;
+};
+
+// While alive, every write that would take any file of this process beyond `bytes` fails, as on a
+// full disk: the code under test meets a real failing write(2) (EFBIG where a full disk gives
+// ENOSPC), anywhere on its path. The process limit is put back afterwards.
+class FullDisk
+{
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN); // fail the write instead of ending the process
+        const rlimit limit{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+// While alive, the folder cannot be written by this thread. Its mode alone does not stop root, so
+// under root this thread's file-system identity also becomes "nobody" (setfsuid is per thread),
+// and the folders above it are opened for reading on the way down.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder)
+        : folder_(folder)
+    {
+        opened_.append({folder_, QFile::permissions(folder_)});
+        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                           | QFile::ExeOther);
+        if (geteuid() != 0)
+            return;
+        for (QDir up(QFileInfo(folder_).absolutePath()); !up.isRoot(); up.cdUp()) {
+            const QFile::Permissions permissions = QFile::permissions(up.path());
+            if (permissions & QFile::ExeOther)
+                break;
+            opened_.append({up.path(), permissions});
+            QFile::setPermissions(up.path(), permissions | QFile::ReadOther | QFile::ExeOther);
+        }
+        setfsuid(65534);
+        asNobody_ = true;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (asNobody_)
+            setfsuid(0);
+        for (const auto &[path, permissions] : opened_)
+            QFile::setPermissions(path, permissions);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+private:
+    QString folder_;
+    QList<std::pair<QString, QFile::Permissions>> opened_;
+    bool asNobody_ = false;
 };
 
 // Each test: a resource folder holding copies of the fixture content database and user template,

@@ -1,6 +1,7 @@
 #include "CourseDatabaseWriter.h"
 
 #include "store/schema/ContentSchema.h"
+#include "store/schema/SQLite.h"
 
 #include <QFile>
 #include <QSet>
@@ -44,18 +45,11 @@ public:
 
     bool open(const QString &path, QString &error)
     {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr)
-            != SQLITE_OK) {
-            error = QStringLiteral("cannot create %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db_)));
-            return false;
-        }
-        const auto &key = ContentSchema::kPassphrase;
-        if (sqlite3_key(db_, key.data(), int(key.size())) != SQLITE_OK) {
-            error = QStringLiteral("cannot key %1").arg(path);
-            return false;
-        }
-        return true;
+        QString reason;
+        db_ = sqlite::openKeyed(path, ContentSchema::kPassphrase, sqlite::OpenMode::Create, &reason);
+        if (!db_)
+            error = QStringLiteral("%1 %2").arg(path, reason);
+        return db_ != nullptr;
     }
 
     bool exec(const QString &sql, QString &error)

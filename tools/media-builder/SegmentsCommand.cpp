@@ -10,6 +10,7 @@
 #include "Commands.h"
 
 #include "store/schema/ContentSchema.h"
+#include "store/schema/SQLite.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,15 +69,13 @@ int runSegments(const QStringList &args)
         }
     }
 
-    sqlite3 *raw = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(args[0]).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "media-builder segments: cannot open %s\n", qPrintable(args[0]));
-        sqlite3_close(raw);
+    QString reason;
+    sqlite3 *raw = sqlite::openKeyed(args[0], ContentSchema::kPassphrase, sqlite::OpenMode::ReadWrite, &reason);
+    if (!raw) {
+        std::fprintf(stderr, "media-builder segments: %s %s\n", qPrintable(args[0]), qPrintable(reason));
         return 1;
     }
     std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(raw, sqlite3_close);
-    const std::string_view key = ContentSchema::kPassphrase;
-    sqlite3_key(db.get(), key.data(), int(key.size()));
     sqlite3_stmt *raw_statement = nullptr;
     if (!exec(db.get(), "BEGIN") || !exec(db.get(), "DELETE FROM audio_segment")
         || sqlite3_prepare_v2(db.get(), "INSERT INTO audio_segment (language_id, word_id, start, duration) VALUES (?, ?, ?, ?)",

@@ -3,8 +3,36 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSaveFile>
+
+#include <cerrno>
 
 namespace kit::StoredFile {
+
+bool write(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    // Each step keeps the system's reason: for a failed buffered write the file's own error text
+    // is often only "Unknown error".
+    int systemError = 0;
+    const auto step = [&](const auto &run) {
+        errno = 0;
+        const bool ok = run();
+        if (!ok)
+            systemError = errno;
+        return ok;
+    };
+    // commit() closes the file without reporting an error of the last buffered write, and then
+    // puts the short file in place: flush first, and drop the temporary file on any failure.
+    if (step([&] { return file.open(QIODevice::WriteOnly); }) && step([&] { return file.write(bytes) == bytes.size(); })
+        && step([&] { return file.flush(); }) && step([&] { return file.commit(); }))
+        return true;
+    if (error)
+        *error = systemError != 0 ? qt_error_string(systemError) : file.errorString();
+    if (file.isOpen())
+        file.cancelWriting();
+    return false;
+}
 
 QString moveAside(const QString &path, const char *owner, const char *instead)
 {

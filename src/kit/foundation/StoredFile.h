@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <optional>
 
 namespace kit {
 
-// Files kit keeps in the data folder: an unreadable one is moved aside for inspection, never
-// overwritten by the next save.
+// Files kept in the data folder: written all or nothing, and an unreadable one is moved aside for
+// inspection, never overwritten by the next save.
 namespace StoredFile {
+
+// Replaces the file at path with `bytes`, all or nothing: the bytes go to a temporary file beside
+// it that takes the file's place only when every byte reached the disk, so a full disk leaves the
+// old file whole instead of a short one. False, with the reason in `error`, when any step failed.
+// Every writer of a stored file goes through here.
+[[nodiscard]] bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Renames the file to "<path>.unreadable" (or "-2", "-3"... when that exists) and warns, naming
 // the owner and what happens instead. Returns the new path.

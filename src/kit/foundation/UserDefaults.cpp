@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kit {
 
@@ -93,16 +92,13 @@ void UserDefaults::loadLocked()
 bool UserDefaults::saveLocked()
 {
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("kit::UserDefaults: cannot write %s: %s", qPrintable(path_), qPrintable(file.errorString()));
-        return false;
-    }
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
     out << fileMagic << fileVersion << values_;
-    if (out.status() != QDataStream::Ok || !file.commit()) {
-        qWarning("kit::UserDefaults: cannot write %s: %s", qPrintable(path_), qPrintable(file.errorString()));
+    QString error;
+    if (out.status() != QDataStream::Ok || !StoredFile::write(path_, bytes, &error)) {
+        qWarning("kit::UserDefaults: cannot write %s: %s", qPrintable(path_), qPrintable(error));
         return false;
     }
     dirty_ = false;

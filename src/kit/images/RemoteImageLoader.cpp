@@ -1,13 +1,13 @@
 #include "kit/images/RemoteImageLoader.h"
 
 #include "kit/foundation/AppPaths.h"
+#include "kit/foundation/StoredFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 
 namespace kit {
 
@@ -88,11 +88,10 @@ void RemoteImageLoader::finished(QNetworkReply *reply, const QUrl &url)
     if (error.isEmpty()) {
         memory_.insert(url, image);
         QDir().mkpath(AppPaths::cachesDirectory() + QStringLiteral("/RemoteImages"));
-        QSaveFile file(diskCachePath(url));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(data);
-            file.commit();
-        }
+        // A picture that cannot be cached is only downloaded again next time.
+        QString cacheError;
+        if (!StoredFile::write(diskCachePath(url), data, &cacheError))
+            qWarning().noquote() << "Remote image" << url.toString() << "not cached:" << cacheError;
     } else {
         qWarning().noquote() << "Remote image" << url.toString() << "failed:" << error;
     }

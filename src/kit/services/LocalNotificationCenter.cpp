@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace kit {
 
@@ -184,9 +183,9 @@ void LocalNotificationCenter::save()
         list << pending.notification.toVariantMap();
     const QVariantMap stored{{QStringLiteral("authorization"), int(status_)}, {QStringLiteral("scheduled"), list}};
     QDir().mkpath(QFileInfo(storePath()).absolutePath());
-    QSaveFile file(storePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument::fromVariant(stored).toJson()) < 0 || !file.commit())
-        qWarning("kit::LocalNotificationCenter: cannot write %s: %s", qPrintable(storePath()), qPrintable(file.errorString()));
+    QString error;
+    if (!StoredFile::write(storePath(), QJsonDocument::fromVariant(stored).toJson(), &error))
+        qWarning("kit::LocalNotificationCenter: cannot write %s: %s", qPrintable(storePath()), qPrintable(error));
 }
 
 } // namespace kit

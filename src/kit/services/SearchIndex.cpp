@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace kit {
@@ -42,11 +41,11 @@ QString SearchIndex::save()
                             {QStringLiteral("domainIdentifier"), item.domainIdentifier},
                             {QStringLiteral("attributes"), item.attributeSet.toVariantMap()}};
     QDir().mkpath(QFileInfo(indexPath()).absolutePath());
-    QSaveFile file(indexPath());
     const QByteArray json = QJsonDocument::fromVariant(QVariantMap{{QStringLiteral("items"), list}}).toJson();
-    if (file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && file.commit())
+    QString reason;
+    if (StoredFile::write(indexPath(), json, &reason))
         return QString();
-    const QString error = QStringLiteral("Cannot write the search index %1: %2").arg(indexPath(), file.errorString());
+    const QString error = QStringLiteral("Cannot write the search index %1: %2").arg(indexPath(), reason);
     qWarning("kit::SearchIndex: %s", qPrintable(error));
     return error;
 }

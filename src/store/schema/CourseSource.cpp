@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -48,6 +49,29 @@ bool parseInt(const QString &s, int &out)
     bool ok = false;
     out = s.trimmed().toInt(&ok);
     return ok;
+}
+
+// Exercises of a lesson and lines of a conversation are numbered id * 100 + position (from 1): at
+// most 99 of them, and ids small enough for those numbers to fit an int.
+constexpr int kMaxItemsPerUnit = 99;
+constexpr int kMaxUnitId = (std::numeric_limits<int>::max() - kMaxItemsPerUnit) / 100;
+
+enum class Number { Ok, NotANumber, OutOfRange };
+
+// A whole number from low to high. Digits beyond even 64 bits are out of range, not "no number".
+Number parseNumber(const QString &s, qint64 low, qint64 high, int &out)
+{
+    const QString text = s.trimmed();
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok) {
+        static const QRegularExpression digits(QStringLiteral("^[+-]?\\d+$"));
+        return digits.match(text).hasMatch() ? Number::OutOfRange : Number::NotANumber;
+    }
+    if (value < low || value > high)
+        return Number::OutOfRange;
+    out = int(value);
+    return Number::Ok;
 }
 
 bool parseIdList(const QString &s, QList<int> &out)
@@ -190,8 +214,11 @@ void Reader::topLevel(const QString &line)
     } else if (keyword == QLatin1String("lesson")) {
         CourseLesson lesson;
         const qsizetype space2 = rest.indexOf(QLatin1Char(' '));
-        if (!parseInt(rest.left(space2 < 0 ? rest.size() : space2), lesson.id) || lesson.id <= 0) {
-            error(QStringLiteral("lesson takes a positive id and a name"));
+        const QString idText = rest.left(space2 < 0 ? rest.size() : space2);
+        const Number id = parseNumber(idText, 1, kMaxUnitId, lesson.id);
+        if (id != Number::Ok) {
+            error(id == Number::NotANumber ? QStringLiteral("lesson takes a positive id and a name")
+                                           : QStringLiteral("lesson id %1 is out of range (1 to %2)").arg(idText).arg(kMaxUnitId));
             return;
         }
         if (categoryId == 0) {
@@ -212,8 +239,10 @@ void Reader::topLevel(const QString &line)
         block = Block::Lesson;
     } else if (keyword == QLatin1String("conversation")) {
         CourseConversation conversation;
-        if (!parseInt(rest, conversation.id) || conversation.id <= 0) {
-            error(QStringLiteral("conversation takes a positive id"));
+        const Number id = parseNumber(rest, 1, kMaxUnitId, conversation.id);
+        if (id != Number::Ok) {
+            error(id == Number::NotANumber ? QStringLiteral("conversation takes a positive id")
+                                           : QStringLiteral("conversation id %1 is out of range (1 to %2)").arg(rest).arg(kMaxUnitId));
             return;
         }
         if (categoryId == 0) {
@@ -249,6 +278,10 @@ void Reader::topLevel(const QString &line)
 void Reader::quizLine(const QString &line)
 {
     CourseLesson &lesson = course.lessons[lessonIndex];
+    if (lesson.quizzes.size() >= kMaxItemsPerUnit) {
+        error(QStringLiteral("lesson %1 has more than %2 exercises").arg(lesson.id).arg(kMaxItemsPerUnit));
+        return;
+    }
     CourseQuiz quiz;
     quiz.origin = origin();
     quiz.id = lesson.id * 100 + int(lesson.quizzes.size()) + 1;
@@ -351,6 +384,8 @@ void Reader::indented(const QString &line)
         } else if (key == QLatin1String("lines")) {
             if (!parseIdList(value, conversation.lineWordIds))
                 error(QStringLiteral("lines takes word ids"));
+            else if (conversation.lineWordIds.size() > kMaxItemsPerUnit)
+                error(QStringLiteral("conversation %1 has more than %2 lines").arg(conversation.id).arg(kMaxItemsPerUnit));
         } else {
             error(QStringLiteral("unknown conversation field \"%1\"").arg(key));
         }
@@ -473,9 +508,10 @@ bool CourseSource::finish(Course &course, QStringList &errors)
     const qsizetype before = errors.size();
     for (const CourseVerbSource &verb : course.verbSources) {
         const auto fail = [&](const QString &message) { errors.append(verb.origin + QStringLiteral(": ") + message); };
-        if (verb.firstId < ContentSchema::kFirstVerbWordId
-            || verb.firstId + ContentSchema::kVerbBlockSize - 1 > ContentSchema::kLastVerbWordId
-            || (verb.firstId - ContentSchema::kFirstVerbWordId) % ContentSchema::kVerbBlockSize != 0) {
+        // In 64 bits: a first id near the ends of the int range must fail the check, not overflow.
+        const qint64 first = verb.firstId;
+        if (first < ContentSchema::kFirstVerbWordId || first + ContentSchema::kVerbBlockSize - 1 > ContentSchema::kLastVerbWordId
+            || (first - ContentSchema::kFirstVerbWordId) % ContentSchema::kVerbBlockSize != 0) {
             fail(QStringLiteral("a verb block starts at 1978 + 24k and ends by 4377"));
             continue;
         }

@@ -3,9 +3,33 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+
 namespace sqlite {
 
 namespace {
+
+// Why a connection could not be opened or read, in the words the start-up shows: a read-only
+// folder or a full disk is no reason to call the learner's file damaged.
+QString openFailure(sqlite3 *db)
+{
+    const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+    const int systemError = db ? sqlite3_system_errno(db) : 0;
+    QString cause;
+    if (systemError == ENOSPC || (code & 0xff) == SQLITE_FULL)
+        cause = QStringLiteral("cannot be written: the disk is full");
+    else if (systemError == EACCES || systemError == EPERM || systemError == EROFS || (code & 0xff) == SQLITE_READONLY
+             || (code & 0xff) == SQLITE_PERM)
+        cause = QStringLiteral("cannot be written: the file or its folder is read-only");
+    else if ((code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT)
+        cause = QStringLiteral("cannot be read: it is damaged, or not written with this app's passphrase");
+    else if ((code & 0xff) == SQLITE_IOERR)
+        cause = QStringLiteral("cannot be read or written: the disk failed");
+    else
+        cause = QStringLiteral("cannot be opened");
+    return QStringLiteral("%1 (%2)").arg(cause, detail);
+}
 
 bool bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
@@ -119,6 +143,25 @@ QStringList columnNames(sqlite3 *db, const QString &sql)
     return names;
 }
 
+sqlite3 *openKeyed(const QString &path, QByteArrayView passphrase, OpenMode mode, QString *error)
+{
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    switch (mode) {
+    case OpenMode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    }
+    sqlite3 *db = nullptr;
+    const bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) == SQLITE_OK
+        && sqlite3_key(db, passphrase.data(), int(passphrase.size())) == SQLITE_OK && canReadSchema(db);
+    if (ok)
+        return db;
+    if (error)
+        *error = openFailure(db);
+    sqlite3_close(db);
+    return nullptr;
+}
+
 bool canReadSchema(sqlite3 *db)
 {
     return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -136,19 +179,8 @@ Database::~Database() { close(); }
 bool Database::open(const QString &path, const QByteArray &passphrase)
 {
     close();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK) {
-        openError_ = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
-        close();
-        return false;
-    }
-    sqlite3_key(db_, passphrase.constData(), int(passphrase.size()));
-    if (!canReadSchema(db_)) {
-        openError_ = QString::fromUtf8(sqlite3_errmsg(db_));
-        close();
-        return false;
-    }
-    return true;
+    db_ = openKeyed(path, passphrase, OpenMode::Create, &openError_);
+    return db_ != nullptr;
 }
 
 bool Database::exec(const QString &sql)

@@ -6,8 +6,21 @@
 #include <sqlite3.h>
 
 // Thin helpers over SQLCipher's C API shared by the database gateway, the fixture tool and tests:
-// binding values, reading rows in the app's row format, and one keyed connection as an object.
+// opening and keying a file, binding values, reading rows in the app's row format, and one keyed
+// connection as an object.
 namespace sqlite {
+
+// How openKeyed opens a file: creating it when missing, only an existing one for writing, or only
+// for reading.
+enum class OpenMode { Create, ReadWrite, ReadOnly };
+
+// The one way the app and its tools open an encrypted database: opens the file in SQLite's
+// serialized mode, keys it and proves the key by reading the schema, so a damaged file or another
+// key shows here rather than as empty results later. On failure returns nullptr and sets `error` to
+// what went wrong in words ("cannot be read: it is damaged, or not written with this app's
+// passphrase (file is not a database)", "cannot be written: the disk is full (...)", ...), meant to
+// follow the file's name; the file is never changed then.
+sqlite3 *openKeyed(const QString &path, QByteArrayView passphrase, OpenMode mode, QString *error);
 
 // Binds statement.values to the placeholders and steps once past every row; true on success.
 bool run(sqlite3 *db, const SQLStatement &statement);
@@ -30,7 +43,8 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens (creating when missing) and keys the file; false with error() when it cannot be read.
+    // Opens (creating when missing) and keys the file through openKeyed; false with error() when it
+    // cannot be used.
     bool open(const QString &path, const QByteArray &passphrase);
     bool exec(const QString &sql);
     bool run(const SQLStatement &statement) { return sqlite::run(db_, statement); }

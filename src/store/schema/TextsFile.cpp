@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -41,10 +42,19 @@ QString unescape(const QString &value)
 TextsFile TextsFile::parse(const QByteArray &utf8, const QString &fileName)
 {
     TextsFile file;
-    const QString text = QString::fromUtf8(utf8);
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QList<QByteArray> lines = utf8.split('\n');
     for (qsizetype index = 0; index < lines.size(); ++index) {
-        QString line = lines[index];
+        // Decoded line by line, so a bad byte is named by its line instead of showing up later
+        // as a replacement character on screen.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString line = decoder(lines[index]);
+        if (decoder.hasError()) {
+            const QString message = QStringLiteral("%1:%2: not valid UTF-8").arg(fileName).arg(index + 1);
+            file.warnings.append(message);
+            if (file.error.isNull())
+                file.error = message;
+            continue;
+        }
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (index == 0 && line.startsWith(QChar(0xFEFF)))
@@ -78,7 +88,8 @@ TextsFile TextsFile::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         TextsFile empty;
-        empty.warnings.append(QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString()));
+        empty.error = QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString());
+        empty.warnings.append(empty.error);
         return empty;
     }
     return parse(file.readAll(), path);

@@ -14,11 +14,15 @@ struct TextsFile
     QHash<QString, QString> texts;
     QStringList keys;     // in file order, each key once
     QStringList warnings; // "file:line: message" for duplicates and malformed lines
+    // Why the file as a whole cannot be trusted (it cannot be read, or is not valid UTF-8), also
+    // among the warnings; null when it can.
+    QString error;
 
-    // Parses UTF-8 text; `fileName` names the file in warnings.
+    // Parses UTF-8 text; `fileName` names the file in warnings. A line that is not valid UTF-8
+    // is left out and sets the error.
     static TextsFile parse(const QByteArray &utf8, const QString &fileName = QString());
 
-    // Reads and parses a file; a file that cannot be read gives no texts and one warning.
+    // Reads and parses a file; a file that cannot be read gives no texts, one warning and the error.
     static TextsFile load(const QString &path);
 
     // The format placeholders of a text, as "argument:conversion" in argument order ("1:@",
