@@ -1,10 +1,17 @@
+#include "kit/foundation/AppPaths.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/speech/SpeechAuthorization.h"
+#include "kit/speech/SpeechModel.h"
 #include "kit/speech/SpeechRecognizer.h"
 #include "kit/testing/VirtualClock.h"
 #include "support/SpokenAudio.h"
 
+#include <QDir>
+#include <QFile>
+#include <latch>
+#include <set>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +47,18 @@ void expectWordsInside(const kit::SpeechTranscription &transcription, double aud
         EXPECT_LE(segment.start + segment.duration, audioSeconds + 0.011) << qPrintable(segment.word);
         previousEnd = segment.start + segment.duration;
     }
+}
+
+// A model folder built of links to the installed model's files, one entry per locale folder name.
+void linkModel(const QString &folder, const QString &name)
+{
+    const QDir installed(QStringLiteral("/usr/share/pocketsphinx/model/en-us"));
+    QDir(folder).mkpath(name);
+    const QString into = folder + QLatin1Char('/') + name + QLatin1Char('/');
+    ASSERT_TRUE(QFile::link(installed.filePath(QStringLiteral("en-us")), into + name));
+    ASSERT_TRUE(QFile::link(installed.filePath(QStringLiteral("en-us.lm.bin")), into + name + QStringLiteral(".lm.bin")));
+    ASSERT_TRUE(QFile::link(installed.filePath(QStringLiteral("cmudict-en-us.dict")),
+                            into + QStringLiteral("cmudict-") + name + QStringLiteral(".dict")));
 }
 
 } // namespace
@@ -225,4 +244,64 @@ TEST(SpeechRecognizer, EachRequestIsIndependentOfWhatTheDecoderHeardBefore)
         ASSERT_FALSE(live.results.isEmpty());
         EXPECT_EQ(live.results.last().bestTranscription().text, QStringLiteral("where is the train station")) << "round " << round;
     }
+}
+
+TEST(SpeechModel, ThreadsAskingAtOnceEachGetADecoderOfTheirOwn)
+{
+    // No decoder is idle and every thread keeps its lease until all have one, so each thread's
+    // request loads a decoder while the others load theirs.
+    kit::SpeechModel::unloadIdle();
+    constexpr int kThreads = 6;
+    std::latch ready(kThreads), holding(kThreads);
+    std::vector<std::unique_ptr<kit::SpeechModel::Lease>> leases(kThreads);
+    std::vector<QString> errors(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            ready.arrive_and_wait(); // all ask at the same moment
+            leases[size_t(i)] = kit::SpeechModel::acquire(QStringLiteral("en-US"), &errors[size_t(i)]);
+            holding.arrive_and_wait();
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+
+    std::set<ps_decoder_s *> decoders;
+    for (int i = 0; i < kThreads; ++i) {
+        ASSERT_NE(leases[size_t(i)], nullptr) << i << ": " << qPrintable(errors[size_t(i)]);
+        decoders.insert(leases[size_t(i)]->decoder());
+        EXPECT_TRUE(leases[size_t(i)]->knowsWord(QStringLiteral("morning"))) << i;
+    }
+    EXPECT_EQ(decoders.size(), size_t(kThreads)) << "no decoder is lent twice";
+    leases.clear();
+
+    // The decoders now idle serve recognitions as usual.
+    const QString wav = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("after.wav"));
+    Heard heard;
+    auto task = kit::SpeechRecognizer(QStringLiteral("en-US")).recognizeFile(wav, {QStringLiteral("good morning")}, recordInto(heard));
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    ASSERT_EQ(heard.results.size(), 1) << qPrintable(heard.error);
+    EXPECT_EQ(heard.results[0].bestTranscription().text, QStringLiteral("good morning"));
+}
+
+TEST(SpeechModel, TheModelFolderIsReadOnceUntilItIsSetAgain)
+{
+    const QString folder = kit::AppPaths::temporaryDirectory() + QStringLiteral("/models");
+    linkModel(folder, QStringLiteral("en-us"));
+    kit::SpeechModel::setModelDirectory(folder);
+    EXPECT_EQ(kit::SpeechRecognizer::supportedLocales(), QStringList{QStringLiteral("en-US")});
+
+    linkModel(folder, QStringLiteral("fr-fr"));
+    EXPECT_FALSE(kit::SpeechRecognizer(QStringLiteral("fr-FR")).isAvailable()) << "the folder was read before";
+    QString error;
+    EXPECT_FALSE(kit::SpeechModel::acquire(QStringLiteral("fr-FR"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("fr-FR"))) << qPrintable(error);
+
+    kit::SpeechModel::setModelDirectory(folder);
+    EXPECT_TRUE(kit::SpeechRecognizer(QStringLiteral("fr-FR")).isAvailable());
+    EXPECT_EQ(kit::SpeechRecognizer::supportedLocales(), (QStringList{QStringLiteral("en-US"), QStringLiteral("fr-FR")}));
+    auto lease = kit::SpeechModel::acquire(QStringLiteral("fr-FR"), &error);
+    ASSERT_NE(lease, nullptr) << qPrintable(error);
+    EXPECT_TRUE(lease->knowsWord(QStringLiteral("morning")));
+    lease.reset();
+    kit::SpeechModel::setModelDirectory(QString());
 }
