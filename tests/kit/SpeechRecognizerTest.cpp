@@ -7,8 +7,11 @@
 #include "kit/testing/VirtualClock.h"
 #include "support/SpokenAudio.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <cstring>
 #include <latch>
 #include <set>
 #include <thread>
@@ -48,6 +51,48 @@ void expectWordsInside(const kit::SpeechTranscription &transcription, double aud
         previousEnd = segment.start + segment.duration;
     }
 }
+
+// Stands in for a recording device: hands over the bytes a test gives it through readyRead, and
+// notes when it is deleted while still announcing them (a real device touches itself after the
+// signal, so that deletion crashes it).
+class AnnouncingDevice : public QIODevice
+{
+public:
+    explicit AnnouncingDevice(bool *deletedWhileAnnouncing) : deletedWhileAnnouncing_(deletedWhileAnnouncing)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    ~AnnouncingDevice() override
+    {
+        if (announcing_)
+            *deletedWhileAnnouncing_ = true;
+    }
+    void announce(const std::vector<int16_t> &samples)
+    {
+        pending_.append(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * sizeof(int16_t)));
+        announcing_ = true;
+        QPointer<AnnouncingDevice> alive(this);
+        emit readyRead();
+        if (alive)
+            announcing_ = false;
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>(maxSize, pending_.size());
+        std::memcpy(data, pending_.constData(), size_t(n));
+        pending_.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+    qint64 bytesAvailable() const override { return pending_.size() + QIODevice::bytesAvailable(); }
+
+private:
+    bool *deletedWhileAnnouncing_;
+    bool announcing_ = false;
+    QByteArray pending_;
+};
 
 // A model folder built of links to the installed model's files, one entry per locale folder name.
 void linkModel(const QString &folder, const QString &name)
@@ -183,6 +228,36 @@ TEST(LiveSpeechRecognition, CancelledTaskReportsNothing)
     kit::SpeechRecognitionTask::waitUntilIdle();
     EXPECT_TRUE(heard.results.isEmpty());
     EXPECT_TRUE(heard.error.isNull());
+}
+
+TEST(MicrophoneInput, HandlerThatStopsTheInputDoesNotDeleteTheSourceUnderItsSignal)
+{
+    bool deletedWhileAnnouncing = false;
+    QPointer<AnnouncingDevice> device;
+    kit::MicrophoneInput::setTestLiveDevice([&] {
+        device = new AnnouncingDevice(&deletedWhileAnnouncing);
+        return device.data();
+    });
+    kit::MicrophoneInput input;
+    std::vector<int16_t> heard;
+    ASSERT_TRUE(input.start(
+        [&](const std::vector<int16_t> &samples) {
+            heard.insert(heard.end(), samples.begin(), samples.end());
+            input.stop(); // the speech is over
+        },
+        {}));
+    ASSERT_TRUE(device);
+    device->announce(std::vector<int16_t>(1600, 1200));
+    kit::MicrophoneInput::setTestLiveDevice({});
+    ASSERT_FALSE(deletedWhileAnnouncing);
+    EXPECT_EQ(heard.size(), 1600u);
+    EXPECT_FALSE(input.isRunning());
+
+    ASSERT_TRUE(device) << "still there until its signal has returned";
+    device->announce(std::vector<int16_t>(1600, 1200));
+    EXPECT_EQ(heard.size(), 1600u) << "nothing is heard after the stop";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(device.isNull()) << "the stopped source is not kept";
 }
 
 TEST(MicrophoneInput, WithoutADeviceStartFailsWithAReason)
