@@ -1,4 +1,5 @@
 #include "kit/foundation/AppPaths.h"
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/speech/SpeechAuthorization.h"
@@ -319,6 +320,18 @@ TEST(SpeechRecognizer, EachRequestIsIndependentOfWhatTheDecoderHeardBefore)
         ASSERT_FALSE(live.results.isEmpty());
         EXPECT_EQ(live.results.last().bestTranscription().text, QStringLiteral("where is the train station")) << "round " << round;
     }
+}
+
+TEST(SpeechRecognizer, ResultsJoinTheMainQueueInPostingOrder)
+{
+    kit::testing::VirtualClock clock;
+    QStringList order;
+    kit::DispatchQueue::main().async([&] { order << QStringLiteral("posted before"); });
+    auto task = kit::SpeechRecognizer(QStringLiteral("en-US")).recognizeFile(
+        QStringLiteral("/nonexistent/answer.wav"), {},
+        [&](const kit::SpeechResult &, const QString &error) { order << (error.isNull() ? QStringLiteral("result") : QStringLiteral("error")); });
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("posted before"), QStringLiteral("error")}));
 }
 
 TEST(SpeechModel, ThreadsAskingAtOnceEachGetADecoderOfTheirOwn)

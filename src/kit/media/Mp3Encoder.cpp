@@ -1,6 +1,7 @@
 #include "kit/media/Mp3Encoder.h"
 
-#include <QCoreApplication>
+#include "kit/foundation/DispatchQueue.h"
+
 #include <QFile>
 #include <QtConcurrent>
 #include <lame/lame.h>
@@ -96,8 +97,7 @@ QFuture<QString> Mp3Encoder::encodeFileAsync(const QString &inputPath, const QSt
         if (!ok && error.isNull())
             error = QStringLiteral("");
         if (completion)
-            QMetaObject::invokeMethod(qApp, [completion, ok, error] { completion(ok, ok ? QString() : error); },
-                                      Qt::QueuedConnection);
+            DispatchQueue::main().async([completion, ok, error] { completion(ok, ok ? QString() : error); });
         return ok ? QString() : error;
     });
 }
