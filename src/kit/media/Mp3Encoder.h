@@ -22,7 +22,8 @@ struct Mp3Settings
 };
 
 // Encodes PCM to MP3 with LAME. The file carries LAME's gapless header, so a decoder gives back
-// exactly the samples that went in.
+// exactly the samples that went in. Deterministic: the same samples and settings give the same
+// bytes, and a file appears whole or not at all. Any thread.
 class Mp3Encoder
 {
 public:
