@@ -241,15 +241,16 @@ TEST(MicrophoneInput, HandlerThatStopsTheInputDoesNotDeleteTheSourceUnderItsSign
     });
     kit::MicrophoneInput input;
     std::vector<int16_t> heard;
-    ASSERT_TRUE(input.start(
+    const bool started = input.start(
         [&](const std::vector<int16_t> &samples) {
             heard.insert(heard.end(), samples.begin(), samples.end());
             input.stop(); // the speech is over
         },
-        {}));
+        {});
+    kit::MicrophoneInput::setTestLiveDevice({});
+    ASSERT_TRUE(started);
     ASSERT_TRUE(device);
     device->announce(std::vector<int16_t>(1600, 1200));
-    kit::MicrophoneInput::setTestLiveDevice({});
     ASSERT_FALSE(deletedWhileAnnouncing);
     EXPECT_EQ(heard.size(), 1600u);
     EXPECT_FALSE(input.isRunning());
@@ -371,14 +372,21 @@ TEST(SpeechModel, ThreadsAskingAtOnceEachGetADecoderOfTheirOwn)
     EXPECT_EQ(heard.results[0].bestTranscription().text, QStringLiteral("good morning"));
 }
 
-TEST(SpeechModel, TheModelFolderIsReadOnceUntilItIsSetAgain)
+// A model folder of the test's own; the installed one comes back afterwards.
+class SpeechModelFolder : public ::testing::Test
+{
+protected:
+    void TearDown() override { kit::SpeechModel::setModelDirectory(QString()); }
+};
+
+TEST_F(SpeechModelFolder, IsReadOnceUntilItIsSetAgain)
 {
     const QString folder = kit::AppPaths::temporaryDirectory() + QStringLiteral("/models");
-    linkModel(folder, QStringLiteral("en-us"));
+    ASSERT_NO_FATAL_FAILURE(linkModel(folder, QStringLiteral("en-us")));
     kit::SpeechModel::setModelDirectory(folder);
     EXPECT_EQ(kit::SpeechRecognizer::supportedLocales(), QStringList{QStringLiteral("en-US")});
 
-    linkModel(folder, QStringLiteral("fr-fr"));
+    ASSERT_NO_FATAL_FAILURE(linkModel(folder, QStringLiteral("fr-fr")));
     EXPECT_FALSE(kit::SpeechRecognizer(QStringLiteral("fr-FR")).isAvailable()) << "the folder was read before";
     QString error;
     EXPECT_FALSE(kit::SpeechModel::acquire(QStringLiteral("fr-FR"), &error));
@@ -390,6 +398,4 @@ TEST(SpeechModel, TheModelFolderIsReadOnceUntilItIsSetAgain)
     auto lease = kit::SpeechModel::acquire(QStringLiteral("fr-FR"), &error);
     ASSERT_NE(lease, nullptr) << qPrintable(error);
     EXPECT_TRUE(lease->knowsWord(QStringLiteral("morning")));
-    lease.reset();
-    kit::SpeechModel::setModelDirectory(QString());
 }
