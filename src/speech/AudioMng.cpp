@@ -417,6 +417,10 @@ void AudioMng::stopRecord()
 void AudioMng::audioPlayerDidFinishPlaying(kit::AudioPlayer *player, bool successfully)
 {
     const QString path = player->path();
+    // The callbacks below may free the sound player (by playing or stopping audio) and a new one
+    // may take its address; so a finished effect is taken out of the list before they run and
+    // `player` is not looked at after them. It is released when this ends.
+    std::unique_ptr<kit::AudioPlayer> finishedEffect = takeTempAudioPlayer(player);
     if (successfully && delegate_)
         delegate_->didFinishPlayingFromFilePath(path);
 
@@ -441,8 +445,6 @@ void AudioMng::audioPlayerDidFinishPlaying(kit::AudioPlayer *player, bool succes
             m_audioQueue.reset();
         }
     }
-
-    clearTempAudioPlayer(player);
 }
 
 void AudioMng::audioPlayerDecodeErrorDidOccur(kit::AudioPlayer *player, const QString &error)
@@ -470,14 +472,21 @@ void AudioMng::itemDidFinishPlaying()
 
 void AudioMng::clearTempAudioPlayer(kit::AudioPlayer *player)
 {
+    takeTempAudioPlayer(player);
+}
+
+std::unique_ptr<kit::AudioPlayer> AudioMng::takeTempAudioPlayer(kit::AudioPlayer *player)
+{
     if (!player)
-        return;
+        return nullptr;
     for (auto it = tempAudioPlayers_.begin(); it != tempAudioPlayers_.end(); ++it) {
         if (it->get() == player) {
+            std::unique_ptr<kit::AudioPlayer> taken = std::move(*it);
             tempAudioPlayers_.erase(it);
-            return;
+            return taken;
         }
     }
+    return nullptr;
 }
 
 // ---- the children's tune

@@ -144,6 +144,8 @@ private:
                            bool logOpenFailure = false);
     void playInBackground(const QString &path);
     static void setCategory(kit::AudioSession::Category category);
+    // Takes the player out of the overlapping effects; nothing when it is not one of them.
+    std::unique_ptr<kit::AudioPlayer> takeTempAudioPlayer(kit::AudioPlayer *player);
 
     std::optional<QVariantList> m_audioQueue;
     int m_audioIndex = 0;

@@ -2,6 +2,8 @@
 
 #include "speech/SpeechServiceSession.h"
 
+#include "kit/foundation/DispatchQueue.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -167,17 +169,16 @@ void SpeechServiceTransaction::fail(int code, const QString &message)
     over_ = true;
     recording_ = false;
     input_.stop();
-    // Reported from the event loop even when failing at once, so the caller has the transaction
+    // Reported from the main queue even when failing at once, so the caller has the transaction
     // in hand first, as with every other answer.
-    QMetaObject::invokeMethod(
-        this,
+    kit::DispatchQueue::main().async(
         [this, code, message] {
             deleteLater();
             if (delegate_)
                 delegate_->transactionDidFailWithError(this, SpeechError{QString::fromLatin1(kErrorDomain), code, message, {}},
                                                        QString());
         },
-        Qt::QueuedConnection);
+        this);
 }
 
 void SpeechServiceTransaction::cancel()

@@ -1,5 +1,6 @@
 #include "support/MediaFixtures.h"
 #include "kit/foundation/AppPaths.h"
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/media/AudioDevices.h"
 #include "kit/media/AudioInput.h"
@@ -7,7 +8,6 @@
 #include "kit/media/Mp3Encoder.h"
 #include "kit/testing/VirtualClock.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +117,8 @@ TEST_F(Recording, RecordingBecomesAnMp3OfTheSameLengthOffTheMainThread)
 
     bool called = false;
     QString failure;
+    bool earlierWorkRanFirst = false;
+    kit::DispatchQueue::main().async([&] { earlierWorkRanFirst = !called; });
     auto future = kit::Mp3Encoder::encodeFileAsync(recorder->path(), file("line.mp3"), kit::Mp3Settings{},
                                                    [&](bool ok, const QString &error) {
                                                        called = true;
@@ -124,8 +126,9 @@ TEST_F(Recording, RecordingBecomesAnMp3OfTheSameLengthOffTheMainThread)
                                                    });
     future.waitForFinished();
     EXPECT_FALSE(called) << "the completion waits for the main thread";
-    QCoreApplication::sendPostedEvents();
+    clock.advance(0);
     ASSERT_TRUE(called);
+    EXPECT_TRUE(earlierWorkRanFirst) << "the completion joins the main queue after work posted before it";
     EXPECT_TRUE(failure.isNull()) << qPrintable(failure);
 
     const auto mp3 = kit::AudioDecoder::decodeFile(file("line.mp3"));

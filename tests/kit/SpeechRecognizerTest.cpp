@@ -1,10 +1,21 @@
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/speech/SpeechAuthorization.h"
+#include "kit/speech/SpeechModel.h"
 #include "kit/speech/SpeechRecognizer.h"
 #include "kit/testing/VirtualClock.h"
 #include "support/SpokenAudio.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <cstring>
+#include <latch>
+#include <set>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +51,60 @@ void expectWordsInside(const kit::SpeechTranscription &transcription, double aud
         EXPECT_LE(segment.start + segment.duration, audioSeconds + 0.011) << qPrintable(segment.word);
         previousEnd = segment.start + segment.duration;
     }
+}
+
+// Stands in for a recording device: hands over the bytes a test gives it through readyRead, and
+// notes when it is deleted while still announcing them (a real device touches itself after the
+// signal, so that deletion crashes it).
+class AnnouncingDevice : public QIODevice
+{
+public:
+    explicit AnnouncingDevice(bool *deletedWhileAnnouncing) : deletedWhileAnnouncing_(deletedWhileAnnouncing)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    ~AnnouncingDevice() override
+    {
+        if (announcing_)
+            *deletedWhileAnnouncing_ = true;
+    }
+    void announce(const std::vector<int16_t> &samples)
+    {
+        pending_.append(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * sizeof(int16_t)));
+        announcing_ = true;
+        QPointer<AnnouncingDevice> alive(this);
+        emit readyRead();
+        if (alive)
+            announcing_ = false;
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>(maxSize, pending_.size());
+        std::memcpy(data, pending_.constData(), size_t(n));
+        pending_.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+    qint64 bytesAvailable() const override { return pending_.size() + QIODevice::bytesAvailable(); }
+
+private:
+    bool *deletedWhileAnnouncing_;
+    bool announcing_ = false;
+    QByteArray pending_;
+};
+
+// A model folder built of links to the installed model's files, one entry per locale folder name.
+void linkModel(const QString &folder, const QString &name)
+{
+    const QDir installed(QStringLiteral("/usr/share/pocketsphinx/model/en-us"));
+    QDir(folder).mkpath(name);
+    const QString into = folder + QLatin1Char('/') + name + QLatin1Char('/');
+    ASSERT_TRUE(QFile::link(installed.filePath(QStringLiteral("en-us")), into + name));
+    ASSERT_TRUE(QFile::link(installed.filePath(QStringLiteral("en-us.lm.bin")), into + name + QStringLiteral(".lm.bin")));
+    ASSERT_TRUE(QFile::link(installed.filePath(QStringLiteral("cmudict-en-us.dict")),
+                            into + QStringLiteral("cmudict-") + name + QStringLiteral(".dict")));
 }
 
 } // namespace
@@ -166,6 +231,37 @@ TEST(LiveSpeechRecognition, CancelledTaskReportsNothing)
     EXPECT_TRUE(heard.error.isNull());
 }
 
+TEST(MicrophoneInput, HandlerThatStopsTheInputDoesNotDeleteTheSourceUnderItsSignal)
+{
+    bool deletedWhileAnnouncing = false;
+    QPointer<AnnouncingDevice> device;
+    kit::MicrophoneInput::setTestLiveDevice([&] {
+        device = new AnnouncingDevice(&deletedWhileAnnouncing);
+        return device.data();
+    });
+    kit::MicrophoneInput input;
+    std::vector<int16_t> heard;
+    const bool started = input.start(
+        [&](const std::vector<int16_t> &samples) {
+            heard.insert(heard.end(), samples.begin(), samples.end());
+            input.stop(); // the speech is over
+        },
+        {});
+    kit::MicrophoneInput::setTestLiveDevice({});
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(device);
+    device->announce(std::vector<int16_t>(1600, 1200));
+    ASSERT_FALSE(deletedWhileAnnouncing);
+    EXPECT_EQ(heard.size(), 1600u);
+    EXPECT_FALSE(input.isRunning());
+
+    ASSERT_TRUE(device) << "still there until its signal has returned";
+    device->announce(std::vector<int16_t>(1600, 1200));
+    EXPECT_EQ(heard.size(), 1600u) << "nothing is heard after the stop";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(device.isNull()) << "the stopped source is not kept";
+}
+
 TEST(MicrophoneInput, WithoutADeviceStartFailsWithAReason)
 {
     kit::MicrophoneInput::setTestInputFile(QString());
@@ -225,4 +321,81 @@ TEST(SpeechRecognizer, EachRequestIsIndependentOfWhatTheDecoderHeardBefore)
         ASSERT_FALSE(live.results.isEmpty());
         EXPECT_EQ(live.results.last().bestTranscription().text, QStringLiteral("where is the train station")) << "round " << round;
     }
+}
+
+TEST(SpeechRecognizer, ResultsJoinTheMainQueueInPostingOrder)
+{
+    kit::testing::VirtualClock clock;
+    QStringList order;
+    kit::DispatchQueue::main().async([&] { order << QStringLiteral("posted before"); });
+    auto task = kit::SpeechRecognizer(QStringLiteral("en-US")).recognizeFile(
+        QStringLiteral("/nonexistent/answer.wav"), {},
+        [&](const kit::SpeechResult &, const QString &error) { order << (error.isNull() ? QStringLiteral("result") : QStringLiteral("error")); });
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("posted before"), QStringLiteral("error")}));
+}
+
+TEST(SpeechModel, ThreadsAskingAtOnceEachGetADecoderOfTheirOwn)
+{
+    // No decoder is idle and every thread keeps its lease until all have one, so each thread's
+    // request loads a decoder while the others load theirs.
+    kit::SpeechModel::unloadIdle();
+    constexpr int kThreads = 6;
+    std::latch ready(kThreads), holding(kThreads);
+    std::vector<std::unique_ptr<kit::SpeechModel::Lease>> leases(kThreads);
+    std::vector<QString> errors(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            ready.arrive_and_wait(); // all ask at the same moment
+            leases[size_t(i)] = kit::SpeechModel::acquire(QStringLiteral("en-US"), &errors[size_t(i)]);
+            holding.arrive_and_wait();
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+
+    std::set<ps_decoder_s *> decoders;
+    for (int i = 0; i < kThreads; ++i) {
+        ASSERT_NE(leases[size_t(i)], nullptr) << i << ": " << qPrintable(errors[size_t(i)]);
+        decoders.insert(leases[size_t(i)]->decoder());
+        EXPECT_TRUE(leases[size_t(i)]->knowsWord(QStringLiteral("morning"))) << i;
+    }
+    EXPECT_EQ(decoders.size(), size_t(kThreads)) << "no decoder is lent twice";
+    leases.clear();
+
+    // The decoders now idle serve recognitions as usual.
+    const QString wav = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("after.wav"));
+    Heard heard;
+    auto task = kit::SpeechRecognizer(QStringLiteral("en-US")).recognizeFile(wav, {QStringLiteral("good morning")}, recordInto(heard));
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    ASSERT_EQ(heard.results.size(), 1) << qPrintable(heard.error);
+    EXPECT_EQ(heard.results[0].bestTranscription().text, QStringLiteral("good morning"));
+}
+
+// A model folder of the test's own; the installed one comes back afterwards.
+class SpeechModelFolder : public ::testing::Test
+{
+protected:
+    void TearDown() override { kit::SpeechModel::setModelDirectory(QString()); }
+};
+
+TEST_F(SpeechModelFolder, IsReadOnceUntilItIsSetAgain)
+{
+    const QString folder = kit::AppPaths::temporaryDirectory() + QStringLiteral("/models");
+    ASSERT_NO_FATAL_FAILURE(linkModel(folder, QStringLiteral("en-us")));
+    kit::SpeechModel::setModelDirectory(folder);
+    EXPECT_EQ(kit::SpeechRecognizer::supportedLocales(), QStringList{QStringLiteral("en-US")});
+
+    ASSERT_NO_FATAL_FAILURE(linkModel(folder, QStringLiteral("fr-fr")));
+    EXPECT_FALSE(kit::SpeechRecognizer(QStringLiteral("fr-FR")).isAvailable()) << "the folder was read before";
+    QString error;
+    EXPECT_FALSE(kit::SpeechModel::acquire(QStringLiteral("fr-FR"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("fr-FR"))) << qPrintable(error);
+
+    kit::SpeechModel::setModelDirectory(folder);
+    EXPECT_TRUE(kit::SpeechRecognizer(QStringLiteral("fr-FR")).isAvailable());
+    EXPECT_EQ(kit::SpeechRecognizer::supportedLocales(), (QStringList{QStringLiteral("en-US"), QStringLiteral("fr-FR")}));
+    auto lease = kit::SpeechModel::acquire(QStringLiteral("fr-FR"), &error);
+    ASSERT_NE(lease, nullptr) << qPrintable(error);
+    EXPECT_TRUE(lease->knowsWord(QStringLiteral("morning")));
 }

@@ -321,6 +321,28 @@ TEST_F(AudioManager, InstallingACompletionBlockRunsAPendingFinishBlockFirst)
     EXPECT_EQ(order, (QStringList{"finish", "completion"}));
 }
 
+TEST_F(AudioManager, EffectStartedWhenLessonAudioEndsPlaysToItsEnd)
+{
+    // The end of a word is answered with an effect: that frees the player that just finished, and
+    // the effect's new player may be made where it was. Whether it is depends on the allocator, so
+    // the lesson plays a few times.
+    setEffects(true);
+    QStringList expected;
+    for (int round = 0; round < 5; ++round) {
+        audio().setAudioAtPathCompletionBlock([&] {
+            audio().stopAudio();
+            audio().playSoundEffectInBackground("pop.mp3");
+        });
+        audio().playAudio("lesson.mp3");
+        clock.advance(lengthOf("lesson.mp3") + 0.01);
+        EXPECT_EQ(audio().tempAudioPlayersCount(), 1) << "the effect is still playing, round " << round;
+        clock.advance(lengthOf("pop.mp3"));
+        expected << "lesson.mp3" << "pop.mp3";
+        EXPECT_EQ(log.played, expected) << "round " << round;
+        EXPECT_EQ(audio().tempAudioPlayersCount(), 0);
+    }
+}
+
 TEST_F(AudioManager, APlayerDelegateTakesTheEndsOfNewSoundPlayers)
 {
     struct Other : kit::AudioPlayerDelegate

@@ -10,6 +10,7 @@
 #include "support/SpokenAudio.h"
 
 #include "kit/foundation/AppPaths.h"
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/testing/VirtualClock.h"
@@ -238,6 +239,21 @@ TEST_F(CloudRecognizer, NoServiceEntryIsAnErrorNotACrash)
     ASSERT_TRUE(runUntil([&] { return !delegate.errors.isEmpty(); }));
     EXPECT_EQ(delegate.story(), QStringLiteral("start error"));
     EXPECT_TRUE(service.requests.isEmpty());
+}
+
+TEST_F(CloudRecognizer, FailureAtTheStartWaitsForTheMainQueueLikeOtherPostedWork)
+{
+    SpeechTargetLanguage::setProvider([] { return SpeechTargetLanguage{26, QStringLiteral("th-TH"), QStringLiteral("tha-THA")}; });
+    kit::MicrophoneInput::setTestInputFile(testsupport::speakToWav(QStringLiteral("hello"), QStringLiteral("thai.wav")));
+    NuanceSpeechRecognizer recognizer;
+    recognizer.setDelegate(&delegate);
+    QString storyWhenEarlierWorkRan;
+    kit::DispatchQueue::main().async([&] { storyWhenEarlierWorkRan = delegate.story(); });
+    recognizer.start();
+    EXPECT_EQ(delegate.story(), QStringLiteral("start")) << "the caller has the transaction in hand first";
+    clock.advance(0);
+    EXPECT_EQ(delegate.story(), QStringLiteral("start error"));
+    EXPECT_EQ(storyWhenEarlierWorkRan, QStringLiteral("start")) << "work posted before the failure runs before it";
 }
 
 TEST_F(CloudRecognizer, CancelWhileTheServiceIsAnsweringMeansNoAnswer)

@@ -8,7 +8,7 @@
 // the files are the same on every build.
 
 #include "Commands.h"
-#include "Mp3Encoder.h"
+#include "CourseAudio.h"
 #include "Synth.h"
 
 #include "store/schema/CourseSource.h"
@@ -169,7 +169,7 @@ int runSounds(const QStringList &args)
         Synth synth(44100, QFileInfo(job.path).fileName());
         job.recipe(synth);
         synth.finish(job.peak);
-        Mp3Encoder::writeFile(synth.pcm(), job.path, job.kbps, &job.error);
+        kit::Mp3Encoder::encode(synth.pcm(), job.path, courseMp3Settings(job.kbps), &job.error);
     });
     for (const Job &job : jobs) {
         if (!job.error.isEmpty()) {

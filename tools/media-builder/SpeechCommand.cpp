@@ -13,8 +13,8 @@
 #include "SpeechSynthesiser.h"
 
 #include "Commands.h"
+#include "CourseAudio.h"
 #include "CourseMedia.h"
-#include "Mp3Encoder.h"
 #include "store/schema/ContentSchema.h"
 #include "store/schema/CourseSource.h"
 
@@ -144,7 +144,8 @@ int runSpeech(const QStringList &args)
         if (job.reused)
             return;
         QString encodeError;
-        if (!Mp3Encoder::writeFile(job.pcm, QDir(audioFolder).filePath(job.item.audioName), kSpeechKbps, &encodeError))
+        if (!kit::Mp3Encoder::encode(job.pcm, QDir(audioFolder).filePath(job.item.audioName), courseMp3Settings(kSpeechKbps),
+                                     &encodeError))
             job.error = encodeError;
         job.pcm = {};
     });

@@ -1,7 +1,8 @@
 #include "kit/media/Mp3Encoder.h"
 
-#include <QCoreApplication>
-#include <QFile>
+#include "kit/foundation/DispatchQueue.h"
+
+#include <QSaveFile>
 #include <QtConcurrent>
 #include <lame/lame.h>
 #include <memory>
@@ -69,8 +70,10 @@ bool Mp3Encoder::encode(const PcmBuffer &pcm, const QString &mp3Path, const Mp3S
     if (tagSize > 0 && tagSize <= tag.size() && qsizetype(tagSize) <= out.size())
         std::memcpy(out.data(), tag.data(), tagSize);
 
-    QFile file(mp3Path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(out) != out.size())
+    // Whole or not at all: a file found under the name (by a build that keeps earlier outputs,
+    // say) is never half of one.
+    QSaveFile file(mp3Path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
         return fail(QStringLiteral("cannot write %1: %2").arg(mp3Path, file.errorString()));
     return true;
 }
@@ -96,8 +99,7 @@ QFuture<QString> Mp3Encoder::encodeFileAsync(const QString &inputPath, const QSt
         if (!ok && error.isNull())
             error = QStringLiteral("");
         if (completion)
-            QMetaObject::invokeMethod(qApp, [completion, ok, error] { completion(ok, ok ? QString() : error); },
-                                      Qt::QueuedConnection);
+            DispatchQueue::main().async([completion, ok, error] { completion(ok, ok ? QString() : error); });
         return ok ? QString() : error;
     });
 }

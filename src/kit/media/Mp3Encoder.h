@@ -22,7 +22,8 @@ struct Mp3Settings
 };
 
 // Encodes PCM to MP3 with LAME. The file carries LAME's gapless header, so a decoder gives back
-// exactly the samples that went in.
+// exactly the samples that went in. Deterministic: the same samples and settings give the same
+// bytes, and a file appears whole or not at all. Any thread.
 class Mp3Encoder
 {
 public:
@@ -31,7 +32,7 @@ public:
     // Any file the decoder reads (a WAV or CAF recording) to MP3, at the file's own rate.
     static bool encodeFile(const QString &inputPath, const QString &mp3Path, const Mp3Settings &settings = {},
                            QString *error = nullptr);
-    // encodeFile on a worker thread; the completion runs on the main thread with a null error on
+    // encodeFile on a worker thread; the completion runs on the main queue with a null error on
     // success. The future gives the same error text (null on success).
     static QFuture<QString> encodeFileAsync(const QString &inputPath, const QString &mp3Path,
                                             const Mp3Settings &settings,

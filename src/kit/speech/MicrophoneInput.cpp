@@ -11,6 +11,7 @@ namespace kit {
 
 namespace {
 QString g_testInputFile;
+MicrophoneInput::LiveDeviceFactory g_testLiveDevice;
 constexpr double kChunkSeconds = double(MicrophoneInput::kChunkFrames) / MicrophoneInput::kSampleRate;
 
 QAudioFormat speechFormat()
@@ -31,9 +32,11 @@ void MicrophoneInput::setTestInputFile(const QString &path) { g_testInputFile = 
 
 QString MicrophoneInput::testInputFile() { return g_testInputFile; }
 
+void MicrophoneInput::setTestLiveDevice(LiveDeviceFactory factory) { g_testLiveDevice = std::move(factory); }
+
 bool MicrophoneInput::hasInput()
 {
-    if (!g_testInputFile.isNull())
+    if (!g_testInputFile.isNull() || g_testLiveDevice)
         return true;
     return !QMediaDevices::defaultAudioInput().isNull();
 }
@@ -57,6 +60,17 @@ bool MicrophoneInput::start(AudioHandler audio, std::function<void()> ended, QSt
         fileTimer_ = Clock::shared().schedule(kChunkSeconds, [this] { feedNextChunk(); }, this);
         return true;
     }
+    if (g_testLiveDevice) {
+        format_ = speechFormat();
+        converter_ = std::make_unique<SpeechAudioConverter>(format_);
+        QIODevice *standIn = g_testLiveDevice();
+        standIn->setParent(this);
+        source_ = standIn;
+        device_ = standIn;
+        connect(device_, &QIODevice::readyRead, this, &MicrophoneInput::readMicrophone);
+        running_ = true;
+        return true;
+    }
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull()) {
         if (error)
@@ -71,15 +85,15 @@ bool MicrophoneInput::start(AudioHandler audio, std::function<void()> ended, QSt
         return false;
     }
     converter_ = std::make_unique<SpeechAudioConverter>(format_);
-    source_ = new QAudioSource(device, format_, this);
-    device_ = source_->start();
+    auto *source = new QAudioSource(device, format_, this);
+    device_ = source->start();
     if (!device_) {
-        delete source_;
-        source_ = nullptr;
+        delete source;
         if (error)
             *error = QStringLiteral("The audio input did not start");
         return false;
     }
+    source_ = source;
     connect(device_, &QIODevice::readyRead, this, &MicrophoneInput::readMicrophone);
     running_ = true;
     return true;
@@ -93,9 +107,14 @@ void MicrophoneInput::stop()
         fileTimer_ = 0;
     }
     if (source_) {
-        source_->stop();
-        delete source_;
+        // A samples handler may stop the input from inside the device's readyRead, and stopping
+        // a source deletes the device it reads from. So the device is cut off at once and the
+        // source, which stops itself when it goes, is deleted after that signal has returned.
+        if (device_)
+            disconnect(device_, nullptr, this, nullptr);
+        source_->deleteLater();
         source_ = nullptr;
+        device_ = nullptr;
     }
 }
 

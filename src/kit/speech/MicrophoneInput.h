@@ -36,6 +36,11 @@ public:
     // A file that stands in for the microphone of every input made afterwards (null: the real one).
     static void setTestInputFile(const QString &path);
     static QString testInputFile();
+    // A device that stands in for the microphone's audio source in tests of the live path: its
+    // readyRead hands over 16 kHz mono 16-bit samples, as a recording device does. Every input
+    // started afterwards takes one from the factory and owns it (empty factory: the real source).
+    using LiveDeviceFactory = std::function<QIODevice *()>;
+    static void setTestLiveDevice(LiveDeviceFactory factory);
 
     // There is something to record from.
     static bool hasInput();
@@ -53,7 +58,8 @@ private:
     bool running_ = false;
     AudioHandler audio_;
     std::function<void()> ended_;
-    QAudioSource *source_ = nullptr;
+    // The QAudioSource (or the test's stand-in device) that owns device_.
+    QObject *source_ = nullptr;
     QPointer<QIODevice> device_;
     QAudioFormat format_;
     std::unique_ptr<SpeechAudioConverter> converter_;

@@ -9,24 +9,35 @@
 
 #include <pocketsphinx.h>
 #include <cmn.h>
+#include <sphinxbase/err.h>
 #include <feat.h>
 
 namespace kit {
 
 namespace {
 
+struct ModelFiles
+{
+    QString acoustic, languageModel, dictionary;
+};
+using Models = std::map<QString, ModelFiles>;
+
 std::mutex g_mutex;
 QString g_modelDirectory;
+// The folder's models, read once after each change of folder: the main thread asks whether a
+// locale has a model often, and a request must see the same answer from start to load.
+std::shared_ptr<const Models> g_models;
+// Counts folder changes; a decoder of an earlier folder is freed when its lease ends.
+quint64 g_generation = 0;
 std::map<QString, std::vector<ps_decoder_t *>> g_idle;
 // Each decoder's cepstral mean as loaded. The decoder adapts it to every utterance it hears, so a
 // request would otherwise depend on what was recognised before it (a grammar request after open
 // recognition could then recognise nothing at all).
 std::map<ps_decoder_t *, std::vector<mfcc_t>> g_initialMean;
 
-struct ModelFiles
-{
-    QString acoustic, languageModel, dictionary;
-};
+// Decoders are made and freed one at a time: the library keeps process-wide state (its log stream
+// among it) that loading touches, and the model files are shared by every decoder anyway.
+std::mutex g_loadMutex;
 
 // "en-us" -> "en-US"
 QString localeOfFolder(const QString &name)
@@ -37,10 +48,15 @@ QString localeOfFolder(const QString &name)
     return parts[0].toLower() + QLatin1Char('-') + parts[1].toUpper();
 }
 
-std::map<QString, ModelFiles> installedModels()
+QString directoryLocked()
 {
-    std::map<QString, ModelFiles> models;
-    const QDir root(SpeechModel::modelDirectory());
+    return g_modelDirectory.isEmpty() ? QStringLiteral("/usr/share/pocketsphinx/model") : g_modelDirectory;
+}
+
+Models scanFolder(const QString &directory)
+{
+    Models models;
+    const QDir root(directory);
     for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString folder = root.filePath(name);
         ModelFiles files{folder + QLatin1Char('/') + name, folder + QLatin1Char('/') + name + QStringLiteral(".lm.bin"),
@@ -52,13 +68,60 @@ std::map<QString, ModelFiles> installedModels()
     return models;
 }
 
+std::shared_ptr<const Models> installedModels(quint64 *generation = nullptr)
+{
+    std::lock_guard lock(g_mutex);
+    if (!g_models)
+        g_models = std::make_shared<const Models>(scanFolder(directoryLocked()));
+    if (generation)
+        *generation = g_generation;
+    return g_models;
+}
+
+QString modelLocaleIn(const Models &models, const QString &localeIdentifier)
+{
+    QString wanted = localeIdentifier.trimmed();
+    wanted.replace(QLatin1Char('_'), QLatin1Char('-'));
+    if (wanted.isEmpty())
+        return QString();
+    for (const auto &entry : models)
+        if (entry.first.compare(wanted, Qt::CaseInsensitive) == 0)
+            return entry.first;
+    // Another region of the same language: the closest model we have.
+    const QString language = wanted.section(QLatin1Char('-'), 0, 0).toLower();
+    for (const auto &entry : models)
+        if (entry.first.section(QLatin1Char('-'), 0, 0) == language)
+            return entry.first;
+    return QString();
+}
+
+// Takes an idle decoder of the locale when one is left from the current folder.
+ps_decoder_t *takeIdle(const QString &locale, quint64 generation)
+{
+    std::lock_guard lock(g_mutex);
+    if (generation != g_generation)
+        return nullptr;
+    auto &idle = g_idle[locale];
+    if (idle.empty())
+        return nullptr;
+    ps_decoder_t *decoder = idle.back();
+    idle.pop_back();
+    return decoder;
+}
+
+// Caller holds g_loadMutex.
 ps_decoder_t *loadDecoder(const ModelFiles &files, QString *error)
 {
+    // The library's log is one stream for the whole process, which a decoder configured with a log
+    // file of its own would replace (and close) while other threads write to it. Decoders get no
+    // log file, and the log goes nowhere: failures are reported through our error texts.
+    static std::once_flag logSwitchedOff;
+    std::call_once(logSwitchedOff, [] { err_set_logfp(nullptr); });
+
     const QByteArray hmm = QFile::encodeName(files.acoustic), lm = QFile::encodeName(files.languageModel),
                      dict = QFile::encodeName(files.dictionary);
-    // The decoder's own log goes nowhere: failures are reported through our error texts.
     cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
-                                   dict.constData(), "-logfn", "/dev/null", nullptr);
+                                   dict.constData(), nullptr);
     if (!config) {
         if (error)
             *error = QStringLiteral("Speech model configuration rejected: %1").arg(files.acoustic);
@@ -77,12 +140,28 @@ ps_decoder_t *loadDecoder(const ModelFiles &files, QString *error)
     return decoder;
 }
 
+void freeDecoders(const std::vector<ps_decoder_t *> &decoders)
+{
+    if (decoders.empty())
+        return;
+    std::lock_guard loading(g_loadMutex);
+    for (ps_decoder_t *decoder : decoders)
+        ps_free(decoder);
+}
+
 } // namespace
 
 SpeechModel::Lease::~Lease()
 {
-    std::lock_guard lock(g_mutex);
-    g_idle[locale_].push_back(decoder_);
+    {
+        std::lock_guard lock(g_mutex);
+        if (generation_ == g_generation) {
+            g_idle[locale_].push_back(decoder_);
+            return;
+        }
+        g_initialMean.erase(decoder_);
+    }
+    freeDecoders({decoder_}); // loaded from a folder that has since been replaced
 }
 
 bool SpeechModel::Lease::knowsWord(const QString &word) const
@@ -108,69 +187,61 @@ void SpeechModel::Lease::beginRequest()
 QString SpeechModel::modelDirectory()
 {
     std::lock_guard lock(g_mutex);
-    return g_modelDirectory.isEmpty() ? QStringLiteral("/usr/share/pocketsphinx/model") : g_modelDirectory;
+    return directoryLocked();
 }
 
 void SpeechModel::setModelDirectory(const QString &path)
 {
+    {
+        std::lock_guard lock(g_mutex);
+        g_modelDirectory = path;
+        g_models.reset();
+        ++g_generation;
+    }
     unloadIdle();
-    std::lock_guard lock(g_mutex);
-    g_modelDirectory = path;
 }
 
 QStringList SpeechModel::supportedLocales()
 {
     QStringList locales;
-    for (const auto &entry : installedModels())
+    for (const auto &entry : *installedModels())
         locales << entry.first;
     return locales;
 }
 
 QString SpeechModel::modelLocaleFor(const QString &localeIdentifier)
 {
-    QString wanted = localeIdentifier.trimmed();
-    wanted.replace(QLatin1Char('_'), QLatin1Char('-'));
-    if (wanted.isEmpty())
-        return QString();
-    const auto models = installedModels();
-    for (const auto &entry : models)
-        if (entry.first.compare(wanted, Qt::CaseInsensitive) == 0)
-            return entry.first;
-    // Another region of the same language: the closest model we have.
-    const QString language = wanted.section(QLatin1Char('-'), 0, 0).toLower();
-    for (const auto &entry : models)
-        if (entry.first.section(QLatin1Char('-'), 0, 0) == language)
-            return entry.first;
-    return QString();
+    return modelLocaleIn(*installedModels(), localeIdentifier);
 }
 
 std::unique_ptr<SpeechModel::Lease> SpeechModel::acquire(const QString &localeIdentifier, QString *error)
 {
-    const QString locale = modelLocaleFor(localeIdentifier);
+    // One reading of the folder serves the whole request.
+    quint64 generation = 0;
+    const std::shared_ptr<const Models> models = installedModels(&generation);
+    const QString locale = modelLocaleIn(*models, localeIdentifier);
     if (locale.isNull()) {
         if (error)
             *error = QStringLiteral("No speech model for %1").arg(localeIdentifier);
         return nullptr;
     }
-    {
-        std::lock_guard lock(g_mutex);
-        auto &idle = g_idle[locale];
-        if (!idle.empty()) {
-            ps_decoder_t *decoder = idle.back();
-            idle.pop_back();
-            return std::unique_ptr<Lease>(new Lease(locale, decoder));
-        }
-    }
-    const auto models = installedModels();
-    ps_decoder_t *decoder = loadDecoder(models.at(locale), error);
+    if (ps_decoder_t *decoder = takeIdle(locale, generation))
+        return std::unique_ptr<Lease>(new Lease(locale, decoder, generation));
+    std::lock_guard loading(g_loadMutex);
+    // Another request may have loaded one while this one waited (a preload usually has).
+    ps_decoder_t *decoder = takeIdle(locale, generation);
+    if (!decoder)
+        decoder = loadDecoder(models->at(locale), error);
     if (!decoder)
         return nullptr;
-    return std::unique_ptr<Lease>(new Lease(locale, decoder));
+    return std::unique_ptr<Lease>(new Lease(locale, decoder, generation));
 }
 
 void SpeechModel::preloadInBackground(const QString &localeIdentifier)
 {
-    const QString locale = modelLocaleFor(localeIdentifier);
+    quint64 generation = 0;
+    const std::shared_ptr<const Models> models = installedModels(&generation);
+    const QString locale = modelLocaleIn(*models, localeIdentifier);
     if (locale.isNull())
         return;
     {
@@ -178,18 +249,46 @@ void SpeechModel::preloadInBackground(const QString &localeIdentifier)
         if (!g_idle[locale].empty())
             return;
     }
-    QThreadPool::globalInstance()->start([locale] { acquire(locale); });
+    const ModelFiles files = models->at(locale);
+    QThreadPool::globalInstance()->start([locale, files, generation] {
+        ps_decoder_t *stale = nullptr;
+        {
+            // Loaded and made idle under the loading lock, so a request waiting for the lock finds
+            // this decoder instead of loading another one.
+            std::lock_guard loading(g_loadMutex);
+            {
+                std::lock_guard lock(g_mutex);
+                if (generation != g_generation || !g_idle[locale].empty())
+                    return;
+            }
+            ps_decoder_t *decoder = loadDecoder(files, nullptr);
+            if (!decoder)
+                return;
+            std::lock_guard lock(g_mutex);
+            if (generation == g_generation) {
+                g_idle[locale].push_back(decoder);
+                return;
+            }
+            g_initialMean.erase(decoder);
+            stale = decoder;
+        }
+        freeDecoders({stale});
+    });
 }
 
 void SpeechModel::unloadIdle()
 {
-    std::lock_guard lock(g_mutex);
-    for (auto &entry : g_idle)
-        for (ps_decoder_t *decoder : entry.second) {
-            g_initialMean.erase(decoder);
-            ps_free(decoder);
-        }
-    g_idle.clear();
+    std::vector<ps_decoder_t *> decoders;
+    {
+        std::lock_guard lock(g_mutex);
+        for (auto &entry : g_idle)
+            for (ps_decoder_t *decoder : entry.second) {
+                g_initialMean.erase(decoder);
+                decoders.push_back(decoder);
+            }
+        g_idle.clear();
+    }
+    freeDecoders(decoders);
 }
 
 } // namespace kit

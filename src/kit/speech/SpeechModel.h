@@ -10,7 +10,8 @@ namespace kit {
 
 // The recognition models installed on the machine, one per locale, and their loaded decoders.
 // Loading a model takes a second or two, so decoders are kept and lent out again; a second
-// decoder is loaded only while the first is busy with another request.
+// decoder is loaded only while the first is busy with another request. Decoders are loaded one
+// at a time, whichever threads ask.
 class SpeechModel
 {
 public:
@@ -28,13 +29,18 @@ public:
 
     private:
         friend class SpeechModel;
-        Lease(QString locale, ps_decoder_s *decoder) : locale_(std::move(locale)), decoder_(decoder) {}
+        Lease(QString locale, ps_decoder_s *decoder, quint64 generation)
+            : locale_(std::move(locale)), decoder_(decoder), generation_(generation)
+        {
+        }
         QString locale_;
         ps_decoder_s *decoder_;
+        quint64 generation_; // which reading of the model folder the decoder was loaded from
     };
 
     // Where models are looked for: one folder per model ("en-us" holding the acoustic model
-    // folder "en-us", "en-us.lm.bin" and "cmudict-en-us.dict").
+    // folder "en-us", "en-us.lm.bin" and "cmudict-en-us.dict"). The folder is read once, at the
+    // first question after it is set; setting it again (also to the same path) reads it anew.
     static QString modelDirectory();
     static void setModelDirectory(const QString &path);
 

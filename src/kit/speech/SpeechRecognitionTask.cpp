@@ -1,9 +1,9 @@
 #include "kit/speech/SpeechRecognitionTask.h"
 
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/speech/SpeechModel.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <atomic>
@@ -174,18 +174,17 @@ struct SpeechRecognitionTask::State
 
     void post(const SpeechResult &result, const QString &error, const std::shared_ptr<State> &self)
     {
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, result, error] {
-                if (self->cancelled || self->finished)
-                    return;
-                if (result.isFinal || !error.isNull())
-                    self->finished = true;
-                Handler handler = self->handler; // the handler may end the task
-                if (handler)
-                    handler(result, error);
-            },
-            Qt::QueuedConnection);
+        // The shared state, not the task, is captured: a destroyed task is cancelled, which
+        // drops the result here.
+        DispatchQueue::main().async([self, result, error] {
+            if (self->cancelled || self->finished)
+                return;
+            if (result.isFinal || !error.isNull())
+                self->finished = true;
+            Handler handler = self->handler; // the handler may end the task
+            if (handler)
+                handler(result, error);
+        });
     }
 
     void unitDone()
@@ -268,7 +267,8 @@ void SpeechRecognitionTask::waitUntilIdle()
         std::unique_lock lock(g_busyMutex);
         g_idle.wait(lock, [] { return g_busy == 0; });
     }
-    QCoreApplication::sendPostedEvents();
+    // The results wait on the main queue like any other posted work (advance(0) on a virtual clock).
+    Clock::shared().runDue();
 }
 
 void SpeechRecognitionTask::startDecodingFile(const QString &path)
