@@ -1,5 +1,7 @@
 #include "kit/Clock.h"
 
+#include "kit/MainThread.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -102,6 +104,7 @@ bool Clock::isVirtual() const
 
 void Clock::setVirtual(bool isVirtual, const QDateTime &start)
 {
+    KIT_CHECK_MAIN_THREAD();
     // Dropped callbacks are destroyed outside the lock: their captures (timers, queues) may call
     // back into the clock while they go.
     std::map<Key, Entry> dropped;
@@ -144,6 +147,7 @@ bool Clock::runTaken(Entry &entry)
 
 void Clock::advance(double seconds)
 {
+    KIT_CHECK_MAIN_THREAD();
     Q_ASSERT(isVirtual());
     double target;
     {
@@ -168,6 +172,7 @@ void Clock::advance(double seconds)
 
 void Clock::runDue()
 {
+    KIT_CHECK_MAIN_THREAD();
     if (isVirtual()) {
         advance(0);
         return;

@@ -1,8 +1,10 @@
-// The one main of every test executable: a Qt application on the offscreen platform, and a fresh
-// data folder (documents, caches, user defaults) for each test.
+// The one main of every test executable: a Qt application on the offscreen platform, a fresh
+// data folder (documents, caches, user defaults) for each test, and the main-thread contract
+// enforced: main-thread-only code reached from another thread fails the running test.
 
 #include "kit/AppPaths.h"
 #include "kit/Device.h"
+#include "kit/MainThread.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -10,6 +12,11 @@
 #include <memory>
 
 namespace {
+
+void failTheRunningTest(const kit::MainThreadViolation &violation)
+{
+    ADD_FAILURE_AT(violation.file, violation.line) << violation.function << " was called off the main thread";
+}
 
 class FreshDataFolder : public ::testing::EmptyTestEventListener
 {
@@ -50,5 +57,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Zentra"));
     QApplication::setOrganizationName(QStringLiteral("Zentra"));
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshDataFolder);
+    kit::setMainThreadViolationHandler(failTheRunningTest);
     return RUN_ALL_TESTS();
 }
