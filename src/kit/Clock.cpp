@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
 #include <cmath>
 #include <limits>
@@ -64,12 +63,28 @@ Clock::Token Clock::schedule(double delay, Callback fn, const QObject *owner)
         dueOfToken_[token] = due;
     }
     if (!isVirtual()) {
-        if (QThread::currentThread() == qApp->thread())
+        if (isOnMainThread())
             armRealTimer();
         else
-            QMetaObject::invokeMethod(qApp, [this] { armRealTimer(); }, Qt::QueuedConnection);
+            wakeMainThread();
     }
     return token;
+}
+
+void Clock::wakeMainThread()
+{
+    // The work itself is already in the ordered list; this only gets the main thread to look at
+    // it again. One wake-up in flight serves every entry added before it is taken.
+    auto *app = QCoreApplication::instance();
+    if (!app || wakePending_.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [this] {
+            wakePending_ = false; // before the list is read, so a later entry posts a new wake-up
+            armRealTimer();
+        },
+        Qt::QueuedConnection);
 }
 
 void Clock::cancel(Token token)

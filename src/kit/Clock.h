@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,7 @@ private:
     bool takeNextDue(double limit, Token tokenLimit, Entry &entry, double &dueTime);
     static bool runTaken(Entry &entry);
     void armRealTimer();
+    void wakeMainThread();
 
     mutable std::recursive_mutex mutex_;
     std::map<Key, Entry> entries_;
@@ -82,6 +84,7 @@ private:
     qint64 realStartMs_ = 0;
     QDateTime realStartDate_;
     QTimer *timer_ = nullptr;
+    std::atomic<bool> wakePending_{false};
 };
 
 } // namespace kit
