@@ -1,10 +1,11 @@
 // The one main of every test executable: a Qt application on the offscreen platform, a fresh
-// data folder (documents, caches, user defaults) for each test, and the main-thread contract
-// enforced: main-thread-only code reached from another thread fails the running test.
+// data folder (documents, caches, user defaults) and fresh process-wide state for each test, and
+// the main-thread contract enforced: main-thread-only code reached from another thread fails the
+// running test.
 
 #include "kit/AppPaths.h"
-#include "kit/Device.h"
 #include "kit/MainThread.h"
+#include "support/ProcessState.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -23,9 +24,9 @@ class FreshDataFolder : public ::testing::EmptyTestEventListener
 public:
     void OnTestStart(const ::testing::TestInfo &) override
     {
+        resetProcessState();
         folder_ = std::make_unique<QTemporaryDir>();
         kit::AppPaths::setDataDirectory(folder_->path());
-        kit::Device::setCurrent(kit::Device::Class::Phone);
     }
     void OnTestEnd(const ::testing::TestInfo &info) override
     {
