@@ -2,6 +2,7 @@
 
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/MainThread.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/media/StreamPlayer.h"
 #include "kit/media/SystemSound.h"
@@ -20,6 +21,7 @@ constexpr double kRecordingLimit = 20.0;
 
 AudioMng &AudioMng::sharedInstance()
 {
+    KIT_CHECK_MAIN_THREAD();
     static AudioMng instance;
     return instance;
 }
@@ -61,6 +63,7 @@ void AudioMng::setCategory(Category category)
 
 std::unique_ptr<kit::AudioPlayer> AudioMng::makePlayer(const QString &path, kit::AudioPlayerDelegate *reportTo)
 {
+    KIT_CHECK_MAIN_THREAD();
     auto player = kit::AudioPlayer::create(path);
     if (player)
         player->setDelegate(reportTo);
@@ -393,6 +396,7 @@ void AudioMng::requestRecordPermissions(Block success, Block error)
 
 void AudioMng::recordToFilePath(const QString &path)
 {
+    KIT_CHECK_MAIN_THREAD();
     auto &session = kit::AudioSession::shared();
     if (!session.setCategory(Category::Record))
         return;
@@ -416,6 +420,7 @@ void AudioMng::stopRecord()
 
 void AudioMng::audioPlayerDidFinishPlaying(kit::AudioPlayer *player, bool successfully)
 {
+    KIT_CHECK_MAIN_THREAD();
     const QString path = player->path();
     // The callbacks below may free the sound player (by playing or stopping audio) and a new one
     // may take its address; so a finished effect is taken out of the list before they run and
@@ -456,6 +461,7 @@ void AudioMng::audioPlayerDecodeErrorDidOccur(kit::AudioPlayer *player, const QS
 
 void AudioMng::audioRecorderDidFinishRecording(kit::AudioRecorder *recorder, bool successfully)
 {
+    KIT_CHECK_MAIN_THREAD();
     setCategory(Category::Ambient);
     const QString path = recorder->path();
     if (successfully && delegate_)
@@ -464,6 +470,7 @@ void AudioMng::audioRecorderDidFinishRecording(kit::AudioRecorder *recorder, boo
 
 void AudioMng::itemDidFinishPlaying()
 {
+    KIT_CHECK_MAIN_THREAD();
     if (audioAtURLCompletionBlock_) {
         Block block = audioAtURLCompletionBlock_; // stays installed
         block();

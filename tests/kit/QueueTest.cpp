@@ -4,11 +4,14 @@
 #include "kit/foundation/Once.h"
 #include "kit/testing/VirtualClock.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 TEST(Queues, MainQueueWorkFromAnyThreadRunsAtTheNextStepInPostingOrder)
 {
@@ -23,6 +26,29 @@ TEST(Queues, MainQueueWorkFromAnyThreadRunsAtTheNextStepInPostingOrder)
     EXPECT_TRUE(ran.isEmpty()) << "main-queue work never runs inside async()";
     clock.advance(0);
     EXPECT_EQ(ran, QStringList({"from background", "from main"}));
+}
+
+TEST(Queues, OnTheRealClockWorkFromAnotherThreadRunsInPostingOrderBurstAfterBurst)
+{
+    ASSERT_FALSE(kit::Clock::shared().isVirtual());
+    QStringList ran, expected;
+    for (int burst = 1; burst <= 2; ++burst) {
+        std::thread([&ran, burst] {
+            for (int i = 1; i <= 20; ++i)
+                kit::DispatchQueue::main().async([&ran, burst, i] { ran << QStringLiteral("%1.%2").arg(burst).arg(i); });
+        }).join();
+        for (int i = 1; i <= 20; ++i)
+            expected << QStringLiteral("%1.%2").arg(burst).arg(i);
+        if (burst == 1) { // work posted on the main thread afterwards runs afterwards
+            kit::DispatchQueue::main().async([&ran] { ran << QStringLiteral("main"); });
+            expected << QStringLiteral("main");
+        }
+        // The real clock runs from the event loop; a broken wake-up fails here instead of hanging.
+        const QDeadlineTimer deadline(10000);
+        while (ran.size() < expected.size() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(ran, expected) << "burst " << burst;
+    }
 }
 
 TEST(Queues, BackgroundResultsHopBackToMainAndTheGroupNotifiesThere)

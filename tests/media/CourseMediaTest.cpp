@@ -109,6 +109,7 @@ protected:
     static void SetUpTestSuite()
     {
         QStringList errors;
+        course() = Course(); // reading appends: a repeated run starts from an empty course
         ASSERT_TRUE(CourseSource::loadFolder(QStringLiteral(ZENTRA_SOURCE_RESOURCES "/course"), course(), errors))
             << qPrintable(errors.join(QLatin1Char('\n')));
     }

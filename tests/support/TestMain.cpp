@@ -1,8 +1,11 @@
-// The one main of every test executable: a Qt application on the offscreen platform, and a fresh
-// data folder (documents, caches, user defaults) for each test.
+// The one main of every test executable: a Qt application on the offscreen platform, a fresh
+// data folder (documents, caches, user defaults) and fresh process-wide state for each test, and
+// the main-thread contract enforced: main-thread-only code reached from another thread fails the
+// running test.
 
 #include "kit/foundation/AppPaths.h"
-#include "kit/foundation/Device.h"
+#include "kit/foundation/MainThread.h"
+#include "support/ProcessState.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -11,14 +14,19 @@
 
 namespace {
 
+void failTheRunningTest(const kit::MainThreadViolation &violation)
+{
+    ADD_FAILURE_AT(violation.file, violation.line) << violation.function << " was called off the main thread";
+}
+
 class FreshDataFolder : public ::testing::EmptyTestEventListener
 {
 public:
     void OnTestStart(const ::testing::TestInfo &) override
     {
+        resetProcessState();
         folder_ = std::make_unique<QTemporaryDir>();
         kit::AppPaths::setDataDirectory(folder_->path());
-        kit::Device::setCurrent(kit::Device::Class::Phone);
     }
     void OnTestEnd(const ::testing::TestInfo &info) override
     {
@@ -50,5 +58,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Zentra"));
     QApplication::setOrganizationName(QStringLiteral("Zentra"));
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshDataFolder);
+    kit::setMainThreadViolationHandler(failTheRunningTest);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/DisplayLink.h"
+#include "kit/foundation/MainThread.h"
 #include "kit/layers/Layer.h"
 #include "kit/animation/Animation.h"
 #include "kit/animation/AnimationGroup.h"
@@ -86,6 +87,7 @@ double AnimationEngine::parentTime(const Running &running, double now) const
 
 void AnimationEngine::add(Layer &layer, std::shared_ptr<Animation> animation, const QString &key)
 {
+    KIT_CHECK_MAIN_THREAD();
     if (!animation)
         return;
     checkClockReset();
@@ -130,6 +132,7 @@ std::shared_ptr<Animation> AnimationEngine::animationForKey(const Layer &layer, 
 
 void AnimationEngine::remove(Layer &layer, const QString &key)
 {
+    KIT_CHECK_MAIN_THREAD();
     auto it = entries_.find(&layer);
     if (it == entries_.end())
         return;
@@ -150,6 +153,7 @@ void AnimationEngine::remove(Layer &layer, const QString &key)
 
 void AnimationEngine::removeAll(Layer &layer)
 {
+    KIT_CHECK_MAIN_THREAD();
     auto it = entries_.find(&layer);
     if (it == entries_.end())
         return;
@@ -255,6 +259,7 @@ void AnimationEngine::evaluate(Entry &entry, double now)
 
 void AnimationEngine::tick()
 {
+    KIT_CHECK_MAIN_THREAD();
     checkClockReset();
     ticking_ = true;
     const double now = mediaTime();

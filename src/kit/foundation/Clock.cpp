@@ -1,10 +1,12 @@
 #include "kit/foundation/Clock.h"
 
+#include "kit/foundation/MainThread.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
 #include <cmath>
+#include <limits>
 
 namespace kit {
 
@@ -61,12 +63,28 @@ Clock::Token Clock::schedule(double delay, Callback fn, const QObject *owner)
         dueOfToken_[token] = due;
     }
     if (!isVirtual()) {
-        if (QThread::currentThread() == qApp->thread())
+        if (isOnMainThread())
             armRealTimer();
         else
-            QMetaObject::invokeMethod(qApp, [this] { armRealTimer(); }, Qt::QueuedConnection);
+            wakeMainThread();
     }
     return token;
+}
+
+void Clock::wakeMainThread()
+{
+    // The work itself is already in the ordered list; this only gets the main thread to look at
+    // it again. One wake-up in flight serves every entry added before it is taken.
+    auto *app = QCoreApplication::instance();
+    if (!app || wakePending_.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [this] {
+            wakePending_ = false; // before the list is read, so a later entry posts a new wake-up
+            armRealTimer();
+        },
+        Qt::QueuedConnection);
 }
 
 void Clock::cancel(Token token)
@@ -102,6 +120,7 @@ bool Clock::isVirtual() const
 
 void Clock::setVirtual(bool isVirtual, const QDateTime &start)
 {
+    KIT_CHECK_MAIN_THREAD();
     // Dropped callbacks are destroyed outside the lock: their captures (timers, queues) may call
     // back into the clock while they go.
     std::map<Key, Entry> dropped;
@@ -115,12 +134,14 @@ void Clock::setVirtual(bool isVirtual, const QDateTime &start)
         timer_->stop();
 }
 
-bool Clock::takeNextDue(double limit, Entry &entry, double &dueTime)
+bool Clock::takeNextDue(double limit, Token tokenLimit, Entry &entry, double &dueTime)
 {
     std::lock_guard lock(mutex_);
     if (!entries_.empty()) {
         auto it = entries_.begin();
-        if (it->first.first > limit)
+        // Entries added during a pass are due no earlier than the moment it began, so they sort
+        // after the entries it runs: the first one met ends it.
+        if (it->first.first > limit || it->first.second >= tokenLimit)
             return false;
         dueTime = it->first.first;
         entry = std::move(it->second);
@@ -144,6 +165,7 @@ bool Clock::runTaken(Entry &entry)
 
 void Clock::advance(double seconds)
 {
+    KIT_CHECK_MAIN_THREAD();
     Q_ASSERT(isVirtual());
     double target;
     {
@@ -154,7 +176,7 @@ void Clock::advance(double seconds)
     QCoreApplication::sendPostedEvents();
     Entry entry;
     double due = 0;
-    while (takeNextDue(target + 1e-9, entry, due)) {
+    while (takeNextDue(target + 1e-9, std::numeric_limits<Token>::max(), entry, due)) {
         {
             std::lock_guard lock(mutex_);
             virtualNow_ = std::max(virtualNow_, due);
@@ -168,14 +190,26 @@ void Clock::advance(double seconds)
 
 void Clock::runDue()
 {
-    if (isVirtual()) {
-        advance(0);
-        return;
+    KIT_CHECK_MAIN_THREAD();
+    // One pass runs what was due when it began. What that work schedules for now waits for the
+    // next pass, after the event loop has painted and taken input, so work that keeps posting
+    // itself cannot starve them.
+    const bool isVirtualPass = isVirtual();
+    if (isVirtualPass)
+        QCoreApplication::sendPostedEvents(); // posted from other threads: joins the timeline now
+    double limit;
+    Token tokenLimit;
+    {
+        std::lock_guard lock(mutex_);
+        limit = now() + 1e-9; // the same slack as advance(): sums of delays are not exact
+        tokenLimit = nextToken_;
     }
     Entry entry;
     double due = 0;
-    while (takeNextDue(now(), entry, due))
-        runTaken(entry);
+    while (takeNextDue(limit, tokenLimit, entry, due)) {
+        if (runTaken(entry) && isVirtualPass)
+            QCoreApplication::sendPostedEvents();
+    }
     armRealTimer();
 }
 
@@ -198,8 +232,18 @@ void Clock::armRealTimer()
         }
         next = entries_.begin()->first.first;
     }
-    const double wait = std::max(0.0, next - now());
-    timer_->start(int(std::ceil(wait * 1000.0)));
+    timer_->start(timerInterval(next - now()));
+}
+
+int Clock::timerInterval(double seconds)
+{
+    // A Qt timer counts milliseconds in an int (about 24.8 days); an entry further off wakes the
+    // loop at that limit, finds nothing due and arms again.
+    constexpr int longest = std::numeric_limits<int>::max();
+    if (!(seconds > 0))
+        return 0;
+    const double milliseconds = std::ceil(seconds * 1000.0);
+    return milliseconds >= double(longest) ? longest : int(milliseconds);
 }
 
 } // namespace kit

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,10 +42,16 @@ public:
     // Switches to virtual time starting at `start` (or back to real time). Pending entries are dropped.
     void setVirtual(bool isVirtual, const QDateTime &start = QDateTime());
     // Virtual mode only: moves time forward, running each entry at its due time in (time, order).
-    // Entries scheduled while advancing run too when they fall due inside the step.
+    // Entries scheduled while advancing run too when they fall due inside the step, so
+    // advance(0) runs until nothing is due now.
     void advance(double seconds);
-    // Runs the entries due now (zero-delay work); virtual mode needs no time step for those.
+    // One turn of the main run loop: runs the entries that were due when it began (zero-delay
+    // work among them); what they schedule for now waits for the next turn. Main thread only.
     void runDue();
+
+    // The real-time timer's wait for an entry `seconds` ahead, in the milliseconds a Qt timer
+    // takes: never negative, and capped at the longest wait it can hold.
+    static int timerInterval(double seconds);
 
 private:
     Clock();
@@ -61,9 +68,11 @@ private:
     };
     using Key = std::pair<double, Token>;
 
-    bool takeNextDue(double limit, Entry &entry, double &dueTime);
+    // The earliest entry when it is due by `limit` and was scheduled before `tokenLimit`.
+    bool takeNextDue(double limit, Token tokenLimit, Entry &entry, double &dueTime);
     static bool runTaken(Entry &entry);
     void armRealTimer();
+    void wakeMainThread();
 
     mutable std::recursive_mutex mutex_;
     std::map<Key, Entry> entries_;
@@ -75,6 +84,7 @@ private:
     qint64 realStartMs_ = 0;
     QDateTime realStartDate_;
     QTimer *timer_ = nullptr;
+    std::atomic<bool> wakePending_{false};
 };
 
 } // namespace kit

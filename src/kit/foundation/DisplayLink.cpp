@@ -1,5 +1,7 @@
 #include "kit/foundation/DisplayLink.h"
 
+#include "kit/foundation/MainThread.h"
+
 #include <cmath>
 #include <vector>
 
@@ -95,6 +97,7 @@ DisplayLink::DisplayLink(Callback fn, const QObject *owner)
 
 std::shared_ptr<DisplayLink> DisplayLink::make(Callback fn, const QObject *owner)
 {
+    KIT_CHECK_MAIN_THREAD();
     std::shared_ptr<DisplayLink> link(new DisplayLink(std::move(fn), owner));
     FrameDriver::shared().add(link);
     return link;
@@ -102,6 +105,7 @@ std::shared_ptr<DisplayLink> DisplayLink::make(Callback fn, const QObject *owner
 
 void DisplayLink::setPaused(bool paused)
 {
+    KIT_CHECK_MAIN_THREAD();
     // A paused link leaves the driver so an idle app schedules no frames.
     if (!valid_ || paused_ == paused)
         return;
@@ -115,6 +119,7 @@ void DisplayLink::setPaused(bool paused)
 
 void DisplayLink::invalidate()
 {
+    KIT_CHECK_MAIN_THREAD();
     if (!valid_)
         return;
     valid_ = false;

@@ -1,5 +1,7 @@
 #include "kit/foundation/Timer.h"
 
+#include "kit/foundation/MainThread.h"
+
 #include <cmath>
 #include <utility>
 
@@ -18,6 +20,7 @@ Timer::Timer(double interval, bool repeats, Callback fn, const QObject *owner)
 
 std::shared_ptr<Timer> Timer::schedule(double interval, bool repeats, Callback fn, const QObject *owner)
 {
+    KIT_CHECK_MAIN_THREAD();
     std::shared_ptr<Timer> timer(new Timer(interval, repeats, std::move(fn), owner));
     timer->arm(Clock::shared().now() + timer->interval_);
     return timer;
@@ -56,6 +59,7 @@ void Timer::onDue()
 
 void Timer::invalidate()
 {
+    KIT_CHECK_MAIN_THREAD();
     valid_ = false;
     Callback dropped; // the captures go now, as the platform releases the target
     if (!firing_)
@@ -74,6 +78,7 @@ bool Timer::isValid() const
 
 void Timer::fire()
 {
+    KIT_CHECK_MAIN_THREAD();
     if (!isValid() || firing_)
         return;
     firing_ = true;

@@ -2,6 +2,7 @@
 
 #include "kit/render/LayerItem.h"
 #include "kit/render/LayerPainter.h"
+#include "kit/foundation/MainThread.h"
 #include "kit/views/View.h"
 #include "kit/animation/Animation.h"
 #include "kit/animation/AnimationEngine.h"
@@ -115,6 +116,9 @@ void Layer::setNeedsDisplay() { refresh(); }
 
 void Layer::refresh()
 {
+    // Every change to what a layer draws passes here: model setters, contents, presentation
+    // values, the layer tree.
+    KIT_CHECK_MAIN_THREAD();
     for (Layer *l = this; l; l = l->superlayer_ ? l->superlayer_ : l->maskOwner_)
         ++l->drawGeneration_;
     item_->sync();

@@ -13,8 +13,11 @@ public:
     VirtualClock(const VirtualClock &) = delete;
     VirtualClock &operator=(const VirtualClock &) = delete;
 
+    // Runs everything due within the step, including what that work schedules inside it: advance(0)
+    // runs until nothing is due now.
     void advance(double seconds) { Clock::shared().advance(seconds); }
-    // Runs what is due now, such as work posted to the main queue (the same as advance(0)).
+    // One turn of the run loop: what was due now, such as work posted to the main queue; what that
+    // work posts for now waits for the next turn.
     void runDue() { Clock::shared().runDue(); }
     double now() const { return Clock::shared().now(); }
 };

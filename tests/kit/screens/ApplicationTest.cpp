@@ -123,6 +123,9 @@ TEST_F(ApplicationLife, FocusMinimisingAndQuittingDriveTheLifeCycle)
     // Quitting the Qt application ends the run as the platform would.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     QCoreApplication::exec();
+    // Quitting closed the window, and closing the last window asked to quit once more; the tests
+    // share one process, so that request must not reach the event loops of the tests after this.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     EXPECT_EQ(delegate.heard, QStringList({"willResignActive", "willTerminate"}));
     EXPECT_FALSE(app.isLaunched());
 }

@@ -1,4 +1,5 @@
 #include "HookLog.h"
+#include "support/Screenshots.h"
 #include "kit/screens/ActionSheet.h"
 #include "kit/screens/AlertView.h"
 #include "kit/screens/NavigationController.h"
@@ -6,18 +7,9 @@
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Where the pictures go: $ZENTRA_SCREENSHOT_DIR when set (to look at them), else the test's data folder.
-QString pictureFolder()
-{
-    const QString folder = qEnvironmentVariable("ZENTRA_SCREENSHOT_DIR", QDir::tempPath() + "/zentra-kit-screens");
-    QDir().mkpath(folder);
-    return folder;
-}
 
 // A screen of one colour with a darker band across its top, so a picture shows which screen is where.
 std::shared_ptr<LoggingController> colouredScreen(const QString &name, const QColor &colour, QStringList &log)
@@ -55,7 +47,7 @@ TEST_P(Screenshots, APresentedAlertDimsTheScreenAndSitsInTheMiddle)
     alert->show();
     clock.advance(kit::AlertView::appearDuration);
     kit::testing::Driver driver(window);
-    const QString file = pictureFolder() + QStringLiteral("/alert-%1.png").arg(GetParam().name);
+    const QString file = screenshotPath(QStringLiteral("alert-%1").arg(GetParam().name));
     ASSERT_TRUE(driver.screenshot(file));
     const QImage picture(file);
     const QPointF middle = alert->alertBoxView()->convertPoint(QPointF(20, 8), nullptr) * 2;
@@ -76,7 +68,7 @@ TEST_P(Screenshots, AFrameInTheMiddleOfACoverVerticalPresentationShowsBothScreen
     window.rootViewController()->presentViewController(b, true);
     clock.advance(kit::ViewController::coverVerticalDuration / 2);
     kit::testing::Driver driver(window);
-    const QString file = pictureFolder() + QStringLiteral("/cover-vertical-middle-%1.png").arg(GetParam().name);
+    const QString file = screenshotPath(QStringLiteral("cover-vertical-middle-%1").arg(GetParam().name));
     ASSERT_TRUE(driver.screenshot(file));
     const QImage picture(file);
     EXPECT_EQ(picture.pixelColor(10, picture.height() / 4 + 200), QColor(40, 120, 200)) << "the old screen above";
@@ -93,7 +85,7 @@ TEST_P(Screenshots, AnActionSheetRestsAtTheBottomOverTheDim)
     sheet->show();
     clock.advance(kit::ActionSheet::slideDuration);
     kit::testing::Driver driver(window);
-    const QString file = pictureFolder() + QStringLiteral("/action-sheet-%1.png").arg(GetParam().name);
+    const QString file = screenshotPath(QStringLiteral("action-sheet-%1").arg(GetParam().name));
     ASSERT_TRUE(driver.screenshot(file));
     const QImage picture(file);
     const QPointF cancel = driver.centerOf(sheet->buttonView(sheet->cancelButtonIndex())) * 2;
@@ -115,7 +107,7 @@ TEST_P(Screenshots, AFrameInTheMiddleOfAPushShowsBothScreensSideBySide)
     nav->pushViewController(colouredScreen("B", QColor(240, 160, 40), log), true);
     clock.advance(kit::NavigationController::pushDuration / 2);
     kit::testing::Driver driver(window);
-    const QString file = pictureFolder() + QStringLiteral("/push-middle-%1.png").arg(GetParam().name);
+    const QString file = screenshotPath(QStringLiteral("push-middle-%1").arg(GetParam().name));
     ASSERT_TRUE(driver.screenshot(file));
     const QImage picture(file);
     const int y = picture.height() / 2;
