@@ -19,6 +19,19 @@ ProfilePictureUser::Services &currentServices()
     return services;
 }
 
+// A session of an earlier data folder. It may be the one whose reply is being handled right now (a
+// completion that looks up the next person after the folder changed), so it goes on the next turn.
+// Its lookups still running end now, cancelled: their handlers run their usual way (a failure
+// calls nothing) instead of dying with the session, and nothing more is written to the old cache.
+void retire(QNetworkAccessManager *session)
+{
+    const auto replies = session->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply *reply : replies)
+        if (reply->isRunning())
+            reply->abort();
+    session->deleteLater();
+}
+
 // The one session for every lookup, answering from its disk cache when it can (a person's Google
 // picture rarely changes, and the lists show the same people again and again). It is made again
 // only when the data folder changes.
@@ -28,7 +41,8 @@ QNetworkAccessManager *googleSession()
     static QString cacheDirectory;
     const QString wanted = kit::AppPaths::cachesDirectory() + QStringLiteral("/GooglePeople");
     if (!session || cacheDirectory != wanted) {
-        delete session;
+        if (session)
+            retire(session);
         session = new QNetworkAccessManager;
         auto *cache = new QNetworkDiskCache(session);
         cache->setCacheDirectory(wanted);

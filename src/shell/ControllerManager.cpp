@@ -72,12 +72,24 @@ void ControllerManager::dismissPresented(kit::ViewController *presenter)
 
 void ControllerManager::dismissPending()
 {
-    // A presenter whose screen has already gone (closed together with one below it) is skipped.
-    while (!pendingDismissals_.empty() && !kit::ViewController::isTransitionRunning()) {
+    while (!pendingDismissals_.empty()) {
+        if (kit::ViewController::isTransitionRunning()) {
+            // Ours or any other screen's: kit would refuse the dismissal now, so it waits for the
+            // end of whatever runs (one wait at a time; the manager lives as long as the app).
+            if (!waitingForTransitions_) {
+                waitingForTransitions_ = true;
+                kit::ViewController::afterTransitions([this] {
+                    waitingForTransitions_ = false;
+                    dismissPending();
+                });
+            }
+            return;
+        }
+        // A presenter whose screen has already gone (closed together with one below it) is skipped.
         const QPointer<kit::ViewController> presenter = pendingDismissals_.front();
         pendingDismissals_.pop_front();
         if (presenter && presenter->presentedViewController())
-            presenter->dismissViewController(true, [this] { dismissPending(); });
+            presenter->dismissViewController(true);
     }
 }
 
@@ -145,6 +157,7 @@ void ControllerManager::resetForTesting()
     root_.reset();
     controllers_.clear();
     pendingDismissals_.clear();
+    waitingForTransitions_ = false;
     stackP_.clear();
     stackQ_.clear();
     currentLearningUnitLog_.reset();

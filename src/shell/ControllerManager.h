@@ -68,7 +68,7 @@ public:
 private:
     ControllerManager() = default;
     static bool isKeptOnUnwinding(const kit::ViewController &controller);
-    // Dismissals wait for the one running before them (kit refuses overlapping transitions).
+    // Dismissals wait for any transition running before them (kit refuses overlapping ones).
     void dismissPresented(kit::ViewController *presenter);
     void dismissPending();
     QVariantList &stack(const QString &key);
@@ -76,6 +76,7 @@ private:
     kit::ViewController::Ptr root_;
     std::vector<kit::ViewController::Ptr> controllers_;
     std::deque<QPointer<kit::ViewController>> pendingDismissals_;
+    bool waitingForTransitions_ = false;
     QVariantList stackP_;
     QVariantList stackQ_;
     std::shared_ptr<LearningUnitLog> currentLearningUnitLog_;

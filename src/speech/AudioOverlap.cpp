@@ -1,5 +1,6 @@
 #include "speech/AudioOverlap.h"
 
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/media/MediaComposition.h"
 #include "kit/media/MediaExport.h"
 #include "kit/media/MediaInfo.h"
@@ -34,9 +35,10 @@ QList<AudioOverlap::Piece> AudioOverlap::backgroundPieces(double audioDuration, 
 void AudioOverlap::overlapAudio(const QString &audioPath, const QString &backgroundPath, const QString &outputPath,
                                 Completion completion)
 {
+    // Failures found before the export are told the same way as its end: later, on the main queue.
     auto finish = [&](bool ok, const QString &error) {
         if (completion)
-            completion(ok, error);
+            kit::DispatchQueue::main().async([completion, ok, error] { completion(ok, error); });
     };
     if (audioPath.isNull() || backgroundPath.isNull() || outputPath.isNull())
         return finish(false, QString());

@@ -5,7 +5,7 @@
 #include <functional>
 
 // Lays a background track under an audio file, repeated or cut to the audio's length, and exports
-// the mix as an M4A file. The completion runs on a worker thread.
+// the mix as an M4A file on the thread pool. The completion runs later on the main thread.
 class AudioOverlap
 {
 public:

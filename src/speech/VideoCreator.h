@@ -1,47 +1,39 @@
 #pragma once
 
-#include "kit/media/VideoWriter.h"
-
-#include <QFuture>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
 // Makes a movie of a recording for sharing: one still picture shown for the length of the
-// recording, with the recording as its sound, in a QuickTime file. The frames are written on a
-// worker thread; the completion runs on a worker thread too, so callers hop to the main thread
-// themselves. Keep the creator alive until its completion has run.
+// recording, with the recording as its sound, in a QuickTime file. The work runs on the thread
+// pool and the completion on the main thread, later, never inside the call. A creator destroyed
+// before then drops its completions (the work stops soon after, on its own). Several creations,
+// on one creator or several, may run at once: each writes its own temporary files.
 class VideoCreator
 {
 public:
     // success, and the reason of a failure (null when there is none to give).
     using Completion = std::function<void(bool success, const QString &error)>;
 
-    VideoCreator() = default;
+    VideoCreator();
     ~VideoCreator();
     VideoCreator(const VideoCreator &) = delete;
     VideoCreator &operator=(const VideoCreator &) = delete;
 
-    // Returns at once; fails at once (on this thread) only when a path is missing.
+    // Returns at once; a missing path fails without any work.
     void createVideoWithImage(const QString &imagePath, const QString &audioPath, const QString &outputPath,
                               Completion completion);
-    // The second stage: the silent video and the audio combined and exported, asynchronously.
+    // The second stage on its own: the silent video and the audio combined and exported.
     void compileAudio(const QString &audioPath, const QString &videoPath, const QString &outputPath,
                       Completion completion);
     // A frame of the given size (truncated to whole pixels) with the picture drawn at its own size
     // from the top-left corner.
     static QImage pixelBufferFromCGImage(const QImage &image, const QSizeF &size);
 
-    kit::VideoWriter *videoWriter() const { return videoWriter_.get(); }
-    // The frame loop of the running creation, for callers that must wait for it.
-    QFuture<void> frameLoop() const { return frameLoop_; }
-
 private:
-    void writeFrames(const QString &imagePath, const QString &audioPath, const QString &outputPath,
-                     Completion completion);
-
-    std::unique_ptr<kit::VideoWriter> videoWriter_;
-    QFuture<void> frameLoop_;
+    // Cleared when the creator goes; shared with the running work and its deliveries.
+    std::shared_ptr<std::atomic<bool>> alive_;
 };

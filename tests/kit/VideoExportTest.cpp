@@ -4,10 +4,14 @@
 #include "kit/media/MediaExport.h"
 #include "kit/media/MediaInfo.h"
 #include "kit/media/VideoWriter.h"
+#include "kit/testing/VirtualClock.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 QString file(const QString &name)
@@ -99,11 +103,38 @@ TEST(MediaExport, MovieOfVideoAndAudioTracksAndAudioMixesInM4a)
     ASSERT_TRUE(mix.insertTimeRange(second, music, 0, 1.0, 1.0));
     ASSERT_TRUE(mix.insertTimeRange(second, music, 0, 0.3, 2.0));
     kit::MediaExport m4a(mix, file("mix.m4a"), kit::MediaExport::FileType::AppleM4A);
+    kit::testing::VirtualClock clock;
     bool done = false;
     m4a.exportAsynchronously([&] { done = true; }).waitForFinished();
+    EXPECT_FALSE(done) << "the completion waits for the main queue";
+    clock.runDue();
     EXPECT_TRUE(done);
     ASSERT_EQ(m4a.status(), kit::MediaExport::Status::Completed) << qPrintable(m4a.error());
     const auto mixed = MediaFixtures::probe(file("mix.m4a"));
     EXPECT_NEAR(mixed.value("audio").toDouble(), 2.3, 0.03);
     EXPECT_FALSE(mixed.contains("video"));
+}
+
+TEST(MediaExport, AsynchronousCompletionRunsOnTheMainThreadOnlyWhileItsOwnerLives)
+{
+    const QString voice = MediaFixtures::makeTone(file("voice.wav"), 0.5);
+    ASSERT_FALSE(voice.isEmpty());
+    kit::MediaComposition mix;
+    ASSERT_TRUE(mix.insertTimeRange(mix.addTrack(kit::MediaComposition::Kind::Audio), voice, 0, 0.5, 0));
+
+    kit::testing::VirtualClock clock;
+    QObject kept;
+    auto gone = std::make_unique<QObject>();
+    kit::MediaExport withOwner(mix, file("kept.m4a"), kit::MediaExport::FileType::AppleM4A);
+    kit::MediaExport withGoneOwner(mix, file("gone.m4a"), kit::MediaExport::FileType::AppleM4A);
+    QStringList heard;
+    auto first = withOwner.exportAsynchronously(
+        [&] { heard << QString("kept on main %1").arg(QThread::currentThread() == qApp->thread()); }, &kept);
+    auto second = withGoneOwner.exportAsynchronously([&] { heard << "gone"; }, gone.get());
+    gone.reset();
+    first.waitForFinished();
+    second.waitForFinished();
+    clock.runDue();
+    EXPECT_EQ(heard, QStringList({"kept on main 1"}));
+    EXPECT_EQ(withGoneOwner.status(), kit::MediaExport::Status::Completed) << "the work itself still ends";
 }

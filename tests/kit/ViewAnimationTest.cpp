@@ -133,6 +133,96 @@ TEST(ViewAnimation, ZeroDurationAndEmptyBlocksCompleteOnTheNextTurnNotInsideTheC
     EXPECT_EQ(kit::DisplayLink::activeCount(), 0);
 }
 
+// A view deleted in the same turn as its block's completion was posted (nothing animated, the
+// animation stopped, or a transition without time): the completion would read a deleted view, so
+// it is not called. Run under the address sanitizer, a call shows as a use after free.
+struct DeletedViewCase
+{
+    const char *name;
+    // Runs a block over `view` whose completion reads it, and leaves its completion posted.
+    void (*start)(kit::testing::VirtualClock &clock, View *view, View::Completion completion);
+};
+
+class CompletionOfADeletedView : public ::testing::TestWithParam<DeletedViewCase> {};
+
+TEST_P(CompletionOfADeletedView, IsNotCalled)
+{
+    kit::testing::VirtualClock clock;
+    View parent(QRectF(0, 0, 100, 100));
+    auto *view = new View(QRectF(0, 0, 10, 10));
+    parent.addSubview(view);
+    int calls = 0;
+    double alphaSeen = -1;
+    GetParam().start(clock, view, [view, &calls, &alphaSeen](bool) {
+        ++calls;
+        alphaSeen = view->alpha();
+    });
+    delete view;
+    clock.advance(2);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(alphaSeen, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, CompletionOfADeletedView, ::testing::Values(
+    DeletedViewCase{"zero_duration",
+                    [](kit::testing::VirtualClock &, View *view, View::Completion completion) {
+                        View::animateWithDuration(0, [view] { view->setAlpha(0.2); }, completion);
+                    }},
+    DeletedViewCase{"removed_while_animating",
+                    [](kit::testing::VirtualClock &clock, View *view, View::Completion completion) {
+                        View::animateWithDuration(1, [view] { view->setAlpha(0); }, completion);
+                        clock.advance(0.1);
+                        view->removeFromSuperview();
+                    }},
+    DeletedViewCase{"replaced_by_a_later_block",
+                    [](kit::testing::VirtualClock &clock, View *view, View::Completion completion) {
+                        View::animateWithDuration(1, [view] { view->setAlpha(0); }, completion);
+                        clock.advance(0.1);
+                        View::animateWithDuration(1, [view] { view->setAlpha(1); });
+                    }},
+    DeletedViewCase{"transition_without_time",
+                    [](kit::testing::VirtualClock &, View *view, View::Completion completion) {
+                        View::transitionWithView(view, 0, AnimationOption::TransitionCrossDissolve,
+                                                 [view] { view->setBackgroundColor(Qt::red); }, completion);
+                    }},
+    DeletedViewCase{"jumping_to_the_end",
+                    [](kit::testing::VirtualClock &, View *view, View::Completion completion) {
+                        kit::AnimationEngine::setJumpToEnd(true);
+                        View::animateWithDuration(5, [view] { view->setAlpha(0); }, completion);
+                        kit::AnimationEngine::setJumpToEnd(false);
+                    }}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(ViewAnimation, AChainGoesOnWhenAViewOfOneStepDies)
+{
+    // Each step starts in the completion of the one before; the first step moves two views and
+    // one of them is deleted halfway. The step still completes (not finished) and the next starts.
+    kit::testing::VirtualClock clock;
+    View parent(QRectF(0, 0, 200, 200));
+    auto *moving = new View(QRectF(0, 0, 10, 10));
+    auto *dying = new View(QRectF(0, 0, 10, 10));
+    parent.addSubview(moving);
+    parent.addSubview(dying);
+    QList<bool> steps;
+    double lastEndedAt = -1;
+    View::animateWithDuration(0.1, [&] {
+        moving->setCenter(QPointF(50, 0));
+        dying->setAlpha(0);
+    }, [&](bool first) {
+        steps << first;
+        View::animateWithDuration(0.1, [&] { moving->setCenter(QPointF(100, 0)); }, [&](bool second) {
+            steps << second;
+            lastEndedAt = clock.now();
+        });
+    });
+    clock.advance(0.05);
+    delete dying;
+    clock.advance(0.2);
+    EXPECT_EQ(steps, QList<bool>({false, true}));
+    EXPECT_NEAR(lastEndedAt, 0.2, kTolerance);
+    EXPECT_EQ(moving->layer()->presentation().position, QPointF(100, 0));
+}
+
 TEST(ViewAnimation, DelayHoldsTheOldValueThenAnimates)
 {
     kit::testing::VirtualClock clock;

@@ -149,6 +149,52 @@ TEST_F(ControllerManagerTest, ResetControllersDismissesNothing)
     EXPECT_EQ(shownTitles(), QStringList({"root", "a", "b"}));
 }
 
+// Another screen's transition is running when the unwinding is asked for: kit refuses the
+// dismissals then, so they must run once it has ended.
+struct ForeignTransitionCase
+{
+    const char *name;
+    // Starts the transition; `top` is the last registered screen.
+    void (*start)(ViewController &top, const ViewController::Ptr &extra);
+};
+
+class UnwindingDuringTransitionTest : public ControllerManagerTest,
+                                      public ::testing::WithParamInterface<ForeignTransitionCase>
+{
+};
+
+TEST_P(UnwindingDuringTransitionTest, RemovalWaitsForTheRunningTransitionThenClosesEverything)
+{
+    presentChain(screens({"a", "b"}));
+    manager().setRootViewController(root);
+    auto extra = std::make_shared<standin::Screen>(QStringLiteral("unregistered"));
+    GetParam().start(*window->presentationChain().back(), extra);
+    clock.advance(0.1);
+    ASSERT_TRUE(ViewController::isTransitionRunning());
+
+    manager().removeControllers();
+    EXPECT_TRUE(manager().controllers().empty());
+    EXPECT_EQ(root->hooks, QStringList({"reset:b", "change:", "reset:", "change:"}));
+
+    clock.advance(3.0);
+    EXPECT_FALSE(ViewController::isTransitionRunning());
+    EXPECT_EQ(shownTitles(), QStringList({"root"}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+const ForeignTransitionCase kForeignTransitions[] = {
+    {"PresentationAnimating",
+     [](ViewController &top, const ViewController::Ptr &extra) { top.presentViewController(extra, true); }},
+    {"DismissalAnimating",
+     [](ViewController &top, const ViewController::Ptr &extra) {
+         top.presentViewController(extra, false);
+         extra->dismissViewController(true);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transitions, UnwindingDuringTransitionTest, ::testing::ValuesIn(kForeignTransitions),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 struct StackCase
 {
     const char *name;

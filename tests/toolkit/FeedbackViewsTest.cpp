@@ -1,6 +1,7 @@
 // The check-mark badge, the success mark and the loading dots, run on the virtual clock to the
 // states their animations end in.
 #include "kit/foundation/Device.h"
+#include "kit/foundation/DisplayLink.h"
 #include "kit/testing/VirtualClock.h"
 #include "toolkit/controls/CheckButtonView.h"
 #include "toolkit/graphics/ColorKVXUtilities.h"
@@ -280,6 +281,17 @@ TEST(LoadingDots, ACycleThatChangesNothingStillWaitsBetweenSteps)
     single->hide();
     flat->hide();
     SUCCEED();
+}
+
+TEST(LoadingDots, DeletedWhileAStepThatChangesNothingIsPendingIsNotUsedAgain)
+{
+    // Under the address sanitizer a late step shows as a use after free.
+    kit::testing::VirtualClock clock;
+    auto flat = makeDots(QRectF(0, 0, 50, 10), 3, 1, 1);
+    flat->show();
+    flat.reset();
+    clock.advance(1);
+    EXPECT_EQ(kit::DisplayLink::activeCount(), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // view loader, against a real HTTP server on 127.0.0.1 (successes and failures).
 #include "LoopbackServer.h"
 #include "Printers.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/images/ImageView.h"
 #include "kit/images/RemoteImageLoader.h"
 #include "server/ProfilePictureUser.h"
@@ -11,6 +12,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 #include <memory>
@@ -137,6 +139,44 @@ INSTANTIATE_TEST_SUITE_P(Replies, GoogleFailure,
                       GoogleFailureRow{"no_image", {"200 OK", "application/json", R"({"displayName":"Ana"})"}},
                       GoogleFailureRow{"broken_json", {"200 OK", "application/json", "{\"image\":"}}),
     [](const auto &row) { return std::string(row.param.name); });
+
+TEST(GooglePicture, DataFolderChangedInsideALookupsCompletionStartsAFreshSession)
+{
+    LoopbackServer server;
+    GoogleOnLoopback google(server);
+    server.replies["/plus/v1/people/g1"] = {"200 OK", "application/json", R"({"image":{"url":"https://lh3.example/1.jpg?sz=50"}})"};
+    server.replies["/plus/v1/people/g2"] = {"200 OK", "application/json", R"({"image":{"url":"https://lh3.example/2.jpg?sz=50"}})"};
+    QTemporaryDir otherFolder;
+    ASSERT_TRUE(otherFolder.isValid());
+    QStringList delivered;
+    // The next person is looked up from inside the first reply's handler, after a restart on
+    // another data folder: the session that is delivering must outlive its handler.
+    person("m1", QString(), "g1", false).getProfilePictureURLStringWithGoogleCompletion([&](const QString &url) {
+        delivered << url;
+        kit::AppPaths::setDataDirectory(otherFolder.path());
+        person("m2", QString(), "g2", false).getProfilePictureURLStringWithGoogleCompletion(
+            [&](const QString &second) { delivered << second; });
+    });
+    ASSERT_TRUE(waitFor([&] { return delivered.size() == 2; }));
+    EXPECT_EQ(delivered, QStringList({"https://lh3.example/1.jpg?sz=200", "https://lh3.example/2.jpg?sz=200"}));
+}
+
+TEST(GooglePicture, LookupStillRunningWhenTheDataFolderChangesEndsWithoutAnAnswer)
+{
+    LoopbackServer server;
+    GoogleOnLoopback google(server);
+    server.replies["/plus/v1/people/g1"] = {"200 OK", "application/json", R"({"image":{"url":"https://lh3.example/1.jpg?sz=50"}})"};
+    server.replies["/plus/v1/people/g2"] = {"200 OK", "application/json", R"({"image":{"url":"https://lh3.example/2.jpg?sz=50"}})"};
+    QTemporaryDir otherFolder;
+    ASSERT_TRUE(otherFolder.isValid());
+    QStringList delivered;
+    person("m1", QString(), "g1", false).getProfilePictureURLStringWithGoogleCompletion([&](const QString &url) { delivered << url; });
+    kit::AppPaths::setDataDirectory(otherFolder.path());
+    // The first lookup belongs to the folder left behind: it ends with the old session, unanswered.
+    person("m2", QString(), "g2", false).getProfilePictureURLStringWithGoogleCompletion([&](const QString &url) { delivered << url; });
+    ASSERT_TRUE(waitFor([&] { return !delivered.isEmpty(); }));
+    EXPECT_EQ(delivered, QStringList{"https://lh3.example/2.jpg?sz=200"});
+}
 
 // --- The image view loader.
 TEST(ProfilePictureLoader, PlaceholderAtOnceThenThePicture)

@@ -8,6 +8,8 @@
 #include "kit/animation/AnimationGroup.h"
 #include "kit/animation/PropertyAnimation.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -106,7 +108,7 @@ void AnimationEngine::add(Layer &layer, std::shared_ptr<Animation> animation, co
             entry.list.erase(old);
             replaced->detach(layer);
             if (wasRunning)
-                stopLater(replaced, false);
+                stopLater(replaced, &layer);
         }
     }
     if (auto *property = dynamic_cast<PropertyAnimation *>(animation.get()))
@@ -144,7 +146,7 @@ void AnimationEngine::remove(Layer &layer, const QString &key)
     list.erase(found);
     removed.animation->detach(layer);
     if (!removed.ended)
-        stopLater(removed.animation, false);
+        stopLater(removed.animation, &layer);
     evaluate(it->second, mediaTime());
     if (list.empty())
         forget(&layer);
@@ -162,7 +164,7 @@ void AnimationEngine::removeAll(Layer &layer)
     for (const auto &r : list) {
         r.animation->detach(layer);
         if (!r.ended)
-            stopLater(r.animation, false);
+            stopLater(r.animation, &layer);
     }
     layer.clearPresentation();
     scheduleNext();
@@ -219,7 +221,7 @@ void AnimationEngine::layerDestroyed(Layer *layer)
     entries_.erase(it);
     for (const auto &r : list)
         if (!r.ended)
-            stopLater(r.animation, true);
+            stopLater(r.animation, nullptr);
     scheduleNext();
 }
 
@@ -232,9 +234,12 @@ void AnimationEngine::forget(const Layer *layer)
     entries_.erase(it);
 }
 
-void AnimationEngine::stopLater(const std::shared_ptr<Animation> &animation, bool layerGone)
+void AnimationEngine::stopLater(const std::shared_ptr<Animation> &animation, Layer *layer)
 {
-    DispatchQueue::main().async([animation, layerGone] { animation->notifyStop(false, layerGone); });
+    // Told on the next turn: a layer whose animations were removed may be destroyed before then
+    // (a view taken out and deleted in the same turn), which the stop must say.
+    QPointer<Layer> alive(layer);
+    DispatchQueue::main().async([animation, alive] { animation->notifyStop(false, alive.isNull()); });
 }
 
 void AnimationEngine::evaluate(Entry &entry, double now)

@@ -78,7 +78,8 @@ private:
     void evaluate(Entry &entry, double now);
     void tick();
     void scheduleNext();
-    void stopLater(const std::shared_ptr<Animation> &animation, bool layerGone);
+    // `layer` is null when it is being destroyed.
+    void stopLater(const std::shared_ptr<Animation> &animation, Layer *layer);
     double clockTimeOf(double media) const;
 
     std::unordered_map<const Layer *, Entry> entries_;

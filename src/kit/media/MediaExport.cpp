@@ -1,8 +1,10 @@
 #include "kit/media/MediaExport.h"
 
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/media/AudioDecoder.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QtConcurrent>
 #include <cmath>
 #include <map>
@@ -85,13 +87,20 @@ bool MediaExport::fail(const QString &why)
     return false;
 }
 
-QFuture<void> MediaExport::exportAsynchronously(std::function<void()> completion)
+QFuture<void> MediaExport::exportAsynchronously(std::function<void()> completion, const QObject *owner)
 {
     status_ = Status::Exporting;
-    return QtConcurrent::run([this, completion = std::move(completion)] {
+    // The guard is taken here, on the owner's thread; the worker only carries it to the main queue.
+    QPointer<const QObject> guard(owner);
+    const bool guarded = owner != nullptr;
+    return QtConcurrent::run([this, completion = std::move(completion), guard, guarded]() mutable {
         run();
+        // Nothing of this export is touched after the hand-over: the completion may release it.
         if (completion)
-            completion();
+            DispatchQueue::main().async([completion = std::move(completion), guard = std::move(guard), guarded] {
+                if (!guarded || guard)
+                    completion();
+            });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "kit/media/MediaComposition.h"
 
 #include <QFuture>
+#include <QObject>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -20,8 +21,10 @@ public:
 
     MediaExport(const MediaComposition &composition, const QString &outputPath, FileType fileType);
 
-    // Runs on a worker thread; the completion runs there too, once status() is final.
-    QFuture<void> exportAsynchronously(std::function<void()> completion);
+    // Runs on the thread pool; the completion runs later on the main thread, once status() is
+    // final, and never once `owner` (when given) has been destroyed. Keep the export alive until
+    // then (callers hold it in the completion). The future ends with the work, before the completion.
+    QFuture<void> exportAsynchronously(std::function<void()> completion, const QObject *owner = nullptr);
     // The same, on the calling thread; true when it completed.
     bool exportNow();
 

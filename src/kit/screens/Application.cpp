@@ -33,6 +33,17 @@ const QString kReminderOption = QStringLiteral("from-reminder");
 // A connection from a later start is told to wait this long at most (local sockets answer at once).
 constexpr int kHandOverMilliseconds = 2000;
 
+// Whether a running instance accepts connections on the socket (a stale one refuses them at once).
+bool isAnswered(const QString &name)
+{
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (!probe.waitForConnected(kHandOverMilliseconds))
+        return false;
+    probe.disconnectFromServer();
+    return true;
+}
+
 void forEachController(ViewController *controller, const std::function<void(ViewController *)> &fn)
 {
     if (!controller)
@@ -149,9 +160,15 @@ void Application::listen()
 {
     if (server_)
         return;
+    const QString name = instanceServerName();
+    // Listening with access options puts the new socket in place of whatever has the name, even
+    // the socket of an instance that runs: that one keeps it, and this one does without.
+    if (isAnswered(name)) {
+        qWarning("kit: another instance listens for later starts on %s", qPrintable(name));
+        return;
+    }
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = instanceServerName();
     if (!server_->listen(name)) {
         // A socket left by a run that crashed: nobody answers on it, so it can go.
         QLocalServer::removeServer(name);

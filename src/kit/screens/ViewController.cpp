@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Device.h"
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/screens/NavigationController.h"
 #include "kit/screens/TabBarController.h"
 #include "kit/views/View.h"
@@ -19,6 +20,38 @@ namespace kit {
 
 namespace {
 int runningTransitions = 0;
+
+// Work waiting for the running transitions to end (ViewController::afterTransitions).
+struct TransitionWaiter
+{
+    std::function<void()> fn;
+    QPointer<const QObject> owner;
+    bool hasOwner;
+};
+std::vector<TransitionWaiter> &transitionWaiters()
+{
+    static std::vector<TransitionWaiter> waiters;
+    return waiters;
+}
+
+// Waiters run on the next turn, never inside the ending transition: its appearance hooks and
+// completion come first, and may start the next transition.
+void post(TransitionWaiter waiter)
+{
+    if (waiter.hasOwner && !waiter.owner)
+        return;
+    DispatchQueue::main().async(std::move(waiter.fn), waiter.hasOwner ? waiter.owner.data() : nullptr);
+}
+
+void transitionEnded()
+{
+    if (--runningTransitions > 0)
+        return;
+    std::vector<TransitionWaiter> waiting;
+    waiting.swap(transitionWaiters());
+    for (TransitionWaiter &waiter : waiting)
+        post(std::move(waiter));
+}
 
 // A custom transition in flight: its context and animator live until it completes.
 struct Running
@@ -220,6 +253,17 @@ Window *ViewController::hostWindow() const
 
 bool ViewController::isTransitionRunning() { return runningTransitions > 0; }
 
+void ViewController::afterTransitions(std::function<void()> fn, const QObject *owner)
+{
+    if (!fn)
+        return;
+    TransitionWaiter waiter{std::move(fn), owner, owner != nullptr};
+    if (runningTransitions > 0)
+        transitionWaiters().push_back(std::move(waiter));
+    else
+        post(std::move(waiter));
+}
+
 View *ViewController::homeView() const
 {
     if (slot_)
@@ -340,7 +384,7 @@ void ViewController::runPresentation(const Ptr &controller, bool animated, Compl
                 setCovered(c, true, c->slot_);
             }
             controller->beingPresented_ = false;
-            --runningTransitions;
+            transitionEnded();
             if (shown)
                 controller->endAppearanceTransition();
             for (ViewController *c : hiding)
@@ -365,7 +409,7 @@ void ViewController::runPresentation(const Ptr &controller, bool animated, Compl
         controller->presenting_ = nullptr;
         controller->beingPresented_ = false;
         presented_.reset();
-        --runningTransitions;
+        transitionEnded();
         if (shown)
             controller->endAppearanceTransition();
         for (ViewController *c : hiding)
@@ -474,7 +518,7 @@ void ViewController::runDismissal(bool animated, Completion completion)
                 c->presented_.reset();
             }
             presented_.reset();
-            --runningTransitions;
+            transitionEnded();
             for (ViewController *c : appearing)
                 c->endAppearanceTransition();
             for (ViewController *c : leaving)
@@ -499,7 +543,7 @@ void ViewController::runDismissal(bool animated, Completion completion)
                 c->slot_->setHidden(false);
             c->putViewHome();
         }
-        --runningTransitions;
+        transitionEnded();
         for (ViewController *c : appearing)
             c->endAppearanceTransition();
         for (ViewController *c : leaving)

@@ -101,6 +101,11 @@ public:
     static constexpr double crossDissolveDuration = 0.4;
     // Whether any presentation or dismissal is running now.
     static bool isTransitionRunning();
+    // Runs fn on the main queue once no presentation or dismissal runs: at the next turn when none
+    // runs now, else at the turn after the running ones have ended (completions included). Another
+    // transition may have started by then, so fn checks isTransitionRunning() when it needs none.
+    // With an owner, fn never runs once the owner is destroyed.
+    static void afterTransitions(std::function<void()> fn, const QObject *owner = nullptr);
 
     // The window this controller's chain is shown in, or nullptr.
     Window *hostWindow() const;

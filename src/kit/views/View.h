@@ -154,9 +154,10 @@ public:
     // shown from its present value to the new one. Outside a block nothing animates. ---
     using Animations = std::function<void()>;
     // Called once every animation of the block has stopped: finished is false when any was
-    // replaced by a later animation of the same property or removed (the view left its superview).
-    // Blocks that animate nothing (zero duration, no changes) complete at the next turn of the
-    // main queue with finished true. Not called when an animated view was destroyed meanwhile.
+    // replaced by a later animation of the same property or removed (the view left its superview),
+    // or when one of the block's views was destroyed. Blocks that animate nothing (zero duration,
+    // no changes) complete at the next turn of the main queue. Guarded by the views the block
+    // changed (and a transition's view): never called once all of them have been destroyed.
     using Completion = std::function<void(bool finished)>;
     static void animateWithDuration(double duration, Animations animations, Completion completion = {});
     static void animateWithDuration(double duration, double delay, AnimationOptions options, Animations animations,

@@ -19,26 +19,38 @@ namespace {
 struct Transaction
 {
     View::Completion completion;
+    // The views the block changed (and a transition's view): what the completion is about.
+    std::vector<QPointer<View>> views;
     int pending = 0;
     bool sealed = false;
     bool finished = true;
-    bool layerGone = false;
 
-    void stopped(bool didFinish, bool gone)
+    void stopped(bool didFinish, bool layerGone)
     {
         --pending;
-        finished = finished && didFinish;
-        layerGone = layerGone || gone;
+        finished = finished && didFinish && !layerGone;
         complete();
     }
     void complete()
     {
-        if (!sealed || pending > 0 || !completion)
+        if (!sealed || pending > 0)
+            return;
+        deliver();
+    }
+    // The completion runs while any of the block's views lives, so a chain whose step lost one of
+    // its views goes on (not finished); once every one of them is gone, whatever the completion
+    // would touch may be gone too, so it is dropped. A block that changed no view has nothing to
+    // be guarded by.
+    void deliver()
+    {
+        if (!completion)
             return;
         auto fn = std::move(completion);
         completion = {};
-        if (!layerGone)
-            fn(finished);
+        const auto alive = [](const QPointer<View> &view) { return !view.isNull(); };
+        if (!views.empty() && std::none_of(views.begin(), views.end(), alive))
+            return;
+        fn(finished && std::all_of(views.begin(), views.end(), alive));
     }
 };
 
@@ -150,10 +162,12 @@ bool record(Layer &layer, LayerKey key, const QVariant &before)
         return false;
     Context &c = *contexts().back();
     const char *name = keyName(key);
-    if (c.disabled || !layer.view() || !name || AnimationEngine::jumpsToEnd())
+    if (c.disabled || !layer.view() || !name)
         return false;
     if (View *view = layer.view(); std::find(c.touched.begin(), c.touched.end(), view) == c.touched.end())
         c.touched.push_back(view);
+    if (AnimationEngine::jumpsToEnd())
+        return false;
     const QVariant after = layer.model().value(key);
     if (c.tracks) {
         auto it = std::find_if(c.tracks->begin(), c.tracks->end(), [&](const KeyframeTrack &t) { return t.layer == &layer && t.key == key; });
@@ -222,16 +236,19 @@ void run(Context &c, const View::Animations &animations)
     contexts().pop_back();
 }
 
-void seal(Context &c)
+// `view`: a view the block is about beyond those it changed (a transition's view).
+void seal(Context &c, View *view = nullptr)
 {
     auto transaction = c.transaction;
+    transaction->views = c.touched;
+    if (view && std::find(c.touched.begin(), c.touched.end(), view) == c.touched.end())
+        transaction->views.push_back(view);
     transaction->sealed = true;
     if (transaction->pending == 0) {
-        // Nothing to wait for: complete on the next turn, never inside the caller's call.
-        auto completion = std::move(transaction->completion);
-        transaction->completion = {};
-        if (completion)
-            DispatchQueue::main().async([completion] { completion(true); });
+        // Nothing to wait for: complete on the next turn, never inside the caller's call; the
+        // views may be gone by then.
+        if (transaction->completion)
+            DispatchQueue::main().async([transaction] { transaction->deliver(); });
         return;
     }
     transaction->complete();
@@ -355,7 +372,7 @@ void View::transitionWithView(View *view, double duration, AnimationOptions opti
         if (view)
             view->layoutIfNeeded();
     });
-    seal(c);
+    seal(c, view);
 }
 
 void View::transitionFromView(View *fromView, View *toView, double duration, AnimationOptions options,

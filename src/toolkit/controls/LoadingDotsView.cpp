@@ -4,6 +4,7 @@
 #include "toolkit/graphics/ColorKVXUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <memory>
 
@@ -111,6 +112,9 @@ void LoadingDotsView::animateDotViewAtIndex(int index)
     const auto before = state();
     const quint64 cycle = cycle_;
     auto idle = std::make_shared<bool>(false);
+    // A step that changes nothing completes on the next turn with no view to guard it, so the
+    // completion checks that this view is still there.
+    QPointer<LoadingDotsView> self(this);
     kit::View::animateWithDuration(animationDuration_, [this, dot, next] {
         if (loadingType_ == LoadingTypeHop) {
             dot->setAlpha(1);
@@ -121,8 +125,8 @@ void LoadingDotsView::animateDotViewAtIndex(int index)
             dot->setAlpha(maxAlpha_);
             next->setAlpha(minAlpha_);
         }
-    }, [this, index, cycle, idle](bool finished) {
-        if (!finished || cycle != cycle_)
+    }, [this, self, index, cycle, idle](bool finished) {
+        if (!self || !finished || cycle != cycle_)
             return;
         if (!*idle) {
             animateDotViewAtIndex(index + 1);

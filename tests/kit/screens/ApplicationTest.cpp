@@ -13,7 +13,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QDeadlineTimer>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,6 +181,32 @@ TEST_F(ApplicationLife, ASocketLeftByACrashedRunDoesNotStopTheLaunch)
     ASSERT_TRUE(kit::Application::passToRunningInstance(link));
     EXPECT_TRUE(waitFor([&] { return delegate.heard.contains("openURL zentra://app/bots active"); }))
         << qPrintable(delegate.heard.join(", "));
+}
+
+TEST_F(ApplicationLife, ALaterLaunchLeavesTheSocketOfTheInstanceThatAnswersOnIt)
+{
+    // The instance that started first (another process in real life) answers on the socket.
+    QLocalServer first;
+    ASSERT_TRUE(first.listen(kit::Application::instanceServerName()));
+    app.launch(&delegate);
+
+    kit::LaunchOptions link;
+    link.url = QUrl("zentra://app/vocabulary");
+    ASSERT_TRUE(kit::Application::passToRunningInstance(link));
+    // The hand-over reaches the first instance (the later launch may have knocked once, silently).
+    QByteArray received;
+    QList<QLocalSocket *> connections;
+    QDeadlineTimer deadline(10000);
+    while (!received.contains("zentra://app/vocabulary") && !deadline.hasExpired()) {
+        first.waitForNewConnection(20);
+        while (QLocalSocket *socket = first.nextPendingConnection())
+            connections << socket;
+        for (QLocalSocket *socket : std::as_const(connections)) {
+            socket->waitForReadyRead(5);
+            received += socket->readAll();
+        }
+    }
+    EXPECT_TRUE(received.contains("zentra://app/vocabulary")) << received.constData();
 }
 
 TEST_F(ApplicationLife, AReminderFiringWhileActiveShowsABannerThatOpensItWhenTapped)
