@@ -1,0 +1,118 @@
+// Util: paths and files in the documents and caches folders, saved images.
+
+#include "store/Util.h"
+
+#include "store/UtilSupport.h"
+
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Device.h"
+#include "kit/foundation/StoredFile.h"
+#include "kit/views/View.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using UtilSupport::logLine;
+
+// ---- Files ----
+
+void Util::deleteFile(const QString &path)
+{
+    const bool exists = QFileInfo::exists(path);
+    logLine(QStringLiteral("Path to file: %1").arg(path));
+    logLine(QStringLiteral("File exists: %1").arg(int(exists)));
+    logLine(QStringLiteral("Is deletable file at path: %1").arg(int(exists && QFileInfo(QFileInfo(path).absolutePath()).isWritable())));
+    if (!exists)
+        return;
+    QFile file(path);
+    if (!file.remove())
+        logLine(QStringLiteral("%1:%2: Error: %3").arg(QStringLiteral("Util"), QStringLiteral("deleteFile:"), file.errorString()));
+}
+
+QString Util::downloadableContentPathFor(const QString &name)
+{
+    const QString documents = kit::AppPaths::documentsDirectory();
+    if (documents.isEmpty()) {
+        logFlurryEventFromMethod(QStringLiteral("downloadableContentPathFor:"), QStringLiteral("Util"));
+        return QString();
+    }
+    const QString path = documents + QLatin1Char('/') + name;
+    if (!QFileInfo::exists(path)) {
+        if (!QDir().mkpath(path))
+            logLine(QStringLiteral("%1:%2: Error: Unable to create directory: %3")
+                        .arg(QStringLiteral("Util"), QStringLiteral("downloadableContentPathFor:"), path));
+        if (!addSkipBackupAttributeToItemAtURL(path))
+            logLine(QStringLiteral("%1:%2: Error: Unable to exclude directory from backup: %3")
+                        .arg(QStringLiteral("Util"), QStringLiteral("downloadableContentPathFor:"), path));
+    }
+    return path;
+}
+
+QString Util::getDocumentPath(const QString &name)
+{
+    const QString documents = kit::AppPaths::documentsDirectory();
+    if (documents.isEmpty()) {
+        logFlurryEventFromMethod(QStringLiteral("getDocumentPath:"), QStringLiteral("Util"));
+        return QString();
+    }
+    return documents + QLatin1Char('/') + name;
+}
+
+QString Util::getBlurredImagesPath()
+{
+    const QString path = QStringLiteral("%1/%2").arg(kit::AppPaths::documentsDirectory(), QStringLiteral("BlurredImages"));
+    if (!QFileInfo::exists(path) && QDir().mkdir(path))
+        addSkipBackupAttributeToItemAtURL(path);
+    return path;
+}
+
+QString Util::getBlurredImagePathForCategory(int category)
+{
+    return QStringLiteral("%1/blurred_category_background_%2.jpg").arg(getBlurredImagesPath()).arg(category);
+}
+
+QString Util::getCommonBlurredImagePathForCategory(int category)
+{
+    return QStringLiteral("%1/blurred_conversation_background_%2.jpg").arg(getBlurredImagesPath()).arg(category);
+}
+
+QString Util::getBlurredImagePathForChatBotWithId(int chatBotId, bool light)
+{
+    return QStringLiteral("%1/blurred_chat_bot_background%2_%3.jpg")
+        .arg(getBlurredImagesPath(), light ? QStringLiteral("_light") : QString())
+        .arg(chatBotId);
+}
+
+bool Util::existsBlurredImageForCategory(int category) { return QFileInfo::exists(getBlurredImagePathForCategory(category)); }
+bool Util::existsBlurredImageForConversation(int category) { return QFileInfo::exists(getBlurredImagePathForConversationInCategory(category)); }
+bool Util::existsBlurredImageForVocabulary(int category) { return QFileInfo::exists(getBlurredImagePathForVocabularyInCategory(category)); }
+bool Util::existsBlurredImageForChatBotWithId(int chatBotId, bool light)
+{
+    return QFileInfo::exists(getBlurredImagePathForChatBotWithId(chatBotId, light));
+}
+
+bool Util::addSkipBackupAttributeToItemAtURL(const QString &path) { return kit::AppPaths::excludeFromBackup(path); }
+
+QString Util::getCachePathForFile(const QString &name) { return kit::AppPaths::cachesDirectory() + QLatin1Char('/') + name; }
+
+bool Util::saveImage(const QImage &image, const QString &path)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return false;
+    QString error;
+    if (kit::StoredFile::write(path, png, &error))
+        return true;
+    qWarning("Util: cannot write %s: %s", qPrintable(path), qPrintable(error));
+    return false;
+}
+
+bool Util::saveImageToCache(const QImage &image, const QString &name) { return saveImage(image, getCachePathForFile(name)); }
+
+QImage Util::getScreenshotOfView(const kit::View *view)
+{
+    return view ? view->renderImage(kit::Device::scale()) : QImage();
+}
