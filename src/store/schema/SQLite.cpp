@@ -153,7 +153,7 @@ sqlite3 *openKeyed(const QString &path, QByteArrayView passphrase, OpenMode mode
     }
     sqlite3 *db = nullptr;
     const bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) == SQLITE_OK
-        && sqlite3_key(db, passphrase.data(), int(passphrase.size())) == SQLITE_OK && canReadSchema(db);
+        && (passphrase.isEmpty() || sqlite3_key(db, passphrase.data(), int(passphrase.size())) == SQLITE_OK) && canReadSchema(db);
     if (ok)
         return db;
     if (error)

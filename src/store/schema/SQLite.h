@@ -19,7 +19,8 @@ enum class OpenMode { Create, ReadWrite, ReadOnly };
 // key shows here rather than as empty results later. On failure returns nullptr and sets `error` to
 // what went wrong in words ("cannot be read: it is damaged, or not written with this app's
 // passphrase (file is not a database)", "cannot be written: the disk is full (...)", ...), meant to
-// follow the file's name; the file is never changed then.
+// follow the file's name; the file is never changed then. An empty passphrase opens a plain,
+// unencrypted file (the local server's store).
 sqlite3 *openKeyed(const QString &path, QByteArrayView passphrase, OpenMode mode, QString *error);
 
 // Binds statement.values to the placeholders and steps once past every row; true on success.

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "devserver/Http.h"
+#include "devserver/Router.h"
+#include "devserver/Store.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace devserver {
+
+// What the server is started with (the command line's options, or a test's).
+struct Options
+{
+    quint16 port = 0;           // 0: any free port
+    QString dataDir;            // where the store lives; empty with memory: in memory
+    bool memory = false;        // a throw-away store
+    QString contentDir;         // manifest.json, archives, periodic replies, brain map assets
+    QString mediaDir;           // spoken lines (chatbot audio keys)
+    QString courseDir;          // the course sources (chatbot scripts, dictionary)
+    bool control = false;       // serve /_control/
+    bool strict = true;         // Authorization on an open route is a 400
+    QByteArray basicAuthorization = "Basic emVudHJhOnplbnRyYQ=="; // "zentra:zentra"
+    QString tlsCertificate;
+    QString tlsKey;
+};
+
+// The whole server: the store, the routes of every part, the faults, and (once listen() is called)
+// the HTTP side on 127.0.0.1. handle() answers a request in-process, as the HTTP side does.
+class Server
+{
+public:
+    explicit Server(Options options);
+    ~Server();
+
+    bool open(QString *error);        // the store and every part's routes
+    bool listen(QString *error);      // HTTP on 127.0.0.1:options.port
+    quint16 port() const;
+    QString baseUrl() const;          // "http://127.0.0.1:<port>" (https with TLS)
+
+    Reply handle(Request &request);
+
+    const Options &options() const { return options_; }
+    Store &store() { return store_; }
+    Router &router() { return *router_; }
+
+private:
+    struct Http;
+    Options options_;
+    Store store_;
+    std::unique_ptr<Router> router_;
+    std::unique_ptr<Http> http_;
+};
+
+} // namespace devserver

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/schema/SQLRow.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <sqlite3.h>
+
+namespace devserver {
+
+// The server's own plain SQLite file (or a throw-away one in memory). The parts of the server add
+// their tables and their seed; reset() empties every table and seeds again.
+class Store
+{
+public:
+    Store();
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    // path empty: in memory. False with error() when it cannot be opened.
+    bool open(const QString &path);
+    QString error() const { return error_; }
+
+    // Statements that create a part's tables ("CREATE TABLE IF NOT EXISTS ..."), run at once and
+    // again on reset; and a function that seeds the part's rows, run when the store is new or reset.
+    void addSchema(const QStringList &statements);
+    void addSeed(std::function<void(Store &)> seed);
+    // Seeds the store when it holds no seeded rows yet (a fresh file).
+    void seedIfNew();
+    // Drops every row and seeds again.
+    bool reset();
+
+    bool run(const SQLStatement &statement);
+    bool run(const QString &sql, const QVariantList &values = {}) { return run(SQLStatement{sql, values}); }
+    SQLRows query(const QString &sql, const QVariantList &values = {});
+    // The first column of the first row, or a null string.
+    QString value(const QString &sql, const QVariantList &values = {});
+    qint64 lastInsertId() const;
+    int changes() const;
+    QString lastError() const;
+
+    // All statements of a request in one transaction: committed when `work` returns true, rolled
+    // back otherwise (and when BEGIN fails, `work` does not run). Returns what was committed.
+    bool transaction(const std::function<bool()> &work);
+
+private:
+    sqlite3 *db_ = nullptr;
+    QString error_;
+    QStringList schema_;
+    QList<std::function<void(Store &)>> seeds_;
+    bool inTransaction_ = false;
+};
+
+} // namespace devserver

@@ -1,0 +1,59 @@
+// The local stand-in for the app's server, on 127.0.0.1 only:
+//   devserver [--port N] [--data-dir DIR | --memory] [--content DIR] [--media DIR] [--control]
+// It prints "devserver: listening on http://127.0.0.1:<port>" once it answers.
+
+#include "devserver/Server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zentra-devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The local server of the Zentra app."));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."), QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Folder of the server's store."), QStringLiteral("dir"));
+    const QCommandLineOption memory(QStringLiteral("memory"), QStringLiteral("Keep the store in memory only."));
+    const QCommandLineOption content(QStringLiteral("content"), QStringLiteral("Folder with manifest.json and the archives."), QStringLiteral("dir"),
+                                     QStringLiteral(ZENTRA_DEVSERVER_CONTENT));
+    const QCommandLineOption media(QStringLiteral("media"), QStringLiteral("Folder of the spoken lines."), QStringLiteral("dir"),
+                                   QStringLiteral(ZENTRA_DEVSERVER_MEDIA));
+    const QCommandLineOption course(QStringLiteral("course"), QStringLiteral("Folder of the course sources."), QStringLiteral("dir"),
+                                    QStringLiteral(ZENTRA_DEVSERVER_COURSE));
+    const QCommandLineOption control(QStringLiteral("control"), QStringLiteral("Serve /_control/ (faults, reset, received requests)."));
+    parser.addOptions({port, dataDir, memory, content, media, course, control});
+    parser.process(app);
+
+    devserver::Options options;
+    bool portOk = false;
+    const uint portValue = parser.value(port).toUInt(&portOk);
+    if (!portOk || portValue > 65535) {
+        std::fprintf(stderr, "devserver: --port wants a number from 0 to 65535\n");
+        return 2;
+    }
+    options.port = quint16(portValue);
+    options.memory = parser.isSet(memory);
+    options.dataDir = parser.isSet(dataDir)
+        ? parser.value(dataDir)
+        : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zentra-devserver");
+    options.contentDir = parser.value(content);
+    options.mediaDir = parser.value(media);
+    options.courseDir = parser.value(course);
+    options.control = parser.isSet(control);
+
+    devserver::Server server(options);
+    QString error;
+    if (!server.open(&error) || !server.listen(&error)) {
+        std::fprintf(stderr, "devserver: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("devserver: listening on %s\n", qPrintable(server.baseUrl()));
+    std::fflush(stdout);
+    return app.exec();
+}
