@@ -78,6 +78,14 @@ bool Server::open(QString *error)
 
 Reply Server::handle(Request &request) { return router_->dispatch(request); }
 
+Reply Server::control(const QString &name, const QJsonObject &body)
+{
+    const auto found = controls_.constFind(name);
+    if (found == controls_.constEnd())
+        return Reply::error(404, QStringLiteral("no control action %1").arg(name));
+    return (*found)(body);
+}
+
 bool Server::listen(QString *error)
 {
     http_ = std::make_unique<Http>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/Faults.h"
 #include "devserver/Http.h"
 #include "devserver/Router.h"
 #include "devserver/Store.h"
@@ -44,12 +45,22 @@ public:
     const Options &options() const { return options_; }
     Store &store() { return store_; }
     Router &router() { return *router_; }
+    Faults &faults() { return faults_; }
+
+    // Control actions the parts offer (POST /_control/<name> with a JSON body, or in-process): the
+    // A/B values, the identity provider's next answer, ... The core adds its own (faults, reset,
+    // received requests).
+    using ControlAction = std::function<Reply(const QJsonObject &body)>;
+    void addControl(const QString &name, ControlAction action) { controls_.insert(name, std::move(action)); }
+    Reply control(const QString &name, const QJsonObject &body);
 
 private:
     struct Http;
     Options options_;
     Store store_;
     std::unique_ptr<Router> router_;
+    Faults faults_;
+    QHash<QString, ControlAction> controls_;
     std::unique_ptr<Http> http_;
 };
 
