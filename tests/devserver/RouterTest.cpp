@@ -33,6 +33,9 @@ protected:
                 return Reply::errors(200, {{QStringLiteral("email"), QJsonArray{QStringLiteral("taken")}}});
             return Reply::json({{QStringLiteral("account"), r.accountId}});
         });
+        router.add("GET", QStringLiteral("/graph/me"), Access::Bearer, [](Request &r) {
+            return Reply::json({{QStringLiteral("authorization"), QString::fromLatin1(r.header("authorization"))}});
+        });
     }
     int notes() { return store.value(QStringLiteral("SELECT count(*) FROM note")).toInt(); }
 
@@ -60,6 +63,11 @@ TEST_F(RouterTest, AccessToEachKindOfRoute)
         {"open route with a known cookie", "POST", "/v1/ios/note/a", {{"cookie", "auth_key=k%20y;"}}, 200},
         {"open route with an unknown cookie", "POST", "/v1/ios/note/a", {{"cookie", "auth_key=other;"}}, 401},
         {"open route with an empty cookie", "POST", "/v1/ios/note/a", {{"cookie", "auth_key=;"}}, 200},
+        {"bearer route with a bearer token", "GET", "/graph/me", {{"authorization", "Bearer t0k"}}, 200},
+        {"bearer route, scheme in other case", "GET", "/graph/me", {{"authorization", "bearer t0k"}}, 200},
+        {"bearer route without authorization", "GET", "/graph/me", {}, 200},
+        {"bearer route with the basic value", "GET", "/graph/me", {{"authorization", "Basic c2VjcmV0"}}, 400},
+        {"open route with a bearer token", "POST", "/v1/ios/note/a", {{"authorization", "Bearer t0k"}}, 400},
         {"unknown path", "GET", "/v1/ios/nothing", {}, 404},
         {"known path, other method", "GET", "/v1/ios/note/a", {}, 405},
     };

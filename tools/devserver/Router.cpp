@@ -16,6 +16,13 @@ QString authKeyOfCookie(const QByteArray &cookie)
     return QString();
 }
 
+namespace {
+
+// The scheme's name is case-insensitive; the token follows one space.
+bool isBearer(const QByteArray &authorization) { return authorization.toLower().startsWith("bearer "); }
+
+} // namespace
+
 Router::Router(Store &store, Settings settings)
     : store_(store)
     , settings_(std::move(settings))
@@ -69,7 +76,7 @@ Reply Router::dispatch(Request &request)
             qInfo("devserver: %s: %s Basic authorization", qPrintable(request.path), authorization.isEmpty() ? "missing" : "wrong");
             return Reply::error(401, QStringLiteral("authorization required"));
         }
-    } else if (settings_.strict && !authorization.isEmpty()) {
+    } else if (settings_.strict && !authorization.isEmpty() && !(matched->access == Access::Bearer && isBearer(authorization))) {
         qInfo("devserver: %s: an Authorization header was sent where none belongs", qPrintable(request.path));
         return Reply::error(400, QStringLiteral("Authorization is not accepted here"));
     }

@@ -13,6 +13,8 @@ class Store;
 enum class Access {
     Open,   // anyone; the cookie, when sent, names the account
     Basic,  // only with the configured Basic authorization (401 otherwise)
+    Bearer, // an outside service the app calls with its own token: a "Bearer" Authorization is the
+            // handler's to check, any other (the app's Basic value leaking there) is refused in strict mode
 };
 
 using Handler = std::function<Reply(Request &)>;
@@ -26,7 +28,7 @@ public:
     struct Settings
     {
         QByteArray basicAuthorization; // the whole header value, "Basic <base64>"
-        bool strict = true;            // Authorization on an Open route is a 400
+        bool strict = true;            // Authorization on an Open route (other than Bearer on a Bearer route) is a 400
     };
 
     Router(Store &store, Settings settings);

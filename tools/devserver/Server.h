@@ -25,6 +25,8 @@ struct Options
     QByteArray basicAuthorization = "Basic emVudHJhOnplbnRyYQ=="; // "zentra:zentra"
     QString tlsCertificate;
     QString tlsKey;
+    // The key the Google people look-up must carry; the app's own default, so it works unchanged.
+    QString googleApiKey = QStringLiteral("AIzaTq4Wm9Xc2Rv7Nh1Lb8Kd3Pz6Fs0Gj5Yx2Ue");
 };
 
 // The whole server: the store, the routes of every part, the faults, and (once listen() is called)

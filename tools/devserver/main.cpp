@@ -1,5 +1,5 @@
 // The local stand-in for the app's server, on 127.0.0.1 only:
-//   devserver [--port N] [--data-dir DIR | --memory] [--content DIR] [--media DIR] [--control]
+//   devserver [--port N] [--data-dir DIR | --memory] [--content DIR] [--media DIR] [--control] [--google-api-key KEY]
 // It prints "devserver: listening on http://127.0.0.1:<port>" once it answers.
 
 #include "devserver/Server.h"
@@ -27,7 +27,9 @@ int main(int argc, char **argv)
     const QCommandLineOption course(QStringLiteral("course"), QStringLiteral("Folder of the course sources."), QStringLiteral("dir"),
                                     QStringLiteral(ZENTRA_DEVSERVER_COURSE));
     const QCommandLineOption control(QStringLiteral("control"), QStringLiteral("Serve /_control/ (faults, reset, received requests)."));
-    parser.addOptions({port, dataDir, memory, content, media, course, control});
+    const QCommandLineOption googleApiKey(QStringLiteral("google-api-key"), QStringLiteral("The key the Google people look-up must carry."),
+                                          QStringLiteral("key"), devserver::Options().googleApiKey);
+    parser.addOptions({port, dataDir, memory, content, media, course, control, googleApiKey});
     parser.process(app);
 
     devserver::Options options;
@@ -46,6 +48,7 @@ int main(int argc, char **argv)
     options.mediaDir = parser.value(media);
     options.courseDir = parser.value(course);
     options.control = parser.isSet(control);
+    options.googleApiKey = parser.value(googleApiKey);
 
     devserver::Server server(options);
     QString error;
