@@ -1,6 +1,7 @@
 #include "devserver/Server.h"
 
 #include "devserver/Identity.h"
+#include "devserver/Social.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -75,6 +76,7 @@ bool Server::open(QString *error)
     router_ = std::make_unique<Router>(store_, Router::Settings{options_.basicAuthorization, options_.strict});
     // The parts of the server add their tables, seeds and routes here.
     installIdentity(*this);
+    installSocial(*this);
     store_.seedIfNew();
     return true;
 }
