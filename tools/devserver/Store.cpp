@@ -68,10 +68,17 @@ QString Store::value(const QString &sql, const QVariantList &values)
     const SQLRows rows = query(sql, values);
     if (rows.isEmpty() || rows.first().isEmpty())
         return QString();
-    const QStringList columns = sqlite::columnNames(db_, sql);
-    if (columns.isEmpty())
+    // The row does not keep its columns' order: the first column's name comes from the statement,
+    // prepared here without its values (sqlite::columnNames refuses a statement with placeholders).
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK || !stmt)
         return QString();
-    const QString found = rows.first().value(columns.first());
+    const QString column = sqlite3_column_count(stmt) > 0 ? QString::fromUtf8(sqlite3_column_name(stmt, 0)) : QString();
+    sqlite3_finalize(stmt);
+    if (column.isEmpty())
+        return QString();
+    const QString found = rows.first().value(column);
     return found == sqlNullText() ? QString() : found;
 }
 
