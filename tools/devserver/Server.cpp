@@ -1,5 +1,7 @@
 #include "devserver/Server.h"
 
+#include "devserver/Content.h"
+
 #include <QDir>
 #include <QHostAddress>
 #include <QHttpServer>
@@ -72,6 +74,7 @@ bool Server::open(QString *error)
     }
     router_ = std::make_unique<Router>(store_, Router::Settings{options_.basicAuthorization, options_.strict});
     // The parts of the server add their tables, seeds and routes here.
+    installContent(*this);
     store_.seedIfNew();
     return true;
 }

@@ -1,0 +1,10 @@
+#include "devserver/Content.h"
+
+#include "devserver/ContentParts.h"
+#include "devserver/Server.h"
+
+namespace devserver {
+
+void installContent(Server &server) { installArchives(server); }
+
+} // namespace devserver
