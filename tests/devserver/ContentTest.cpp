@@ -208,6 +208,76 @@ const QString kDaily = QStringLiteral("/v1/ios/resources/periodic-lesson/daily/2
 
 } // namespace
 
+TEST_F(ContentTest, EachEndpointAnswersWhatTheAppReads)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray method;
+        QString path;
+        QString query;
+        QByteArray body;
+        bool basic;
+        int status;
+        QStringList fields; // "a/b" must be present; "a/0/b" reads the first element of a list
+    };
+    const QByteArray report = R"({"data": {"created_at": 1700000000, "installation_id": "inst-1", "message": "wrong"}})";
+    const Case cases[] = {
+        {"category", "GET", kCategory, "_=1.5&version=1&target=1", {}, true, 200, {"resource/checksum", "resource/url"}},
+        {"daily lesson", "GET", kDaily, "_=1.5&version=1&target=1", {}, true, 200,
+         {"lesson/database_id", "lesson/quizzes/0/word_id", "resource/checksum", "resource/url"}},
+        {"weekly lesson", "GET", "/v1/ios/resources/periodic-lesson/weekly/2026-49", "_=1&version=1&target=4", {}, true, 200,
+         {"lesson/database_id", "lesson/quizzes", "resource/checksum", "resource/url"}},
+        {"dictionary", "GET", "/v1/ios/lesson/dictionary", "word_id=910&text=man&from=1&to=4", {}, true, 200,
+         {"words/0/id", "words/0/original", "words/0/text", "words/0/phonetic"}},
+        {"other apps", "GET", "/v1/ios/data/apps-info", "_=1.5", {}, false, 200, {"apps/0/language_id", "apps/0/app_id"}},
+        {"a/b tests", "GET", "/v1/ios/data/ab-tests", "_=1.5&type=naio", {}, false, 200, {"tests/0/languageId"}},
+        {"a/b counter", "POST", "/v1/ios/user/ab-counter", {},
+         R"({"category": "tutorialAnalytics", "type": "login_2", "difficulty": 1, "version": "v6.global"})", false, 200, {}},
+        {"bug report", "POST", "/v1/ios/bug-report", {}, report, false, 200, {}},
+        {"resource error", "POST", "/v1/ios/data/resource-error", {},
+         R"({"resource_error": {"type": "category", "unit_id": "2", "error": "checksum validation failed", "data": []}})", false, 200, {}},
+        {"no resource error", "POST", "/v1/ios/data/resource-error", {}, R"({"resource_error": null})", false, 200, {}},
+        {"brain map", "GET", "/resources-ios/v1/assets/brain_map_1.zip", {}, {}, false, 200, {}},
+        {"brain map for pads", "GET", "/resources-ios/v1/assets/brain_map_ipad_1.zip", {}, {}, false, 200, {}},
+
+        {"category without target", "GET", kCategory, "_=1&version=1", {}, true, 400, {"errors/target"}},
+        {"category of another language", "GET", kCategory, "target=14", {}, true, 404, {"errors"}},
+        {"category id not a number", "GET", "/v1/ios/resources/category/two", "target=1", {}, true, 400, {"errors/id"}},
+        {"periodic lesson of another kind", "GET", "/v1/ios/resources/periodic-lesson/monthly/2026-12", {}, {}, true, 404, {"errors"}},
+        {"periodic key naming no date", "GET", "/v1/ios/resources/periodic-lesson/daily/2026-2-30", {}, {}, true, 400, {"errors/key"}},
+        {"dictionary without text", "GET", "/v1/ios/lesson/dictionary", "word_id=910&from=1&to=4", {}, true, 400, {"errors/text"}},
+        {"dictionary of no language", "GET", "/v1/ios/lesson/dictionary", "word_id=910&text=man&from=6&to=4", {}, true, 400, {"errors/from"}},
+        {"a/b tests of another type", "GET", "/v1/ios/data/ab-tests", "_=1.5", {}, false, 400, {"errors/type"}},
+        {"a/b counter without its step", "POST", "/v1/ios/user/ab-counter", {}, R"({"category": "tutorialAnalytics"})", false, 400,
+         {"errors/type", "errors/difficulty", "errors/version"}},
+        {"a/b counter, broken JSON", "POST", "/v1/ios/user/ab-counter", {}, "{\"category\":", false, 400, {"errors"}},
+        {"bug report without its time", "POST", "/v1/ios/bug-report", {}, R"({"data": {"installation_id": "inst-1"}})", false, 400,
+         {"errors/data"}},
+        {"bug report without data", "POST", "/v1/ios/bug-report", {}, R"({"data": [1]})", false, 400, {"errors/data"}},
+        {"resource error of the wrong type", "POST", "/v1/ios/data/resource-error", {}, R"({"resource_error": "x"})", false, 400,
+         {"errors/resource_error"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reply reply = send(c.method, c.path, c.query, c.body, c.basic ? QHash<QByteArray, QByteArray>{{"authorization", kBasic}}
+                                                                            : QHash<QByteArray, QByteArray>{});
+        EXPECT_EQ(reply.status, c.status);
+        const QJsonDocument document = QJsonDocument::fromJson(reply.body);
+        if (c.path.endsWith(QLatin1String(".zip"))) {
+            EXPECT_EQ(reply.contentType, "application/zip");
+            continue;
+        }
+        ASSERT_TRUE(document.isObject()) << reply.body.constData();
+        for (const QString &field : c.fields) {
+            QJsonValue value = document.object();
+            for (const QString &step : field.split(QLatin1Char('/')))
+                value = value.isArray() ? value.toArray().at(step.toInt()) : value.toObject().value(step);
+            EXPECT_FALSE(value.isUndefined()) << qPrintable(field) << " in " << reply.body.constData();
+        }
+    }
+}
+
 TEST_F(ContentTest, ResourceRepliesCarryLowerCaseChecksumsAndAbsoluteUrls)
 {
     for (const QString &path : {kCategory, kDaily, QStringLiteral("/v1/ios/resources/periodic-lesson/weekly/2026-50")}) {
@@ -216,6 +286,21 @@ TEST_F(ContentTest, ResourceRepliesCarryLowerCaseChecksumsAndAbsoluteUrls)
             << qPrintable(path);
         EXPECT_TRUE(resource.value("url").toString().startsWith(server->baseUrl() + QStringLiteral("/"))) << qPrintable(path);
     }
+}
+
+TEST_F(ContentTest, TheBasicValueIsDemandedOnlyWhereTheAppSendsIt)
+{
+    const QString basicPaths[] = {kCategory, kDaily, QStringLiteral("/v1/ios/lesson/dictionary")};
+    const QString query = QStringLiteral("target=1&word_id=910&text=man&from=1&to=4");
+    for (const QString &path : basicPaths) {
+        SCOPED_TRACE(qPrintable(path));
+        EXPECT_EQ(send("GET", path, query, {}, {{"authorization", kBasic}}).status, 200);
+        EXPECT_EQ(send("GET", path, query).status, 401);
+        EXPECT_EQ(send("GET", path, query, {}, {{"authorization", "Basic d3Jvbmc6d3Jvbmc="}}).status, 401);
+    }
+    // Elsewhere the value is a leak: the other requests and the downloads get 400 with it.
+    EXPECT_EQ(send("GET", "/v1/ios/data/apps-info", {}, {}, {{"authorization", kBasic}}).status, 400);
+    EXPECT_EQ(send("GET", "/resources/resources_en_2.zip", {}, {}, {{"authorization", kBasic}}).status, 400);
 }
 
 TEST_F(ContentTest, ArchivesDownloadedFromTheRepliesMatchTheManifest)
@@ -399,4 +484,85 @@ TEST_F(ContentTest, EveryDateHasAPeriodicLesson)
     for (const char *key : {"2025-53", "2026-54", "2026-00", "2026", "2026-12-1x"})
         EXPECT_EQ(basicGet(QStringLiteral("/v1/ios/resources/periodic-lesson/weekly/") + QLatin1String(key)).status, 400) << key;
     EXPECT_EQ(basicGet(QStringLiteral("/v1/ios/resources/periodic-lesson/weekly/2026-53")).status, 200);
+}
+
+TEST_F(ContentTest, TheDictionaryTranslatesEachWordFromTheCourse)
+{
+    struct Case
+    {
+        const char *name;
+        QString query;
+        QJsonArray words;
+    };
+    auto entry = [](int id, const char *original, QJsonArray text, QJsonArray phonetic) {
+        return QJsonObject{{"id", id}, {"original", original}, {"text", text}, {"phonetic", phonetic}};
+    };
+    const Case cases[] = {
+        {"one word", "word_id=910&text=man&from=1&to=4", {entry(910, "man", {"el hombre"}, {QJsonValue()})}},
+        {"with phonetic spelling", "word_id=910&text=man&from=1&to=14", {entry(910, "man", {"남자"}, {"namja"})}},
+        {"a noun with its article, punctuation and case", "word_id=910&text=%C2%A1El%20Hombre!&from=4&to=1",
+         {entry(0, "El", {}, {}), entry(910, "Hombre", {"man"}, {QJsonValue()})}},
+        {"a word with two translations", "word_id=920&text=hola&from=4&to=14",
+         {entry(920, "hola", {"안녕하세요", "안녕"}, {"annyeonghaseyo", "annyeong"})}},
+        {"words the course does not have", "word_id=911&text=the%20woman%20sings&from=1&to=4",
+         {entry(0, "the", {}, {}), entry(911, "woman", {"la mujer"}, {QJsonValue()}), entry(0, "sings", {}, {})}},
+    };
+    for (const Case &c : cases) {
+        const Reply reply = basicGet(QStringLiteral("/v1/ios/lesson/dictionary"), c.query);
+        EXPECT_EQ(jsonOf(reply).value("words").toArray(), c.words) << c.name << ": " << reply.body.constData();
+    }
+}
+
+TEST_F(ContentTest, AbValuesChangeAtRunTime)
+{
+    auto valuesOf = [&](int language) {
+        for (const QJsonValue &test : jsonOf(send("GET", "/v1/ios/data/ab-tests", "_=1.5&type=naio")).value("tests").toArray()) {
+            if (test.toObject().value("languageId").toInt() == language)
+                return test.toObject();
+        }
+        return QJsonObject();
+    };
+    const QJsonObject spanishAtStart = valuesOf(4);
+    ASSERT_FALSE(spanishAtStart.isEmpty());
+
+    // For one language, then for every language; the language's own value wins.
+    EXPECT_EQ(server->control("ab-values", {{"language_id", 4}, {"values", QJsonObject{{"webTranslate", false}, {"nuanceURL", "wss://x"}}}}).status, 200);
+    EXPECT_EQ(server->control("ab-values", {{"values", QJsonObject{{"webTranslate", true}, {"unlimitedHearts", "1"}}}}).status, 200);
+    EXPECT_EQ(valuesOf(4).value("webTranslate"), QJsonValue(false));
+    EXPECT_EQ(valuesOf(4).value("nuanceURL"), QJsonValue("wss://x"));
+    EXPECT_EQ(valuesOf(1).value("webTranslate"), QJsonValue(true));
+    EXPECT_TRUE(valuesOf(1).value("nuanceURL").isUndefined());
+    for (int language : {1, 4, 14})
+        EXPECT_EQ(valuesOf(language).value("unlimitedHearts"), QJsonValue("1")) << language;
+
+    EXPECT_EQ(server->control("ab-values", {{"language_id", 6}, {"values", QJsonObject{}}}).status, 400);
+    EXPECT_EQ(server->control("ab-values", {{"values", QJsonArray{}}}).status, 400);
+
+    // A reset of the store keeps the file's values and drops those set at run time.
+    ASSERT_TRUE(server->store().reset());
+    EXPECT_EQ(valuesOf(4), spanishAtStart);
+}
+
+TEST_F(ContentTest, ABugReportSentAgainIsKeptOnce)
+{
+    server->router().setAccountLookup([](const QString &key) { return key == QLatin1String("key-7") ? 7 : 0; });
+    auto reportCount = [&] { return server->store().value(QStringLiteral("SELECT count(*) FROM bug_report")).toInt(); };
+    auto sendReport = [&](const QByteArray &data, const QByteArray &cookie = {}) {
+        return send("POST", "/v1/ios/bug-report", {}, "{\"data\": " + data + "}",
+                    cookie.isEmpty() ? QHash<QByteArray, QByteArray>{} : QHash<QByteArray, QByteArray>{{"cookie", cookie}})
+            .status;
+    };
+    EXPECT_EQ(sendReport(R"({"installation_id": "inst-1", "created_at": 1700000000.25, "message": "first"})"), 200);
+    EXPECT_EQ(sendReport(R"({"installation_id": "inst-1", "created_at": 1700000000.25, "message": "again"})"), 200);
+    EXPECT_EQ(reportCount(), 1);
+    EXPECT_TRUE(server->store().value(QStringLiteral("SELECT report FROM bug_report")).contains(QLatin1String("again")));
+
+    EXPECT_EQ(sendReport(R"({"installation_id": "inst-2", "created_at": 1700000000.25})"), 200); // another installation
+    EXPECT_EQ(sendReport(R"({"installation_id": "inst-1", "created_at": 1700000001})"), 200);    // a later report
+    EXPECT_EQ(reportCount(), 3);
+
+    // Without an installation the account keys it.
+    EXPECT_EQ(sendReport(R"({"installation_id": null, "created_at": 1700000000.25})", "auth_key=key-7;"), 200);
+    EXPECT_EQ(sendReport(R"({"installation_id": null, "created_at": 1700000000.25})", "auth_key=key-7;"), 200);
+    EXPECT_EQ(reportCount(), 4);
 }

@@ -7,5 +7,7 @@ namespace devserver {
 class Server;
 
 void installArchives(Server &server);
+void installAbTests(Server &server);
+void installReports(Server &server);
 
 } // namespace devserver
