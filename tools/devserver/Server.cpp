@@ -2,6 +2,7 @@
 
 #include "devserver/Identity.h"
 #include "devserver/Social.h"
+#include "devserver/Content.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -77,6 +78,7 @@ bool Server::open(QString *error)
     // The parts of the server add their tables, seeds and routes here.
     installIdentity(*this);
     installSocial(*this);
+    installContent(*this);
     store_.seedIfNew();
     return true;
 }
