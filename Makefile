@@ -17,13 +17,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) --parallel $(JOBS)
 
+# The app talks to the local server (tools/devserver), started for it and stopped with it.
 run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "make run: no display here, so Zentra starts under Xvfb (a virtual display you cannot see)"; \
-	  xvfb-run -a -s "-screen 0 1600x2200x24" $(BUILD)/zentra $(ARGS); \
-	else \
-	  $(BUILD)/zentra $(ARGS); \
-	fi
+	@scripts/run-with-devserver $(BUILD) $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --parallel $(JOBS) --output-on-failure --no-tests=error

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonObject>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -15,11 +16,23 @@ namespace devserver {
 class Faults
 {
 public:
-    void set(const QString &path, const QString &kind, int times);
+    // A fault that acted on one request, with the options it was set with ("duration_ms", ...).
+    struct Taken
+    {
+        QString kind; // empty: none acted
+        QJsonObject options;
+    };
+
+    static const QStringList &transportKinds();
+    static const QStringList &allKinds();
+
+    void set(const QString &path, const QString &kind, int times, const QJsonObject &options = {});
     // Whether a fault of this kind is set for the path; when it is, one of its times is used up.
     bool take(const QString &path, const QString &kind);
     // The kind of the first transport fault set for the path, used up; empty when none.
     QString takeAny(const QString &path, const QStringList &kinds);
+    // The same with the options the fault was set with.
+    Taken takeFirst(const QString &path, const QStringList &kinds);
     // Without using any up.
     bool isSet(const QString &path, const QString &kind) const;
     void clear();
@@ -30,6 +43,7 @@ private:
         QString path;
         QString kind;
         int times = 0;
+        QJsonObject options;
     };
     static bool matches(const QString &pattern, const QString &path);
 

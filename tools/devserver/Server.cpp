@@ -3,53 +3,11 @@
 #include "devserver/Identity.h"
 #include "devserver/Social.h"
 #include "devserver/Content.h"
+#include "devserver/HttpSide.h"
 
 #include <QDir>
-#include <QHostAddress>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QTcpServer>
 
 namespace devserver {
-
-namespace {
-
-QByteArray methodName(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Connect: return "CONNECT";
-    case QHttpServerRequest::Method::Trace: return "TRACE";
-    default: return "UNKNOWN";
-    }
-}
-
-Request requestOf(const QHttpServerRequest &http)
-{
-    Request request;
-    request.method = methodName(http.method());
-    request.path = http.url().path(QUrl::FullyDecoded);
-    request.query = http.query();
-    for (const auto &[name, value] : http.headers())
-        request.headers.insert(name.toLower(), value);
-    request.body = http.body();
-    return request;
-}
-
-} // namespace
-
-struct Server::Http
-{
-    QHttpServer server;
-    quint16 port = 0;
-};
 
 Server::Server(Options options)
     : options_(std::move(options))
@@ -83,7 +41,59 @@ bool Server::open(QString *error)
     return true;
 }
 
-Reply Server::handle(Request &request) { return router_->dispatch(request); }
+Reply Server::handle(Request &request, Delivery *delivery)
+{
+    if (options_.control && request.path.startsWith(QLatin1String("/_control/")))
+        return controlRoute(request);
+
+    const Faults::Taken fault = delivery ? faults_.takeFirst(request.path, Faults::transportKinds()) : Faults::Taken{};
+    Reply reply;
+    if (fault.kind == QLatin1String("timeout"))
+        reply.status = 0; // never answered
+    else if (fault.kind == QLatin1String("status-500"))
+        reply = Reply::error(500, QStringLiteral("a fault set for this path"));
+    else
+        reply = router_->dispatch(request);
+    if (delivery)
+        *delivery = Delivery{fault.kind, fault.options};
+
+    received_.record(request, reply.status, fault.kind);
+    // The path only: queries and bodies may carry keys and passwords.
+    if (fault.kind.isEmpty())
+        qInfo("devserver: %s %s: %d", request.method.constData(), qPrintable(request.path), reply.status);
+    else
+        qInfo("devserver: %s %s: %d with the fault %s", request.method.constData(), qPrintable(request.path), reply.status,
+              qPrintable(fault.kind));
+    return reply;
+}
+
+bool Server::setFault(const QString &path, const QString &kind, int times, const QJsonObject &options, QString *error)
+{
+    QString problem;
+    if (!path.startsWith(QLatin1Char('/')))
+        problem = QStringLiteral("the path must start with /");
+    else if (!Faults::allKinds().contains(kind))
+        problem = QStringLiteral("no fault kind %1 (known: %2)").arg(kind, Faults::allKinds().join(QStringLiteral(", ")));
+    else if (times < 0)
+        problem = QStringLiteral("times must be 0 or more");
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    faults_.set(path, kind, times, options);
+    qInfo("devserver: fault %s set for %s, %d times", qPrintable(kind), qPrintable(path), times);
+    return true;
+}
+
+bool Server::reset()
+{
+    const bool reset = store_.reset();
+    for (const auto &action : std::as_const(resetActions_))
+        action();
+    qInfo("devserver: the store is back to its seed");
+    return reset;
+}
 
 Reply Server::control(const QString &name, const QJsonObject &body)
 {
@@ -95,29 +105,18 @@ Reply Server::control(const QString &name, const QJsonObject &body)
 
 bool Server::listen(QString *error)
 {
-    http_ = std::make_unique<Http>();
-    http_->server.setMissingHandler([this](const QHttpServerRequest &httpRequest, QHttpServerResponder &&responder) {
-        Request request = requestOf(httpRequest);
-        const Reply reply = handle(request);
-        responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-        responder.writeHeader("Content-Type", reply.contentType);
-        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-        for (const auto &[name, value] : reply.headers)
-            responder.writeHeader(name, value);
-        responder.writeBody(reply.body);
-    });
-    http_->port = http_->server.listen(QHostAddress::LocalHost, options_.port);
-    if (http_->port == 0) {
-        if (error)
-            *error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(options_.port);
-        http_.reset();
+    auto http = std::make_unique<HttpSide>(*this);
+    if (!http->listen(options_.port, options_.tlsCertificate, options_.tlsKey, error))
         return false;
-    }
+    http_ = std::move(http);
     return true;
 }
 
-quint16 Server::port() const { return http_ ? http_->port : 0; }
+quint16 Server::port() const { return http_ ? http_->port() : 0; }
 
-QString Server::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+QString Server::baseUrl() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2").arg(http_ && http_->secure() ? QStringLiteral("https") : QStringLiteral("http")).arg(port());
+}
 
 } // namespace devserver

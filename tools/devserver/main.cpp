@@ -1,6 +1,8 @@
 // The local stand-in for the app's server, on 127.0.0.1 only:
-//   devserver [--port N] [--data-dir DIR | --memory] [--content DIR] [--media DIR] [--control] [--google-api-key KEY]
-// It prints "devserver: listening on http://127.0.0.1:<port>" once it answers.
+//   devserver [--port N] [--data-dir DIR | --memory] [--content DIR] [--media DIR] [--course DIR]
+//             [--control] [--tls-cert FILE --tls-key FILE] [--google-api-key KEY]
+// It prints "devserver: listening on http://127.0.0.1:<port>" (https with TLS) once it answers;
+// that line is the only one on standard output, so a script can read the address from it.
 
 #include "devserver/Server.h"
 
@@ -29,7 +31,10 @@ int main(int argc, char **argv)
     const QCommandLineOption control(QStringLiteral("control"), QStringLiteral("Serve /_control/ (faults, reset, received requests)."));
     const QCommandLineOption googleApiKey(QStringLiteral("google-api-key"), QStringLiteral("The key the Google people look-up must carry."),
                                           QStringLiteral("key"), devserver::Options().googleApiKey);
-    parser.addOptions({port, dataDir, memory, content, media, course, control, googleApiKey});
+    const QCommandLineOption tlsCertificate(QStringLiteral("tls-cert"), QStringLiteral("PEM certificate: serve HTTPS (with --tls-key)."),
+                                            QStringLiteral("file"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("PEM private key of --tls-cert."), QStringLiteral("file"));
+    parser.addOptions({port, dataDir, memory, content, media, course, control, tlsCertificate, tlsKey, googleApiKey});
     parser.process(app);
 
     devserver::Options options;
@@ -49,6 +54,12 @@ int main(int argc, char **argv)
     options.courseDir = parser.value(course);
     options.control = parser.isSet(control);
     options.googleApiKey = parser.value(googleApiKey);
+    options.tlsCertificate = parser.value(tlsCertificate);
+    options.tlsKey = parser.value(tlsKey);
+    if (options.tlsCertificate.isEmpty() != options.tlsKey.isEmpty()) {
+        std::fprintf(stderr, "devserver: --tls-cert and --tls-key go together\n");
+        return 2;
+    }
 
     devserver::Server server(options);
     QString error;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "devserver/Http.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+
+namespace devserver {
+
+// What the server received, for tests and for a look during `make run`: method, path, query,
+// headers and JSON or form bodies, with every secret masked before it is kept (the Authorization
+// value after its scheme, the cookie's auth key, passwords, tokens, keys). Bodies of other kinds
+// are kept as their size only. The oldest entries go once `capacity` are kept.
+class ReceivedRequests
+{
+public:
+    static constexpr int capacity = 1000;
+
+    void record(const Request &request, int status, const QString &fault);
+    QJsonArray list() const;
+    void clear() { entries_.clear(); }
+
+private:
+    QList<QJsonObject> entries_;
+};
+
+// Whether a field, query item or cookie of this name carries a secret that is never kept or logged.
+bool isSecretName(const QString &name);
+QByteArray maskedHeader(const QByteArray &name, const QByteArray &value);
+QString maskedForm(const QString &encoded);
+QJsonValue maskedJson(const QJsonValue &value);
+
+} // namespace devserver
