@@ -18,7 +18,7 @@ using namespace devserver;
 
 namespace {
 
-const QByteArray kBasic = "Basic emVudHJhOnplbnRyYQ==";
+const QByteArray kBasic = devserver::Options().basicAuthorization;
 
 QString md5Hex(const QByteArray &bytes) { return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()); }
 

@@ -465,7 +465,7 @@ TEST_F(Graph, ABadTokenIsRefusedInTheGraphsErrorForm)
         {"expired token", "GET", QStringLiteral("/me"), {{"authorization", "Bearer " + expired.toLatin1()}}, 400, 190},
         {"a google token", "GET", QStringLiteral("/me"), {{"authorization", "Bearer " + googleToken.toLatin1()}}, 400, 190},
         {"unknown token on a post", "POST", QStringLiteral("/me/feed?message=hi&access_token=nobodys"), {}, 400, 190},
-        {"the app's basic value leaking here", "GET", QStringLiteral("/me"), {{"authorization", "Basic emVudHJhOnplbnRyYQ=="}}, 400, 0},
+        {"the app's basic value leaking here", "GET", QStringLiteral("/me"), {{"authorization", devserver::Options().basicAuthorization}}, 400, 0},
     };
     for (const Case &c : cases) {
         const Reply reply = handle(request(c.method, c.target, c.headers));
@@ -578,7 +578,7 @@ TEST_F(IdentityTest, ThePeopleLookUpWantsTheConfiguredKey)
         {"no key", QStringLiteral("/plus/v1/people/110000000000000000009?fields=image/url"), {}, 403, QStringLiteral("dailyLimitExceededUnreg")},
         {"another field", QStringLiteral("/plus/v1/people/110000000000000000009?fields=emails&key=") + key, {}, 400, QStringLiteral("invalidParameter")},
         {"credentials sent along", QStringLiteral("/plus/v1/people/110000000000000000009?fields=image/url&key=") + key,
-         {{"authorization", "Basic emVudHJhOnplbnRyYQ=="}}, 400, {}},
+         {{"authorization", devserver::Options().basicAuthorization}}, 400, {}},
     };
     for (const Case &c : cases) {
         const Reply reply = handle(request("GET", c.target, c.headers));

@@ -26,7 +26,8 @@ struct Options
     QString courseDir = {}; // the course sources (chatbot scripts, dictionary)
     bool control = false;       // serve /_control/
     bool strict = true;         // Authorization on an open route is a 400
-    QByteArray basicAuthorization = "Basic emVudHJhOnplbnRyYQ=="; // "zentra:zentra"
+    // The fixed Basic value the app sends with the dictionary and resource look-ups.
+    QByteArray basicAuthorization = "Basic cXc5TnZwN2JmS2wyUnRzOHdYbTFIZ2pWZUM2dXlBOmc4TQ==";
     // The key the Google people look-up must carry; the app's own default, so it works unchanged.
     QString googleApiKey = QStringLiteral("AIzaTq4Wm9Xc2Rv7Nh1Lb8Kd3Pz6Fs0Gj5Yx2Ue");
     QString tlsCertificate = {}; // PEM files; both set: HTTPS
