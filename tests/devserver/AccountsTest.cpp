@@ -638,9 +638,14 @@ TEST_F(AccountsTest, StreakDaysAreTheLastSevenDaysWithTheirPoints)
     ASSERT_EQ(addLog(key, unitLog(0, QStringLiteral("3"), now() - 8 * 86400, now() - 8 * 86400, 1, 3, 99), QStringLiteral("Europe/Berlin")).status,
               200);
 
+    const QDate todayBefore = QDateTime::currentDateTimeUtc().toTimeZone(berlin).date();
     const QJsonArray days = at(sync(key), QStringLiteral("profiles[0].streak_days")).toArray();
     ASSERT_EQ(days.size(), 7);
-    const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(berlin).date();
+    // The learner's day in the account's time zone (the one its logs came with); midnight may
+    // pass while the request runs.
+    QDate today = QDateTime::currentDateTimeUtc().toTimeZone(berlin).date();
+    if (days.last().toObject().value(QStringLiteral("date")).toString() == todayBefore.toString(QStringLiteral("yyyy-MM-dd")))
+        today = todayBefore;
     const QString pointsDay = QDateTime::fromMSecsSinceEpoch(qint64(twoDaysAgo * 1000), berlin).date().toString(QStringLiteral("yyyy-MM-dd"));
     int total = 0;
     for (int i = 0; i < 7; ++i) {
