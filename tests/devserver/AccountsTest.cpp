@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QTimeZone>
 #include <QUrl>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 using namespace devserver;
@@ -179,10 +180,14 @@ protected:
                     key);
     }
     int rows(const QString &table) { return server.store().value(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
+    // Beside the seeded players.
+    int accounts() { return server.store().value(QStringLiteral("SELECT count(*) FROM account WHERE seeded = 0")).toInt(); }
     void addIdentity(const QString &provider, const QString &token, const QString &identity, const QString &email)
     {
-        ASSERT_TRUE(server.store().run(QStringLiteral("INSERT INTO identity_token (provider, token, identity_id, email, name) VALUES (?, ?, ?, ?, ?)"),
-                                       {provider, token, identity, email, QStringLiteral("Social Name")}));
+        // As the identity provider issues them.
+        ASSERT_TRUE(server.store().run(QStringLiteral("INSERT INTO identity_token (provider, token, identity_id, email, name, expires_at) "
+                                                      "VALUES (?, ?, ?, ?, ?, ?)"),
+                                       {provider, token, identity, email, QStringLiteral("Social Name"), now() + 3600}));
     }
 
     static Options inMemory()
@@ -502,17 +507,17 @@ TEST_F(AccountsTest, ARepeatedGuestRequestGetsTheSameGuestUntilItsKeyIsUsed)
     EXPECT_EQ(at(again, QStringLiteral("user.muid")), at(first, QStringLiteral("user.muid")));
     EXPECT_EQ(at(again, QStringLiteral("user.name")).toString(), QStringLiteral("Eve"));
     EXPECT_EQ(at(again, QStringLiteral("profiles[0].score")).toInt(), 25);
-    EXPECT_EQ(rows(QStringLiteral("account")), 1);
+    EXPECT_EQ(accounts(), 1);
 
     // Once the key has been used, the installation's next guest is a new one.
     sync(at(again, QStringLiteral("user.auth_key")).toString());
     const QJsonObject later = json(post(QStringLiteral("user/new"), {{QStringLiteral("installation_id"), QStringLiteral("INST-G")}}));
     EXPECT_NE(at(later, QStringLiteral("user.auth_key")), at(first, QStringLiteral("user.auth_key")));
-    EXPECT_EQ(rows(QStringLiteral("account")), 2);
+    EXPECT_EQ(accounts(), 2);
     // Without an installation there is nothing to recognise.
     post(QStringLiteral("user/new"), {{QStringLiteral("installation_id"), QJsonValue::Null}});
     post(QStringLiteral("user/new"), {{QStringLiteral("installation_id"), QJsonValue::Null}});
-    EXPECT_EQ(rows(QStringLiteral("account")), 4);
+    EXPECT_EQ(accounts(), 4);
 }
 
 TEST_F(AccountsTest, AnInstallationRegisteredTwiceIsOneRow)
@@ -533,12 +538,12 @@ TEST_F(AccountsTest, SignUpFromAGuestKeepsItsProgress)
 {
     const QString key = guest(QStringLiteral("INST-S"), {profileWithCompletions(40, {lessonCompleted(7, 2, 1, 2)}, {seconds(3, 90, 0)})});
     ASSERT_EQ(addLog(key, unitLog(0, QStringLiteral("8"), now() - 60, now() - 30, 1, 3, 15)).status, 200);
-    const QString muid = server.store().value(QStringLiteral("SELECT muid FROM account"));
+    const QString muid = server.store().value(QStringLiteral("SELECT muid FROM account WHERE seeded = 0"));
 
     const QString registered = signUp(QStringLiteral("guest@example.com"), key);
     const QJsonObject reply = sync(registered);
 
-    EXPECT_EQ(rows(QStringLiteral("account")), 1);
+    EXPECT_EQ(accounts(), 1);
     EXPECT_EQ(at(reply, QStringLiteral("user.muid")).toString(), muid);
     EXPECT_EQ(at(reply, QStringLiteral("user.state")).toInt(), 1);
     EXPECT_EQ(at(reply, QStringLiteral("profiles[0].score")).toInt(), 40);
@@ -686,7 +691,7 @@ TEST_F(AccountsTest, APasswordIsNeverLoggedNorStoredInClear)
             for (const QString &value : row)
                 EXPECT_FALSE(value.contains(kPassword)) << qPrintable(table.value(QStringLiteral("name")));
     // Each account has a salt of its own: the same password hashes differently.
-    const SQLRows hashes = server.store().query(QStringLiteral("SELECT password_hash, password_salt FROM account WHERE email IS NOT NULL"));
+    const SQLRows hashes = server.store().query(QStringLiteral("SELECT password_hash, password_salt FROM account WHERE password_hash IS NOT NULL"));
     ASSERT_EQ(hashes.size(), 2);
     EXPECT_NE(hashes[0].value(QStringLiteral("password_salt")), hashes[1].value(QStringLiteral("password_salt")));
 }
@@ -749,16 +754,30 @@ TEST_F(AccountsTest, AnotherLearnersProfileSaysWhetherTheLearnerFollowsThem)
     sync(shownKey, {profileWithCompletions(70, {}, {})});
     ASSERT_EQ(addLog(shownKey, unitLog(0, QStringLiteral("1"), now() - 100, now() - 50, 1, 3, 90)).status, 200);
     const QString muid = server.store().value(QStringLiteral("SELECT muid FROM account WHERE email = 'shown@example.com'"));
-    // The friends part's table, as it keeps it.
-    server.store().run(QStringLiteral("CREATE TABLE IF NOT EXISTS follow (follower_id INTEGER, followed_id INTEGER)"));
-    server.store().run(QStringLiteral("INSERT INTO follow SELECT a.id, b.id FROM account a, account b WHERE a.email = 'viewer@example.com' "
-                                      "AND b.email = 'shown@example.com'"));
+    ASSERT_EQ(post(QStringLiteral("user/friends/add"), {{QStringLiteral("muid"), muid}}, viewer).status, 200);
 
     const QJsonObject shown = json(send("GET", QStringLiteral("/v1/ios/user/profiles/") + muid, QByteArray(), viewer));
     EXPECT_EQ(at(shown, QStringLiteral("user.following")), QJsonValue(true));
     EXPECT_EQ(at(shown, QStringLiteral("user.score")).toInt(), 90); // the logs show more than the profile said
     const QJsonObject bySelf = json(send("GET", QStringLiteral("/v1/ios/user/profiles/") + muid, QByteArray(), shownKey));
     EXPECT_EQ(at(bySelf, QStringLiteral("user.following")), QJsonValue(false));
+}
+
+TEST_F(AccountsTest, ASeededPlayersProfileShowsThePointsTheLeaderboardCounts)
+{
+    Request board;
+    board.method = "GET";
+    board.path = QStringLiteral("/v1/ios/leaderboard/users");
+    board.query = QUrlQuery(QStringLiteral("type=score&scope=global&target=14"));
+    const QJsonObject first = at(json(server.handle(board)), QStringLiteral("leaderboard[0]")).toObject();
+    ASSERT_FALSE(first.isEmpty());
+    Request profile;
+    profile.method = "GET";
+    profile.path = QStringLiteral("/v1/ios/user/profiles/") + first.value(QStringLiteral("muid")).toString();
+    profile.query = QUrlQuery(QStringLiteral("target=14"));
+    const QJsonObject user = json(server.handle(profile)).value(QStringLiteral("user")).toObject();
+    EXPECT_EQ(user.value(QStringLiteral("score")), first.value(QStringLiteral("score")));
+    EXPECT_EQ(user.value(QStringLiteral("languages")), first.value(QStringLiteral("languages")));
 }
 
 } // namespace

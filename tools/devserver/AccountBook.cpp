@@ -51,8 +51,8 @@ QStringList AccountBook::schema()
         // Guests (state 0) and registered accounts (state 1); the seeded players are accounts too.
         // A guest merged into an account at log-in keeps its row, pointing at the account.
         QStringLiteral("CREATE TABLE IF NOT EXISTS account (id INTEGER PRIMARY KEY, muid TEXT UNIQUE, auth_key TEXT UNIQUE, "
-                       "state INTEGER NOT NULL DEFAULT 0, email TEXT, name TEXT, country TEXT, native TEXT, facebook TEXT, "
-                       "google TEXT, picture INTEGER NOT NULL DEFAULT 0, password_hash TEXT, password_salt TEXT, "
+                       "state INTEGER NOT NULL DEFAULT 0, email TEXT, name TEXT, country TEXT, native TEXT, facebook_id TEXT, "
+                       "google_id TEXT, picture INTEGER NOT NULL DEFAULT 0, password_hash TEXT, password_salt TEXT, "
                        "mother_lang INTEGER, target_lang INTEGER, time_zone TEXT, created_installation_id TEXT, "
                        "key_used INTEGER NOT NULL DEFAULT 0, merged_into INTEGER, seeded INTEGER NOT NULL DEFAULT 0, "
                        "created_at REAL, updated_at REAL)"),
@@ -62,8 +62,6 @@ QStringList AccountBook::schema()
                        "account_id INTEGER, user_id TEXT, bundle_id TEXT, app_version TEXT, app_build TEXT, "
                        "locale_identifier TEXT, time_zone TEXT, country TEXT, device_name TEXT, os_version TEXT, "
                        "fresh_install INTEGER, created_at REAL, updated_at REAL, received_at REAL)"),
-        // Filled by the identity provider as it issues tokens; read here to sign learners in.
-        QStringLiteral("CREATE TABLE IF NOT EXISTS identity_token (provider TEXT, token TEXT, identity_id TEXT, email TEXT, name TEXT)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS profile (account_id INTEGER NOT NULL, target_language_id INTEGER NOT NULL, "
                        "difficulty INTEGER, score INTEGER NOT NULL DEFAULT 0, level INTEGER NOT NULL DEFAULT 1, "
                        "streak_date TEXT, streak_count INTEGER NOT NULL DEFAULT 0, streak_record INTEGER NOT NULL DEFAULT 0, "
@@ -177,20 +175,14 @@ qint64 AccountBook::accountWithEmail(const QString &email, qint64 except)
 
 qint64 AccountBook::accountWithIdentity(const QString &provider, const QString &identity)
 {
-    const QString column = provider == QLatin1String("google") ? QStringLiteral("google") : QStringLiteral("facebook");
+    const QString column = identityColumn(provider);
     return store_.value(QStringLiteral("SELECT id FROM account WHERE %1 = ? AND merged_into IS NULL LIMIT 1").arg(column), {identity})
         .toLongLong();
 }
 
-std::optional<AccountBook::Identity> AccountBook::identityOfToken(const QString &provider, const QString &token)
+QString AccountBook::identityColumn(const QString &provider)
 {
-    const SQLRows rows = store_.query(QStringLiteral("SELECT identity_id, email, name FROM identity_token WHERE provider = ? AND token = ? "
-                                                     "AND identity_id IS NOT NULL ORDER BY rowid DESC LIMIT 1"),
-                                      {provider, token});
-    if (rows.isEmpty())
-        return std::nullopt;
-    const SQLRow &row = rows.first();
-    return Identity{textOf(row, QStringLiteral("identity_id")), textOf(row, QStringLiteral("email")), textOf(row, QStringLiteral("name"))};
+    return provider == QLatin1String("google") ? QStringLiteral("google_id") : QStringLiteral("facebook_id");
 }
 
 void AccountBook::update(qint64 id, const QVariantHash &columns)
@@ -307,13 +299,13 @@ QJsonObject AccountBook::userForm(qint64 id)
         {QStringLiteral("user_id"), QString::number(id)},
         {QStringLiteral("native"), jsonText(row, QStringLiteral("native"))},
         {QStringLiteral("muid"), jsonText(row, QStringLiteral("muid"))},
-        {QStringLiteral("facebook"), jsonText(row, QStringLiteral("facebook"))},
-        {QStringLiteral("google"), jsonText(row, QStringLiteral("google"))},
+        {QStringLiteral("facebook"), jsonText(row, QStringLiteral("facebook_id"))},
+        {QStringLiteral("google"), jsonText(row, QStringLiteral("google_id"))},
         {QStringLiteral("state"), row.value(QStringLiteral("state")).toInt()},
         {QStringLiteral("country"), jsonText(row, QStringLiteral("country"))},
         {QStringLiteral("name"), jsonText(row, QStringLiteral("name"))},
         {QStringLiteral("email"), jsonText(row, QStringLiteral("email"))},
-        {QStringLiteral("picture"), row.value(QStringLiteral("picture")) != QLatin1String("0")},
+        {QStringLiteral("picture"), flagOf(row, QStringLiteral("picture"))},
         {QStringLiteral("auth_key"), jsonText(row, QStringLiteral("auth_key"))},
         {QStringLiteral("created_at"), jsonNumber(row, QStringLiteral("created_at"))},
         {QStringLiteral("updated_at"), jsonNumber(row, QStringLiteral("updated_at"))},

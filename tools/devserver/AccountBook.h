@@ -47,14 +47,8 @@ public:
     qint64 accountWithEmail(const QString &email, qint64 except = 0);
     // The account linked to an identity of "facebook" or "google"; 0 when none.
     qint64 accountWithIdentity(const QString &provider, const QString &identity);
-    // The identity the identity provider issued a token (or code) for.
-    struct Identity
-    {
-        QString id;
-        QString email;
-        QString name;
-    };
-    std::optional<Identity> identityOfToken(const QString &provider, const QString &token);
+    // The account column of an identity of "facebook" or "google".
+    static QString identityColumn(const QString &provider);
     // Sets columns of the account (names from this code only) and its update time.
     void update(qint64 id, const QVariantHash &columns);
     void setPassword(qint64 id, const QString &password);

@@ -3,6 +3,7 @@
 
 #include "devserver/AccountBook.h"
 #include "devserver/AccountValues.h"
+#include "devserver/Leaderboards.h"
 
 #include <QDate>
 #include <QMap>
@@ -513,35 +514,36 @@ std::optional<QJsonObject> AccountBook::publicProfile(const QString &muid, std::
     const qint64 id = row.value(QStringLiteral("id")).toLongLong();
     const qint64 shown = language.value_or(row.value(QStringLiteral("target_lang")).toLongLong());
 
+    // The languages and points the leaderboards show for the same person: logs and, for a seeded
+    // player, its seeded months.
     QJsonArray languages;
-    for (const SQLRow &entry : store_.query(QStringLiteral("SELECT target_language_id FROM profile WHERE account_id = ? UNION "
-                                                           "SELECT target_language_id FROM learning_unit_log WHERE account_id = ? ORDER BY 1"),
-                                            {id, id}))
+    for (const SQLRow &entry : store_.query(QStringLiteral("SELECT target_language_id FROM profile WHERE account_id = ?1 UNION "
+                                                           "SELECT target_language_id FROM learning_unit_log WHERE account_id = ?1 UNION "
+                                                           "SELECT target_language_id FROM seeded_month WHERE account_id = ?1 ORDER BY 1"),
+                                            {id}))
         languages.append(entry.value(QStringLiteral("target_language_id")).toLongLong());
+    leaderboards::Counting counting;
+    counting.language = int(shown);
+    counting.today = QDateTime::currentDateTimeUtc().date();
+    const qint64 points = leaderboards::points(store_, counting, id).value(id);
     const SQLRows profile = store_.query(QStringLiteral("SELECT score, level, streak_count FROM profile WHERE account_id = ? AND "
                                                         "target_language_id = ?"),
                                          {id, shown});
-    const qint64 logPoints = store_.value(QStringLiteral("SELECT coalesce(sum(score), 0) FROM learning_unit_log WHERE account_id = ? AND "
-                                                         "target_language_id = ?"),
-                                          {id, shown})
-                                 .toLongLong();
-    // Friends are the follow rows of the friends part; without that part no one follows anyone.
-    bool following = false;
-    if (viewer != 0 && !store_.value(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'follow'")).isEmpty())
-        following = !store_.value(QStringLiteral("SELECT 1 FROM follow WHERE follower_id = ? AND followed_id = ?"), {viewer, id}).isEmpty();
+    const bool following = viewer != 0
+        && !store_.value(QStringLiteral("SELECT 1 FROM follow WHERE follower_id = ? AND followed_id = ?"), {viewer, id}).isEmpty();
 
     const SQLRow stats = profile.isEmpty() ? SQLRow() : profile.first();
     return QJsonObject{
         {QStringLiteral("id"), id},
         {QStringLiteral("muid"), jsonText(row, QStringLiteral("muid"))},
-        {QStringLiteral("facebook"), jsonText(row, QStringLiteral("facebook"))},
-        {QStringLiteral("google"), jsonText(row, QStringLiteral("google"))},
+        {QStringLiteral("facebook"), jsonText(row, QStringLiteral("facebook_id"))},
+        {QStringLiteral("google"), jsonText(row, QStringLiteral("google_id"))},
         {QStringLiteral("country"), jsonText(row, QStringLiteral("country"))},
         {QStringLiteral("name"), jsonText(row, QStringLiteral("name"))},
-        {QStringLiteral("picture"), row.value(QStringLiteral("picture")) != QLatin1String("0")},
+        {QStringLiteral("picture"), flagOf(row, QStringLiteral("picture"))},
         {QStringLiteral("following"), following},
         {QStringLiteral("languages"), languages},
-        {QStringLiteral("score"), qMax(stats.value(QStringLiteral("score")).toLongLong(), logPoints)},
+        {QStringLiteral("score"), qMax(stats.value(QStringLiteral("score")).toLongLong(), points)},
         {QStringLiteral("level"), qMax<qint64>(stats.value(QStringLiteral("level")).toLongLong(), 1)},
         {QStringLiteral("streak"), stats.value(QStringLiteral("streak_count")).toLongLong()},
     };

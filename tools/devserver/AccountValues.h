@@ -39,6 +39,13 @@ inline QJsonValue jsonInteger(const SQLRow &row, const QString &column)
     return value == sqlNullText() ? QJsonValue(QJsonValue::Null) : QJsonValue(value.toLongLong());
 }
 
+// A flag column: set when it holds something other than 0.
+inline bool flagOf(const SQLRow &row, const QString &column)
+{
+    const QString value = textOf(row, column);
+    return !value.isEmpty() && value != QLatin1String("0");
+}
+
 // A column as a bound value of its type; NULL for NULL. (Text bound into a numeric comparison
 // would compare as text.)
 inline QVariant integerOf(const SQLRow &row, const QString &column)

@@ -1,6 +1,7 @@
 #include "devserver/Accounts.h"
 
 #include "devserver/AccountBook.h"
+#include "devserver/Identity.h"
 #include "devserver/Server.h"
 
 #include <QRegularExpression>
@@ -339,7 +340,7 @@ Reply social(Server &server, Request &request, const QString &provider, bool con
         body.object(QStringLiteral("installation_analytics"));
         if (body.problems().any())
             return Reply();
-        const std::optional<AccountBook::Identity> identity = book.identityOfToken(provider, *code);
+        const std::optional<Identity> identity = identityOfToken(server.store(), provider, *code);
         if (!identity)
             return applicationError(request, codeKey, QStringLiteral("unknown"));
 
@@ -353,7 +354,7 @@ Reply social(Server &server, Request &request, const QString &provider, bool con
             if (linked != 0 && linked != current->id)
                 return applicationError(request, provider, QStringLiteral("taken"));
             account = current->id;
-            book.update(account, {{provider, identity->id}, {QStringLiteral("state"), 1}});
+            book.update(account, {{AccountBook::identityColumn(provider), identity->id}, {QStringLiteral("state"), 1}});
             how = QStringLiteral("connected");
         } else if (linked != 0) {
             account = linked;
@@ -369,7 +370,7 @@ Reply social(Server &server, Request &request, const QString &provider, bool con
                 return Reply();
             const std::optional<AccountBook::Account> taken = book.account(account);
             QVariantHash columns = languages;
-            columns.insert(provider, identity->id);
+            columns.insert(AccountBook::identityColumn(provider), identity->id);
             columns.insert(QStringLiteral("state"), 1);
             if (taken && taken->name.isEmpty() && !identity->name.isEmpty())
                 columns.insert(QStringLiteral("name"), identity->name);
