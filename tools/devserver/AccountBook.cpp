@@ -17,9 +17,9 @@ constexpr int kPasswordBytes = 32;
 
 QByteArray randomBytes(int count)
 {
-    QByteArray bytes(count, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), count / 4);
-    return bytes;
+    QList<quint32> words((count + 3) / 4);
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char *>(words.constData()), count);
 }
 
 QByteArray passwordHash(const QString &password, const QByteArray &salt)
