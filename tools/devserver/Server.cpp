@@ -1,5 +1,6 @@
 #include "devserver/Server.h"
 
+#include "devserver/Accounts.h"
 #include "devserver/Identity.h"
 #include "devserver/Social.h"
 #include "devserver/Content.h"
@@ -35,6 +36,8 @@ bool Server::open(QString *error)
     router_ = std::make_unique<Router>(store_, Router::Settings{options_.basicAuthorization, options_.strict});
     // The parts of the server add their tables, seeds and routes here.
     installIdentity(*this);
+    // Accounts before the parts that read its tables, so its statements make them.
+    installAccounts(*this);
     installSocial(*this);
     installContent(*this);
     store_.seedIfNew();
