@@ -130,6 +130,7 @@ TEST(ReceivedRequests, KeepAndLogNoSecret)
         return Reply::json({{QStringLiteral("user"), QJsonObject{{QStringLiteral("auth_key"), QStringLiteral("REPLY-KEY")}}}});
     });
     server.router().add("POST", QStringLiteral("/test/token"), Access::Open, [](Request &) { return Reply::json({}); });
+    ASSERT_TRUE(server.store().run(QStringLiteral("INSERT INTO account (muid, auth_key) VALUES ('m-test', 'COOKIE-KEY')")));
 
     const QStringList secrets{QStringLiteral("COOKIE-KEY"), QStringLiteral("hunter2"), QStringLiteral("NESTED-TOKEN"),
                               QStringLiteral("QUERY-TOKEN"), QStringLiteral("VERIFIER"), QStringLiteral("REPLY-KEY"),

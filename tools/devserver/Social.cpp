@@ -155,16 +155,7 @@ void installSocial(Server &server)
 {
     Store &store = server.store();
     store.addSchema({
-        // The accounts part owns "account" and "learning_unit_log" and creates them with all their
-        // columns first; these statements only make sure the columns read here exist when it has not.
-        QStringLiteral("CREATE TABLE IF NOT EXISTS account (id INTEGER PRIMARY KEY, muid TEXT UNIQUE, auth_key TEXT UNIQUE, "
-                       "state INTEGER NOT NULL DEFAULT 0, email TEXT, name TEXT, country TEXT, facebook_id TEXT, "
-                       "google_id TEXT, picture INTEGER DEFAULT 0, seeded INTEGER NOT NULL DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS learning_unit_log (id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL, "
-                       "target_language_id INTEGER, unit_type INTEGER, unit_id TEXT, stars INTEGER, score INTEGER, "
-                       "time_spent REAL, quiz_index INTEGER, difficulty INTEGER, rating REAL, done INTEGER NOT NULL DEFAULT 0, "
-                       "failed INTEGER NOT NULL DEFAULT 0, duplicated INTEGER NOT NULL DEFAULT 0, created_at REAL, "
-                       "updated_at REAL, UNIQUE (account_id, target_language_id, unit_type, unit_id, created_at))"),
+        // "account" and "learning_unit_log" belong to the accounts part, installed before this one.
         QStringLiteral("CREATE TABLE IF NOT EXISTS follow (follower_id INTEGER NOT NULL REFERENCES account (id) ON DELETE CASCADE, "
                        "followed_id INTEGER NOT NULL REFERENCES account (id) ON DELETE CASCADE, "
                        "PRIMARY KEY (follower_id, followed_id))"),
