@@ -77,7 +77,9 @@ void installContent(Server &server)
 
     auto dictionary = std::make_shared<Dictionary>();
     QStringList problems;
-    if (!dictionary->load(server.options().courseDir, &problems))
+    if (server.options().courseDir.isEmpty())
+        qInfo("devserver: no course folder; the dictionary knows no words");
+    else if (!dictionary->load(server.options().courseDir, &problems))
         qWarning("devserver: course %s: %s; the dictionary knows no words", qPrintable(server.options().courseDir),
                  qPrintable(problems.value(0)));
     Router &router = server.router();
