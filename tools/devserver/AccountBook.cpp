@@ -1,6 +1,6 @@
 #include "devserver/AccountBook.h"
 
-#include "devserver/AccountValues.h"
+#include "devserver/RowValues.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

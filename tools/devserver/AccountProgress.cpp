@@ -2,7 +2,7 @@
 // the app's payloads bring them and as the account replies give them back.
 
 #include "devserver/AccountBook.h"
-#include "devserver/AccountValues.h"
+#include "devserver/RowValues.h"
 #include "devserver/Leaderboards.h"
 
 #include <QDate>

@@ -1,3 +1,4 @@
+#include "devserver/RowValues.h"
 #include "devserver/Identity.h"
 
 #include "devserver/Server.h"
@@ -46,13 +47,7 @@ const Provider *providerNamed(const QString &name)
     return nullptr;
 }
 
-qint64 nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
-
-QString column(const SQLRow &row, const QString &name)
-{
-    const QString value = row.value(name);
-    return value == sqlNullText() ? QString() : value;
-}
+qint64 wholeSecondsNow() { return QDateTime::currentSecsSinceEpoch(); }
 
 QString randomText(int bytes)
 {
@@ -160,9 +155,9 @@ std::optional<Answer> takeNextAnswer(Store &store, const Provider &provider)
         return std::nullopt;
     store.run(QStringLiteral("DELETE FROM identity_next WHERE provider = ?"), {provider.name});
     const SQLRow &row = rows.first();
-    return Answer{column(row, QStringLiteral("answer")) == QLatin1String("allow"),
-                  {column(row, QStringLiteral("identity_id")), column(row, QStringLiteral("email")), column(row, QStringLiteral("name")),
-                   column(row, QStringLiteral("picture"))}};
+    return Answer{textOf(row, QStringLiteral("answer")) == QLatin1String("allow"),
+                  {textOf(row, QStringLiteral("identity_id")), textOf(row, QStringLiteral("email")), textOf(row, QStringLiteral("name")),
+                   textOf(row, QStringLiteral("picture"))}};
 }
 
 Reply authorizationPage(const Provider &provider, const Authorization &authorization)
@@ -236,7 +231,7 @@ Reply authorize(Store &store, const Provider &provider, Request &request)
     store.run(QStringLiteral("INSERT INTO identity_code (code, provider, client_id, redirect_uri, state, challenge, scope, identity_id, email, name, "
                              "picture, expires_at, used) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
               {code, provider.name, authorization.clientId, authorization.redirectUri, authorization.state, authorization.challenge,
-               authorization.scope, who.id, who.email, who.name, who.picture, nowSeconds() + CodeLifetimeSeconds});
+               authorization.scope, who.id, who.email, who.name, who.picture, wholeSecondsNow() + CodeLifetimeSeconds});
     return redirectTo(withParameters(authorization.redirectUri, {{QStringLiteral("code"), code}, {QStringLiteral("state"), authorization.state}}));
 }
 
@@ -260,29 +255,29 @@ Reply exchangeCode(Store &store, const Provider &provider, Request &request)
     }
 
     const SQLRows rows = store.query(QStringLiteral("SELECT * FROM identity_code WHERE code = ? AND provider = ?"), {given.value(QStringLiteral("code")), provider.name});
-    if (rows.isEmpty() || column(rows.first(), QStringLiteral("expires_at")).toLongLong() <= nowSeconds())
+    if (rows.isEmpty() || textOf(rows.first(), QStringLiteral("expires_at")).toLongLong() <= wholeSecondsNow())
         return refuse(QStringLiteral("invalid_grant"), QStringLiteral("the code is unknown or expired"));
     const SQLRow &issued = rows.first();
-    if (column(issued, QStringLiteral("used")) != QLatin1String("0"))
+    if (textOf(issued, QStringLiteral("used")) != QLatin1String("0"))
         return refuse(QStringLiteral("invalid_grant"), QStringLiteral("the code was used already"));
-    if (column(issued, QStringLiteral("client_id")) != given.value(QStringLiteral("client_id")))
+    if (textOf(issued, QStringLiteral("client_id")) != given.value(QStringLiteral("client_id")))
         return refuse(QStringLiteral("invalid_grant"), QStringLiteral("the code was issued to another client"));
-    if (column(issued, QStringLiteral("redirect_uri")) != given.value(QStringLiteral("redirect_uri")))
+    if (textOf(issued, QStringLiteral("redirect_uri")) != given.value(QStringLiteral("redirect_uri")))
         return refuse(QStringLiteral("invalid_grant"), QStringLiteral("redirect_uri differs from the authorization's"));
-    if (column(issued, QStringLiteral("state")) != given.value(QStringLiteral("state")))
+    if (textOf(issued, QStringLiteral("state")) != given.value(QStringLiteral("state")))
         return refuse(QStringLiteral("invalid_grant"), QStringLiteral("state differs from the authorization's"));
     const QString verifier = given.value(QStringLiteral("code_verifier"));
-    if (!isPkceText(verifier, 43, 128) || challengeOf(verifier) != column(issued, QStringLiteral("challenge")))
+    if (!isPkceText(verifier, 43, 128) || challengeOf(verifier) != textOf(issued, QStringLiteral("challenge")))
         return refuse(QStringLiteral("invalid_grant"), QStringLiteral("code_verifier does not match the code_challenge"));
 
     const QString token = randomText(32);
-    const QString scope = column(issued, QStringLiteral("scope"));
+    const QString scope = textOf(issued, QStringLiteral("scope"));
     store.run(QStringLiteral("UPDATE identity_code SET used = 1 WHERE code = ?"), {given.value(QStringLiteral("code"))});
     store.run(QStringLiteral("INSERT INTO identity_token (provider, token, identity_id, email, name, picture, scope, expires_at) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-              {provider.name, token, column(issued, QStringLiteral("identity_id")), column(issued, QStringLiteral("email")),
-               column(issued, QStringLiteral("name")), column(issued, QStringLiteral("picture")), scope,
-               nowSeconds() + provider.tokenLifetimeSeconds});
+              {provider.name, token, textOf(issued, QStringLiteral("identity_id")), textOf(issued, QStringLiteral("email")),
+               textOf(issued, QStringLiteral("name")), textOf(issued, QStringLiteral("picture")), scope,
+               wholeSecondsNow() + provider.tokenLifetimeSeconds});
     Reply reply = Reply::json({{QStringLiteral("access_token"), token},
                                {QStringLiteral("token_type"), QStringLiteral("bearer")},
                                {QStringLiteral("expires_in"), provider.tokenLifetimeSeconds},
@@ -365,8 +360,8 @@ std::optional<Identity> knownIdentity(Store &store, const Provider &provider, co
                                                     "ORDER BY rowid DESC LIMIT 1"),
                                      {provider.name, id});
     if (!rows.isEmpty())
-        return Identity{id, column(rows.first(), QStringLiteral("email")), column(rows.first(), QStringLiteral("name")),
-                        column(rows.first(), QStringLiteral("picture"))};
+        return Identity{id, textOf(rows.first(), QStringLiteral("email")), textOf(rows.first(), QStringLiteral("name")),
+                        textOf(rows.first(), QStringLiteral("picture"))};
     if (id == provider.fallback.id)
         return provider.fallback;
     return std::nullopt;
@@ -642,12 +637,12 @@ std::optional<Identity> identityOfToken(Store &store, const QString &provider, c
 {
     const SQLRows rows = store.query(QStringLiteral("SELECT identity_id, email, name, picture FROM identity_token "
                                                     "WHERE provider = ? AND token = ? AND expires_at > ?"),
-                                     {provider, token, nowSeconds()});
+                                     {provider, token, wholeSecondsNow()});
     if (rows.isEmpty())
         return std::nullopt;
     const SQLRow &row = rows.first();
-    return Identity{column(row, QStringLiteral("identity_id")), column(row, QStringLiteral("email")), column(row, QStringLiteral("name")),
-                    column(row, QStringLiteral("picture"))};
+    return Identity{textOf(row, QStringLiteral("identity_id")), textOf(row, QStringLiteral("email")), textOf(row, QStringLiteral("name")),
+                    textOf(row, QStringLiteral("picture"))};
 }
 
 void installIdentity(Server &server)

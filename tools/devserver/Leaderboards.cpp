@@ -1,3 +1,4 @@
+#include "devserver/RowValues.h"
 #include "devserver/Leaderboards.h"
 
 #include "devserver/Store.h"
@@ -19,18 +20,6 @@ constexpr int kMostRows = 100;
 const QString kPlayerColumns = QStringLiteral(
     "id, muid, name, upper(country) AS country, facebook_id, google_id, "
     "CASE WHEN picture IS NULL OR picture = '' OR picture = 0 THEN 0 ELSE 1 END AS has_picture");
-
-QString text(const SQLRow &row, const QString &column)
-{
-    const QString value = row.value(column);
-    return value == sqlNullText() ? QString() : value;
-}
-
-QJsonValue textOrNull(const SQLRow &row, const QString &column)
-{
-    const QString value = text(row, column);
-    return value.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
-}
 
 qint64 dayStart(const QDate &day) { return QDateTime(day, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch(); }
 
@@ -276,7 +265,7 @@ Reply users(Store &store, const Request &request)
         Ranked entry;
         entry.key = row.value(QStringLiteral("id")).toLongLong();
         entry.score = scores.value(entry.key);
-        entry.name = text(row, QStringLiteral("name"));
+        entry.name = textOf(row, QStringLiteral("name"));
         entry.me = me != 0 && entry.key == me;
         entry.row = row;
         // Friends are listed whatever they scored, so a follow shows at once.
@@ -289,7 +278,7 @@ Reply users(Store &store, const Request &request)
     for (const Ranked &entry : rank(entries)) {
         board.append(QJsonObject{
             {QStringLiteral("id"), entry.key},
-            {QStringLiteral("muid"), text(entry.row, QStringLiteral("muid"))},
+            {QStringLiteral("muid"), textOf(entry.row, QStringLiteral("muid"))},
             {QStringLiteral("facebook"), textOrNull(entry.row, QStringLiteral("facebook_id"))},
             {QStringLiteral("google"), textOrNull(entry.row, QStringLiteral("google_id"))},
             {QStringLiteral("country"), textOrNull(entry.row, QStringLiteral("country"))},

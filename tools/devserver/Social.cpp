@@ -1,3 +1,4 @@
+#include "devserver/RowValues.h"
 #include "devserver/Social.h"
 
 #include "devserver/Leaderboards.h"
@@ -14,18 +15,6 @@ namespace {
 
 // Search answers at most this many people.
 constexpr int kMostFound = 50;
-
-QString text(const SQLRow &row, const QString &column)
-{
-    const QString value = row.value(column);
-    return value == sqlNullText() ? QString() : value;
-}
-
-QJsonValue textOrNull(const SQLRow &row, const QString &column)
-{
-    const QString value = text(row, column);
-    return value.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
-}
 
 Reply badRequest(const Request &request, const QString &message)
 {
@@ -75,17 +64,17 @@ Reply search(Store &store, const Request &request)
                        "FROM account WHERE state = 1 AND id != ? ORDER BY name COLLATE NOCASE, id"),
         {request.accountId, request.accountId});
     for (const SQLRow &row : rows) {
-        const bool found = text(row, QStringLiteral("name")).contains(wanted, Qt::CaseInsensitive)
-            || text(row, QStringLiteral("email")).compare(wanted, Qt::CaseInsensitive) == 0;
+        const bool found = textOf(row, QStringLiteral("name")).contains(wanted, Qt::CaseInsensitive)
+            || textOf(row, QStringLiteral("email")).compare(wanted, Qt::CaseInsensitive) == 0;
         if (!found)
             continue;
         friends.append(QJsonObject{
             {QStringLiteral("id"), row.value(QStringLiteral("id")).toLongLong()},
-            {QStringLiteral("muid"), text(row, QStringLiteral("muid"))},
+            {QStringLiteral("muid"), textOf(row, QStringLiteral("muid"))},
             {QStringLiteral("facebook"), textOrNull(row, QStringLiteral("facebook_id"))},
             {QStringLiteral("google"), textOrNull(row, QStringLiteral("google_id"))},
             {QStringLiteral("country"), textOrNull(row, QStringLiteral("country"))},
-            {QStringLiteral("name"), text(row, QStringLiteral("name"))},
+            {QStringLiteral("name"), textOf(row, QStringLiteral("name"))},
             {QStringLiteral("picture"), row.value(QStringLiteral("has_picture")) == QLatin1String("1")},
             {QStringLiteral("following"), row.value(QStringLiteral("following")) == QLatin1String("1")},
         });
@@ -137,7 +126,7 @@ Reply invite(Store &store, const Request &request)
         return Reply::errors(200, {{QStringLiteral("email"), errorList("invalid")}});
     bool taken = false;
     for (const SQLRow &row : store.query(QStringLiteral("SELECT email FROM account WHERE email IS NOT NULL AND email != ''")))
-        taken = taken || text(row, QStringLiteral("email")).compare(email, Qt::CaseInsensitive) == 0;
+        taken = taken || textOf(row, QStringLiteral("email")).compare(email, Qt::CaseInsensitive) == 0;
     if (taken)
         return Reply::errors(200, {{QStringLiteral("email"), errorList("email-exists")}});
     if (!store.value(QStringLiteral("SELECT 1 FROM friend_invite WHERE inviter_id = ? AND email = ?"), {request.accountId, email}).isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
-// Small conversions between the store's text rows, bound values and JSON, shared by the account
-// files.
+// Small conversions between the store's text rows, bound values and JSON, shared by the parts of
+// the server.
 
 #include "store/schema/SQLRow.h"
 
@@ -19,6 +19,13 @@ inline QString textOf(const SQLRow &row, const QString &column)
 {
     const QString value = row.value(column);
     return value == sqlNullText() ? QString() : value;
+}
+
+// A column's text, or JSON null when it is NULL or empty.
+inline QJsonValue textOrNull(const SQLRow &row, const QString &column)
+{
+    const QString value = textOf(row, column);
+    return value.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
 }
 
 inline QJsonValue jsonText(const SQLRow &row, const QString &column)
