@@ -47,6 +47,14 @@ conversation 2
   name.ko = 시장에서
   lines = 12
 
+chatbot 4
+  name = 10
+  fallback = 11
+  bot = 12
+  emoji = 🍎
+  learner = 10, 11
+  bot = 11, 12
+
 verb 1978
   en.label = to eat
   en.present = I eat; you eat; he eats; she eats; it eats; we eat; you eat; they eat
@@ -99,6 +107,18 @@ TEST(CourseSource, ValidCourseParsesAndKeepsItsOrder)
     EXPECT_EQ(course.category(2)->vocabulary, QList<int>({10, 11, 12}));
     EXPECT_EQ(course.words[10].alternatives[0].altWordId, 11);
     EXPECT_EQ(course.words[12].alternatives[0].text, QStringLiteral("I love apples."));
+
+    ASSERT_EQ(course.chatbots.size(), 1);
+    const CourseChatbot &chatbot = *course.chatbot(4);
+    EXPECT_EQ(chatbot.nameWordId, 10);
+    EXPECT_EQ(chatbot.fallbackLineId, 11);
+    ASSERT_EQ(chatbot.turns.size(), 2);
+    EXPECT_EQ(chatbot.turns[0].botLineIds, QList<int>({12}));
+    EXPECT_EQ(chatbot.turns[0].answerLineIds, QList<int>({10, 11}));
+    EXPECT_EQ(chatbot.turns[0].emoji, QStringLiteral("🍎"));
+    EXPECT_EQ(chatbot.turns[1].botLineIds, QList<int>({11, 12}));
+    EXPECT_TRUE(chatbot.turns[1].answerLineIds.isEmpty());
+    EXPECT_TRUE(chatbot.turns[1].emoji.isEmpty());
 }
 
 TEST(CourseSource, AmericanEnglishFallsBackToEnglishOnlyWhereItHasNoText)
@@ -206,6 +226,22 @@ const BrokenCase kBrokenCases[] = {
      "test.txt:32: lesson id 99999999 is out of range (1 to 21474835)", true},
     {"ConversationIdBeyondItsLineNumbers", "conversation 2\n", "conversation 21474836\n",
      "test.txt:36: conversation id 21474836 is out of range", true},
+    // Chatbots: each message names the file and line of the part at fault.
+    {"ChatbotLineUnknown", "  learner = 10, 11\n", "  learner = 10, 77\n", "test.txt:46: line 77 does not exist", false},
+    {"ChatbotBotLineUnknown", "  bot = 11, 12\n", "  bot = 11, 78\n", "test.txt:47: line 78 does not exist", false},
+    {"ChatbotNameUnknown", "  name = 10\n", "  name = 79\n", "test.txt:41: name word 79 does not exist", false},
+    {"ChatbotFallbackUnknown", "  fallback = 11\n", "  fallback = 80\n", "test.txt:41: fallback line 80 does not exist", false},
+    {"ChatbotWithoutScript", "  bot = 12\n  emoji = 🍎\n  learner = 10, 11\n  bot = 11, 12\n", "", "test.txt:41: chatbot 4 has no script", false},
+    {"ChatbotWithoutFallback", "  fallback = 11\n", "", "test.txt:41: chatbot 4 has no fallback line", false},
+    {"ChatbotTurnWithoutAnswers", "  learner = 10, 11\n", "", "test.txt:44: chatbot 4: a turn before the last needs the learner's answers", false},
+    {"ChatbotAnswersAfterTheEnd", "  bot = 11, 12\n", "  bot = 11, 12\n  learner = 10\n", "test.txt:48: chatbot 4: the last turn ends", false},
+    {"ChatbotAnswerBeforeAnyTurn", "  name = 10\n", "  name = 10\n  learner = 10\n", "test.txt:43: \"learner\" belongs to a turn", true},
+    {"ChatbotEmojiAsHex", "emoji = 🍎", "emoji = 1F34E", "test.txt:45: emoji takes one emoji as it is shown", true},
+    {"ChatbotEmojiAsText", "emoji = 🍎", "emoji = 🍎 apple", "test.txt:45: emoji takes one emoji", true},
+    {"ChatbotLineNotANumber", "  bot = 11, 12\n", "  bot = 11, twelve\n", "test.txt:47: bot takes the word ids", true},
+    {"ChatbotTwoNames", "  name = 10\n", "  name = 10, 11\n", "test.txt:42: name takes one word id", true},
+    {"ChatbotUnknownField", "  fallback = 11\n", "  fallback = 11\n  voice = 3\n", "test.txt:44: unknown chatbot field \"voice\"", true},
+    {"ChatbotDefinedTwice", "chatbot 4\n", "chatbot 4\n  name = 10\nchatbot 4\n", "test.txt:43: chatbot 4 is defined twice (first at test.txt:41)", true},
     {"LessonIdBeyond64Bits", "lesson 21 Fruit", "lesson 99999999999999999999 Fruit", "test.txt:32: lesson id 99999999999999999999 is out of range", true},
 };
 

@@ -1,6 +1,7 @@
 #include "devserver/Server.h"
 
 #include "devserver/Accounts.h"
+#include "devserver/Chatbot.h"
 #include "devserver/Identity.h"
 #include "devserver/Social.h"
 #include "devserver/Content.h"
@@ -40,6 +41,7 @@ bool Server::open(QString *error)
     installAccounts(*this);
     installSocial(*this);
     installContent(*this);
+    installChatbot(*this);
     store_.seedIfNew();
     return true;
 }

@@ -88,7 +88,7 @@ bool parseIdList(const QString &s, QList<int> &out)
 // One file being read: the block the indented lines belong to.
 struct Reader
 {
-    enum class Block { None, Category, Word, Lesson, Conversation, Verb };
+    enum class Block { None, Category, Word, Lesson, Conversation, Verb, Chatbot };
 
     Course &course;
     QStringList &errors;
@@ -101,6 +101,7 @@ struct Reader
     qsizetype conversationIndex = -1;
     qsizetype categoryIndex = -1;
     qsizetype verbIndex = -1;
+    qsizetype chatbotIndex = -1;
 
     QString origin() const { return fileName + QLatin1Char(':') + QString::number(lineNumber); }
     void error(const QString &message) { errors.append(origin() + QStringLiteral(": ") + message); }
@@ -108,6 +109,7 @@ struct Reader
     void topLevel(const QString &line);
     void indented(const QString &line);
     void quizLine(const QString &line);
+    void chatbotLine(const QString &key, const QString &value);
 };
 
 void Reader::topLevel(const QString &line)
@@ -260,6 +262,20 @@ void Reader::topLevel(const QString &line)
         course.conversations.append(conversation);
         conversationIndex = course.conversations.size() - 1;
         block = Block::Conversation;
+    } else if (keyword == QLatin1String("chatbot")) {
+        CourseChatbot chatbot;
+        if (!parseInt(rest, chatbot.id) || chatbot.id <= 0) {
+            error(QStringLiteral("chatbot takes a positive id"));
+            return;
+        }
+        if (const CourseChatbot *other = course.chatbot(chatbot.id)) {
+            error(QStringLiteral("chatbot %1 is defined twice (first at %2)").arg(chatbot.id).arg(other->origin));
+            return;
+        }
+        chatbot.origin = origin();
+        course.chatbots.append(chatbot);
+        chatbotIndex = course.chatbots.size() - 1;
+        block = Block::Chatbot;
     } else if (keyword == QLatin1String("verb")) {
         CourseVerbSource verb;
         if (!parseInt(rest, verb.firstId)) {
@@ -410,8 +426,74 @@ void Reader::indented(const QString &line)
         }
         break;
     }
+    case Block::Chatbot:
+        chatbotLine(key, value);
+        break;
     default:
         error(QStringLiteral("unexpected line in a lesson"));
+    }
+}
+
+// The emoji of a turn is written as itself; the server sends its code points. Text, a hex number or
+// several emoji with blanks between them are mistakes of the author.
+bool isEmoji(const QString &value)
+{
+    const QList<uint> codePoints = value.toUcs4();
+    if (codePoints.isEmpty() || codePoints.size() > 10)
+        return false;
+    bool beyondAscii = false;
+    for (uint codePoint : codePoints) {
+        if (QChar::isSpace(char32_t(codePoint)) || (codePoint < 0x80 && QChar::isLetterOrNumber(char32_t(codePoint))))
+            return false;
+        beyondAscii = beyondAscii || codePoint >= 0x80;
+    }
+    return beyondAscii;
+}
+
+// A chatbot's script, one turn after another: "bot = <lines>" starts a turn, "emoji = <emoji>" and
+// "learner = <lines>" (the answers the learner may give) complete it.
+void Reader::chatbotLine(const QString &key, const QString &value)
+{
+    CourseChatbot &chatbot = course.chatbots[chatbotIndex];
+    const auto singleId = [&](int &out, const char *what) {
+        QList<int> ids;
+        if (!parseIdList(value, ids) || ids.size() != 1)
+            error(QStringLiteral("%1 takes one word id").arg(QLatin1String(what)));
+        else
+            out = ids.first();
+    };
+    if (key == QLatin1String("name")) {
+        singleId(chatbot.nameWordId, "name");
+    } else if (key == QLatin1String("fallback")) {
+        singleId(chatbot.fallbackLineId, "fallback");
+    } else if (key == QLatin1String("bot")) {
+        CourseChatbotTurn turn;
+        turn.origin = origin();
+        if (!parseIdList(value, turn.botLineIds) || turn.botLineIds.isEmpty())
+            error(QStringLiteral("bot takes the word ids of the lines the bot says"));
+        chatbot.turns.append(turn);
+    } else if (key == QLatin1String("learner") || key == QLatin1String("emoji")) {
+        if (chatbot.turns.isEmpty()) {
+            error(QStringLiteral("\"%1\" belongs to a turn: a \"bot\" line comes first").arg(key));
+            return;
+        }
+        CourseChatbotTurn &turn = chatbot.turns.last();
+        if (key == QLatin1String("emoji")) {
+            if (!turn.emoji.isEmpty())
+                error(QStringLiteral("a turn has one emoji"));
+            else if (!isEmoji(value))
+                error(QStringLiteral("emoji takes one emoji as it is shown, not \"%1\"").arg(value));
+            else
+                turn.emoji = value;
+        } else if (!turn.answersOrigin.isEmpty()) {
+            error(QStringLiteral("a turn has one \"learner\" line (first at %1)").arg(turn.answersOrigin));
+        } else {
+            turn.answersOrigin = origin();
+            if (!parseIdList(value, turn.answerLineIds) || turn.answerLineIds.isEmpty())
+                error(QStringLiteral("learner takes the word ids of the lines the learner may answer"));
+        }
+    } else {
+        error(QStringLiteral("unknown chatbot field \"%1\"").arg(key));
     }
 }
 
@@ -437,6 +519,15 @@ const CourseText *Course::text(int wordId, const QString &tag) const
         if (!fallbacks.contains(current))
             return nullptr;
         current = fallbacks.value(current);
+    }
+    return nullptr;
+}
+
+const CourseChatbot *Course::chatbot(int id) const
+{
+    for (const CourseChatbot &chatbot : chatbots) {
+        if (chatbot.id == id)
+            return &chatbot;
     }
     return nullptr;
 }
@@ -714,6 +805,33 @@ QStringList CourseSource::validate(const Course &course)
             const QString fallback = course.fallbacks.value(tag);
             if (conversation.names.value(tag).isEmpty() && conversation.names.value(fallback).isEmpty())
                 problem(conversation.origin, QStringLiteral("conversation %1 has no \"%2\" name").arg(conversation.id).arg(tag));
+        }
+    }
+
+    // Chatbots: a name, a fallback line and a script whose every turn but the last waits for an
+    // answer.
+    for (const CourseChatbot &chatbot : course.chatbots) {
+        if (chatbot.nameWordId == 0)
+            problem(chatbot.origin, QStringLiteral("chatbot %1 has no name").arg(chatbot.id));
+        else
+            requireWord(chatbot.origin, chatbot.nameWordId, QStringLiteral("name word"));
+        if (chatbot.fallbackLineId == 0)
+            problem(chatbot.origin, QStringLiteral("chatbot %1 has no fallback line").arg(chatbot.id));
+        else
+            requireWord(chatbot.origin, chatbot.fallbackLineId, QStringLiteral("fallback line"));
+        if (chatbot.turns.isEmpty())
+            problem(chatbot.origin, QStringLiteral("chatbot %1 has no script").arg(chatbot.id));
+        for (qsizetype i = 0; i < chatbot.turns.size(); ++i) {
+            const CourseChatbotTurn &turn = chatbot.turns[i];
+            for (int id : turn.botLineIds)
+                requireWord(turn.origin, id, QStringLiteral("line"));
+            for (int id : turn.answerLineIds)
+                requireWord(turn.answersOrigin, id, QStringLiteral("line"));
+            const bool last = i + 1 == chatbot.turns.size();
+            if (!last && turn.answerLineIds.isEmpty())
+                problem(turn.origin, QStringLiteral("chatbot %1: a turn before the last needs the learner's answers").arg(chatbot.id));
+            if (last && !turn.answerLineIds.isEmpty())
+                problem(turn.answersOrigin, QStringLiteral("chatbot %1: the last turn ends the conversation and takes no answers").arg(chatbot.id));
         }
     }
 

@@ -7,9 +7,9 @@
 #include <QStringList>
 
 // The course as written in resources/course/: words and sentences in every content language,
-// categories with their lessons, vocabularies and conversations, verbs, levels, contractions and
-// daily word lists. `CourseSource::loadFolder` reads it; the course builder turns it into the
-// content database.
+// categories with their lessons, vocabularies and conversations, verbs, levels, contractions,
+// daily word lists and the chatbots' scripts. `CourseSource::loadFolder` reads it; the course
+// builder turns it into the content database, and the local server plays the chatbots' scripts.
 struct CourseText
 {
     QString text;
@@ -67,6 +67,27 @@ struct CourseConversation
     QString origin;
 };
 
+// One turn of a chatbot's script: what the bot says, then what the learner may answer (each answer
+// one line). The last turn ends the conversation and has no answers.
+struct CourseChatbotTurn
+{
+    QList<int> botLineIds;
+    QList<int> answerLineIds;
+    QString emoji; // as written (the emoji itself); empty: none
+    QString origin;        // of the bot's lines
+    QString answersOrigin; // of the learner's
+};
+
+// A chatbot: its name (a word), the line it says when it does not understand, and its script.
+struct CourseChatbot
+{
+    int id = 0;
+    int nameWordId = 0;
+    int fallbackLineId = 0;
+    QList<CourseChatbotTurn> turns;
+    QString origin;
+};
+
 struct CourseCategory
 {
     int id = 0;
@@ -109,6 +130,7 @@ struct Course
     QList<CourseCategory> categories;  // in file order
     QList<CourseLesson> lessons;       // in file order
     QList<CourseConversation> conversations;
+    QList<CourseChatbot> chatbots;     // in file order
     QList<CourseLevel> levels;
     QList<CourseContraction> contractions;
     QDate dailyFirst;
@@ -121,6 +143,7 @@ struct Course
     // The text of a word in a language, following the fallbacks; null when it has none.
     const CourseText *text(int wordId, const QString &tag) const;
     const CourseCategory *category(int id) const;
+    const CourseChatbot *chatbot(int id) const;
 };
 
 // Reads and checks the course sources.
