@@ -1,4 +1,5 @@
 #include "devserver/Server.h"
+#include "devserver/ZipVariants.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -7,12 +8,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
-#include <minizip/unzip.h>
-#include <minizip/zip.h>
-#include <sys/stat.h>
 
 using namespace devserver;
 
@@ -22,57 +19,21 @@ const QByteArray kBasic = devserver::Options().basicAuthorization;
 
 QString md5Hex(const QByteArray &bytes) { return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()); }
 
-struct ZipEntry
-{
-    QByteArray name;
-    QByteArray data;
-    bool symbolicLink = false;
-};
+using ZipEntry = devserver::zipvariants::Entry;
 
 QByteArray makeZip(const QList<ZipEntry> &entries)
 {
-    QTemporaryFile file;
-    EXPECT_TRUE(file.open());
-    file.close();
-    zipFile zip = zipOpen64(QFile::encodeName(file.fileName()).constData(), APPEND_STATUS_CREATE);
-    for (const ZipEntry &entry : entries) {
-        zip_fileinfo info{};
-        zipOpenNewFileInZip64(zip, entry.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0);
-        zipWriteInFileInZip(zip, entry.data.constData(), unsigned(entry.data.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
-    EXPECT_TRUE(file.open());
-    return file.readAll();
+    QString error;
+    const std::optional<QByteArray> archive = devserver::zipvariants::writeEntries(entries, &error);
+    EXPECT_TRUE(archive) << error.toStdString();
+    return archive.value_or(QByteArray());
 }
 
-// The entries of an archive as minizip reads them; nullopt when it is no readable archive.
+// The entries of an archive; nullopt when it is no readable archive.
 std::optional<QList<ZipEntry>> readZip(const QByteArray &bytes)
 {
-    QTemporaryFile file;
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        return std::nullopt;
-    unzFile zip = unzOpen64(QFile::encodeName(file.fileName()).constData());
-    if (!zip)
-        return std::nullopt;
-    QList<ZipEntry> entries;
-    bool ok = true;
-    for (int status = unzGoToFirstFile(zip); ok && status == UNZ_OK; status = unzGoToNextFile(zip)) {
-        unz_file_info64 info{};
-        char name[512] = {};
-        ok = unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK;
-        if (!ok)
-            break;
-        ZipEntry entry{name, {}, (info.version >> 8) == 3 && ((info.external_fa >> 16) & S_IFMT) == S_IFLNK};
-        char buffer[4096];
-        int read = 0;
-        while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
-            entry.data.append(buffer, read);
-        ok = read == 0 && unzCloseCurrentFile(zip) == UNZ_OK;
-        entries.append(entry);
-    }
-    unzClose(zip);
-    return ok ? std::optional(entries) : std::nullopt;
+    QString error;
+    return devserver::zipvariants::readEntries(bytes, &error);
 }
 
 QStringList namesOf(const QList<ZipEntry> &entries)
@@ -408,7 +369,7 @@ TEST_F(ContentTest, TheZipSlipArchiveReallyHoldsEscapingEntries)
     EXPECT_TRUE(names.contains(QStringLiteral("resources_en/P_images/apple.jpg")));
     EXPECT_TRUE(names.contains(QStringLiteral("../outside.txt")));
     EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const QString &name) { return name.startsWith(QLatin1Char('/')); }));
-    const auto link = std::find_if(entries->begin(), entries->end(), [](const ZipEntry &entry) { return entry.symbolicLink; });
+    const auto link = std::find_if(entries->begin(), entries->end(), [](const ZipEntry &entry) { return entry.isSymbolicLink(); });
     ASSERT_NE(link, entries->end());
     EXPECT_TRUE(link->data.startsWith("../")) << link->data.constData(); // it points out of the folder
     EXPECT_TRUE(names.contains(QString::fromUtf8(link->name) + QStringLiteral("/through-link.txt")));

@@ -18,12 +18,7 @@ constexpr uLong kMadeOnUnix = (3u << 8) | 20u;
 constexpr uLong kRegularFile = 0100644u;
 constexpr uLong kSymbolicLink = 0120777u;
 
-struct Entry
-{
-    QByteArray name;
-    QByteArray data;
-    uLong mode = kRegularFile;
-};
+} // namespace
 
 // minizip reads and writes files only: the archives pass through temporary files.
 std::optional<QList<Entry>> readEntries(const QByteArray &archive, QString *error)
@@ -46,7 +41,8 @@ std::optional<QList<Entry>> readEntries(const QByteArray &archive, QString *erro
         ok = unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK;
         if (!ok)
             break;
-        Entry entry{QByteArray(name), {}, kRegularFile};
+        const bool madeOnUnix = (info.version >> 8) == 3 && (info.external_fa >> 16) != 0;
+        Entry entry{QByteArray(name), {}, madeOnUnix ? uLong(info.external_fa >> 16) : kRegularFile};
         char buffer[65536];
         int read = 0;
         while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
@@ -97,8 +93,6 @@ std::optional<QByteArray> writeEntries(const QList<Entry> &entries, QString *err
     }
     return file.readAll();
 }
-
-} // namespace
 
 QByteArray truncated(const QByteArray &archive) { return archive.left(archive.size() / 2); }
 
