@@ -317,7 +317,7 @@ TEST_F(ChatbotTest, EmojiIsSentAsItsHexCodePoints)
     }
 }
 
-// ----- "bot_type" for the pairs chatbot-bot-types.json lists.
+// ----- "bot_type" for the pairs the A/B file lists.
 
 TEST_F(ChatbotTest, BotTypeOnlyForTheListedBotsAndTargetLanguages)
 {

@@ -350,9 +350,9 @@ QSet<QPair<int, int>> readTypedPairs(const QString &path)
     }
     QJsonParseError parse{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
-    const QJsonValue list = document.object().value(QStringLiteral("typed"));
+    const QJsonValue list = document.object().value(QStringLiteral("chatbotTyped"));
     if (parse.error != QJsonParseError::NoError || !list.isArray()) {
-        qWarning("devserver: chatbot: %s: wants {\"typed\": [{\"bot_id\": n, \"target_lang\": n}, ...]}", qPrintable(path));
+        qWarning("devserver: chatbot: %s: wants \"chatbotTyped\": [{\"bot_id\": n, \"target_lang\": n}, ...]}", qPrintable(path));
         return pairs;
     }
     for (const QJsonValue &entry : list.toArray()) {
@@ -373,7 +373,7 @@ void installChatbot(Server &server)
     auto chatbots = std::make_shared<Chatbots>();
     const Options &options = server.options();
     chatbots->mediaDir = options.mediaDir;
-    chatbots->typedPairs = readTypedPairs(QStringLiteral(ZENTRA_DEVSERVER_BOT_TYPES));
+    chatbots->typedPairs = readTypedPairs(QStringLiteral(ZENTRA_DEVSERVER_AB_TESTS));
     QStringList errors;
     if (!options.courseDir.isEmpty())
         chatbots->courseLoaded = CourseSource::loadFolder(options.courseDir, chatbots->course, errors);
