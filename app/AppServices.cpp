@@ -7,6 +7,8 @@
 #include "store/Util.h"
 
 #include "conversations/ConversationItemRecorded.h"
+#include "server/Installation.h"
+#include "server/InstallationAnalytics.h"
 #include "server/Profile.h"
 #include "server/TimeSpentManager.h"
 #include "server/User.h"
@@ -16,6 +18,8 @@ void AppServices::registerRecordClasses()
 {
     RecordTables::registerClass(User::staticClass());
     RecordTables::registerClass(Profile::staticClass());
+    RecordTables::registerClass(Installation::staticClass());
+    RecordTables::registerClass(InstallationAnalytics::staticClass());
     RecordTables::registerClass(ConversationItemRecorded::staticClass());
 }
 

@@ -38,7 +38,8 @@ std::optional<QJsonObject> BaseJSONAdapter::JSONDictionaryFromModel(const BaseMo
             }
             continue;
         }
-        object.insert(field->key, FieldTransformers::write(field->transformer, field->get(model)));
+        const QVariant value = field->get(model);
+        object.insert(field->key, field->writeJSON ? field->writeJSON(value) : FieldTransformers::write(field->transformer, value));
     }
     return object;
 }

@@ -55,11 +55,43 @@ bool setField(BaseModel &model, const FieldSpec &field, const QVariant &value, Q
         }
         field.set(model, QVariant(value.toDouble() != 0 || value.toBool()));
         return true;
+    case FieldType::List:
+        field.set(model, !absent && value.typeId() == QMetaType::QVariantList ? value : QVariant());
+        return true;
     case FieldType::Record:
     case FieldType::RecordList:
         break;
     }
     return true;
+}
+
+// A server reply's member that cannot be what the field holds (a number or an object for a
+// text, a text for a list) is taken as missing, so a broken reply gives an absent value instead
+// of a key like "5" or an empty name.
+QVariant checkedJSONValue(const FieldSpec &field, const QVariant &raw)
+{
+    if (!raw.isValid() || raw.isNull())
+        return raw;
+    if (field.type == FieldType::Text && raw.typeId() != QMetaType::QString)
+        return QVariant();
+    if (field.type == FieldType::List && raw.typeId() != QMetaType::QVariantList)
+        return QVariant();
+    return raw;
+}
+
+QString describeValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("nil");
+    if (value.typeId() == QMetaType::QString)
+        return QLatin1Char('"') + value.toString() + QLatin1Char('"');
+    if (value.typeId() == QMetaType::QVariantList) {
+        QStringList items;
+        for (const QVariant &item : value.toList())
+            items << describeValue(item);
+        return QLatin1Char('(') + items.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return value.toString();
 }
 
 bool readNested(BaseModel &model, const FieldSpec &field, const QVariant &value, QString *error)
@@ -160,6 +192,8 @@ bool BaseModel::readValues(const std::function<bool(const QString &, QVariant *)
         QVariant raw;
         if (!lookup(field.key, &raw))
             continue;
+        if (!fromRow)
+            raw = checkedJSONValue(field, raw);
         bool ok;
         if (field.type == FieldType::Record || field.type == FieldType::RecordList)
             ok = fromRow || readNested(*this, field, raw, &message);
@@ -198,6 +232,34 @@ bool BaseModel::readJSON(const QJsonObject &object, QString *error)
             return true;
         },
         false, error);
+}
+
+QString BaseModel::description() const
+{
+    QStringList members;
+    for (const FieldSpec &field : recordClass().fields()) {
+        if (field.secret)
+            continue;
+        QString value;
+        if (field.type == FieldType::Record || field.type == FieldType::RecordList) {
+            QStringList nested;
+            if (field.getRecords)
+                for (const BaseModel *record : field.getRecords(*this))
+                    nested << (record ? record->description() : QStringLiteral("nil"));
+            value = QLatin1Char('(') + nested.join(QStringLiteral(", ")) + QLatin1Char(')');
+        } else {
+            value = describeValue(field.get ? field.get(*this) : QVariant());
+        }
+        members << field.key + QStringLiteral(": ") + value;
+    }
+    return recordClass().className() + QLatin1Char('{') + members.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+QDebug operator<<(QDebug debug, const BaseModel &model)
+{
+    QDebugStateSaver saver(debug);
+    debug.noquote().nospace() << model.description();
+    return debug;
 }
 
 QString BaseModel::getStringForDate(const QDateTime &date) { return getStringForDate(date, QStringLiteral("yyyy-MM-dd")); }

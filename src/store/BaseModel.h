@@ -4,6 +4,7 @@
 #include "store/schema/SQLRow.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QJsonObject>
 #include <memory>
 #include <vector>
@@ -54,12 +55,17 @@ public:
 
     QString tableName() const { return recordClass().tableName(); }
 
+    // "<Class>{key: value, ...}" over the field table, for logs and test failures. Secret fields
+    // (keys, passwords, tokens) are left out.
+    QString description() const;
+
     // The value of a field by name; absent (invalid) for a field the record does not have.
     QVariant valueForField(const QString &name) const;
 
     // Fills the fields from a row of the database or an object of server JSON through the field
     // transformers. False, with `error`, when a value cannot be set (absent for a number or flag,
-    // text for a flag, a number the field's type cannot hold).
+    // text for a flag, a number the field's type cannot hold). In server JSON a text field takes
+    // only a string and a list field only an array: a member of another type reads as absent.
     bool readRow(const SQLRow &row, QString *error = nullptr);
     bool readJSON(const QJsonObject &object, QString *error = nullptr);
 
@@ -104,6 +110,8 @@ private:
     bool dirty_ = false;
 };
 
+QDebug operator<<(QDebug debug, const BaseModel &model);
+
 // Field table entries built from a member pointer; the field's type follows the member's type.
 namespace fields {
 
@@ -125,6 +133,8 @@ FieldSpec make(const QString &name, const QString &key, T R::*member,
     }
     else if constexpr (std::is_floating_point_v<T>)
         spec.type = FieldType::Double;
+    else if constexpr (std::is_same_v<T, QVariantList>)
+        spec.type = FieldType::List;
     else
         spec.type = FieldType::Text;
     spec.get = [member](const BaseModel &model) -> QVariant {
@@ -139,9 +149,18 @@ FieldSpec make(const QString &name, const QString &key, T R::*member,
             static_cast<R &>(model).*member = value.isValid() ? value.toString() : QString();
         else if constexpr (std::is_same_v<T, bool>)
             static_cast<R &>(model).*member = value.toBool();
+        else if constexpr (std::is_same_v<T, QVariantList>)
+            static_cast<R &>(model).*member = value.toList();
         else
             static_cast<R &>(model).*member = value.value<T>();
     };
+    return spec;
+}
+
+// The same entry for a field whose value is never shown in a description (see FieldSpec::secret).
+inline FieldSpec secret(FieldSpec spec)
+{
+    spec.secret = true;
     return spec;
 }
 

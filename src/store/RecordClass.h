@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,8 @@ enum class FieldTransformer {
 };
 
 // The value kinds a record field holds.
-enum class FieldType { Integer, Double, Bool, Text, Record, RecordList };
+// List is a plain array of values (numbers, texts) that travels as a JSON array.
+enum class FieldType { Integer, Double, Bool, Text, List, Record, RecordList };
 
 // One entry of a record's typed field table: the field, its column / JSON key, its transformer and
 // how to get and set it. An absent value is an invalid QVariant.
@@ -38,6 +40,11 @@ struct FieldSpec
     qint64 maximum = std::numeric_limits<qint64>::max();
     std::function<QVariant(const BaseModel &)> get;
     std::function<void(BaseModel &, const QVariant &)> set;
+    // When set, writes the value to JSON in place of the transformer's writing direction.
+    std::function<QJsonValue(const QVariant &)> writeJSON;
+    // Keys, passwords and tokens: sent where the field table says, never shown in a record's
+    // description (logs, test failures).
+    bool secret = false;
     // Nested records (Record / RecordList): their class and accessors.
     const RecordClass *nested = nullptr;
     std::function<QList<const BaseModel *>(const BaseModel &)> getRecords;

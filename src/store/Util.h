@@ -6,8 +6,12 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <typeinfo>
 
 namespace kit {
 class View;
@@ -112,14 +116,47 @@ public:
     static QString getNibByDevice(const QString &name, bool havingPhone4);
     static QString getImageByDevice(const QString &name);
 
-    // ---- Backgrounds, push token, analytics ----
+    // ---- Backgrounds, push token ----
     static QString getLessonBackgroundNameForCategory(int category);
     static QString getVocabularyBackgroundNameForCategory(int category);
     static QString getCategoryBackgroundNameForCategory(int category);
     // Lower-case hexadecimal, two digits per byte; null for empty data.
     static QString getStringFromDeviceTokenData(const QByteArray &data);
-    // The analytics event "Bug: <class>: <operation>".
-    static void logFlurryEventFromMethod(const QString &method, const QString &className);
+
+    // ---- Analytics "Bug" events ----
+    // A guard against a state that should not occur returns quietly and reports it as the event
+    // "Bug: <class>: <operation>". The reporter is the object whose operation found the state: an
+    // object names its own dynamic class (a subclass names itself, not the class that declares
+    // the operation), or a class operation passes its class's name.
+    class Reporter
+    {
+    public:
+        template <class T>
+            requires std::is_polymorphic_v<T>
+        Reporter(const T *object)
+            : className_(object ? dynamicClassName(typeid(*object)) : QStringLiteral("nil"))
+        {
+        }
+        Reporter(const QString &className) : className_(className) {}
+        Reporter(QLatin1String className) : className_(className) {}
+        Reporter(const char *className) : className_(QString::fromUtf8(className)) {}
+        const QString &className() const { return className_; }
+
+    private:
+        static QString dynamicClassName(const std::type_info &type);
+        QString className_;
+    };
+    static QString getFlurryEventNameFromMethod(const QString &method, const Reporter &reporter);
+    static void logFlurryEventFromMethod(const QString &method, const Reporter &reporter);
+    static void logFlurryEventFromMethod(const QString &method, const Reporter &reporter, const QVariantMap &params);
+    // {"position": position}; callers number the guards of one operation from 1.
+    static void logFlurryEventFromMethod(const QString &method, const Reporter &reporter, int position);
+    // An index outside an array: {"index", "array" (the elements joined with ","; null without
+    // an array), "count", "position"}. Without a position, position 1.
+    static void logFlurryEventFromMethod(const QString &method, const Reporter &reporter, qint64 index,
+                                         const std::optional<QVariantList> &array);
+    static void logFlurryEventFromMethod(const QString &method, const Reporter &reporter, qint64 index,
+                                         const std::optional<QVariantList> &array, int position);
 
     // ---- Periodic lesson tables (0 daily, any other type weekly) ----
     static QString getNameForPeriodicLessonType(int type); // "daily", "weekly", null otherwise

@@ -1,4 +1,4 @@
-// Util: device and app facts, names by device, backgrounds, push token and analytics.
+// Util: device and app facts, names by device, backgrounds and push token.
 
 #include "store/Util.h"
 
@@ -6,7 +6,6 @@
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 
 #include "kit/foundation/Bundle.h"
-#include "kit/services/Analytics.h"
 
 #include <QLocale>
 #include <QSysInfo>
@@ -76,7 +75,7 @@ QString Util::getImageByDevice(const QString &name)
     return QStringLiteral("%1_ipad.%2").arg(base, extension);
 }
 
-// ---- Backgrounds, push token, analytics ----
+// ---- Backgrounds, push token ----
 
 QString Util::getLessonBackgroundNameForCategory(int) { return QStringLiteral("lesson_background_1.jpg"); }
 
@@ -94,9 +93,4 @@ QString Util::getCategoryBackgroundNameForCategory(int category)
 QString Util::getStringFromDeviceTokenData(const QByteArray &data)
 {
     return data.isEmpty() ? QString() : QString::fromLatin1(data.toHex());
-}
-
-void Util::logFlurryEventFromMethod(const QString &method, const QString &className)
-{
-    kit::Analytics::shared().logEvent(QStringLiteral("Bug: %1: %2").arg(className, method));
 }
