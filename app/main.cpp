@@ -5,6 +5,7 @@
 #include "kit/screens/Application.h"
 #include "kit/foundation/Device.h"
 #include "kit/views/Window.h"
+#include "server/ServerAddresses.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -43,7 +44,11 @@ int main(int argc, char **argv)
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
         QStringLiteral("Render the first screen without a display, write it as a PNG and exit."),
         QStringLiteral("file"));
-    parser.addOptions({deviceOption, dataOption, screenshotOption});
+    const QCommandLineOption serverOption(QStringLiteral("server"),
+        QStringLiteral("The server every service address points at: its scheme, host and port replace theirs "
+                       "(default: $ZENTRA_SERVER, else the deployment's own addresses)."),
+        QStringLiteral("url"));
+    parser.addOptions({deviceOption, dataOption, screenshotOption, serverOption});
     kit::Application::addCommandLineOptions(parser);
     parser.process(app);
 
@@ -58,6 +63,13 @@ int main(int argc, char **argv)
     kit::Device::setCurrent(*device);
     if (parser.isSet(dataOption))
         kit::AppPaths::setDataDirectory(parser.value(dataOption));
+    if (parser.isSet(serverOption)) {
+        QString problem;
+        if (!ServerAddresses::setServerOverride(QUrl(parser.value(serverOption), QUrl::StrictMode), &problem)) {
+            std::fprintf(stderr, "zentra: --server '%s': %s\n", qPrintable(parser.value(serverOption)), qPrintable(problem));
+            return 2;
+        }
+    }
 
     kit::Window window(*device);
     window.setRootView(new PlaceholderView(window.bounds()));

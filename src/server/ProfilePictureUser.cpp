@@ -1,5 +1,8 @@
 #include "server/ProfilePictureUser.h"
 
+#include "server/Deployment.h"
+#include "server/ServerAddresses.h"
+
 #include "kit/foundation/AppPaths.h"
 
 #include <QJsonDocument>
@@ -12,12 +15,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-ProfilePictureUser::Services &currentServices()
-{
-    static ProfilePictureUser::Services services;
-    return services;
-}
 
 // A session of an earlier data folder. It may be the one whose reply is being handled right now (a
 // completion that looks up the next person after the folder changed), so it goes on the next turn.
@@ -54,11 +51,11 @@ QNetworkAccessManager *googleSession()
 
 void lookUpGooglePicture(const QString &googleId, ProfilePictureUser::URLCompletion completion)
 {
-    const ProfilePictureUser::Services services = currentServices();
-    QUrl url = services.googlePeopleBase.resolved(QUrl(QStringLiteral("plus/v1/people/") + googleId));
+    const QUrl base = ServerAddresses::address(ServerAddresses::Service::GooglePeople);
+    QUrl url = base.resolved(QUrl(QStringLiteral("plus/v1/people/") + googleId));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("fields"), QStringLiteral("image/url"));
-    query.addQueryItem(QStringLiteral("key"), services.googleAPIKey);
+    query.addQueryItem(QStringLiteral("key"), Deployment::googleAPIKey());
     url.setQuery(query);
 
     QNetworkRequest request(url);
@@ -79,18 +76,16 @@ void lookUpGooglePicture(const QString &googleId, ProfilePictureUser::URLComplet
 
 } // namespace
 
-ProfilePictureUser::Services ProfilePictureUser::services() { return currentServices(); }
-
-void ProfilePictureUser::setServices(const Services &services) { currentServices() = services; }
-
 QString ProfilePictureUser::getProfilePictureURLStringWithGoogleCompletion(URLCompletion completion) const
 {
-    const Services services = currentServices();
+    using Service = ServerAddresses::Service;
     if (hasPicture_)
         return QStringLiteral("%1://%2/%3/%4")
-            .arg(QStringLiteral("https"), services.pictureStoreHost, QStringLiteral("zentra-images/profile-pics"), zentraUserId_);
+            .arg(ServerAddresses::scheme(Service::PictureStore), ServerAddresses::host(Service::PictureStore),
+                 QStringLiteral("zentra-images/profile-pics"), zentraUserId_);
     if (!facebookId_.isEmpty())
-        return QStringLiteral("https://%1/%2/picture?width=100&height=100").arg(services.facebookGraphHost, facebookId_);
+        return QStringLiteral("%1://%2/%3/picture?width=100&height=100")
+            .arg(ServerAddresses::scheme(Service::FacebookGraph), ServerAddresses::host(Service::FacebookGraph), facebookId_);
     if (!googleId_.isEmpty() && completion)
         lookUpGooglePicture(googleId_, std::move(completion));
     return QString();

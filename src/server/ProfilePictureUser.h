@@ -4,12 +4,12 @@
 
 #include <QList>
 #include <QString>
-#include <QUrl>
 #include <functional>
 
 // The part every person record shares (the learner's own User, other learners, friends and
 // leaderboard players): the server's id, the social ids, country, name and whether a picture was
-// uploaded, and the rule that turns these into the address of the person's profile picture.
+// uploaded, and the rule that turns these into the address of the person's profile picture. The
+// services' addresses come from ServerAddresses, the Google API key from Deployment.
 //
 // Person records are stored records too, so a concrete one derives from both:
 //   class User : public Model<User>, public ProfilePictureUser { ... };
@@ -19,18 +19,6 @@ class ProfilePictureUser
 public:
     // Called with the picture address a Google lookup found.
     using URLCompletion = std::function<void(const QString &url)>;
-
-    // Where the addresses point; a deployment (or a test) may change them.
-    struct Services
-    {
-        QString pictureStoreHost = QStringLiteral("pictures.zentra.example");
-        QString facebookGraphHost = QStringLiteral("graph.facebook.com");
-        // The people service's root; the person's path is appended to it.
-        QUrl googlePeopleBase = QUrl(QStringLiteral("https://www.googleapis.com/"));
-        QString googleAPIKey = QStringLiteral("AIzaTq4Wm9Xc2Rv7Nh1Lb8Kd3Pz6Fs0Gj5Yx2Ue");
-    };
-    static Services services();
-    static void setServices(const Services &services);
 
     virtual ~ProfilePictureUser() = default;
 

@@ -97,3 +97,16 @@ TEST_F(RouterTest, AReplyWithErrorsWritesNothing)
     EXPECT_EQ(router.dispatch(refused).status, 200);
     EXPECT_EQ(notes(), 1);
 }
+
+TEST_F(RouterTest, WithoutAConfiguredBasicValueNoBasicRequestGetsIn)
+{
+    // A deployment file that could not be read leaves the value empty: a request without the
+    // header must not match it.
+    router.setSettings(Router::Settings{QByteArray(), true});
+    for (const QHash<QByteArray, QByteArray> &headers :
+         {QHash<QByteArray, QByteArray>{}, QHash<QByteArray, QByteArray>{{"authorization", ""}},
+          QHash<QByteArray, QByteArray>{{"authorization", "Basic c2VjcmV0"}}}) {
+        Request r = request("GET", "/v1/ios/resources/category/3", headers);
+        EXPECT_EQ(router.dispatch(r).status, 401) << headers.value("authorization").constData();
+    }
+}

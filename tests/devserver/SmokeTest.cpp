@@ -1,6 +1,7 @@
 #include "support/Deadline.h"
 #include "support/DevServerFixture.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -34,6 +35,47 @@ TEST(DevServerExecutable, PrintsItsAddressAndAnswersThere)
     ASSERT_TRUE(listing.waitForReply());
     EXPECT_TRUE(listing.body().contains("/v1/ios/nothing")) << listing.body().constData();
 
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(10000));
+}
+
+// The Basic value comes from the deployment file it is given (the app's own file by default); a
+// file it cannot read stops it before it listens.
+TEST(DevServerExecutable, TakesItsBasicValueFromTheDeploymentFile)
+{
+    QTemporaryDir folder;
+    ASSERT_FALSE(DevServerFixture::writeContent(folder.filePath(QStringLiteral("content"))).isEmpty());
+    QFile deployment(folder.filePath(QStringLiteral("deployment.json")));
+    ASSERT_TRUE(deployment.open(QIODevice::WriteOnly));
+    deployment.write(R"({"basic_authorization": "Basic dGVzdDp0ZXN0", "google_api_key": "test-key"})");
+    deployment.close();
+
+    const auto start = [&](QProcess &process, const QString &file) {
+        process.setProgram(QStringLiteral(ZENTRA_DEVSERVER_EXECUTABLE));
+        process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--memory"), QStringLiteral("--content"),
+                              folder.filePath(QStringLiteral("content")), QStringLiteral("--deployment"), file});
+        process.start();
+        return process.waitForStarted(10000) && waitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; });
+    };
+
+    QProcess missing;
+    ASSERT_TRUE(start(missing, folder.filePath(QStringLiteral("none.json"))));
+    ASSERT_TRUE(waitFor([&] { return missing.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(missing.exitCode(), 2);
+    EXPECT_TRUE(missing.readAllStandardOutput().isEmpty());
+
+    QProcess process;
+    ASSERT_TRUE(start(process, deployment.fileName()));
+    const QRegularExpressionMatch address =
+        QRegularExpression(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)$")).match(QString::fromUtf8(process.readLine()).trimmed());
+    ASSERT_TRUE(address.hasMatch()) << process.readAllStandardError().constData();
+    const quint16 port = quint16(address.captured(1).toUInt());
+    const QByteArray category = "/v1/ios/resources/category/1?target=1";
+    for (const auto &[value, status] : {std::pair<QByteArray, int>{"Basic dGVzdDp0ZXN0", 200}, {devserver::Options().basicAuthorization, 401}}) {
+        RawHttpExchange exchange(port, "GET", category, {{"Authorization", value}});
+        ASSERT_TRUE(exchange.waitForReply());
+        EXPECT_EQ(exchange.status(), status) << value.constData();
+    }
     process.terminate();
     EXPECT_TRUE(process.waitForFinished(10000));
 }

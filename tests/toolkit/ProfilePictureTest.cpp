@@ -5,7 +5,9 @@
 #include "kit/foundation/AppPaths.h"
 #include "kit/images/ImageView.h"
 #include "kit/images/RemoteImageLoader.h"
+#include "server/Deployment.h"
 #include "server/ProfilePictureUser.h"
+#include "server/ServerAddresses.h"
 #include "support/Deadline.h"
 #include "toolkit/controls/ImageViewKVXUtilities.h"
 
@@ -19,20 +21,20 @@
 
 namespace {
 
-// Points the Google lookups at the loopback server for one test.
+// Points every service (the Google lookups among them) at the loopback server for one test.
 class GoogleOnLoopback
 {
 public:
-    explicit GoogleOnLoopback(const LoopbackServer &server) : saved_(ProfilePictureUser::services())
-    {
-        ProfilePictureUser::Services services = saved_;
-        services.googlePeopleBase = QUrl(server.base());
-        ProfilePictureUser::setServices(services);
-    }
-    ~GoogleOnLoopback() { ProfilePictureUser::setServices(saved_); }
+    explicit GoogleOnLoopback(const LoopbackServer &server) { ServerAddresses::setServerOverride(QUrl(server.base())); }
+    ~GoogleOnLoopback() { ServerAddresses::resetServerOverride(); }
+};
 
-private:
-    ProfilePictureUser::Services saved_;
+// The deployment's own addresses, whatever ZENTRA_SERVER says, for one test.
+class BuiltInAddresses
+{
+public:
+    BuiltInAddresses() { ServerAddresses::setServerOverride(QUrl()); }
+    ~BuiltInAddresses() { ServerAddresses::resetServerOverride(); }
 };
 
 ProfilePictureUser person(const QString &muid, const QString &facebook, const QString &google, bool picture)
@@ -69,6 +71,7 @@ class PictureAddress : public ::testing::TestWithParam<AddressRow>
 
 TEST_P(PictureAddress, FirstRuleThatAppliesWins)
 {
+    BuiltInAddresses addresses;
     int calls = 0;
     EXPECT_EQ(GetParam().user.getProfilePictureURLStringWithGoogleCompletion([&](const QString &) { ++calls; }),
               GetParam().expected);
@@ -109,7 +112,8 @@ TEST(GooglePicture, LookupAsksOnlyForTheImageAndDeliversItLater)
     EXPECT_EQ(asked.path(), QStringLiteral("/plus/v1/people/g123"));
     const QUrlQuery query(asked);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("fields"), QUrl::FullyDecoded), QStringLiteral("image/url"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("key")).size(), 39);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("key")), Deployment::googleAPIKey());
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("key")).size(), 39) << "the key of the repository's deployment file";
 }
 
 struct GoogleFailureRow
@@ -230,21 +234,14 @@ TEST(ProfilePictureLoader, UploadedPictureComesFromThePictureStore)
 {
     LoopbackServer server;
     server.replies["/zentra-images/profile-pics/m5"] = {"200 OK", "image/png", pngOf(Qt::green)};
-    ProfilePictureUser::Services saved = ProfilePictureUser::services();
-    ProfilePictureUser::Services services = saved;
-    services.pictureStoreHost = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
-    ProfilePictureUser::setServices(services);
-    // The store speaks https; the test server does not, so the scheme is the one thing checked
-    // apart: the address is built and the download goes to it.
+    GoogleOnLoopback addresses(server);
     const ProfilePictureUser user = person("m5", QString(), QString(), true);
     const QString address = user.getProfilePictureURLStringWithGoogleCompletion([](const QString &) {});
-    EXPECT_EQ(address, QStringLiteral("https://127.0.0.1:%1/zentra-images/profile-pics/m5").arg(server.serverPort()));
-    ProfilePictureUser::setServices(saved);
+    EXPECT_EQ(address, QStringLiteral("http://127.0.0.1:%1/zentra-images/profile-pics/m5").arg(server.serverPort()));
 
     kit::ImageView view(QRectF(0, 0, 60, 60));
     int calls = 0;
-    KVXUtilities::setProfilePictureFromURLString(&view, QString(address).replace(QStringLiteral("https:"), QStringLiteral("http:")),
-                                                 KVXUtilities::PlaceholderAvatarSmall, [&] { ++calls; });
+    KVXUtilities::setProfilePictureFromURLString(&view, address, KVXUtilities::PlaceholderAvatarSmall, [&] { ++calls; });
     ASSERT_TRUE(waitFor([&] { return calls == 1; }));
     EXPECT_EQ(view.image().pixels().pixelColor(2, 2), QColor(Qt::green));
 }

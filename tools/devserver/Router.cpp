@@ -72,7 +72,8 @@ Reply Router::dispatch(Request &request)
 
     const QByteArray authorization = request.header("authorization");
     if (matched->access == Access::Basic) {
-        if (authorization != settings_.basicAuthorization) {
+        // Without a configured value nothing gets in, not even a request without the header.
+        if (settings_.basicAuthorization.isEmpty() || authorization != settings_.basicAuthorization) {
             qInfo("devserver: %s: %s Basic authorization", qPrintable(request.path), authorization.isEmpty() ? "missing" : "wrong");
             return Reply::error(401, QStringLiteral("authorization required"));
         }

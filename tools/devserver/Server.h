@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/DeploymentFile.h"
 #include "devserver/Faults.h"
 #include "devserver/Http.h"
 #include "devserver/ReceivedRequests.h"
@@ -26,10 +27,11 @@ struct Options
     QString courseDir = {}; // the course sources (chatbot scripts, dictionary)
     bool control = false;       // serve /_control/
     bool strict = true;         // Authorization on an open route is a 400
-    // The fixed Basic value the app sends with the dictionary and resource look-ups.
-    QByteArray basicAuthorization = "Basic cXc5TnZwN2JmS2wyUnRzOHdYbTFIZ2pWZUM2dXlBOmc4TQ==";
-    // The key the Google people look-up must carry; the app's own default, so it works unchanged.
-    QString googleApiKey = QStringLiteral("AIzaTq4Wm9Xc2Rv7Nh1Lb8Kd3Pz6Fs0Gj5Yx2Ue");
+    // The fixed Basic value the app sends with the dictionary and resource look-ups, and the key
+    // the Google people look-up must carry: by default those of the app's deployment file, so
+    // the app works unchanged. Empty: no request gets past that check.
+    QByteArray basicAuthorization = repositoryDeployment().basicAuthorization;
+    QString googleApiKey = repositoryDeployment().googleApiKey;
     QString tlsCertificate = {}; // PEM files; both set: HTTPS
     QString tlsKey = {};
 };

@@ -1,6 +1,6 @@
 // The local stand-in for the app's server, on 127.0.0.1 only:
 //   devserver [--port N] [--data-dir DIR | --memory] [--content DIR] [--media DIR] [--course DIR]
-//             [--control] [--tls-cert FILE --tls-key FILE] [--google-api-key KEY]
+//             [--control] [--tls-cert FILE --tls-key FILE] [--deployment FILE] [--google-api-key KEY]
 // It prints "devserver: listening on http://127.0.0.1:<port>" (https with TLS) once it answers;
 // that line is the only one on standard output, so a script can read the address from it.
 
@@ -29,12 +29,16 @@ int main(int argc, char **argv)
     const QCommandLineOption course(QStringLiteral("course"), QStringLiteral("Folder of the course sources."), QStringLiteral("dir"),
                                     QStringLiteral(ZENTRA_DEVSERVER_COURSE));
     const QCommandLineOption control(QStringLiteral("control"), QStringLiteral("Serve /_control/ (faults, reset, received requests)."));
-    const QCommandLineOption googleApiKey(QStringLiteral("google-api-key"), QStringLiteral("The key the Google people look-up must carry."),
-                                          QStringLiteral("key"), devserver::Options().googleApiKey);
+    const QCommandLineOption deployment(QStringLiteral("deployment"),
+                                        QStringLiteral("The app's deployment file: the Basic value and the Google API key requests must carry."),
+                                        QStringLiteral("file"), devserver::repositoryDeploymentPath());
+    const QCommandLineOption googleApiKey(QStringLiteral("google-api-key"),
+                                          QStringLiteral("The key the Google people look-up must carry (default: the deployment file's)."),
+                                          QStringLiteral("key"));
     const QCommandLineOption tlsCertificate(QStringLiteral("tls-cert"), QStringLiteral("PEM certificate: serve HTTPS (with --tls-key)."),
                                             QStringLiteral("file"));
     const QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("PEM private key of --tls-cert."), QStringLiteral("file"));
-    parser.addOptions({port, dataDir, memory, content, media, course, control, tlsCertificate, tlsKey, googleApiKey});
+    parser.addOptions({port, dataDir, memory, content, media, course, control, tlsCertificate, tlsKey, deployment, googleApiKey});
     parser.process(app);
 
     devserver::Options options;
@@ -53,7 +57,14 @@ int main(int argc, char **argv)
     options.mediaDir = parser.value(media);
     options.courseDir = parser.value(course);
     options.control = parser.isSet(control);
-    options.googleApiKey = parser.value(googleApiKey);
+    QString deploymentError;
+    const devserver::DeploymentValues deployed = devserver::readDeploymentFile(parser.value(deployment), &deploymentError);
+    if (!deploymentError.isEmpty()) {
+        std::fprintf(stderr, "devserver: %s\n", qPrintable(deploymentError));
+        return 2;
+    }
+    options.basicAuthorization = deployed.basicAuthorization;
+    options.googleApiKey = parser.isSet(googleApiKey) ? parser.value(googleApiKey) : deployed.googleApiKey;
     options.tlsCertificate = parser.value(tlsCertificate);
     options.tlsKey = parser.value(tlsKey);
     if (options.tlsCertificate.isEmpty() != options.tlsKey.isEmpty()) {

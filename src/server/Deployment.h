@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// The values a deployment of the app gives it and that do not belong in the source: the Basic
+// credential of the dictionary and resource look-ups, the Google API key of the people look-up,
+// the Google server client id and the social sign-in client ids. They are read from the resource
+// file "deployment.json" (found through kit::AppPaths::pathForResource) on first use. A missing or
+// broken file is logged once and leaves the values empty, so what needs them fails visibly (the
+// server refuses a resource request without its Basic value). Safe to call from any thread.
+class Deployment
+{
+public:
+    struct Values
+    {
+        QString basicAuthorization; // the whole Authorization value, "Basic <base64>"
+        QString googleAPIKey;
+        QString googleServerClientID;
+        QString facebookAppID;
+        QString googleClientID;
+    };
+
+    static QString fileName() { return QStringLiteral("deployment.json"); }
+
+    static Values values();
+    static QString basicAuthorization() { return values().basicAuthorization; }
+    static QString googleAPIKey() { return values().googleAPIKey; }
+
+    // Values chosen in code (tests), in place of the file's until reload().
+    static void setValues(const Values &values);
+    // Forgets the values held; the next use reads the file again.
+    static void reload();
+};
