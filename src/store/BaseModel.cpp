@@ -55,6 +55,9 @@ bool setField(BaseModel &model, const FieldSpec &field, const QVariant &value, Q
         }
         field.set(model, QVariant(value.toDouble() != 0 || value.toBool()));
         return true;
+    case FieldType::Json:
+        field.set(model, absent ? QVariant() : value);
+        return true;
     case FieldType::Record:
     case FieldType::RecordList:
         break;

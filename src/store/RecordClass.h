@@ -22,8 +22,9 @@ enum class FieldTransformer {
     Difficulty,  // both ways: integer, 0 or none becomes 1
 };
 
-// The value kinds a record field holds.
-enum class FieldType { Integer, Double, Bool, Text, Record, RecordList };
+// The value kinds a record field holds. Json: plain JSON values (objects and lists of them as
+// QVariantMap / QVariantList) that the record keeps as they are, both ways.
+enum class FieldType { Integer, Double, Bool, Text, Record, RecordList, Json };
 
 // One entry of a record's typed field table: the field, its column / JSON key, its transformer and
 // how to get and set it. An absent value is an invalid QVariant.
