@@ -7,6 +7,7 @@
 #include "store/Util.h"
 
 #include "conversations/ConversationItemRecorded.h"
+#include "progress/LearningUnitLog.h"
 #include "server/Profile.h"
 #include "server/TimeSpentManager.h"
 #include "server/User.h"
@@ -17,6 +18,7 @@ void AppServices::registerRecordClasses()
     RecordTables::registerClass(User::staticClass());
     RecordTables::registerClass(Profile::staticClass());
     RecordTables::registerClass(ConversationItemRecorded::staticClass());
+    RecordTables::registerClass(LearningUnitLog::staticClass());
 }
 
 void AppServices::install()
