@@ -7,6 +7,8 @@
 #include "store/Util.h"
 
 #include "conversations/ConversationItemRecorded.h"
+#include "periodic/records/DailyLessonCompleted.h"
+#include "periodic/records/WeeklyLessonCompleted.h"
 #include "progress/LearningUnitLog.h"
 #include "server/Profile.h"
 #include "server/TimeSpentManager.h"
@@ -19,6 +21,8 @@ void AppServices::registerRecordClasses()
     RecordTables::registerClass(Profile::staticClass());
     RecordTables::registerClass(ConversationItemRecorded::staticClass());
     RecordTables::registerClass(LearningUnitLog::staticClass());
+    RecordTables::registerClass(DailyLessonCompleted::staticClass());
+    RecordTables::registerClass(WeeklyLessonCompleted::staticClass());
 }
 
 void AppServices::install()
