@@ -9,6 +9,9 @@
 #include "conversations/ConversationItemRecorded.h"
 #include "server/Installation.h"
 #include "server/InstallationAnalytics.h"
+#include "periodic/records/DailyLessonCompleted.h"
+#include "periodic/records/WeeklyLessonCompleted.h"
+#include "progress/LearningUnitLog.h"
 #include "server/Profile.h"
 #include "server/TimeSpentManager.h"
 #include "server/User.h"
@@ -21,6 +24,9 @@ void AppServices::registerRecordClasses()
     RecordTables::registerClass(Installation::staticClass());
     RecordTables::registerClass(InstallationAnalytics::staticClass());
     RecordTables::registerClass(ConversationItemRecorded::staticClass());
+    RecordTables::registerClass(LearningUnitLog::staticClass());
+    RecordTables::registerClass(DailyLessonCompleted::staticClass());
+    RecordTables::registerClass(WeeklyLessonCompleted::staticClass());
 }
 
 void AppServices::install()

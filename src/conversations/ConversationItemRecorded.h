@@ -2,12 +2,24 @@
 
 #include "store/Model.h"
 
-// A recorded conversation line of the learner, per target language. So far only what the data
-// migrations need to carry the older recordings over.
+#include <QJsonObject>
+
+// A recorded conversation line of the learner, per target language: the row exists once the
+// learner's recording of the line is stored. The records of a language reach the server grouped
+// per conversation.
 class ConversationItemRecorded : public Model<ConversationItemRecorded>
 {
 public:
     static const RecordClass &staticClass();
+
+    // The sentence ids (as text) of the language's recorded lines: those of this table and those
+    // of the older versions' table dialogue_complete, each once.
+    static QStringList getAllConversationItemRecordedWordIdsForLanguage(int language);
+    // The language's recorded lines for the server, one object per conversation:
+    // {"target_language_id", "dialogue_id", "items": the sentence ids in the content's line order}.
+    // A sentence that is a line of several conversations is listed under each; a sentence that is
+    // no line of any gives nothing. Conversations in ascending id order.
+    static QList<QJsonObject> getAllConversationItemsRecordedForLanguage(int language);
 
     int targetLanguage() const { return targetLanguage_; }
     void setTargetLanguage(int id) { targetLanguage_ = id; }

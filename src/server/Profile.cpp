@@ -4,9 +4,14 @@
 
 #include "store/MultiLang.h"
 
+#include "store/FieldTransformers.h"
+
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/UserDefaults.h"
 
 #include <QLocale>
+
+#include <limits>
 
 namespace {
 
@@ -73,6 +78,40 @@ std::optional<Profile> Profile::getCurrentProfile()
         return std::nullopt;
     MultiLang::setTargetLanguage(profile->targetLanguage());
     return profile;
+}
+
+void Profile::migrateOldStreak()
+{
+    const QVariant stored = kit::UserDefaults::standard().objectForKey(QStringLiteral("streak"));
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return;
+    const QVariantMap streak = stored.toMap();
+    // A count no int holds leaves the field as it is.
+    auto count = [&streak](const char *key) -> std::optional<int> {
+        const auto it = streak.constFind(QLatin1String(key));
+        if (it == streak.constEnd())
+            return std::nullopt;
+        const std::optional<qint64> number = FieldTransformers::integerValue(*it);
+        if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return int(*number);
+    };
+    const std::optional<int> number = count("number");
+    const std::optional<int> best = count("best");
+    // A date the profile could not write back as a day would leave it without a streak date.
+    QDateTime date;
+    if (const auto it = streak.constFind(QStringLiteral("date")); it != streak.constEnd())
+        date = QDate::fromString(it->toString(), kDayFormat).startOfDay();
+
+    for (Profile &profile : getAllObjects().value_or(QList<Profile>())) {
+        if (date.isValid())
+            profile.setStreakDate(date);
+        if (number)
+            profile.setStreakCount(*number);
+        if (best)
+            profile.setStreakRecord(*best);
+        profile.saveObject();
+    }
 }
 
 QString Profile::streakDateText() const

@@ -16,6 +16,11 @@ public:
     // The profile of the current target language, else the last stored one; a found profile of an
     // active language becomes the current target language. No value otherwise.
     static std::optional<Profile> getCurrentProfile();
+    // Copies the streak that versions before profiles kept in the user default "streak" ({"date":
+    // "yyyy-MM-dd", "number", "best"}) into every stored profile and saves them; each present key
+    // replaces its field, a date that is no day leaves the profile's date. Without the default
+    // nothing changes; the default itself stays.
+    static void migrateOldStreak();
 
     int targetLanguage() const { return targetLanguage_; }
     void setTargetLanguage(int language) { targetLanguage_ = language; }

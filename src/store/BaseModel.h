@@ -164,4 +164,29 @@ inline FieldSpec secret(FieldSpec spec)
     return spec;
 }
 
+// A list of nested records of class N held by value (a QList<N> member of R).
+template <class R, class N>
+FieldSpec recordList(const QString &name, const QString &key, QList<N> R::*member)
+{
+    FieldSpec spec;
+    spec.name = name;
+    spec.key = key;
+    spec.type = FieldType::RecordList;
+    spec.nested = &N::staticClass();
+    spec.getRecords = [member](const BaseModel &model) {
+        QList<const BaseModel *> records;
+        for (const N &record : static_cast<const R &>(model).*member)
+            records << &record;
+        return records;
+    };
+    spec.setRecords = [member](BaseModel &model, std::vector<std::unique_ptr<BaseModel>> records) {
+        QList<N> &list = static_cast<R &>(model).*member;
+        list.clear();
+        for (const std::unique_ptr<BaseModel> &record : records)
+            if (const auto *typed = dynamic_cast<const N *>(record.get()))
+                list.append(*typed);
+    };
+    return spec;
+}
+
 } // namespace fields

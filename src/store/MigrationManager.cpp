@@ -229,9 +229,13 @@ bool MigrationManager::migrateTo4_4()
     if (block.addedColumn(dailyCompleted, QStringLiteral("target_language_id"), Integer, true))
         block.run(QStringLiteral("UPDATE %1 SET target_language_id = ?").arg(dailyCompleted), {language});
 
-    // 4: the periodic lessons' own tables.
+    // 4: the periodic lessons' own tables. Their completion tables are the sync's and the
+    // completion store's too, so they exist whether or not the periodic lessons are wired; the
+    // template ships only the daily one.
     if (services_.checkForTableUpdates)
         services_.checkForTableUpdates();
+    block.check(RecordTables::createTable(RecordTables::dailyLessonCompleted()));
+    block.check(RecordTables::createTable(RecordTables::weeklyLessonCompleted()));
 
     // 5-6: learned words and phrases.
     if (!Util::tableExists(QStringLiteral("learned_phrase")))

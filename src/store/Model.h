@@ -8,9 +8,10 @@
 // The typed class operations of a record class `D` (derived as `class D : public Model<D>`), on
 // D's table in the user database. `D` provides `static const RecordClass &staticClass()`.
 // Column names passed in must be keys of D's field table; anything else is refused, so no text
-// from outside ever becomes SQL.
-template <class D>
-class Model : public BaseModel
+// from outside ever becomes SQL. A record class that shares fields and statements with its
+// siblings names their common base (itself a BaseModel) as `Base`.
+template <class D, class Base = BaseModel>
+class Model : public Base
 {
 public:
     const RecordClass &recordClass() const override { return D::staticClass(); }
@@ -139,7 +140,7 @@ public:
         return fresh;
     }
 
-    std::optional<D> getUniqueObject() const { return getModel(getUniqueQuery()); }
+    std::optional<D> getUniqueObject() const { return getModel(this->getUniqueQuery()); }
     bool exists() const { return getUniqueObject().has_value(); }
 
     // The named field of each record, in order, leaving out records without a value.

@@ -24,8 +24,10 @@ enum class FieldTransformer {
 };
 
 // The value kinds a record field holds.
-// List is a plain array of values (numbers, texts) that travels as a JSON array.
-enum class FieldType { Integer, Double, Bool, Text, List, Record, RecordList };
+// List is a plain array of values (numbers, texts) that travels as a JSON array; anything else
+// read from JSON is taken as missing. Json: plain JSON values (objects and lists of them as
+// QVariantMap / QVariantList) that the record keeps as they are, both ways.
+enum class FieldType { Integer, Double, Bool, Text, List, Record, RecordList, Json };
 
 // One entry of a record's typed field table: the field, its column / JSON key, its transformer and
 // how to get and set it. An absent value is an invalid QVariant.

@@ -70,6 +70,12 @@ const TableDefinition kTables[] = {
     {"ChatBotCompleted",
      "id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER, bot_id INTEGER, "
          "started_count INTEGER, finished_count INTEGER"},
+    {"DailyLessonCompleted",
+     "id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER NOT NULL DEFAULT 0, date TEXT NOT NULL, "
+         "finished_count INTEGER NOT NULL DEFAULT 0", "daily_lessons_completed"},
+    {"WeeklyLessonCompleted",
+     "id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER NOT NULL DEFAULT 0, date TEXT NOT NULL, "
+         "finished_count INTEGER NOT NULL DEFAULT 0", "weekly_lessons_completed"},
 };
 
 const TableDefinition *definitionOf(const QString &className)
@@ -131,6 +137,8 @@ const RecordClass &bugReport() { return classFor("BugReport"); }
 const RecordClass &installation() { return classFor("Installation"); }
 const RecordClass &installationAnalytics() { return classFor("InstallationAnalytics"); }
 const RecordClass &chatBotCompleted() { return classFor("ChatBotCompleted"); }
+const RecordClass &dailyLessonCompleted() { return classFor("DailyLessonCompleted"); }
+const RecordClass &weeklyLessonCompleted() { return classFor("WeeklyLessonCompleted"); }
 
 QString createStatement(const QString &className)
 {

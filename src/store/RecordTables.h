@@ -3,7 +3,7 @@
 #include "store/RecordClass.h"
 
 // The tables of the user database whose records belong to subsystems above the store (server
-// client, progress, leaderboards, chatbot, settings, conversations). The store defines each table
+// client, progress, leaderboards, chatbot, settings, conversations, periodic lessons). The store defines each table
 // (its name and create statement), so the migrations can create it before, or without, the
 // record's class; each record class takes its create statement from here, so the two never differ.
 // An owning subsystem registers its class at start-up; from then on the function of that table
@@ -24,6 +24,8 @@ const RecordClass &installation();
 const RecordClass &installationAnalytics();
 const RecordClass &chatBotCompleted();
 const RecordClass &conversationItemRecorded();
+const RecordClass &dailyLessonCompleted();
+const RecordClass &weeklyLessonCompleted();
 
 // The create statement ("%1" for the table name) of the table named after the class
 // ("User" -> "user"), or a null string when the store defines no such table.

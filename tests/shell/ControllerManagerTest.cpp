@@ -243,7 +243,8 @@ TEST(ControllerManagerStateTest, OneSharedInstanceHoldsTheUnitLogAndABState)
     EXPECT_EQ(&m, &ControllerManager::sharedManager());
     EXPECT_EQ(m.currentLearningUnitLog(), nullptr);
 
-    auto log = std::make_shared<LearningUnitLog>(QStringLiteral("tutorial"), 14, 0, 1);
+    auto log = std::make_shared<LearningUnitLog>();
+    log->setUnitId(QStringLiteral("tutorial"));
     m.setCurrentLearningUnitLog(log);
     m.setIsIntroABTestActive(true);
     m.setCurrentABCounterStep(17);

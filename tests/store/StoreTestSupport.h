@@ -196,6 +196,20 @@ protected:
     QStringList savedResources_;
 };
 
+// Both databases open, the user database copied from the template and brought to the current
+// schema by the migrations, as on a first start.
+class MigratedStoreTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        openBoth();
+        MigrationRunner::setAppVersion(QStringLiteral("5.6"));
+        MigrationManager::sharedManager().runMigrations();
+    }
+};
+
 // A record with a text, a flag, a number and a language, stored in "note".
 class Note : public Model<Note>
 {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The completion store's class operations. So far: the names of the first-run screens and intro
+// pages that the installation analytics record, and the A/B counter steps they report.
+class GameScore
+{
+public:
+    GameScore() = delete;
+
+    // Tutorial screens 0-4 and 6-9 ("ChooseLanguage" ... "Complete"); null for any other screen.
+    static QString getNameForTutorialScreen(int screen);
+    // The A/B counter step of a tutorial screen (0, 15-18, 25, 26, 23, 24, 27 for screens 0-9);
+    // -1 for any other screen.
+    static int getABCounterStepForTutorialScreen(int screen);
+    // Intro pages 0-8, 10 and 11 ("IntroPageWordsFirst" ... "Complete"); null for any other page.
+    static QString getNameForIntroPage(int page);
+    // The A/B counter step of an intro page 0-11: the page + 3; -1 for any other page.
+    static int getABCounterStepForIntroPage(int page);
+};

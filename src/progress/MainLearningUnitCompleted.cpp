@@ -1,0 +1,80 @@
+#include "progress/MainLearningUnitCompleted.h"
+
+QStringList MainLearningUnitCompleted::getDoviriFields()
+{
+    return {QStringLiteral("unitId"),        QStringLiteral("startedCount"),      QStringLiteral("finishedCount"),
+            QStringLiteral("starsBeginner"), QStringLiteral("starsIntermediate"), QStringLiteral("starsAdvanced")};
+}
+
+QList<FieldSpec> MainLearningUnitCompleted::completionFields(const QString &unitIdKey)
+{
+    using M = MainLearningUnitCompleted;
+    return {objectIdField(),
+            fields::make(QStringLiteral("targetLanguage"), QStringLiteral("target_language_id"), &M::targetLanguage_),
+            fields::make(QStringLiteral("unitId"), unitIdKey, &M::unitId_),
+            fields::make(QStringLiteral("startedCount"), QStringLiteral("started_count"), &M::startedCount_),
+            fields::make(QStringLiteral("finishedCount"), QStringLiteral("finished_count"), &M::finishedCount_),
+            fields::make(QStringLiteral("starsBeginner"), QStringLiteral("stars_beginner"), &M::starsBeginner_),
+            fields::make(QStringLiteral("starsIntermediate"), QStringLiteral("stars_intermediate"), &M::starsIntermediate_),
+            fields::make(QStringLiteral("starsAdvanced"), QStringLiteral("stars_advanced"), &M::starsAdvanced_),
+            fields::make(QStringLiteral("lastUpdated"), QStringLiteral("last_updated"), &M::lastUpdated_)};
+}
+
+QString MainLearningUnitCompleted::unitIdColumn() const
+{
+    const FieldSpec *field = recordClass().fieldNamed(QStringLiteral("unitId"));
+    return field ? field->key : QString();
+}
+
+QVariantList MainLearningUnitCompleted::values() const
+{
+    // vocabulary_completed keeps last_updated NOT NULL: a record without a time (one the server sent
+    // for a unit this device has no row of) is stored with an empty text, which readers take for no date.
+    return {targetLanguage_, unitId_,         startedCount_, finishedCount_, starsBeginner_, starsIntermediate_,
+            starsAdvanced_,  lastUpdated_.isNull() ? QString(QLatin1String("")) : lastUpdated_};
+}
+
+SQLStatement MainLearningUnitCompleted::getInsertQuery() const
+{
+    const QString unit = unitIdColumn();
+    if (unit.isEmpty())
+        return {};
+    return statement(QStringLiteral("INSERT INTO %1 ( target_language_id, %2, started_count, finished_count, stars_beginner, "
+                                    "stars_intermediate, stars_advanced, last_updated ) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                         .arg(QStringLiteral("%1"), unit),
+                     values());
+}
+
+SQLStatement MainLearningUnitCompleted::getUpdateQuery() const
+{
+    const QString unit = unitIdColumn();
+    if (unit.isEmpty())
+        return {};
+    return statement(QStringLiteral("UPDATE %1 SET target_language_id = ?, %2 = ?, started_count = ?, finished_count = ?, "
+                                    "stars_beginner = ?, stars_intermediate = ?, stars_advanced = ?, last_updated = ? WHERE id = ?")
+                         .arg(QStringLiteral("%1"), unit),
+                     values() << objectId());
+}
+
+SQLStatement MainLearningUnitCompleted::getUniqueQuery() const
+{
+    const QString unit = unitIdColumn();
+    if (unit.isEmpty())
+        return {};
+    return statement(QStringLiteral("SELECT * FROM %1 WHERE target_language_id = ? AND %2 = ?").arg(QStringLiteral("%1"), unit),
+                     {targetLanguage_, unitId_});
+}
+
+void MainLearningUnitCompleted::mergeObject(const BaseModel &other)
+{
+    const auto *record = dynamic_cast<const MainLearningUnitCompleted *>(&other);
+    if (!record)
+        return;
+    targetLanguage_ = record->targetLanguage_;
+    unitId_ = record->unitId_;
+    startedCount_ = record->startedCount_;
+    finishedCount_ = record->finishedCount_;
+    starsBeginner_ = record->starsBeginner_;
+    starsIntermediate_ = record->starsIntermediate_;
+    starsAdvanced_ = record->starsAdvanced_;
+}

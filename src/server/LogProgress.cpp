@@ -1,0 +1,29 @@
+#include "server/LogProgress.h"
+
+const RecordClass &LogProgress::staticClass()
+{
+    static const RecordClass cls(QStringLiteral("LogProgress"),
+                                 {fields::recordList(QStringLiteral("learningUnitLogs"), QStringLiteral("learning_unit_logs"),
+                                                     &LogProgress::learningUnitLogs_)},
+                                 QString(), QString(), {QStringLiteral("learningUnitLogs")}, [] { return std::make_unique<LogProgress>(); });
+    return cls;
+}
+
+void LogProgress::loadAllProgressFromFreshStart(bool freshStart, int language)
+{
+    learningUnitLogs_ = freshStart ? LearningUnitLog::getAllObjectsByLanguage(language).value_or(QList<LearningUnitLog>())
+                                   : LearningUnitLog::getAllFinishedLogsByLanguage(language);
+}
+
+bool LogProgress::saveObject()
+{
+    bool saved = true;
+    for (LearningUnitLog &log : learningUnitLogs_)
+        saved = log.saveObject() && saved;
+    return saved;
+}
+
+void LogProgress::readProgressJSON(const QJsonObject &object)
+{
+    learningUnitLogs_ = recordsFromJSON<LearningUnitLog>(object, QStringLiteral("learning_unit_logs"));
+}

@@ -1,0 +1,75 @@
+// The recorded lines of a language grouped per conversation, as the server receives them.
+
+#include "store/StoreTestSupport.h"
+
+#include "conversations/ConversationItemRecorded.h"
+#include "store/schema/SQLite.h"
+
+#include <QJsonArray>
+
+using namespace storetest;
+
+namespace {
+
+// The fixture's content has conversation 1 with lines 10, 11, 12 (sentences 1, 2, 4); here
+// conversation 2 also says sentence 4 (line 20) and sentence 5 (line 21).
+class RecordedLines : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        sqlite::Database content;
+        ASSERT_TRUE(content.open(resources_ + QLatin1Char('/') + ZivSQLiteHelper::contentDatabaseFileName(),
+                                 QByteArray(ZivSQLiteHelper::kPassphrase)));
+        ASSERT_TRUE(content.exec(QStringLiteral("INSERT INTO dialogue_item VALUES (20, 2, 4), (21, 2, 5)")));
+        content.close();
+        openBoth();
+        MigrationRunner::setAppVersion(QStringLiteral("5.6"));
+        MigrationManager::sharedManager().runMigrations();
+    }
+    static void record(int language, int conversation, int item, int sentence)
+    {
+        ConversationItemRecorded line;
+        line.setTargetLanguage(language);
+        line.setConversationId(conversation);
+        line.setConversationItemId(item);
+        line.setWordId(sentence);
+        ASSERT_TRUE(line.saveObject());
+    }
+    static QJsonObject group(int language, int conversation, QJsonArray items)
+    {
+        return {{"target_language_id", language}, {"dialogue_id", conversation}, {"items", items}};
+    }
+};
+
+} // namespace
+
+TEST_F(RecordedLines, GroupedPerConversationWithASharedSentenceUnderEach)
+{
+    record(2, 1, 12, 4);
+    record(2, 1, 10, 1);
+    record(2, 1, 99, 77); // a sentence that is no line of the content
+    record(4, 1, 11, 2);  // another language
+    EXPECT_EQ(ConversationItemRecorded::getAllConversationItemsRecordedForLanguage(2),
+              QList<QJsonObject>({group(2, 1, {1, 4}), group(2, 2, {4})}));
+    EXPECT_EQ(ConversationItemRecorded::getAllConversationItemsRecordedForLanguage(4), QList<QJsonObject>({group(4, 1, {2})}));
+}
+
+TEST_F(RecordedLines, NothingRecordedGivesNoGroup)
+{
+    EXPECT_TRUE(ConversationItemRecorded::getAllConversationItemsRecordedForLanguage(2).isEmpty());
+    EXPECT_TRUE(ConversationItemRecorded::getAllConversationItemRecordedWordIdsForLanguage(2).isEmpty());
+}
+
+TEST_F(RecordedLines, LinesOfOlderVersionsAndOfThisOneAreBothSent)
+{
+    // The older table ships with every user database: lines recorded now must not be hidden by it.
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
+        QStringLiteral("INSERT INTO dialogue_complete (dialogue_id, sentence_id, language_id) VALUES (11, 2, 2), (21, 5, 2)")));
+    record(2, 1, 10, 1);
+    record(2, 1, 11, 2); // also carried over from the older table
+    EXPECT_EQ(ConversationItemRecorded::getAllConversationItemRecordedWordIdsForLanguage(2), QStringList({"2", "5", "1"}));
+    EXPECT_EQ(ConversationItemRecorded::getAllConversationItemsRecordedForLanguage(2),
+              QList<QJsonObject>({group(2, 1, {1, 2}), group(2, 2, {5})}));
+}
