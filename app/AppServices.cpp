@@ -15,6 +15,8 @@
 #include "server/Profile.h"
 #include "server/TimeSpentManager.h"
 #include "server/User.h"
+#include "server/UserManager.h"
+#include "shell/ControllerManager.h"
 #include "speech/SpeechTargetLanguage.h"
 
 void AppServices::registerRecordClasses()
@@ -54,4 +56,6 @@ void AppServices::install()
     services.blurredImagePathForCategory = [](int category) { return Util::getBlurredImagePathForCategory(category); };
     services.addDefaultTimeSpentEstimates = [] { TimeSpentManager::addDefaultTimeSpentEstimates(); };
     migrations.setServices(std::move(services));
+
+    UserManager::sharedManager().setControllerManager(&ControllerManager::sharedManager());
 }

@@ -31,6 +31,46 @@ constexpr std::array<const char *, 12> kIntroPages = {
     "IntroPageAlert",            nullptr,                    "IntroPageLast",       "Complete",
 };
 
+// The A/B counter steps 0 to 35 by number; 12 and 25 have no name.
+constexpr std::array<const char *, 36> kABCounterSteps = {
+    "startChooseLanguage",
+    "login",
+    "signup",
+    "introWordsFirst",
+    "introWordsSecond",
+    "introCardsFirst",
+    "introCardsSecond",
+    "introCardsThird",
+    "introCategoriesFirst",
+    "introCategoriesSecond",
+    "introCategoriesThird",
+    "introAlert",
+    nullptr,
+    "introLast",
+    "introComplete",
+    "tutorialConversationView",
+    "tutorialConversationFirst",
+    "tutorialConversationPlay",
+    "tutorialConversationSecond",
+    "tutorialQuizD",
+    "tutorialQuizF",
+    "tutorialQuizT1",
+    "tutorialQuizQ",
+    "tutorialCompleteBrain",
+    "tutorialComplete",
+    nullptr,
+    "tutorialLast",
+    "mainScreen",
+    "tutorialConversationView_skip_origin",
+    "tutorialConversationFirst_skip_origin",
+    "tutorialConversationPlay_skip_origin",
+    "tutorialConversationSecond_skip_origin",
+    "tutorialQuizD_skip_origin",
+    "tutorialQuizF_skip_origin",
+    "tutorialQuizT1_skip_origin",
+    "tutorialQuizQ_skip_origin",
+};
+
 template <std::size_t N>
 bool inRange(int index)
 {
@@ -61,4 +101,11 @@ QString GameScore::getNameForIntroPage(int page)
 int GameScore::getABCounterStepForIntroPage(int page)
 {
     return inRange<kIntroPages.size()>(page) ? page + 3 : -1;
+}
+
+QString GameScore::getNameForABCounterStep(int step)
+{
+    if (!inRange<kABCounterSteps.size()>(step) || !kABCounterSteps[std::size_t(step)])
+        return QString();
+    return QString::fromLatin1(kABCounterSteps[std::size_t(step)]);
 }

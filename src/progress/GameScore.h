@@ -3,7 +3,8 @@
 #include <QString>
 
 // The completion store's class operations. So far: the names of the first-run screens and intro
-// pages that the installation analytics record, and the A/B counter steps they report.
+// pages that the installation analytics record, and the A/B counter steps they report with their
+// names.
 class GameScore
 {
 public:
@@ -18,4 +19,7 @@ public:
     static QString getNameForIntroPage(int page);
     // The A/B counter step of an intro page 0-11: the page + 3; -1 for any other page.
     static int getABCounterStepForIntroPage(int page);
+    // The name a first-run step is counted under on the server ("startChooseLanguage" ...
+    // "mainScreen", the skip twins "..._skip_origin"); null for a step without a name.
+    static QString getNameForABCounterStep(int step);
 };

@@ -1,8 +1,45 @@
 #include "server/UserManager.h"
 
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/UserDefaults.h"
+#include "progress/GameScore.h"
+#include "progress/LevelScore.h"
+#include "server/ABTestingManager.h"
+#include "server/FirstRunState.h"
+#include "server/ServerAddresses.h"
+#include "store/CacheManager.h"
 #include "store/MultiLang.h"
 #include "store/UserDefaultsManager.h"
+#include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+#include <cmath>
+
+namespace {
+
+// The target language whose default profile gets the tutorial's points, and how many.
+constexpr int kTutorialLanguage = 14;
+constexpr int kTutorialBonus = 12;
+// The first-run counter's A/B test, and the steps it treats apart.
+constexpr int kABCounterTest = 26;
+constexpr int kLogInStep = 1;
+constexpr int kMainScreenStep = 27;
+// The difficulty chosen before profiles existed.
+const QString kDifficultyLevelKey = QStringLiteral("difficultyLevel");
+
+void logRecord(const char *operation, const char *kind, const QString &record)
+{
+    qInfo("%s", qPrintable(QStringLiteral("AWS: %1:%2 %3: %4")
+                               .arg(QStringLiteral("UserManager"), QLatin1String(operation), QLatin1String(kind), record)));
+}
+
+} // namespace
 
 UserManager &UserManager::sharedManager()
 {
@@ -10,11 +47,48 @@ UserManager &UserManager::sharedManager()
     return instance;
 }
 
+UserManager::UserManager() { initManager(); }
+
+UserManager::~UserManager()
+{
+    if (facebookObserver_)
+        kit::NotificationCenter::defaultCenter().removeObserver(facebookObserver_);
+}
+
+void UserManager::initManager()
+{
+    // The shared managers exist from here on.
+    CacheManager::sharedManager();
+    ABTestingManager::sharedManager();
+    UserDefaultsManager::sharedManager();
+    setAbCounterStepsQueue({});
+    facebookObserver_ = new QObject();
+    kit::NotificationCenter::defaultCenter().addObserver(facebookObserver_, kit::FacebookAccount::profileDidChangeNotification,
+                                                         [this](const kit::Notification &) { currentProfileChanged(); },
+                                                         kit::FacebookAccount::notificationSender());
+    facebookLoginManager_.setLoginBehavior(2);
+    kit::GoogleSignIn::sharedInstance().setDelegate(this);
+    apiSessionManager();
+    resourcesSessionManager();
+    if (isLoggedInFacebook())
+        loadFacebookEmail();
+}
+
+CacheManager &UserManager::cacheManager() const { return CacheManager::sharedManager(); }
+
+ABTestingManager &UserManager::abTestingManager() const { return ABTestingManager::sharedManager(); }
+
+UserDefaultsManager &UserManager::userDefaultsManager() const { return UserDefaultsManager::sharedManager(); }
+
 void UserManager::loadManager()
 {
     currentUser_ = User::getCurrentUser();
     currentProfile_ = Profile::getCurrentProfile();
+    currentInstallation_ = Installation::getFirstObject();
+    currentInstallationAnalytics_ = InstallationAnalytics::getCurrentInstallationAnalytics();
+    currentInstallationAnalytics_->setSessionsDelta(currentInstallationAnalytics_->sessionsDelta() + 1);
     UserDefaultsManager::sharedManager().incrementIntegerForUserDefault(UserDefaultsManager::Sessions);
+    currentInstallationAnalytics_->saveObject();
 }
 
 bool UserManager::isUserUploaded() const { return currentUser_ && !currentUser_->authKey().isNull(); }
@@ -38,10 +112,38 @@ void UserManager::createDefaultUser()
         return;
     currentUser_ = User::getCurrentUser().value_or(User());
     currentUser_->setState(0);
-    qInfo("%s", qPrintable(QStringLiteral("AWS: %1:%2 user: %3")
-                               .arg(QStringLiteral("UserManager"), QStringLiteral("createDefaultUser"),
-                                    QStringLiteral("guest, row %1").arg(currentUser_->objectId()))));
+    logRecord("createDefaultUser", "user", currentUser_->description());
     currentUser_->saveObject();
+}
+
+void UserManager::createDefaultProfiles()
+{
+    if (!Profile::isEmpty())
+        return;
+    const QString current = QString::number(MultiLang::getTargetLanguage());
+    QStringList languages = MultiLang::getStartedTargetLanguagesIds();
+    if (!languages.contains(current))
+        languages << current;
+    QHash<QString, double> scores;
+    for (const SQLRow &row : MultiLang::getStartedTargetLanguagesScores())
+        scores.insert(row.value(QStringLiteral("target_language_id")), row.value(QStringLiteral("score")).toDouble());
+    const int difficulty = int(kit::UserDefaults::standard().integerForKey(kDifficultyLevelKey));
+
+    for (const QString &id : std::as_const(languages)) {
+        const int language = id.toInt();
+        int score = int(std::ceil(scores.value(id, 0)));
+        if (language == kTutorialLanguage && Util::isTutorialCompleted())
+            score += kTutorialBonus;
+        Profile profile = Profile::getObjectByLanguage(language).value_or(Profile::profileWithLanguage(language));
+        profile.setDifficultyLevel(difficulty);
+        profile.setScore(score);
+        profile.setLevel(LevelScore::getLevelByScore(score));
+        profile.saveObject();
+        logRecord("createDefaultProfiles", "profile", profile.description());
+        if (id == current)
+            currentProfile_ = profile;
+    }
+    Profile::migrateOldStreak();
 }
 
 void UserManager::createProfileWithTargetLanguage(int language, int difficulty)
@@ -68,9 +170,191 @@ void UserManager::createDefaultProfile()
     currentProfile_ = profile;
 }
 
+void UserManager::updateInstallationAnalyticsWithTutorialStepName(const QString &name)
+{
+    if (!currentInstallationAnalytics_)
+        return;
+    if (controllerManager_ && controllerManager_->isTutorialIntroSkipped())
+        currentInstallationAnalytics_->setTutorialSkipStep(name);
+    else
+        currentInstallationAnalytics_->setTutorialStep(name);
+    currentInstallationAnalytics_->saveObject();
+}
+
+void UserManager::updateInstallationAnalyticsFromTutorialScreen(int screen)
+{
+    updateInstallationAnalyticsWithTutorialStepName(GameScore::getNameForTutorialScreen(screen));
+    sendABCounterForStep(GameScore::getABCounterStepForTutorialScreen(screen));
+}
+
+void UserManager::updateInstallationAnalyticsFromTutorialQuizIndex(int index)
+{
+    updateInstallationAnalyticsWithTutorialStepName(QString::number(index));
+    sendABCounterForStep(index >= 2 && index <= 4 ? index + 18 : 19);
+}
+
+void UserManager::updateInstallationAnalyticsFromIntroPage(int page)
+{
+    updateInstallationAnalyticsWithTutorialStepName(GameScore::getNameForIntroPage(page));
+    sendABCounterForStep(GameScore::getABCounterStepForIntroPage(page));
+}
+
+bool UserManager::isFirstRunRunning() const
+{
+    return controllerManager_ && (controllerManager_->isIntro() || controllerManager_->isTutorialIntro());
+}
+
+void UserManager::sendABCounterForStep(int step, bool forced)
+{
+    if (controllerManager_)
+        controllerManager_->setCurrentABCounterStep(step);
+    // Until the counter's test is known to be on, and outside the first run, steps wait.
+    if (!ABTestingManager::sharedManager().isActiveABTestWithId(kABCounterTest) ||
+        !(step == kLogInStep || step > 24 || isFirstRunRunning())) {
+        std::lock_guard lock(abCounterStepsMutex_);
+        abCounterStepsQueue_.append(step);
+        return;
+    }
+    if (!forced && !abCounterStepsQueue().isEmpty())
+        sendQueuedABCounterSteps();
+    // Once the log-in step went, this run reports nothing more.
+    if (didSendLogInABCounterStep_)
+        return;
+    if (step == kLogInStep)
+        didSendLogInABCounterStep_ = true;
+
+    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    QString type = GameScore::getNameForABCounterStep(step);
+    if (step >= 15 && step <= 27 && controllerManager_ && controllerManager_->isTutorialIntroSkipped())
+        type += QStringLiteral("_skip");
+    type += QStringLiteral("_%1").arg(step + 1);
+    if (defaults.existsUserDefault(UserDefaultsManager::FirstScreenLoads))
+        type += QStringLiteral("_%1").arg(defaults.getIntegerForUserDefault(UserDefaultsManager::FirstScreenLoads));
+    QString version = QStringLiteral("v6.");
+    if (defaults.existsUserDefault(UserDefaultsManager::ABGroup))
+        version += (defaults.getBoolForUserDefault(UserDefaultsManager::ABGroup) ? QStringLiteral("groupB") : QStringLiteral("groupA")) +
+                   QLatin1Char('.');
+    if (step == kLogInStep)
+        version += QStringLiteral("global");
+    else if (controllerManager_ && controllerManager_->isIntroABTestActive())
+        version += QStringLiteral("intro+tutorial");
+    else
+        version += QStringLiteral("tutorial");
+
+    RequestConfig config;
+    config.type = 1;
+    config.endpoint = QStringLiteral("user/ab-counter");
+    const int difficulty = getDifficultyLevel();
+    config.parameters = {{QStringLiteral("category"), QStringLiteral("tutorialAnalytics")},
+                         {QStringLiteral("type"), type},
+                         {QStringLiteral("difficulty"), difficulty == 0 ? 1 : difficulty},
+                         {QStringLiteral("version"), version}};
+    createApiRequest(config);
+    if (step == kMainScreenStep)
+        setAbCounterStepsQueue({});
+}
+
+void UserManager::sendQueuedABCounterSteps()
+{
+    if (!ABTestingManager::sharedManager().isActiveABTestWithId(kABCounterTest) || !isFirstRunRunning())
+        return;
+    const QList<int> steps = abCounterStepsQueue();
+    for (int step : steps)
+        sendABCounterForStep(step, true);
+    std::lock_guard lock(abCounterStepsMutex_);
+    for (int step : steps)
+        abCounterStepsQueue_.removeOne(step);
+}
+
+QVariantMap UserManager::getApiInstallationParameters() const
+{
+    return {{QStringLiteral("installation_id"), currentInstallation_ ? QVariant(currentInstallation_->installationId()) : QVariant()}};
+}
+
+bool UserManager::isLoggedInFacebook() const
+{
+    return kit::FacebookAccount::currentAccessToken().has_value() && kit::FacebookAccount::currentProfile().has_value();
+}
+
+void UserManager::currentProfileChanged()
+{
+    if (isLoggedInFacebook())
+        loadFacebookEmail();
+    else
+        facebookUserEmail_ = QString();
+}
+
+void UserManager::loadFacebookEmail()
+{
+    const std::optional<kit::FacebookAccount::AccessToken> token = kit::FacebookAccount::currentAccessToken();
+    if (!token)
+        return;
+    QUrl url = ServerAddresses::address(ServerAddresses::Service::FacebookGraph);
+    url.setPath(url.path() + QStringLiteral("/me"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("fields"), QStringLiteral("email"));
+    query.addQueryItem(QStringLiteral("access_token"), token->tokenString);
+    url.setQuery(query);
+    QNetworkReply *reply = resourcesSessionManager()->get(QNetworkRequest(url));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError)
+            return;
+        const QJsonValue email = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("email"));
+        facebookUserEmail_ = email.isString() ? email.toString() : QString();
+    });
+}
+
+void UserManager::signIn(kit::GoogleSignIn &, const QString &, const QString &)
+{
+    // Connecting the Google identity to the server comes with the social log-in.
+}
+
+std::function<void()> UserManager::googleSignInCompleteBlock() const
+{
+    std::lock_guard lock(blocksMutex_);
+    return googleSignInCompleteBlock_;
+}
+
+void UserManager::setGoogleSignInCompleteBlock(std::function<void()> block)
+{
+    std::lock_guard lock(blocksMutex_);
+    googleSignInCompleteBlock_ = std::move(block);
+}
+
+std::function<void()> UserManager::takeGoogleSignInCompleteBlock()
+{
+    std::lock_guard lock(blocksMutex_);
+    return std::exchange(googleSignInCompleteBlock_, nullptr);
+}
+
+QList<int> UserManager::abCounterStepsQueue() const
+{
+    std::lock_guard lock(abCounterStepsMutex_);
+    return abCounterStepsQueue_;
+}
+
+void UserManager::setAbCounterStepsQueue(const QList<int> &steps)
+{
+    std::lock_guard lock(abCounterStepsMutex_);
+    abCounterStepsQueue_ = steps;
+}
+
 void UserManager::reset()
 {
     currentUser_.reset();
     currentProfile_.reset();
+    currentInstallation_.reset();
+    currentInstallationAnalytics_.reset();
+    facebookUserEmail_ = QString();
+    setGoogleSignInCompleteBlock(nullptr);
+    facebookShareCompleteBlock_ = nullptr;
+    facebookInviteCompleteBlock_ = nullptr;
+    createGuestUserRequestStarted_ = false;
+    userDataSyncRequestStarted_ = false;
+    abTestsUpdateRequestStarted_ = false;
+    didSendLogInABCounterStep_ = false;
     lastUserDataSyncTimestamp_ = 0;
+    lastABTestsUpdateTimestamp_ = 0;
+    setAbCounterStepsQueue({});
 }

@@ -1,33 +1,64 @@
 #pragma once
 
+#include "kit/services/SocialLogin.h"
+#include "server/Installation.h"
+#include "server/InstallationAnalytics.h"
 #include "server/Profile.h"
 #include "server/RequestConfig.h"
 #include "server/User.h"
 
+#include <QList>
 #include <QPointer>
+#include <QString>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class ABTestingManager;
+class CacheManager;
+class FirstRunState;
+class UserDefaultsManager;
 
-// Who the learner is: the account record and the profile of the current target language, with the
-// questions screens ask about them, and the builder every request to the server goes through.
-class UserManager
+// Who the learner is: the account record, the profile of the current target language, the
+// installation record and the device facts sent to the server, with the questions screens ask
+// about them. It owns the server client (the builder every request to the server goes through) and
+// the social log-in clients, and the flags that keep requests from running twice. Main thread only, except the A/B step queue.
+class UserManager : private kit::GoogleSignInDelegate
 {
 public:
+    // The one instance, set up on first use.
     static UserManager &sharedManager();
 
     // Start-up, after the user database is open: loads the current records and counts one more
-    // session.
+    // session (the device facts' session count and the sessions counter of the user defaults).
     void loadManager();
 
     // The loaded records; null when none is stored.
     User *currentUser() { return currentUser_ ? &*currentUser_ : nullptr; }
     Profile *currentProfile() { return currentProfile_ ? &*currentProfile_ : nullptr; }
+    Installation *currentInstallation() { return currentInstallation_ ? &*currentInstallation_ : nullptr; }
+    InstallationAnalytics *currentInstallationAnalytics()
+    {
+        return currentInstallationAnalytics_ ? &*currentInstallationAnalytics_ : nullptr;
+    }
     void setCurrentUser(std::optional<User> user) { currentUser_ = std::move(user); }
     void setCurrentProfile(std::optional<Profile> profile) { currentProfile_ = std::move(profile); }
+    void setCurrentInstallation(std::optional<Installation> installation) { currentInstallation_ = std::move(installation); }
+    void setCurrentInstallationAnalytics(std::optional<InstallationAnalytics> analytics)
+    {
+        currentInstallationAnalytics_ = std::move(analytics);
+    }
+
+    // The shared managers it works with.
+    CacheManager &cacheManager() const;
+    ABTestingManager &abTestingManager() const;
+    UserDefaultsManager &userDefaultsManager() const;
+    // The state of the running first-run flow; null until the app hands it over.
+    FirstRunState *controllerManager() const { return controllerManager_; }
+    void setControllerManager(FirstRunState *state) { controllerManager_ = state; }
 
     // A current user with a server key.
     bool isUserUploaded() const;
@@ -41,17 +72,67 @@ public:
 
     // The guest user, only when the user table is empty.
     void createDefaultUser();
+    // A profile for every target language the learner has started, and the current one, only when
+    // the profile table is empty: points from the stored completions, level from the points.
+    void createDefaultProfiles();
     // The stored profile of the language or a new one, given the difficulty, saved and made current.
     void createProfileWithTargetLanguage(int language, int difficulty);
     // A current profile after a server reply was merged: the current language's, else the last
     // stored one of an active language, else a new one; its language becomes the current one.
     void createDefaultProfile();
 
-    // Start of the last user-data sync (seconds since 1970), 0 before the first.
+    // Steps of the first-run flow, kept in the device facts and counted on the server.
+    void updateInstallationAnalyticsWithTutorialStepName(const QString &name);
+    void updateInstallationAnalyticsFromTutorialScreen(int screen);
+    void updateInstallationAnalyticsFromTutorialQuizIndex(int index);
+    void updateInstallationAnalyticsFromIntroPage(int page);
+    // Reports a first-run step to the server's counter ("user/ab-counter"), or queues it while the
+    // counter's test is off or the step falls outside the first run; `forced` skips sending the
+    // queue first.
+    void sendABCounterForStep(int step, bool forced = false);
+    // Sends the queued steps when the counter's test is on and the first run runs.
+    void sendQueuedABCounterSteps();
+
+    // Facebook and Google.
+    kit::FacebookLoginManager &facebookLoginManager() { return facebookLoginManager_; }
+    kit::GoogleSignIn &googleSignInManager() const { return kit::GoogleSignIn::sharedInstance(); }
+    // A Facebook access token and a Facebook profile both exist.
+    bool isLoggedInFacebook() const;
+    QString facebookUserEmail() const { return facebookUserEmail_; }
+    void setFacebookUserEmail(const QString &email) { facebookUserEmail_ = email; }
+    // The Facebook profile changed: its e-mail is fetched again, or forgotten without a log-in.
+    void currentProfileChanged();
+    // Fetches the e-mail of the Facebook account.
+    void loadFacebookEmail();
+    // Run once after a Google sign-in reached the server, taken and cleared under the manager's lock.
+    std::function<void()> googleSignInCompleteBlock() const;
+    void setGoogleSignInCompleteBlock(std::function<void()> block);
+    std::function<void()> takeGoogleSignInCompleteBlock();
+    std::function<void()> facebookShareCompleteBlock() const { return facebookShareCompleteBlock_; }
+    void setFacebookShareCompleteBlock(std::function<void()> block) { facebookShareCompleteBlock_ = std::move(block); }
+    std::function<void()> facebookInviteCompleteBlock() const { return facebookInviteCompleteBlock_; }
+    void setFacebookInviteCompleteBlock(std::function<void()> block) { facebookInviteCompleteBlock_ = std::move(block); }
+
+    // Requests that run once at a time.
+    bool createGuestUserRequestStarted() const { return createGuestUserRequestStarted_; }
+    void setCreateGuestUserRequestStarted(bool started) { createGuestUserRequestStarted_ = started; }
+    bool userDataSyncRequestStarted() const { return userDataSyncRequestStarted_; }
+    void setUserDataSyncRequestStarted(bool started) { userDataSyncRequestStarted_ = started; }
+    bool abTestsUpdateRequestStarted() const { return abTestsUpdateRequestStarted_; }
+    void setAbTestsUpdateRequestStarted(bool started) { abTestsUpdateRequestStarted_ = started; }
+    bool didSendLogInABCounterStep() const { return didSendLogInABCounterStep_; }
+    void setDidSendLogInABCounterStep(bool sent) { didSendLogInABCounterStep_ = sent; }
+    // Start of the last user-data sync and of the last A/B-test fetch (seconds since 1970), 0 before
+    // the first.
     double lastUserDataSyncTimestamp() const { return lastUserDataSyncTimestamp_; }
     void setLastUserDataSyncTimestamp(double timestamp) { lastUserDataSyncTimestamp_ = timestamp; }
+    double lastABTestsUpdateTimestamp() const { return lastABTestsUpdateTimestamp_; }
+    void setLastABTestsUpdateTimestamp(double timestamp) { lastABTestsUpdateTimestamp_ = timestamp; }
+    // First-run steps waiting to be sent. Safe from any thread.
+    QList<int> abCounterStepsQueue() const;
+    void setAbCounterStepsQueue(const QList<int> &steps);
 
-    // Forgets the loaded records and timestamps (a restart in tests).
+    // Forgets the loaded records, flags and timestamps (a restart in tests).
     void reset();
 
     // ---- Requests to the server (UserManagerRequests.cpp) -------------------------------------
@@ -82,6 +163,9 @@ public:
     static double getCurrentTimestamp();
     // {"_": now}: added to GET requests so that no cache answers them.
     static QVariantMap getApiCacheInvalidationParameters();
+    // {"installation_id": the installation's id, or null without one}: merged into the bodies of
+    // the sync, the log upload and the bug report.
+    QVariantMap getApiInstallationParameters() const;
     // The characters an auth key keeps unescaped in the Cookie; every other byte of its UTF-8
     // is percent-escaped.
     static QByteArray cookiePercentEscapeAllowedCharacterSet();
@@ -98,11 +182,35 @@ public:
     // ---- end of the requests ------------------------------------------------------------------
 
 private:
-    UserManager() = default;
+    UserManager();
+    ~UserManager() override;
+    // The set-up of the one instance, in its order.
+    void initManager();
+    bool isFirstRunRunning() const;
+    void signIn(kit::GoogleSignIn &signIn, const QString &serverAuthCode, const QString &error) override;
 
     std::optional<User> currentUser_;
     std::optional<Profile> currentProfile_;
+    std::optional<Installation> currentInstallation_;
+    std::optional<InstallationAnalytics> currentInstallationAnalytics_;
+    FirstRunState *controllerManager_ = nullptr;
+
+    kit::FacebookLoginManager facebookLoginManager_;
+    QString facebookUserEmail_;
+    mutable std::mutex blocksMutex_;
+    std::function<void()> googleSignInCompleteBlock_;
+    std::function<void()> facebookShareCompleteBlock_;
+    std::function<void()> facebookInviteCompleteBlock_;
+    QObject *facebookObserver_ = nullptr;
+
+    bool createGuestUserRequestStarted_ = false;
+    bool userDataSyncRequestStarted_ = false;
+    bool abTestsUpdateRequestStarted_ = false;
+    bool didSendLogInABCounterStep_ = false;
     double lastUserDataSyncTimestamp_ = 0;
+    double lastABTestsUpdateTimestamp_ = 0;
+    mutable std::mutex abCounterStepsMutex_;
+    QList<int> abCounterStepsQueue_;
 
     // Requests (UserManagerRequests.cpp).
     QPointer<QNetworkAccessManager> apiSessionManager_;

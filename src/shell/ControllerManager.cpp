@@ -165,4 +165,5 @@ void ControllerManager::resetForTesting()
     currentABCounterStep_ = 0;
     intro_ = false;
     tutorialIntro_ = false;
+    tutorialIntroSkipped_ = false;
 }

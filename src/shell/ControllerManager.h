@@ -2,6 +2,7 @@
 
 #include "kit/views/View.h"
 #include "kit/screens/ViewController.h"
+#include "server/FirstRunState.h"
 
 #include <QPointer>
 #include <QString>
@@ -20,7 +21,7 @@ class LearningUnitLog;
 // Screens hear the manager through ResetsViews and ChangesScreen. The home screen, the category
 // screen and the first-run screen are recognised by class name (QObject::inherits), so they must
 // declare Q_OBJECT; unwinding never dismisses them. Main thread only, except sharedManager().
-class ControllerManager
+class ControllerManager : public FirstRunState
 {
 public:
     static ControllerManager &sharedManager();
@@ -50,17 +51,20 @@ public:
 
     std::shared_ptr<LearningUnitLog> currentLearningUnitLog() const { return currentLearningUnitLog_; }
     void setCurrentLearningUnitLog(std::shared_ptr<LearningUnitLog> log) { currentLearningUnitLog_ = std::move(log); }
-    bool isIntroABTestActive() const { return introABTestActive_; }
-    void setIsIntroABTestActive(bool active) { introABTestActive_ = active; }
+    bool isIntroABTestActive() const override { return introABTestActive_; }
+    void setIsIntroABTestActive(bool active) override { introABTestActive_ = active; }
     int currentABCounterStep() const { return currentABCounterStep_; }
-    void setCurrentABCounterStep(int step) { currentABCounterStep_ = step; }
+    void setCurrentABCounterStep(int step) override { currentABCounterStep_ = step; }
 
     // Lesson-state flags that unwinding clears: the onboarding intro is on screen, the tutorial
     // lesson runs.
-    bool isIntro() const { return intro_; }
+    bool isIntro() const override { return intro_; }
     void setIsIntro(bool intro) { intro_ = intro; }
-    bool isTutorialIntro() const { return tutorialIntro_; }
+    bool isTutorialIntro() const override { return tutorialIntro_; }
     void setIsTutorialIntro(bool tutorial) { tutorialIntro_ = tutorial; }
+    // The learner skipped the first-run tutorial lesson.
+    bool isTutorialIntroSkipped() const override { return tutorialIntroSkipped_; }
+    void setIsTutorialIntroSkipped(bool skipped) { tutorialIntroSkipped_ = skipped; }
 
     // Back to the state at creation (tests start from a fresh manager).
     void resetForTesting();
@@ -84,4 +88,5 @@ private:
     int currentABCounterStep_ = 0;
     bool intro_ = false;
     bool tutorialIntro_ = false;
+    bool tutorialIntroSkipped_ = false;
 };

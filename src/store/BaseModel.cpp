@@ -57,6 +57,7 @@ bool setField(BaseModel &model, const FieldSpec &field, const QVariant &value, Q
         return true;
     case FieldType::List:
         field.set(model, !absent && value.typeId() == QMetaType::QVariantList ? value : QVariant());
+        return true;
     case FieldType::Json:
         field.set(model, absent ? QVariant() : value);
         return true;

@@ -73,3 +73,22 @@ INSTANTIATE_TEST_SUITE_P(Screens, FirstRunNames, ::testing::Values(
     FirstRunCase{"s11", 11, nullptr, -1, "Complete", 14},
     FirstRunCase{"above", 12, nullptr, -1, nullptr, -1}),
     [](const auto &row) { return std::string(row.param.name); });
+
+// The counter's names: the unnamed gaps, both ends, a skip twin and steps outside the list.
+TEST(ABCounterStepNames, NamedStepsGapsAndOutsideTheList)
+{
+    const struct
+    {
+        int step;
+        const char *name; // nullptr: no name
+    } rows[] = {{0, "startChooseLanguage"}, {1, "login"}, {11, "introAlert"}, {12, nullptr},      {13, "introLast"},
+                {24, "tutorialComplete"},   {25, nullptr}, {26, "tutorialLast"}, {27, "mainScreen"},
+                {30, "tutorialConversationPlay_skip_origin"}, {35, "tutorialQuizQ_skip_origin"}, {36, nullptr}, {-1, nullptr}};
+    for (const auto &row : rows) {
+        const QString name = GameScore::getNameForABCounterStep(row.step);
+        if (row.name)
+            EXPECT_EQ(name, QString::fromLatin1(row.name)) << row.step;
+        else
+            EXPECT_TRUE(name.isNull()) << row.step;
+    }
+}
