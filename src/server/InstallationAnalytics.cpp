@@ -151,16 +151,21 @@ void InstallationAnalytics::setOneSignalToken(const QString &token)
     pushIdDelivery_.reset();
 }
 
+QVariantList InstallationAnalytics::contentValues() const
+{
+    return {text(appVersion_),      text(appBuild_),        text(timeZone_),    text(appStoreCountry_),  text(osVersion_),
+            text(deviceToken_),     int(isOn3G_),           sessionsDelta_,     text(introCategories_),  text(tutorialStep_),
+            text(tutorialSkipStep_), pushCustomAlertState_, pushStandardAlertState_, int(pushEnabled_), text(firebaseToken_),
+            text(oneSignalToken())};
+}
+
 SQLStatement InstallationAnalytics::getInsertQuery() const
 {
     return statement(QStringLiteral("INSERT INTO %1 ( app_version, app_build, time_zone, app_store_country, os_version, device_token, "
                                     "on_3g, sessions, intro_categories, tutorial_step, tutorial_skip_step, push_custom_alert_state, "
                                     "push_standard_alert_state, push_enabled, firebase_token, one_signal_token, created_at, updated_at ) "
                                     "VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? )"),
-                     {text(appVersion_), text(appBuild_), text(timeZone_), text(appStoreCountry_), text(osVersion_), text(deviceToken_),
-                      int(isOn3G_), sessionsDelta_, text(introCategories_), text(tutorialStep_), text(tutorialSkipStep_),
-                      pushCustomAlertState_, pushStandardAlertState_, int(pushEnabled_), text(firebaseToken_), text(oneSignalToken()),
-                      saveTimestamp(), saveTimestamp()});
+                     contentValues() << saveTimestamp() << saveTimestamp());
 }
 
 SQLStatement InstallationAnalytics::getUpdateQuery() const
@@ -169,8 +174,5 @@ SQLStatement InstallationAnalytics::getUpdateQuery() const
                                     "device_token = ?, on_3g = ?, sessions = ?, intro_categories = ?, tutorial_step = ?, "
                                     "tutorial_skip_step = ?, push_custom_alert_state = ?, push_standard_alert_state = ?, "
                                     "push_enabled = ?, firebase_token = ?, one_signal_token = ?, updated_at = ? WHERE id = ?"),
-                     {text(appVersion_), text(appBuild_), text(timeZone_), text(appStoreCountry_), text(osVersion_), text(deviceToken_),
-                      int(isOn3G_), sessionsDelta_, text(introCategories_), text(tutorialStep_), text(tutorialSkipStep_),
-                      pushCustomAlertState_, pushStandardAlertState_, int(pushEnabled_), text(firebaseToken_), text(oneSignalToken()),
-                      saveTimestamp(), objectId()});
+                     contentValues() << saveTimestamp() << objectId());
 }

@@ -72,6 +72,8 @@ public:
     SQLStatement getUpdateQuery() const override;
 
 private:
+    // The stored values in column order, from app_version to one_signal_token.
+    QVariantList contentValues() const;
     // Where the push client's answer lands; shared by the copies of a record, so the answer
     // reaches the copy that is saved next, and dropped when no copy is left.
     struct PushIdDelivery
