@@ -47,7 +47,7 @@ SQLStatement LearningUnitLog::getInsertQuery() const
     return statement(QStringLiteral("INSERT INTO %1 ( target_language_id, unit_type, unit_id, stars, score, time_spent, quiz_index, "
                                     "difficulty, rating, done, failed, duplicated, finished, created_at, updated_at ) VALUES ( ?, ?, ?, "
                                     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? )"),
-                     {targetLanguage_, unitType_, unitIdValue(), stars_, score_, timeSpent_, quizIndex_, difficultyLevel_, rating_,
+                     {targetLanguage_, unitType_, nullableText(unitId_), stars_, score_, timeSpent_, quizIndex_, difficultyLevel_, rating_,
                       int(done_), int(failed_), int(duplicated_), int(finished_), saveTimestamp(), saveTimestamp()});
 }
 
@@ -56,6 +56,6 @@ SQLStatement LearningUnitLog::getUpdateQuery() const
     return statement(QStringLiteral("UPDATE %1 SET target_language_id = ?, unit_type = ?, unit_id = ?, stars = ?, score = ?, "
                                     "time_spent = ?, quiz_index = ?, difficulty = ?, rating = ?, done = ?, failed = ?, duplicated = ?, "
                                     "finished = ?, updated_at = ? WHERE id = ?"),
-                     {targetLanguage_, unitType_, unitIdValue(), stars_, score_, timeSpent_, quizIndex_, difficultyLevel_, rating_,
+                     {targetLanguage_, unitType_, nullableText(unitId_), stars_, score_, timeSpent_, quizIndex_, difficultyLevel_, rating_,
                       int(done_), int(failed_), int(duplicated_), int(finished_), saveTimestamp(), objectId()});
 }

@@ -50,8 +50,6 @@ public:
     SQLStatement getUpdateQuery() const override;
 
 private:
-    QVariant unitIdValue() const { return unitId_.isNull() ? QVariant() : QVariant(unitId_); }
-
     int targetLanguage_ = 0;
     int unitType_ = 0;
     QString unitId_;

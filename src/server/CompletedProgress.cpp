@@ -4,20 +4,25 @@
 
 namespace {
 
-// Saves each record as merged into its stored twin (the row of the same language and unit), so a
+// Saves a record as merged into its stored twin (the row of the same language and unit), so a
 // record read from a reply neither adds a second row for its unit nor, carrying the server's id,
-// writes over another row; the list then holds what was stored.
+// writes over another row; the record then holds what was stored.
+template <class D>
+bool saveIntoTwin(D &record)
+{
+    D merged = D::getObjectMergedWithObject(&record);
+    if (!merged.saveObject())
+        return false;
+    record = merged;
+    return true;
+}
+
 template <class D>
 bool saveIntoTwins(QList<D> &records)
 {
     bool saved = true;
-    for (D &record : records) {
-        D merged = D::getObjectMergedWithObject(&record);
-        if (merged.saveObject())
-            record = merged;
-        else
-            saved = false;
-    }
+    for (D &record : records)
+        saved = saveIntoTwin(record) && saved;
     return saved;
 }
 
@@ -66,13 +71,8 @@ bool CompletedProgress::saveObject()
     saved = saveIntoTwins(dailyLessonsCompleted_) && saved;
     saved = saveIntoTwins(weeklyLessonsCompleted_) && saved;
     for (ConversationItemsEntry &entry : conversationItemsRecorded_) {
-        if (auto *record = std::get_if<ConversationItemRecorded>(&entry)) {
-            ConversationItemRecorded merged = ConversationItemRecorded::getObjectMergedWithObject(record);
-            if (merged.saveObject())
-                *record = merged;
-            else
-                saved = false;
-        }
+        if (auto *record = std::get_if<ConversationItemRecorded>(&entry))
+            saved = saveIntoTwin(*record) && saved;
     }
     return saved;
 }

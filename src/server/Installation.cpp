@@ -7,12 +7,6 @@
 
 #include <QUuid>
 
-namespace {
-
-QVariant text(const QString &value) { return value.isNull() ? QVariant() : QVariant(value); }
-
-} // namespace
-
 const RecordClass &Installation::staticClass()
 {
     static const RecordClass cls(
@@ -74,8 +68,8 @@ SQLStatement Installation::getInsertQuery() const
     return statement(QStringLiteral("INSERT INTO %1 ( installation_id, user_id, bundle_id, app_version, app_build, locale_identifier, "
                                     "time_zone, country, device_name, os_version, fresh_install, created_at, updated_at, dirty ) "
                                     "VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? )"),
-                     {text(installationId_), text(userId_), text(bundleId_), text(appVersion_), text(appBuild_), text(localeIdentifier_),
-                      text(timeZone_), text(country_), text(deviceName_), text(osVersion_), int(freshInstall_), saveTimestamp(),
+                     {nullableText(installationId_), nullableText(userId_), nullableText(bundleId_), nullableText(appVersion_), nullableText(appBuild_), nullableText(localeIdentifier_),
+                      nullableText(timeZone_), nullableText(country_), nullableText(deviceName_), nullableText(osVersion_), int(freshInstall_), saveTimestamp(),
                       saveTimestamp(), int(dirty())});
 }
 

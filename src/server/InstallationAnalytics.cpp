@@ -9,8 +9,6 @@
 
 namespace {
 
-QVariant text(const QString &value) { return value.isNull() ? QVariant() : QVariant(value); }
-
 // The host whose reachability tells whether the device is online over the cellular network.
 const QString kProbeHost = QStringLiteral("www.facebook.com");
 
@@ -47,7 +45,7 @@ FieldSpec oneSignalTokenField()
     spec.key = QStringLiteral("one_signal_token");
     spec.type = FieldType::Text;
     spec.secret = true;
-    spec.get = [](const BaseModel &model) { return text(static_cast<const InstallationAnalytics &>(model).oneSignalToken()); };
+    spec.get = [](const BaseModel &model) { return nullableText(static_cast<const InstallationAnalytics &>(model).oneSignalToken()); };
     spec.set = [](BaseModel &model, const QVariant &value) {
         static_cast<InstallationAnalytics &>(model).setOneSignalToken(value.isValid() ? value.toString() : QString());
     };
@@ -153,10 +151,10 @@ void InstallationAnalytics::setOneSignalToken(const QString &token)
 
 QVariantList InstallationAnalytics::contentValues() const
 {
-    return {text(appVersion_),      text(appBuild_),        text(timeZone_),    text(appStoreCountry_),  text(osVersion_),
-            text(deviceToken_),     int(isOn3G_),           sessionsDelta_,     text(introCategories_),  text(tutorialStep_),
-            text(tutorialSkipStep_), pushCustomAlertState_, pushStandardAlertState_, int(pushEnabled_), text(firebaseToken_),
-            text(oneSignalToken())};
+    return {nullableText(appVersion_),      nullableText(appBuild_),        nullableText(timeZone_),    nullableText(appStoreCountry_),  nullableText(osVersion_),
+            nullableText(deviceToken_),     int(isOn3G_),           sessionsDelta_,     nullableText(introCategories_),  nullableText(tutorialStep_),
+            nullableText(tutorialSkipStep_), pushCustomAlertState_, pushStandardAlertState_, int(pushEnabled_), nullableText(firebaseToken_),
+            nullableText(oneSignalToken())};
 }
 
 SQLStatement InstallationAnalytics::getInsertQuery() const

@@ -1,16 +1,13 @@
 #include "server/Profile.h"
 
-#include "store/RecordTables.h"
-
-#include "store/MultiLang.h"
-
 #include "store/FieldTransformers.h"
+#include "store/MultiLang.h"
+#include "store/RecordTables.h"
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/UserDefaults.h"
 
 #include <QLocale>
-
 #include <limits>
 
 namespace {

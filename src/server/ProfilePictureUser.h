@@ -74,7 +74,7 @@ private:
         spec.get = [member](const BaseModel &model) -> QVariant {
             const T &value = static_cast<const ProfilePictureUser &>(static_cast<const D &>(model)).*member;
             if constexpr (std::is_same_v<T, QString>)
-                return value.isNull() ? QVariant() : QVariant(value);
+                return nullableText(value);
             else
                 return QVariant(value);
         };

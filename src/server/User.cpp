@@ -4,8 +4,6 @@
 
 namespace {
 
-QVariant text(const QString &value) { return value.isNull() ? QVariant() : QVariant(value); }
-
 // One of the person fields the picture rule shares, by name, so the table keeps its column order.
 FieldSpec sharedPersonField(const QString &name)
 {
@@ -48,16 +46,16 @@ SQLStatement User::getInsertQuery() const
     // dirty is left to the column's default: a new row starts dirty.
     return statement(QStringLiteral("INSERT INTO %1 ( user_id, native, muid, facebook, google, state, country, name, email, picture, "
                                     "auth_key, created_at, updated_at ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {text(userId_), text(nativeId_), text(zentraUserId()), text(facebookId()), text(googleId()), state_, text(country()),
-                      text(name()), text(email_), int(hasPicture()), text(authKey_), saveTimestamp(), saveTimestamp()});
+                     {nullableText(userId_), nullableText(nativeId_), nullableText(zentraUserId()), nullableText(facebookId()), nullableText(googleId()), state_, nullableText(country()),
+                      nullableText(name()), nullableText(email_), int(hasPicture()), nullableText(authKey_), saveTimestamp(), saveTimestamp()});
 }
 
 SQLStatement User::getUpdateQuery() const
 {
     return statement(QStringLiteral("UPDATE %1 SET user_id = ?, native = ?, muid = ?, facebook = ?, google = ?, state = ?, country = ?, "
                                     "name = ?, email = ?, picture = ?, auth_key = ?, updated_at = ?, dirty = ? WHERE id = ?"),
-                     {text(userId_), text(nativeId_), text(zentraUserId()), text(facebookId()), text(googleId()), state_, text(country()),
-                      text(name()), text(email_), int(hasPicture()), text(authKey_), saveTimestamp(), int(dirty()), objectId()});
+                     {nullableText(userId_), nullableText(nativeId_), nullableText(zentraUserId()), nullableText(facebookId()), nullableText(googleId()), state_, nullableText(country()),
+                      nullableText(name()), nullableText(email_), int(hasPicture()), nullableText(authKey_), saveTimestamp(), int(dirty()), objectId()});
 }
 
 SQLStatement User::getUniqueQuery() const

@@ -51,8 +51,7 @@ UserManager::UserManager() { initManager(); }
 
 UserManager::~UserManager()
 {
-    if (facebookObserver_)
-        kit::NotificationCenter::defaultCenter().removeObserver(facebookObserver_);
+    kit::NotificationCenter::defaultCenter().removeObserver(facebookProfileObserver_);
 }
 
 void UserManager::initManager()
@@ -62,10 +61,9 @@ void UserManager::initManager()
     ABTestingManager::sharedManager();
     UserDefaultsManager::sharedManager();
     setAbCounterStepsQueue({});
-    facebookObserver_ = new QObject();
-    kit::NotificationCenter::defaultCenter().addObserver(facebookObserver_, kit::FacebookAccount::profileDidChangeNotification,
-                                                         [this](const kit::Notification &) { currentProfileChanged(); },
-                                                         kit::FacebookAccount::notificationSender());
+    facebookProfileObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+        kit::FacebookAccount::profileDidChangeNotification, kit::FacebookAccount::notificationSender(),
+        [this](const kit::Notification &) { currentProfileChanged(); });
     facebookLoginManager_.setLoginBehavior(2);
     kit::GoogleSignIn::sharedInstance().setDelegate(this);
     apiSessionManager();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/services/SocialLogin.h"
 #include "server/Installation.h"
 #include "server/InstallationAnalytics.h"
@@ -201,7 +202,7 @@ private:
     std::function<void()> googleSignInCompleteBlock_;
     std::function<void()> facebookShareCompleteBlock_;
     std::function<void()> facebookInviteCompleteBlock_;
-    QObject *facebookObserver_ = nullptr;
+    kit::NotificationCenter::Token facebookProfileObserver_;
 
     bool createGuestUserRequestStarted_ = false;
     bool userDataSyncRequestStarted_ = false;

@@ -13,6 +13,9 @@
 // table in memory with its id, times and dirty flag. Each subclass gives a typed field table
 // (field, column and JSON key, transformer) and its own statements; typed class operations come
 // from Model<Derived> (store/Model.h).
+// A text as a value of a record: a null string is the absent value (SQL NULL, JSON null).
+inline QVariant nullableText(const QString &text) { return text.isNull() ? QVariant() : QVariant(text); }
+
 class BaseModel
 {
 public:
@@ -133,14 +136,12 @@ FieldSpec make(const QString &name, const QString &key, T R::*member,
     }
     else if constexpr (std::is_floating_point_v<T>)
         spec.type = FieldType::Double;
-    else if constexpr (std::is_same_v<T, QVariantList>)
-        spec.type = FieldType::List;
     else
         spec.type = FieldType::Text;
     spec.get = [member](const BaseModel &model) -> QVariant {
         const T &value = static_cast<const R &>(model).*member;
         if constexpr (std::is_same_v<T, QString>)
-            return value.isNull() ? QVariant() : QVariant(value);
+            return nullableText(value);
         else
             return QVariant::fromValue(value);
     };
@@ -149,8 +150,6 @@ FieldSpec make(const QString &name, const QString &key, T R::*member,
             static_cast<R &>(model).*member = value.isValid() ? value.toString() : QString();
         else if constexpr (std::is_same_v<T, bool>)
             static_cast<R &>(model).*member = value.toBool();
-        else if constexpr (std::is_same_v<T, QVariantList>)
-            static_cast<R &>(model).*member = value.toList();
         else
             static_cast<R &>(model).*member = value.value<T>();
     };

@@ -13,18 +13,18 @@ QList<FieldSpec> PeriodicLessonCompleted::periodicFields()
 SQLStatement PeriodicLessonCompleted::getInsertQuery() const
 {
     return statement(QStringLiteral("INSERT INTO %1 ( target_language_id, date, finished_count ) VALUES (?, ?, ?)"),
-                     {targetLanguage_, dateValue(), finishedCount_});
+                     {targetLanguage_, nullableText(date_), finishedCount_});
 }
 
 SQLStatement PeriodicLessonCompleted::getUpdateQuery() const
 {
     return statement(QStringLiteral("UPDATE %1 SET target_language_id = ?, date = ?, finished_count = ? WHERE id = ?"),
-                     {targetLanguage_, dateValue(), finishedCount_, objectId()});
+                     {targetLanguage_, nullableText(date_), finishedCount_, objectId()});
 }
 
 SQLStatement PeriodicLessonCompleted::getUniqueQuery() const
 {
-    return statement(QStringLiteral("SELECT * FROM %1 WHERE target_language_id = ? AND date = ?"), {targetLanguage_, dateValue()});
+    return statement(QStringLiteral("SELECT * FROM %1 WHERE target_language_id = ? AND date = ?"), {targetLanguage_, nullableText(date_)});
 }
 
 void PeriodicLessonCompleted::mergeObject(const BaseModel &other)

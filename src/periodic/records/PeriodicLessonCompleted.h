@@ -31,8 +31,6 @@ protected:
     static QList<FieldSpec> periodicFields();
 
 private:
-    QVariant dateValue() const { return date_.isNull() ? QVariant() : QVariant(date_); }
-
     int targetLanguage_ = 0;
     QString date_;
     int finishedCount_ = 0;
