@@ -16,6 +16,7 @@
 #include "server/TimeSpentManager.h"
 #include "server/User.h"
 #include "server/UserManager.h"
+#include "settings/records/BugReport.h"
 #include "shell/ControllerManager.h"
 #include "speech/SpeechTargetLanguage.h"
 
@@ -29,6 +30,7 @@ void AppServices::registerRecordClasses()
     RecordTables::registerClass(LearningUnitLog::staticClass());
     RecordTables::registerClass(DailyLessonCompleted::staticClass());
     RecordTables::registerClass(WeeklyLessonCompleted::staticClass());
+    RecordTables::registerClass(BugReport::staticClass());
 }
 
 void AppServices::install()

@@ -71,6 +71,10 @@ constexpr std::array<const char *, 36> kABCounterSteps = {
     "tutorialQuizQ_skip_origin",
 };
 
+constexpr std::array<const char *, 6> kReportOrigins = {
+    "lesson", "tutorial", "dailyLesson", "weeklyLesson", "dialogue", "vocabulary",
+};
+
 template <std::size_t N>
 bool inRange(int index)
 {
@@ -108,4 +112,9 @@ QString GameScore::getNameForABCounterStep(int step)
     if (!inRange<kABCounterSteps.size()>(step) || !kABCounterSteps[std::size_t(step)])
         return QString();
     return QString::fromLatin1(kABCounterSteps[std::size_t(step)]);
+}
+
+QString GameScore::getNameForReportOrigin(int origin)
+{
+    return inRange<kReportOrigins.size()>(origin) ? QString::fromLatin1(kReportOrigins[std::size_t(origin)]) : QString();
 }

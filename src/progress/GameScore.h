@@ -3,8 +3,8 @@
 #include <QString>
 
 // The completion store's class operations. So far: the names of the first-run screens and intro
-// pages that the installation analytics record, and the A/B counter steps they report with their
-// names.
+// pages that the installation analytics record, the A/B counter steps they report with their
+// names, and the names of where a bug report was made.
 class GameScore
 {
 public:
@@ -22,4 +22,7 @@ public:
     // The name a first-run step is counted under on the server ("startChooseLanguage" ...
     // "mainScreen", the skip twins "..._skip_origin"); null for a step without a name.
     static QString getNameForABCounterStep(int step);
+    // Where the exercise of a bug report ran: 0 "lesson", 1 "tutorial", 2 "dailyLesson",
+    // 3 "weeklyLesson", 4 "dialogue", 5 "vocabulary"; null for any other value.
+    static QString getNameForReportOrigin(int origin);
 };

@@ -36,8 +36,8 @@ TEST_F(Composition, RecordTablesReturnTheRegisteredRecordClasses)
     // The record and the store's definition of its table are one statement.
     EXPECT_EQ(User::staticClass().createQuery(), RecordTables::createStatement(QStringLiteral("User")).arg(QStringLiteral("user")));
     // Tables whose classes are not built yet keep their definitions.
-    EXPECT_EQ(RecordTables::bugReport().tableName(), QStringLiteral("bug_report"));
-    EXPECT_TRUE(RecordTables::bugReport().fields().isEmpty());
+    EXPECT_EQ(RecordTables::leaderboardEntry().tableName(), QStringLiteral("leaderboard_entry"));
+    EXPECT_TRUE(RecordTables::leaderboardEntry().fields().isEmpty());
 }
 
 TEST_F(Composition, RecognitionResultsLiveInTheAppCaches)
