@@ -110,9 +110,17 @@ bool readNested(BaseModel &model, const FieldSpec &field, const QVariant &value,
                          .arg(item.toString());
             return false;
         }
-        std::unique_ptr<BaseModel> record = field.nested->makeRecord();
-        if (!record || !record->readJSON(QJsonObject::fromVariantMap(item.toMap()), error))
-            return false;
+        const QJsonObject object = QJsonObject::fromVariantMap(item.toMap());
+        std::unique_ptr<BaseModel> record;
+        if (field.readNested) {
+            record = field.readNested(object, error);
+            if (!record)
+                return false;
+        } else {
+            record = field.nested->makeRecord();
+            if (!record || !record->readJSON(object, error))
+                return false;
+        }
         records.push_back(std::move(record));
         return true;
     };
@@ -178,7 +186,9 @@ bool BaseModel::deleteObject()
     if (!isSaved())
         return false;
     const bool ok = ZivSQLiteHelper::executeQuery(statement(QStringLiteral("DELETE FROM %1 WHERE id = ?"), {objectId_}));
-    ZivSQLiteHelper::executeQuery(QStringLiteral("VACUUM"));
+    // SQLite cannot compact inside a transaction; the next delete outside one does.
+    if (!ZivSQLiteHelper::isInTransaction())
+        ZivSQLiteHelper::executeQuery(QStringLiteral("VACUUM"));
     return ok;
 }
 

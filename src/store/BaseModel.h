@@ -163,6 +163,26 @@ inline FieldSpec secret(FieldSpec spec)
     return spec;
 }
 
+// A day held as a date and time (a QDateTime member of R): written as "yyyy-MM-dd" in the device's
+// time zone, read back as that day's local midnight; a text that is no such day reads as no date.
+template <class R>
+FieldSpec day(const QString &name, const QString &key, QDateTime R::*member)
+{
+    FieldSpec spec;
+    spec.name = name;
+    spec.key = key;
+    spec.type = FieldType::Text;
+    spec.get = [member](const BaseModel &model) -> QVariant {
+        const QDateTime &date = static_cast<const R &>(model).*member;
+        return date.isValid() ? QVariant(BaseModel::getStringForDate(date)) : QVariant();
+    };
+    spec.set = [member](BaseModel &model, const QVariant &value) {
+        const QDate date = value.isValid() ? QDate::fromString(value.toString(), QStringLiteral("yyyy-MM-dd")) : QDate();
+        static_cast<R &>(model).*member = date.isValid() ? date.startOfDay() : QDateTime();
+    };
+    return spec;
+}
+
 // A list of nested records of class N held by value (a QList<N> member of R).
 template <class R, class N>
 FieldSpec recordList(const QString &name, const QString &key, QList<N> R::*member)

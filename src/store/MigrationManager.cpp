@@ -194,6 +194,27 @@ void MigrationManager::runMigrations()
     for (const auto &[version, block] : blocks)
         if (!MigrationRunner::migrateToVersion(QString::fromLatin1(version), [this, block = block] { return (this->*block)(); }))
             return;
+    addLookupIndexes();
+}
+
+void MigrationManager::addLookupIndexes()
+{
+    // The records' stored twins are found by these columns; a server reply's merge looks up one
+    // per record, so without them it reads the whole table each time.
+    const std::pair<const char *, const char *> indexes[] = {
+        {"lesson_complete", "target_language_id, lesson_id"},
+        {"vocabulary_completed", "target_language_id, vocabulary_id"},
+        {"daily_lessons_completed", "target_language_id, date"},
+        {"weekly_lessons_completed", "target_language_id, date"},
+        {"conversation_item_recorded", "target_language_id, conversation_id, conversation_item_id"},
+        {"time_spent", "target_language_id, category_id, difficulty"},
+        {"my_score", "target_language_id, date"},
+    };
+    for (const auto &[table, columns] : indexes) {
+        const QString name = QString::fromLatin1(table);
+        if (Util::tableExists(name))
+            ::run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_lookup_index ON %1 (%2)").arg(name, QLatin1String(columns)));
+    }
 }
 
 void MigrationManager::addLessonCompleteStarsColumnForDifficulty(int difficulty)
@@ -276,12 +297,14 @@ bool MigrationManager::migrateTo4_4()
         if (services_.addDefaultTimeSpentEstimates)
             services_.addDefaultTimeSpentEstimates();
     }
+    // The older single total is spread once the recorded lines (step 15) are records: they weigh
+    // in too.
+    bool spreadOldTimeSpent = false;
     if (!Util::tableExists(QStringLiteral("time_spent"))) {
         block.run(QStringLiteral("CREATE TABLE time_spent ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER, "
                            "category_id INTEGER, difficulty INTEGER, lessons REAL NOT NULL DEFAULT 0, conversations REAL NOT NULL "
                            "DEFAULT 0, vocabularies REAL NOT NULL DEFAULT 0 )"));
-        if (services_.migrateOldTimeSpent)
-            services_.migrateOldTimeSpent();
+        spreadOldTimeSpent = true;
     }
     if (!Util::tableExists(QStringLiteral("resources_status")))
         block.run(QStringLiteral("CREATE TABLE resources_status ( target_language_id INTEGER NOT NULL DEFAULT 0, category_id INTEGER NOT NULL "
@@ -317,6 +340,8 @@ bool MigrationManager::migrateTo4_4()
             block.check(record->saveObject());
         }
     }
+    if (spreadOldTimeSpent && services_.migrateOldTimeSpent)
+        services_.migrateOldTimeSpent();
 
     // 16-17: the record tables; the coach marks take over the older one-time hints.
     logCreated(__LINE__, "user", block.check(RecordTables::createTable(RecordTables::user())));

@@ -59,6 +59,8 @@ private:
     bool migrateTo5_5_1();
     bool migrateTo5_5_5();
     bool renameRecordings(int language);
+    // Every start, once the blocks are done: the indexes of the records' twin look-ups.
+    void addLookupIndexes();
 
     Services services_;
     bool shouldMigrateOldScoreLogs_ = false;

@@ -37,6 +37,25 @@ public:
         return ZivSQLiteHelper::executeQuery(q(QStringLiteral("DELETE FROM %1 WHERE target_language_id = ?"), {language}));
     }
 
+    // Deletes the rows of these ids, a few hundred per statement, without compacting (a bulk
+    // removal, like deleteAllObjects). False when a statement failed.
+    static bool deleteObjectsWithIds(const QList<int> &ids)
+    {
+        constexpr qsizetype kChunk = 500; // below SQLite's limit of bound values per statement
+        bool ok = true;
+        for (qsizetype start = 0; start < ids.size(); start += kChunk) {
+            const QList<int> chunk = ids.mid(start, kChunk);
+            QVariantList values;
+            for (int id : chunk)
+                values << id;
+            QStringList marks(chunk.size(), QStringLiteral("?"));
+            ok = ZivSQLiteHelper::executeQuery(q(QStringLiteral("DELETE FROM %1 WHERE id IN (") + marks.join(QStringLiteral(", ")) +
+                                                     QLatin1Char(')'),
+                                                 values)) &&
+                 ok;
+        }
+        return ok;
+    }
     static std::optional<D> getFirstObject() { return getModel(q(QStringLiteral("SELECT * FROM %1 ORDER BY id ASC LIMIT 1"))); }
     static std::optional<D> getLastObject() { return getModel(q(QStringLiteral("SELECT * FROM %1 ORDER BY id DESC LIMIT 1"))); }
     static std::optional<D> getObjectById(int id) { return getModel(q(QStringLiteral("SELECT * FROM %1 WHERE id = ?"), {id})); }

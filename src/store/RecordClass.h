@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -51,6 +52,9 @@ struct FieldSpec
     const RecordClass *nested = nullptr;
     std::function<QList<const BaseModel *>(const BaseModel &)> getRecords;
     std::function<void(BaseModel &, std::vector<std::unique_ptr<BaseModel>>)> setRecords;
+    // When set, reads a nested record from its JSON object in place of `nested`'s empty record
+    // (a base class whose object decides the subclass); null with `error` when it cannot.
+    std::function<std::unique_ptr<BaseModel>(const QJsonObject &, QString *error)> readNested;
 };
 
 // What a record class is, in place of runtime reflection: its name, table, field table, create

@@ -56,11 +56,18 @@ void logLine(const QString &line)
     qInfo("%s", qPrintable(line));
 }
 
+// Whether this thread holds an open transaction, and whether one of its writes failed: such a
+// transaction never commits.
+thread_local bool tInTransaction = false;
+thread_local bool tTransactionFailed = false;
+
 // A failed write on the user connection, logged once here with SQLite's reason (a full disk, a
 // read-only file, a broken statement), so callers that only see false do not fail silently.
 // The caller holds the user lock, so the message is this statement's.
 void logUserFailure(const QString &sql)
 {
+    if (tInTransaction)
+        tTransactionFailed = true;
     if (!gUser) {
         logLine(QStringLiteral("Error: the user database is not open: %1").arg(sql));
         return;
@@ -456,7 +463,12 @@ bool ZivSQLiteHelper::closeDatabase()
 ZivSQLiteHelper::Transaction::Transaction()
 {
     gUserLock.lock();
-    active_ = executeQuery(QStringLiteral("BEGIN TRANSACTION"));
+    // Not a second transaction on the same thread: SQLite has no nested BEGIN.
+    active_ = !tInTransaction && executeQuery(QStringLiteral("BEGIN TRANSACTION"));
+    if (active_) {
+        tInTransaction = true;
+        tTransactionFailed = false;
+    }
 }
 
 ZivSQLiteHelper::Transaction::~Transaction()
@@ -466,11 +478,24 @@ ZivSQLiteHelper::Transaction::~Transaction()
     gUserLock.unlock();
 }
 
+bool ZivSQLiteHelper::isInTransaction() { return tInTransaction; }
+
+bool ZivSQLiteHelper::Transaction::hasFailedStatement() const
+{
+    return active_ && tTransactionFailed;
+}
+
 bool ZivSQLiteHelper::Transaction::commit()
 {
     if (!active_)
         return false;
+    if (tTransactionFailed) {
+        logLine(QStringLiteral("Error: a statement of the transaction failed; nothing of it is kept"));
+        rollback();
+        return false;
+    }
     active_ = false;
+    tInTransaction = false;
     if (executeQuery(QStringLiteral("COMMIT TRANSACTION")))
         return true;
     // A commit that failed (a full disk) may leave the transaction open: end it here, not in
@@ -485,6 +510,7 @@ void ZivSQLiteHelper::Transaction::rollback()
     if (!active_)
         return;
     active_ = false;
+    tInTransaction = false;
     executeQuery(QStringLiteral("ROLLBACK TRANSACTION"));
 }
 

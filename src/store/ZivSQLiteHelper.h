@@ -69,9 +69,10 @@ public:
 
     // One transaction on the user database. It holds the user connection's lock from BEGIN until
     // it commits or rolls back, so other threads' statements wait for it instead of joining it or
-    // being rolled back with it; statements of its own thread run inside it. Not committed, it
-    // rolls back when it goes away. It lives on one thread and should be short: every other
-    // thread's user statement waits for it.
+    // being rolled back with it; statements of its own thread run inside it. All or nothing: once
+    // one of its writes failed it no longer commits. Not committed, it rolls back when it goes
+    // away. It lives on one thread and should be short: every other thread's user statement waits
+    // for it. A second one on the same thread while one is open does not begin.
     class Transaction
     {
     public:
@@ -83,13 +84,19 @@ public:
         // Whether BEGIN succeeded and the transaction has not ended. When it did not begin,
         // statements would each stand alone: callers that need all or nothing stop here.
         [[nodiscard]] bool isActive() const { return active_; }
-        // False when it never began or COMMIT failed; it is rolled back then.
+        // Whether one of its writes failed so far (it will roll back).
+        [[nodiscard]] bool hasFailedStatement() const;
+        // False when it never began, a write inside it failed or COMMIT failed; it is rolled back
+        // then.
         [[nodiscard]] bool commit();
         void rollback();
 
     private:
         bool active_ = false;
     };
+
+    // Whether this thread holds an open Transaction.
+    static bool isInTransaction();
 
     // File names and the passphrase every database of the app shares.
     static const char *const kPassphrase;

@@ -391,6 +391,34 @@ TEST_F(Database, TransactionReportsACommitThatFailed)
     EXPECT_TRUE(next.commit());
 }
 
+TEST_F(Database, TransactionWithAFailedWriteKeepsNothing)
+{
+    openBoth();
+    ASSERT_TRUE(Note::createTable());
+    {
+        ZivSQLiteHelper::Transaction transaction;
+        ASSERT_TRUE(transaction.isActive());
+        Note before;
+        before.count = 1;
+        ASSERT_TRUE(before.saveObject());
+        EXPECT_FALSE(ZivSQLiteHelper::executeQuery(QStringLiteral("INSERT INTO no_such_table (x) VALUES (1)")));
+        EXPECT_TRUE(transaction.hasFailedStatement());
+        Note after;
+        after.count = 2;
+        ASSERT_TRUE(after.saveObject());
+        EXPECT_FALSE(transaction.commit());
+    }
+    EXPECT_EQ(Note::getAllObjectsCount(), 0);
+    // The next transaction starts clean.
+    ZivSQLiteHelper::Transaction next;
+    ASSERT_TRUE(next.isActive());
+    EXPECT_FALSE(next.hasFailedStatement());
+    Note kept;
+    ASSERT_TRUE(kept.saveObject());
+    EXPECT_TRUE(next.commit());
+    EXPECT_EQ(Note::getAllObjectsCount(), 1);
+}
+
 TEST_F(Database, ContentVersionIsAtLeastOne)
 {
     for (const auto &[stored, reported] : {std::pair{0, 1}, std::pair{-4, 1}, std::pair{1, 1}, std::pair{7, 7}}) {

@@ -1,5 +1,5 @@
 // The ready-made alerts: texts in the mother language, one cancel button, nothing shown yet.
-#include "shell/AlertViewKVXUtilities.h"
+#include "store/AlertViewKVXUtilities.h"
 
 #include "store/MultiLang.h"
 

@@ -1,4 +1,4 @@
-#include "shell/AlertViewKVXUtilities.h"
+#include "store/AlertViewKVXUtilities.h"
 
 #include "store/MultiLang.h"
 
