@@ -4,6 +4,7 @@
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QMap>
 
@@ -41,6 +42,43 @@ SQLStatement ConversationItemRecorded::getUniqueQuery() const
 {
     return statement(QStringLiteral("SELECT * FROM %1 WHERE target_language_id = ? AND conversation_id = ? AND conversation_item_id = ?"),
                      {targetLanguage_, conversationId_, conversationItemId_});
+}
+
+void ConversationItemRecorded::mergeObject(const BaseModel &other)
+{
+    const auto &record = static_cast<const ConversationItemRecorded &>(other);
+    targetLanguage_ = record.targetLanguage_;
+    conversationId_ = record.conversationId_;
+    conversationItemId_ = record.conversationItemId_;
+    wordId_ = record.wordId_;
+}
+
+int ConversationItemRecorded::getConversationItemIdByConversationId(int conversationId, int wordId)
+{
+    const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(
+        false, {QStringLiteral("SELECT id FROM dialogue_item WHERE dialogue_id = ? AND sentence_id = ?"), {conversationId, wordId}});
+    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("id")).toInt();
+}
+
+bool ConversationItemRecorded::deleteAllObjects()
+{
+    for (const ConversationItemRecorded &record : getAllObjects().value_or(QList<ConversationItemRecorded>()))
+        QFile::remove(record.getFilePath());
+    return Model<ConversationItemRecorded>::deleteAllObjects();
+}
+
+QString ConversationItemRecorded::getFilenameForRecording(bool recording) const
+{
+    return QStringLiteral("record_dialogue_%1_%2_%2_%3.%4")
+        .arg(targetLanguage_)
+        .arg(conversationId_)
+        .arg(conversationItemId_)
+        .arg(recording ? QStringLiteral("caf") : QStringLiteral("mp3"));
+}
+
+QString ConversationItemRecorded::getFilePathForRecording(bool recording) const
+{
+    return Util::getDocumentPath(getFilenameForRecording(recording));
 }
 
 QStringList ConversationItemRecorded::getAllConversationItemRecordedWordIdsForLanguage(int language)

@@ -21,6 +21,20 @@ public:
     // no line of any gives nothing. Conversations in ascending id order.
     static QList<QJsonObject> getAllConversationItemsRecordedForLanguage(int language);
 
+    // The line id of a sentence in a conversation (the content's dialogue_item row); 0 when the
+    // sentence is no line of it.
+    static int getConversationItemIdByConversationId(int conversationId, int wordId);
+    // Removes every recording file of the stored lines (a missing file does not stop it), then
+    // every row.
+    static bool deleteAllObjects();
+
+    // "record_dialogue_<language>_<conversation>_<conversation>_<line>.<caf while recording, else
+    // mp3>" in the documents folder.
+    QString getFilenameForRecording(bool recording) const;
+    QString getFilename() const { return getFilenameForRecording(false); }
+    QString getFilePathForRecording(bool recording) const;
+    QString getFilePath() const { return getFilePathForRecording(false); }
+
     int targetLanguage() const { return targetLanguage_; }
     void setTargetLanguage(int id) { targetLanguage_ = id; }
     int conversationId() const { return conversationId_; }
@@ -34,6 +48,8 @@ public:
     SQLStatement getUpdateQuery() const override;
     // Unique by language, conversation and line.
     SQLStatement getUniqueQuery() const override;
+    // Takes the other record's language, conversation, line and sentence.
+    void mergeObject(const BaseModel &other) override;
 
 private:
     int targetLanguage_ = 0;

@@ -1,8 +1,10 @@
 #include "server/Profile.h"
 
+#include "store/BaseJSONAdapter.h"
 #include "store/FieldTransformers.h"
 #include "store/MultiLang.h"
 #include "store/RecordTables.h"
+#include "server/CompletedProgress.h"
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/UserDefaults.h"
@@ -14,28 +16,29 @@ namespace {
 
 const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
 
-// "streak_date": the day as "yyyy-MM-dd" in the device's time zone, read back as its local midnight.
-FieldSpec streakDateField()
-{
-    FieldSpec spec;
-    spec.name = QStringLiteral("streakDate");
-    spec.key = QStringLiteral("streak_date");
-    spec.type = FieldType::Text;
-    spec.get = [](const BaseModel &model) -> QVariant {
-        const QDateTime date = static_cast<const Profile &>(model).streakDate();
-        return date.isValid() ? QVariant(BaseModel::getStringForDate(date)) : QVariant();
-    };
-    spec.set = [](BaseModel &model, const QVariant &value) {
-        const QDate day = value.isValid() ? QDate::fromString(value.toString(), kDayFormat) : QDate();
-        static_cast<Profile &>(model).setStreakDate(day.isValid() ? day.startOfDay() : QDateTime());
-    };
-    return spec;
-}
-
 } // namespace
 
 const RecordClass &Profile::staticClass()
 {
+    // The payload's own object decides its class (logs or completions).
+    FieldSpec progress;
+    progress.name = QStringLiteral("progress");
+    progress.key = QStringLiteral("progress");
+    progress.type = FieldType::Record;
+    progress.nested = &CompletedProgress::staticClass();
+    progress.getRecords = [](const BaseModel &model) {
+        const Progress *payload = static_cast<const Profile &>(model).progress();
+        return payload ? QList<const BaseModel *>{payload} : QList<const BaseModel *>();
+    };
+    progress.setRecords = [](BaseModel &model, std::vector<std::unique_ptr<BaseModel>> records) {
+        std::shared_ptr<Progress> payload;
+        if (!records.empty())
+            payload.reset(dynamic_cast<Progress *>(records.front().release()));
+        static_cast<Profile &>(model).setProgress(std::move(payload));
+    };
+    progress.readNested = [](const QJsonObject &object, QString *) -> std::unique_ptr<BaseModel> {
+        return Progress::progressFromJSON(object);
+    };
     static const RecordClass cls(
         QStringLiteral("Profile"),
         {objectIdField(),
@@ -43,14 +46,18 @@ const RecordClass &Profile::staticClass()
          fields::make(QStringLiteral("difficultyLevel"), QStringLiteral("difficulty"), &Profile::difficultyLevel_,
                       FieldTransformer::Difficulty),
          fields::make(QStringLiteral("score"), QStringLiteral("score"), &Profile::score_),
-         fields::make(QStringLiteral("level"), QStringLiteral("level"), &Profile::level_), streakDateField(),
+         fields::make(QStringLiteral("level"), QStringLiteral("level"), &Profile::level_),
+         fields::day(QStringLiteral("streakDate"), QStringLiteral("streak_date"), &Profile::streakDate_),
          fields::make(QStringLiteral("streakCount"), QStringLiteral("streak_count"), &Profile::streakCount_),
-         fields::make(QStringLiteral("streakRecord"), QStringLiteral("streak_record"), &Profile::streakRecord_), createdAtField(),
-         updatedAtField(), dirtyField()},
+         fields::make(QStringLiteral("streakRecord"), QStringLiteral("streak_record"), &Profile::streakRecord_),
+         fields::recordList(QStringLiteral("streakDays"), QStringLiteral("streak_days"), &Profile::streakDays_),
+         fields::recordList(QStringLiteral("timeSpent"), QStringLiteral("time_spent"), &Profile::timeSpent_), progress,
+         createdAtField(), updatedAtField(), dirtyField()},
         RecordTables::createStatement(QStringLiteral("Profile")),
         QString(),
         {QStringLiteral("targetLanguage"), QStringLiteral("difficultyLevel"), QStringLiteral("score"), QStringLiteral("streakDate"),
-         QStringLiteral("streakCount"), QStringLiteral("streakRecord"), QStringLiteral("createdAt"), QStringLiteral("updatedAt")},
+         QStringLiteral("streakCount"), QStringLiteral("streakRecord"), QStringLiteral("streakDays"), QStringLiteral("timeSpent"),
+         QStringLiteral("progress"), QStringLiteral("createdAt"), QStringLiteral("updatedAt")},
         [] { return std::make_unique<Profile>(); });
     return cls;
 }
@@ -111,6 +118,38 @@ void Profile::migrateOldStreak()
     }
 }
 
+void Profile::loadProgressFromFreshStart(bool freshStart, const RecordClass *progressClass)
+{
+    if (!progressClass)
+        return;
+    std::unique_ptr<BaseModel> made = progressClass->makeRecord();
+    std::shared_ptr<Progress> payload(dynamic_cast<Progress *>(made.get()));
+    if (!payload)
+        return;
+    made.release();
+    payload->loadAllProgressFromFreshStart(freshStart, targetLanguage_);
+    progress_ = std::move(payload);
+    if (progressClass == &CompletedProgress::staticClass())
+        timeSpent_ = TimeSpent::getAllObjectsByLanguage(targetLanguage_).value_or(QList<TimeSpent>());
+}
+
+bool Profile::saveObject()
+{
+    bool saved = BaseModel::saveObject();
+    if (progress_)
+        saved = progress_->saveObject() && saved;
+    // Rows of a server reply carry no language: they are this profile's.
+    for (TimeSpent &row : timeSpent_) {
+        row.setTargetLanguage(targetLanguage_);
+        TimeSpent merged = TimeSpent::getObjectMergedWithObject(&row);
+        saved = merged.saveObject() && saved;
+        row = merged;
+    }
+    for (ScoreLog &day : streakDays_)
+        saved = day.saveObject() && saved;
+    return saved;
+}
+
 QString Profile::streakDateText() const
 {
     return streakDate_.isValid() ? getStringForDate(streakDate_) : QString();
@@ -147,4 +186,7 @@ void Profile::mergeObject(const BaseModel &other)
     streakDate_ = profile.streakDate_;
     streakCount_ = profile.streakCount_;
     streakRecord_ = profile.streakRecord_;
+    streakDays_ = profile.streakDays_;
+    timeSpent_ = profile.timeSpent_;
+    progress_ = profile.progress_;
 }

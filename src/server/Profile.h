@@ -1,11 +1,16 @@
 #pragma once
 
+#include "progress/ScoreLog.h"
+#include "server/Progress.h"
+#include "server/TimeSpent.h"
 #include "store/Model.h"
 
 #include <QDateTime>
+#include <memory>
 
 // The learner's progress figures in one target language: difficulty, points, level and streak.
-// One row of "profile" per target language; sent to the server with the sync.
+// One row of "profile" per target language; sent to the server with the sync, together with what
+// the row does not hold: the last days' points, the time spent and the progress payload.
 class Profile : public Model<Profile>
 {
 public:
@@ -38,6 +43,24 @@ public:
     int streakRecord() const { return streakRecord_; }
     void setStreakRecord(int record) { streakRecord_ = record; }
 
+    // Not in the row: the days' points ("streak_days"), the time-spent rows ("time_spent") and the
+    // progress payload ("progress") exchanged with the server. Copies of a profile share the payload.
+    const QList<ScoreLog> &streakDays() const { return streakDays_; }
+    void setStreakDays(QList<ScoreLog> days) { streakDays_ = std::move(days); }
+    const QList<TimeSpent> &timeSpent() const { return timeSpent_; }
+    void setTimeSpent(QList<TimeSpent> rows) { timeSpent_ = std::move(rows); }
+    Progress *progress() const { return progress_.get(); }
+    void setProgress(std::shared_ptr<Progress> progress) { progress_ = std::move(progress); }
+
+    // A new payload of `progressClass` (a Progress subclass) filled for the profile's language; a
+    // completed-progress payload also brings the language's time-spent rows. Nothing for null.
+    void loadProgressFromFreshStart(bool freshStart, const RecordClass *progressClass);
+
+    // Saves the row, then the payload, each time-spent row into its stored twin (the row of the
+    // same language, category and difficulty) and the days' points. True only when all of them
+    // were saved (a profile without payload has none to save).
+    bool saveObject() override;
+
     SQLStatement getInsertQuery() const override;
     SQLStatement getUpdateQuery() const override;
     // One profile per target language.
@@ -54,4 +77,7 @@ private:
     QDateTime streakDate_;
     int streakCount_ = 0;
     int streakRecord_ = 0;
+    QList<ScoreLog> streakDays_;
+    QList<TimeSpent> timeSpent_;
+    std::shared_ptr<Progress> progress_;
 };
