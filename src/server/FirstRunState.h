@@ -1,8 +1,12 @@
 #pragma once
 
-// What the user manager reads and records of the running first-run flow. The screens that run it
-// keep this state (the controller manager implements it, above this library); the composition
-// root hands it to UserManager::setControllerManager.
+#include <memory>
+
+class LearningUnitLog;
+
+// What the user manager reads and records of the running screens: the first-run flow and the
+// learning unit in progress. The screens keep this state (the controller manager implements it,
+// above this library); the composition root hands it to UserManager::setControllerManager.
 class FirstRunState
 {
 public:
@@ -19,4 +23,6 @@ public:
     virtual void setIsIntroABTestActive(bool active) = 0;
     // The last first-run step reported.
     virtual void setCurrentABCounterStep(int step) = 0;
+    // The log of the learning unit in progress (saved, still being filled), or null.
+    virtual std::shared_ptr<LearningUnitLog> currentLearningUnitLog() const = 0;
 };

@@ -354,5 +354,6 @@ void UserManager::reset()
     didSendLogInABCounterStep_ = false;
     lastUserDataSyncTimestamp_ = 0;
     lastABTestsUpdateTimestamp_ = 0;
+    isUserDataSyncFromFreshStart_ = true;
     setAbCounterStepsQueue({});
 }

@@ -18,6 +18,10 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class LearningUnitLog;
+namespace kit {
+class ViewController;
+}
 class ABTestingManager;
 class CacheManager;
 class FirstRunState;
@@ -136,6 +140,67 @@ public:
     // Forgets the loaded records, flags and timestamps (a restart in tests).
     void reset();
 
+    using CompletionBlock = std::function<void()>;
+
+    // ---- Accounts, sync and progress upload (UserManagerSync.cpp) -----------------------------
+
+    // The guest account ("user/new"): made once the learner chose languages, with everything done
+    // so far. A call while one runs is dropped (neither block runs). The blocks run on the main
+    // queue; the error block without a message (callers show the generic alert).
+    void createGuestUserWithMotherLanguage(int motherLanguage, int targetLanguage);
+    void createGuestUserWithMotherLanguage(int motherLanguage, int targetLanguage, CompletionBlock success, CompletionBlock error);
+    // Its body: the user, every profile with its completions and time spent, the bug reports, the
+    // reduced device facts (refreshed and saved), the languages, the device, the installation and
+    // the Facebook identity.
+    QVariantMap getGuestUserApiParametersWithMotherLanguage(int motherLanguage, int targetLanguage);
+    // {"id", "name", "token", "friends"} of the Facebook log-in; each missing value null.
+    QVariantMap getApiFacebookParameters() const;
+    // Registers the installation record ("user/new-installation"); it stays dirty until the
+    // server acknowledged it.
+    void sendInstallation();
+    // The analytics event "AB: odd" / "AB: even" / "AB: n/a" of the user id's last digit.
+    void sendFlurryABGroupEvent() const;
+
+    // The user-data sync ("user/sync"): one at a time, at most one start per 60 seconds unless
+    // forced, only with a server key; a skipped sync runs its error block at once. From a fresh
+    // start or forced it sends every learning-unit log, else the finished ones.
+    void syncUserDataFromFreshStart(bool freshStart);
+    void syncUserDataFromFreshStart(bool freshStart, CompletionBlock success, CompletionBlock error);
+    void syncUserDataFromFreshStart(bool freshStart, bool forced, CompletionBlock success, CompletionBlock error);
+    void syncUserDataForced();
+    // Applies an account reply (guest, sync, log-in, sign-up, social sign-in, profile update) to
+    // the user database in one transaction: the user, the profiles of active languages with their
+    // last seven days, completions and time spent; the server's values win. False when it could
+    // not be stored (nothing of it was kept then); true also for "up_to_date".
+    bool saveDataFromApiResponse(const QJsonObject &reply);
+    // Deletes the learner's local data: records, recordings, time spent, learned words and the
+    // chosen languages (the tutorial counts as not done).
+    void clearUserData();
+    // clearUserData, then the Facebook and Google log-outs.
+    void logOut();
+    // {"v3_streak": {"streak_date", "streak_count", "streak_record"}} from the streak kept by
+    // versions before profiles (the user default "streak"); empty without it.
+    QVariantMap getOldStreak() const;
+
+    // Until the first account reply of this run is merged, syncs send every log, not only the
+    // finished ones. Set at launch; the merge clears it.
+    bool isUserDataSyncFromFreshStart() const { return isUserDataSyncFromFreshStart_; }
+    void setIsUserDataSyncFromFreshStart(bool fresh) { isUserDataSyncFromFreshStart_ = fresh; }
+
+    // Uploads one attempt ("user/progress/add-log") when online and the user has a server key;
+    // without a key the log is marked duplicated and waits for the sync. The completion runs on
+    // the main queue after the server answered.
+    void sendLearningUnitLog(std::shared_ptr<LearningUnitLog> log);
+    void sendLearningUnitLog(std::shared_ptr<LearningUnitLog> log, CompletionBlock completion);
+    // Completions, recorded lines or bug reports are stored.
+    bool isUserWithOfflineProgress() const;
+    // Learning-unit logs or bug reports are stored.
+    bool isUserWithUnsyncedProgress() const;
+    // Before an account switch: true when it started (or could not start) uploading what the
+    // device holds, and the caller must stop and let `completion` continue; false when nothing
+    // stands in the way. The activity indicator shows over `controller`'s view meanwhile.
+    bool hasTransientProgressFromViewController(kit::ViewController *controller, CompletionBlock completion);
+
     // ---- Requests to the server (UserManagerRequests.cpp) -------------------------------------
     // Every exchange with the server goes through these two. Main thread only: replies arrive,
     // and the config's blocks run, on the main thread.
@@ -150,7 +215,6 @@ public:
     // bytes. The caller may keep the reply to abort() the download (its `error` then runs).
     QPointer<QNetworkReply> createResourcesRequest(const RequestConfig &config);
 
-    using CompletionBlock = std::function<void()>;
     using ErrorMessageBlock = std::function<void(const QString &messageKey, const std::optional<RequestError> &error)>;
     // These queue the block on the main queue, never run it inside the call; nothing for a null
     // block or a null key. The short forms use "DIALOGUE_MESSAGE_ERROR" and no error.
@@ -210,6 +274,7 @@ private:
     bool didSendLogInABCounterStep_ = false;
     double lastUserDataSyncTimestamp_ = 0;
     double lastABTestsUpdateTimestamp_ = 0;
+    bool isUserDataSyncFromFreshStart_ = true;
     mutable std::mutex abCounterStepsMutex_;
     QList<int> abCounterStepsQueue_;
 

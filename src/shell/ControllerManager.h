@@ -49,7 +49,7 @@ public:
     bool checkForObject(const QVariant &object, const QString &key) const;
     QVariantList getStack(const QString &key) const;
 
-    std::shared_ptr<LearningUnitLog> currentLearningUnitLog() const { return currentLearningUnitLog_; }
+    std::shared_ptr<LearningUnitLog> currentLearningUnitLog() const override { return currentLearningUnitLog_; }
     void setCurrentLearningUnitLog(std::shared_ptr<LearningUnitLog> log) { currentLearningUnitLog_ = std::move(log); }
     bool isIntroABTestActive() const override { return introABTestActive_; }
     void setIsIntroABTestActive(bool active) override { introABTestActive_ = active; }

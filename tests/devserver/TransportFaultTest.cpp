@@ -88,6 +88,10 @@ TEST_P(TransportFault, ActsTheSetNumberOfTimesThenClears)
         if (kind == QLatin1String("status-500")) {
             EXPECT_EQ(exchange->status(), 500);
             EXPECT_TRUE(exchange->body().contains("\"errors\""));
+        } else if (kind == QLatin1String("application-error")) {
+            EXPECT_EQ(exchange->status(), 200);
+            EXPECT_TRUE(isJson(exchange->body())) << exchange->body().constData();
+            EXPECT_TRUE(exchange->body().contains("\"errors\""));
         } else if (kind == QLatin1String("invalid-json")) {
             EXPECT_TRUE(exchange->complete());
             EXPECT_EQ(exchange->status(), 200);
@@ -125,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TransportFault,
                          ::testing::Values(FaultCase{"status_500", "status-500", false}, FaultCase{"invalid_json", "invalid-json", true},
                                            FaultCase{"empty_body", "empty-body", true}, FaultCase{"slow_body", "slow-body", true},
                                            FaultCase{"timeout", "timeout", false},
-                                           FaultCase{"drop_after_commit", "drop-after-commit", true}),
+                                           FaultCase{"drop_after_commit", "drop-after-commit", true},
+                                           FaultCase{"application_error", "application-error", false}),
                          [](const auto &row) { return std::string(row.param.name); });
 
 TEST(TransportFaultInProcess, LeavesInProcessCallsAloneAndStaysSet)

@@ -5,7 +5,8 @@ namespace devserver {
 const QStringList &Faults::transportKinds()
 {
     static const QStringList kinds{QStringLiteral("status-500"), QStringLiteral("invalid-json"), QStringLiteral("empty-body"),
-                                   QStringLiteral("slow-body"),  QStringLiteral("timeout"),      QStringLiteral("drop-after-commit")};
+                                   QStringLiteral("slow-body"),  QStringLiteral("timeout"),      QStringLiteral("drop-after-commit"),
+                                   QStringLiteral("application-error")};
     return kinds;
 }
 

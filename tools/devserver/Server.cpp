@@ -8,6 +8,7 @@
 #include "devserver/HttpSide.h"
 
 #include <QDir>
+#include <QJsonArray>
 
 namespace devserver {
 
@@ -57,6 +58,8 @@ Reply Server::handle(Request &request, Delivery *delivery)
         reply.status = 0; // never answered
     else if (fault.kind == QLatin1String("status-500"))
         reply = Reply::error(500, QStringLiteral("a fault set for this path"));
+    else if (fault.kind == QLatin1String("application-error"))
+        reply = Reply::errors(200, {{QStringLiteral("request"), QJsonArray{QStringLiteral("a fault set for this path")}}});
     else
         reply = router_->dispatch(request);
     if (delivery)

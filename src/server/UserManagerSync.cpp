@@ -1,0 +1,670 @@
+// The account side of the user manager: the guest account, the installation, the user-data sync
+// with its merge, the wiping of local data and the upload of single attempts.
+#include "server/UserManager.h"
+
+#include "conversations/ConversationItemRecorded.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/screens/ViewController.h"
+#include "kit/services/Analytics.h"
+#include "periodic/records/DailyLessonCompleted.h"
+#include "periodic/records/WeeklyLessonCompleted.h"
+#include "progress/LearningUnitLog.h"
+#include "progress/LessonCompleted.h"
+#include "progress/ScoreLog.h"
+#include "server/CompletedProgress.h"
+#include "server/DeviceFacts.h"
+#include "server/FirstRunState.h"
+#include "server/LogProgress.h"
+#include "server/TimeSpentManager.h"
+#include "settings/records/BugReport.h"
+#include "store/AlertViewKVXUtilities.h"
+#include "store/BaseJSONAdapter.h"
+#include "store/CacheManager.h"
+#include "store/CoachMark.h"
+#include "store/MultiLang.h"
+#include "store/RecordTables.h"
+#include "store/Util.h"
+#include "store/ZivSQLiteHelper.h"
+#include "vocabulary/records/VocabularyCompleted.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+// A sync starts at most once a minute unless forced.
+constexpr double kSyncInterval = 60;
+
+// The one-off payloads of older versions, and the user defaults that say whether they went.
+const QString kOldStreakSentKey = QStringLiteral("v3_streak");
+const QString kShouldSendProgressKey = QStringLiteral("v4_shouldSendProgress");
+const QString kWeeklyLessonsFixSentKey = QStringLiteral("v4.6_weeklyLessonsFixSent");
+
+void logLine(const QString &line)
+{
+    qInfo("%s", qPrintable(line));
+}
+
+kit::UserDefaults &defaults()
+{
+    return kit::UserDefaults::standard();
+}
+
+QJsonValue jsonOrNull(const std::optional<QJsonObject> &object)
+{
+    return object ? QJsonValue(*object) : QJsonValue(QJsonValue::Null);
+}
+
+// The server form of a record limited to `fields`; JSON null when it cannot be written.
+QJsonValue serverForm(const BaseModel &record, const QStringList &fields = {})
+{
+    QString error;
+    const std::optional<QJsonObject> form = fields.isEmpty() ? BaseJSONAdapter::DoviriJSONDictionaryFromModel(record, &error)
+                                                             : BaseJSONAdapter::JSONDictionaryFromModel(record, &error, fields);
+    if (!form)
+        logLine(QStringLiteral("AWS: UserManager:serverForm error: %1").arg(error));
+    return jsonOrNull(form);
+}
+
+// The profile fields sent with a language's whole completions: the row, time spent and progress.
+const QStringList &wholeProfileFields()
+{
+    static const QStringList fields{QStringLiteral("targetLanguage"), QStringLiteral("difficultyLevel"), QStringLiteral("score"),
+                                    QStringLiteral("level"),          QStringLiteral("streakDate"),      QStringLiteral("streakCount"),
+                                    QStringLiteral("streakRecord"),   QStringLiteral("timeSpent"),       QStringLiteral("progress"),
+                                    QStringLiteral("createdAt"),      QStringLiteral("updatedAt")};
+    return fields;
+}
+
+// A list of profile forms; JSON null when one of them cannot be written.
+QJsonValue profileForms(const QList<Profile> &profiles, const QStringList &fields = {})
+{
+    QJsonArray forms;
+    for (const Profile &profile : profiles) {
+        const QJsonValue form = serverForm(profile, fields);
+        if (form.isNull())
+            return QJsonValue::Null;
+        forms.append(form);
+    }
+    return forms;
+}
+
+QList<Profile> storedProfiles()
+{
+    return Profile::getAllObjects().value_or(QList<Profile>());
+}
+
+// Every stored profile with the whole completions and time spent of its language.
+QList<Profile> profilesWithCompletedProgress()
+{
+    QList<Profile> profiles = storedProfiles();
+    for (Profile &profile : profiles)
+        profile.loadProgressFromFreshStart(true, &CompletedProgress::staticClass());
+    return profiles;
+}
+
+// The bug reports with their screenshots, and their ids for the deletion after the upload.
+QJsonValue bugReportForms(QList<BugReport> *sent)
+{
+    QList<BugReport> reports = BugReport::getAllObjects().value_or(QList<BugReport>());
+    QJsonArray forms;
+    for (BugReport &report : reports) {
+        report.loadScreenshot();
+        forms.append(serverForm(report));
+    }
+    if (sent)
+        *sent = reports;
+    return forms;
+}
+
+// The profiles' seven days: today and the six before, each the server's entry of that calendar
+// day (device time zone) or an empty one.
+QList<ScoreLog> lastWeekFromServer(const QList<ScoreLog> &serverDays, int language)
+{
+    const QDate today = kit::Clock::shared().currentDateTime().toLocalTime().date();
+    QList<ScoreLog> week;
+    for (int back = 0; back < 7; ++back) {
+        const QDate day = today.addDays(-back);
+        ScoreLog log;
+        const auto found = std::find_if(serverDays.begin(), serverDays.end(), [&day](const ScoreLog &entry) {
+            return entry.date().isValid() && entry.date().toLocalTime().date() == day;
+        });
+        if (found != serverDays.end())
+            log = *found;
+        log.setObjectId(0);
+        log.setDate(day.startOfDay());
+        log.setTargetLanguage(language);
+        week << log;
+    }
+    return week;
+}
+
+// The server's sentence ids of "conversation_items_recorded" as the recorded lines of the
+// language: the line of each sentence comes from the content (0 when it is none of the
+// conversation's).
+QList<CompletedProgress::ConversationItemsEntry> recordedLinesFromServer(const QList<CompletedProgress::ConversationItemsEntry> &entries,
+                                                                          int language)
+{
+    QList<CompletedProgress::ConversationItemsEntry> lines;
+    for (const CompletedProgress::ConversationItemsEntry &entry : entries) {
+        if (const auto *record = std::get_if<ConversationItemRecorded>(&entry)) {
+            lines << *record;
+            continue;
+        }
+        const QJsonObject group = std::get<QJsonObject>(entry);
+        const QJsonValue conversation = group.value(QStringLiteral("dialogue_id"));
+        const QJsonValue items = group.value(QStringLiteral("items"));
+        if (!conversation.isDouble() || !items.isArray()) {
+            logLine(QStringLiteral("AWS: UserManager:saveDataFromApiResponse error: a recorded conversation without \"dialogue_id\" or "
+                                   "\"items\" is skipped"));
+            continue;
+        }
+        const int conversationId = conversation.toInt();
+        for (const QJsonValue &sentence : items.toArray()) {
+            if (!sentence.isDouble())
+                continue;
+            ConversationItemRecorded line;
+            line.setTargetLanguage(language);
+            line.setConversationId(conversationId);
+            line.setConversationItemId(ConversationItemRecorded::getConversationItemIdByConversationId(conversationId, sentence.toInt()));
+            line.setWordId(sentence.toInt());
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+template <class D>
+QList<D> ofLanguage(QList<D> records, int language)
+{
+    for (D &record : records)
+        record.setTargetLanguage(language);
+    return records;
+}
+
+// The server's completions of a profile, each of its language, ready to be saved into their
+// stored twins (the server's values win).
+std::shared_ptr<CompletedProgress> completionsFromServer(const CompletedProgress &server, int language)
+{
+    auto merged = std::make_shared<CompletedProgress>();
+    merged->setLessonsCompleted(ofLanguage(server.lessonsCompleted(), language));
+    merged->setVocabulariesCompleted(ofLanguage(server.vocabulariesCompleted(), language));
+    merged->setDailyLessonsCompleted(ofLanguage(server.dailyLessonsCompleted(), language));
+    merged->setWeeklyLessonsCompleted(ofLanguage(server.weeklyLessonsCompleted(), language));
+    merged->setConversationItemsRecorded(recordedLinesFromServer(server.conversationItemsRecorded(), language));
+    return merged;
+}
+
+} // namespace
+
+// ---- Guest account and installation ----------------------------------------------------------
+
+void UserManager::createGuestUserWithMotherLanguage(int motherLanguage, int targetLanguage)
+{
+    createGuestUserWithMotherLanguage(motherLanguage, targetLanguage, nullptr, nullptr);
+}
+
+void UserManager::createGuestUserWithMotherLanguage(int motherLanguage, int targetLanguage, CompletionBlock success, CompletionBlock error)
+{
+    if (createGuestUserRequestStarted_)
+        return;
+    createGuestUserRequestStarted_ = true;
+    createDefaultUser();
+    createDefaultProfiles();
+
+    RequestConfig config;
+    config.type = 1;
+    config.endpoint = QStringLiteral("user/new");
+    config.parameters = getGuestUserApiParametersWithMotherLanguage(motherLanguage, targetLanguage);
+    config.success = [this, success, error](const QVariant &reply) {
+        if (!saveDataFromApiResponse(reply.toJsonObject())) {
+            createGuestUserRequestStarted_ = false;
+            callCompletionBlock(error);
+            return;
+        }
+        sendFlurryABGroupEvent();
+        createGuestUserRequestStarted_ = false;
+        callCompletionBlock(success);
+    };
+    config.error = [this, error](const RequestError &) {
+        createGuestUserRequestStarted_ = false;
+        callCompletionBlock(error);
+    };
+    createApiRequest(config);
+}
+
+QVariantMap UserManager::getGuestUserApiParametersWithMotherLanguage(int motherLanguage, int targetLanguage)
+{
+    QVariantMap parameters;
+    parameters.insert(QStringLiteral("user"), currentUser_ ? serverForm(*currentUser_) : QJsonValue(QJsonValue::Null));
+    parameters.insert(QStringLiteral("profiles"), profileForms(profilesWithCompletedProgress(), wholeProfileFields()));
+    parameters.insert(QStringLiteral("bug_reports"), bugReportForms(nullptr));
+    QJsonValue analytics = QJsonValue::Null;
+    if (currentInstallationAnalytics_) {
+        currentInstallationAnalytics_->updateObject();
+        currentInstallationAnalytics_->saveObject();
+        analytics = serverForm(*currentInstallationAnalytics_, InstallationAnalytics::getReducedDoviriFields());
+    }
+    parameters.insert(QStringLiteral("installation_analytics"), analytics);
+    parameters.insert(QStringLiteral("mother_lang"), motherLanguage);
+    parameters.insert(QStringLiteral("target_lang"), targetLanguage);
+    const DeviceFacts facts = DeviceFacts::current();
+    parameters.insert(QStringLiteral("data"), QVariantMap{{QStringLiteral("device"), facts.deviceName}, {QStringLiteral("os"), facts.osVersion}});
+    parameters.insert(getApiInstallationParameters());
+    parameters.insert(QStringLiteral("facebook"), getApiFacebookParameters());
+    return parameters;
+}
+
+QVariantMap UserManager::getApiFacebookParameters() const
+{
+    const std::optional<kit::FacebookAccount::Profile> profile = kit::FacebookAccount::currentProfile();
+    const std::optional<kit::FacebookAccount::AccessToken> token = kit::FacebookAccount::currentAccessToken();
+    const QString ownId = profile ? profile->userId : QString();
+    QVariant friends;
+    const QVariant leaderboard = defaults().objectForKey(QStringLiteral("LeaderBoard"));
+    if (leaderboard.typeId() == QMetaType::QVariantList) {
+        QVariantList ids;
+        for (const QVariant &row : leaderboard.toList()) {
+            const QVariant id = row.toMap().value(QStringLiteral("friendId"));
+            if (id.isValid() && !id.isNull() && !(id.toString() == ownId && !ownId.isEmpty()))
+                ids << id;
+        }
+        friends = ids;
+    }
+    return {{QStringLiteral("id"), profile ? QVariant(profile->userId) : QVariant()},
+            {QStringLiteral("name"), profile ? QVariant(profile->name) : QVariant()},
+            {QStringLiteral("token"), token ? QVariant(token->tokenString) : QVariant()},
+            {QStringLiteral("friends"), friends}};
+}
+
+void UserManager::sendInstallation()
+{
+    if (!currentInstallation_)
+        return;
+    RequestConfig config;
+    config.type = 1;
+    config.endpoint = QStringLiteral("user/new-installation");
+    config.parameters = {{QStringLiteral("installation"), serverForm(*currentInstallation_)}};
+    config.success = [this](const QVariant &reply) {
+        // Anything but an acknowledgement leaves it dirty for the next launch.
+        if (!reply.toJsonObject().contains(QStringLiteral("success")) || !currentInstallation_)
+            return;
+        currentInstallation_->setDirty(false);
+        currentInstallation_->saveObject();
+    };
+    createApiRequest(config);
+}
+
+void UserManager::sendFlurryABGroupEvent() const
+{
+    QString group = QStringLiteral("n/a");
+    const QString userId = currentUser_ ? currentUser_->userId() : QString();
+    if (!userId.isEmpty()) {
+        const int digit = userId.back().isDigit() ? userId.back().digitValue() : 0;
+        group = digit % 2 == 1 ? QStringLiteral("odd") : QStringLiteral("even");
+    }
+    kit::Analytics::shared().logEvent(QStringLiteral("AB: %1").arg(group));
+}
+
+// ---- User-data sync --------------------------------------------------------------------------
+
+void UserManager::syncUserDataFromFreshStart(bool freshStart)
+{
+    syncUserDataFromFreshStart(freshStart, false, nullptr, nullptr);
+}
+
+void UserManager::syncUserDataFromFreshStart(bool freshStart, CompletionBlock success, CompletionBlock error)
+{
+    syncUserDataFromFreshStart(freshStart, false, std::move(success), std::move(error));
+}
+
+void UserManager::syncUserDataForced()
+{
+    syncUserDataFromFreshStart(false, true, nullptr, nullptr);
+}
+
+void UserManager::syncUserDataFromFreshStart(bool freshStart, bool forced, CompletionBlock success, CompletionBlock error)
+{
+    if (userDataSyncRequestStarted_) {
+        callCompletionBlock(error);
+        return;
+    }
+    const double now = getCurrentTimestamp();
+    if (!forced) {
+        if (lastUserDataSyncTimestamp_ != 0 && now - lastUserDataSyncTimestamp_ < kSyncInterval) {
+            callCompletionBlock(error);
+            return;
+        }
+        if (lastUserDataSyncTimestamp_ == 0)
+            lastUserDataSyncTimestamp_ = now;
+    }
+    if (!isUserUploaded()) {
+        callCompletionBlock(error);
+        return;
+    }
+    userDataSyncRequestStarted_ = true;
+    lastUserDataSyncTimestamp_ = now;
+
+    // Every log of a fresh start or a forced sync, else the finished ones; remembered for the
+    // deletion after the reply.
+    QList<Profile> profiles = storedProfiles();
+    QList<int> sentLogs;
+    for (Profile &profile : profiles) {
+        profile.loadProgressFromFreshStart(freshStart || forced, &LogProgress::staticClass());
+        if (const auto *logs = dynamic_cast<const LogProgress *>(profile.progress()))
+            for (const LearningUnitLog &log : logs->learningUnitLogs())
+                sentLogs << log.objectId();
+    }
+
+    QVariantMap parameters;
+    const bool sendsAllProgress = defaults().boolForKey(kShouldSendProgressKey);
+    const bool sendsWeeklyFix = !defaults().boolForKey(kWeeklyLessonsFixSentKey);
+    QJsonValue v4Profiles, v46Profiles;
+    if (sendsAllProgress)
+        v4Profiles = profileForms(profilesWithCompletedProgress(), wholeProfileFields());
+    if (sendsWeeklyFix) {
+        QList<Profile> weekly = storedProfiles();
+        for (Profile &profile : weekly) {
+            auto progress = std::make_shared<CompletedProgress>();
+            progress->setWeeklyLessonsCompleted(
+                WeeklyLessonCompleted::getAllObjectsByLanguage(profile.targetLanguage()).value_or(QList<WeeklyLessonCompleted>()));
+            profile.setProgress(std::move(progress));
+        }
+        QStringList fields = wholeProfileFields();
+        fields.removeOne(QStringLiteral("timeSpent"));
+        v46Profiles = profileForms(weekly, fields);
+    }
+
+    auto sentReports = std::make_shared<QList<BugReport>>();
+    const QJsonValue reports = bugReportForms(sentReports.get());
+    QJsonValue analytics = QJsonValue::Null;
+    if (currentInstallationAnalytics_) {
+        currentInstallationAnalytics_->updateObject();
+        currentInstallationAnalytics_->saveObject();
+        analytics = serverForm(*currentInstallationAnalytics_);
+    }
+    QVariantMap oldStreak;
+    if (!defaults().boolForKey(kOldStreakSentKey))
+        oldStreak = getOldStreak();
+
+    parameters.insert(QStringLiteral("user"), currentUser_ ? serverForm(*currentUser_) : QJsonValue(QJsonValue::Null));
+    parameters.insert(QStringLiteral("profiles"), profileForms(profiles));
+    parameters.insert(QStringLiteral("bug_reports"), reports);
+    parameters.insert(QStringLiteral("installation_analytics"), analytics);
+    parameters.insert(getApiInstallationParameters());
+    parameters.insert(oldStreak);
+    if (sendsAllProgress)
+        parameters.insert(QStringLiteral("v4_profiles"), v4Profiles);
+    if (sendsWeeklyFix)
+        parameters.insert(QStringLiteral("v46_profiles"), v46Profiles);
+    const bool sentOldStreak = !oldStreak.isEmpty();
+
+    RequestConfig config;
+    config.type = 1;
+    config.endpoint = QStringLiteral("user/sync");
+    config.parameters = std::move(parameters);
+    config.success = [this, sentLogs, sentReports, sentOldStreak, sendsAllProgress, sendsWeeklyFix, success,
+                      error](const QVariant &reply) {
+        // A reply that could not be stored deletes nothing: the next sync sends it all again.
+        if (reply.typeId() != QMetaType::QJsonObject || !saveDataFromApiResponse(reply.toJsonObject())) {
+            if (reply.typeId() != QMetaType::QJsonObject)
+                logLine(QStringLiteral("AWS: UserManager:syncUserData error: the reply is not an object; nothing is deleted"));
+            userDataSyncRequestStarted_ = false;
+            callCompletionBlock(error);
+            return;
+        }
+        // The attempt still running keeps its row: it is sent again when it is finished.
+        QList<int> logs = sentLogs;
+        if (controllerManager_)
+            if (const std::shared_ptr<LearningUnitLog> running = controllerManager_->currentLearningUnitLog())
+                logs.removeAll(running->objectId());
+        LearningUnitLog::deleteObjectsWithIds(logs);
+        for (BugReport &report : *sentReports)
+            report.deleteObject();
+        if (currentInstallationAnalytics_) {
+            currentInstallationAnalytics_->setSessionsDelta(0);
+            currentInstallationAnalytics_->saveObject();
+        }
+        if (sentOldStreak)
+            defaults().setBool(true, kOldStreakSentKey);
+        if (sendsAllProgress)
+            defaults().setBool(false, kShouldSendProgressKey);
+        if (sendsWeeklyFix)
+            defaults().setBool(true, kWeeklyLessonsFixSentKey);
+        userDataSyncRequestStarted_ = false;
+        callCompletionBlock(success);
+    };
+    config.error = [this, error](const RequestError &) {
+        userDataSyncRequestStarted_ = false;
+        callCompletionBlock(error);
+    };
+    createApiRequest(config);
+}
+
+QVariantMap UserManager::getOldStreak() const
+{
+    const QVariant stored = defaults().objectForKey(QStringLiteral("streak"));
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return {};
+    const QVariantMap streak = stored.toMap();
+    const QVariant date = streak.value(QStringLiteral("date"));
+    return {{QStringLiteral("v3_streak"), QVariantMap{{QStringLiteral("streak_date"), date.isValid() ? date : QVariant()},
+                                                      {QStringLiteral("streak_count"), streak.value(QStringLiteral("number"))},
+                                                      {QStringLiteral("streak_record"), streak.value(QStringLiteral("best"))}}}};
+}
+
+// ---- Merge -----------------------------------------------------------------------------------
+
+bool UserManager::saveDataFromApiResponse(const QJsonObject &reply)
+{
+    isUserDataSyncFromFreshStart_ = false;
+    if (reply.contains(QStringLiteral("up_to_date")))
+        return true;
+
+    // The records in memory change only with what was committed.
+    const std::optional<User> userBefore = currentUser_;
+    const std::optional<Profile> profileBefore = currentProfile_;
+    const qint64 targetBefore = MultiLang::getTargetLanguage();
+    auto restore = [&] {
+        currentUser_ = userBefore;
+        currentProfile_ = profileBefore;
+        MultiLang::setTargetLanguage(targetBefore);
+    };
+
+    ZivSQLiteHelper::Transaction transaction;
+    if (!transaction.isActive()) {
+        logLine(QStringLiteral("AWS: UserManager:saveDataFromApiResponse error: no transaction; the reply is not stored"));
+        return false;
+    }
+
+    if (const QJsonValue user = reply.value(QStringLiteral("user")); user.isObject()) {
+        User parsed;
+        QString error;
+        if (parsed.readJSON(user.toObject(), &error)) {
+            User merged = User::getObjectMergedWithObject(&parsed);
+            merged.setDirty(false);
+            merged.saveObject();
+            currentUser_ = merged;
+        } else {
+            logLine(QStringLiteral("AWS: UserManager:saveDataFromApiResponse error: \"user\" is kept as stored: %1").arg(error));
+        }
+    }
+
+    const QJsonArray profiles = reply.value(QStringLiteral("profiles")).toArray();
+    for (qsizetype i = 0; i < profiles.size(); ++i) {
+        Profile server;
+        QString error;
+        if (!profiles.at(i).isObject() || !server.readJSON(profiles.at(i).toObject(), &error)) {
+            logLine(QStringLiteral("AWS: UserManager:saveDataFromApiResponse error: profile %1 is skipped: %2")
+                        .arg(i)
+                        .arg(error.isEmpty() ? QStringLiteral("not an object") : error));
+            continue;
+        }
+        const int language = server.targetLanguage();
+        if (!MultiLang::isTargetLanguageActive(language))
+            continue;
+
+        Profile profile = Profile::getObjectMergedWithObject(&server);
+        ScoreLog::deleteAllObjectsWithLanguage(language);
+        profile.setStreakDays(lastWeekFromServer(server.streakDays(), language));
+        profile.setDirty(false);
+        if (const auto *completed = dynamic_cast<const CompletedProgress *>(server.progress()))
+            profile.setProgress(completionsFromServer(*completed, language));
+        else
+            profile.setProgress(nullptr);
+        profile.saveObject();
+        // Stored now; the profile in memory keeps its row only.
+        profile.setStreakDays({});
+        profile.setTimeSpent({});
+        profile.setProgress(nullptr);
+        if (currentProfile_ && currentProfile_->targetLanguage() == language)
+            currentProfile_ = profile;
+        TimeSpentManager::addDefaultTimeSpentEstimatesForLanguage(language);
+        TimeSpentManager::updateAllTimeSpentEstimatesForLanguage(language);
+    }
+
+    CacheManager &caches = CacheManager::sharedManager();
+    caches.invalidateCategoryCompletionCache();
+    caches.invalidateCompletedLessonsCache();
+    caches.invalidateCompletedDailyLessonsCache();
+
+    if (!currentProfile_) {
+        currentProfile_ = Profile::getCurrentProfile();
+        if (!currentProfile_)
+            createDefaultProfile();
+    }
+
+    if (!transaction.commit()) {
+        logLine(QStringLiteral("AWS: UserManager:saveDataFromApiResponse error: a statement failed; nothing of the reply is kept"));
+        restore();
+        // The caches may hold what the rolled-back merge read.
+        caches.invalidateCategoryCompletionCache();
+        caches.invalidateCompletedLessonsCache();
+        caches.invalidateCompletedDailyLessonsCache();
+        return false;
+    }
+    return true;
+}
+
+// ---- Wiping local data -----------------------------------------------------------------------
+
+void UserManager::clearUserData()
+{
+    User::deleteAllObjects();
+    Profile::deleteAllObjects();
+    for (const RecordClass *table : {&RecordTables::leaderboardUser(), &RecordTables::leaderboardCountry(), &RecordTables::leaderboardEntry(),
+                                     &RecordTables::leaderboardUserProgress()})
+        ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM %1").arg(table->tableName()));
+    LessonCompleted::deleteAllObjects();
+    VocabularyCompleted::deleteAllObjects();
+    ConversationItemRecorded::deleteAllObjects();
+    DailyLessonCompleted::deleteAllObjects();
+    WeeklyLessonCompleted::deleteAllObjects();
+    LearningUnitLog::deleteAllObjects();
+    ScoreLog::deleteAllObjects();
+    CoachMark::deleteAllObjects();
+    BugReport::deleteAllObjects();
+
+    if (currentInstallationAnalytics_) {
+        currentInstallationAnalytics_->resetObject();
+        currentInstallationAnalytics_->saveObject();
+    }
+    for (const char *table : {"time_spent", "time_spent_estimate", "brain_map_dot", "learned_phrase", "learned_word", "dialogue_recorded"})
+        ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+
+    currentUser_.reset();
+    currentProfile_.reset();
+
+    kit::UserDefaults &userDefaults = defaults();
+    for (const SQLRow &category : MultiLang::localizedAllCategoryList())
+        userDefaults.removeObjectForKey(category.value(QStringLiteral("id")));
+    for (const char *key : {"MotherLang_Key", "TargetLang_Key", "lastPlayedCategory"})
+        userDefaults.removeObjectForKey(QLatin1String(key));
+    Util::setTutorialCompleted(false);
+    userDefaults.synchronize();
+}
+
+void UserManager::logOut()
+{
+    clearUserData();
+    facebookLoginManager_.logOut();
+    googleSignInManager().signOut();
+}
+
+// ---- Single attempts and offline progress ----------------------------------------------------
+
+void UserManager::sendLearningUnitLog(std::shared_ptr<LearningUnitLog> log)
+{
+    sendLearningUnitLog(std::move(log), nullptr);
+}
+
+void UserManager::sendLearningUnitLog(std::shared_ptr<LearningUnitLog> log, CompletionBlock completion)
+{
+    if (!log || !Util::isInternetConnectionActive())
+        return;
+    if (!isUserUploaded()) {
+        // It waits for the guest account and goes with the sync.
+        log->setDuplicated(true);
+        log->saveObject();
+        return;
+    }
+    QStringList fields = LearningUnitLog::getDoviriFields();
+    fields << QStringLiteral("targetLanguage");
+    const QJsonValue form = serverForm(*log, fields);
+    const QString timeZone = DeviceFacts::current().timeZone;
+
+    RequestConfig config;
+    config.type = 1;
+    config.endpoint = QStringLiteral("user/progress/add-log");
+    config.parameters = {{QStringLiteral("timezone"), timeZone.isEmpty() ? QVariant() : QVariant(timeZone)},
+                         {QStringLiteral("logs"), form.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(QJsonArray{form})}};
+    config.parameters.insert(getApiInstallationParameters());
+    const int logId = log->objectId();
+    config.success = [this, logId, completion](const QVariant &reply) {
+        // A log the server did not take stays for the next sync, which sends it again.
+        if (reply.toJsonObject().contains(QStringLiteral("errors")))
+            logLine(QStringLiteral("AWS: UserManager:sendLearningUnitLog error: the server refused log %1; it waits for the sync").arg(logId));
+        else if (std::optional<LearningUnitLog> stored = LearningUnitLog::getObjectById(logId))
+            stored->deleteObject();
+        callCompletionBlock(completion);
+    };
+    createApiRequest(config);
+}
+
+bool UserManager::isUserWithOfflineProgress() const
+{
+    return !LessonCompleted::isEmpty() || !VocabularyCompleted::isEmpty() || !DailyLessonCompleted::isEmpty() ||
+           !WeeklyLessonCompleted::isEmpty() || !ConversationItemRecorded::isEmpty() || !BugReport::isEmpty();
+}
+
+bool UserManager::isUserWithUnsyncedProgress() const
+{
+    return !LearningUnitLog::isEmpty() || !BugReport::isEmpty();
+}
+
+bool UserManager::hasTransientProgressFromViewController(kit::ViewController *controller, CompletionBlock completion)
+{
+    if (controller)
+        Util::showIndicator(controller->view());
+    const auto failed = [] {
+        Util::hideIndicator();
+        KVXUtilities::errorAlertView()->show();
+    };
+    if (isUserUploaded()) {
+        if (!isUserWithUnsyncedProgress())
+            return false;
+        if (userDataSyncRequestStarted_)
+            failed();
+        else
+            syncUserDataFromFreshStart(false, true, completion, failed);
+        return true;
+    }
+    if (!isUserWithOfflineProgress())
+        return false;
+    if (createGuestUserRequestStarted_)
+        failed();
+    else
+        createGuestUserWithMotherLanguage(int(MultiLang::getMotherLanguage()), int(MultiLang::getTargetLanguage()), completion, failed);
+    return true;
+}
