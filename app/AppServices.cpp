@@ -57,6 +57,7 @@ void AppServices::install()
     };
     services.blurredImagePathForCategory = [](int category) { return Util::getBlurredImagePathForCategory(category); };
     services.addDefaultTimeSpentEstimates = [] { TimeSpentManager::addDefaultTimeSpentEstimates(); };
+    services.migrateOldTimeSpent = [] { TimeSpentManager::migrateOldTimeSpent(); };
     migrations.setServices(std::move(services));
 
     UserManager::sharedManager().setControllerManager(&ControllerManager::sharedManager());

@@ -1,7 +1,8 @@
 // The store under load: opening both encrypted databases (key derivation included), cached content
 // lookups, and saving many records in one transaction. Runs on fixture databases in a temp folder.
+#include "FixtureDatabases.h"
+
 #include "store/Model.h"
-#include "store/StoreFixtures.h"
 #include "store/ZivSQLiteHelper.h"
 
 #include "kit/foundation/AppPaths.h"
@@ -112,19 +113,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     gFolder = &folder;
-    const QString resources = folder.path() + QStringLiteral("/resources");
-    QString error;
-    if (!StoreFixtures::writeContentDatabase(resources + QStringLiteral("/appDataCrypt.sqlite"), 3, &error)
-        || !StoreFixtures::writeUserTemplate(resources + QStringLiteral("/userDataCrypt.sqlite"), &error)) {
-        std::fprintf(stderr, "fixture databases: %s\n", qPrintable(error));
+    if (!useFixtureDatabases(folder.path()))
         return 1;
-    }
-    kit::AppPaths::setResourceDirectories({resources});
-    // Keep the opening log lines out of the table; warnings still show.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type != QtInfoMsg && type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -3,6 +3,8 @@
 // take at most twice as long), and building the sync's body from 5,000 stored attempts (at most
 // 100 ms). Runs on fixture databases brought up by the migrations in a temp folder; the request
 // itself goes nowhere (no server is given).
+#include "FixtureDatabases.h"
+
 #include "AppServices.h"
 #include "progress/LearningUnitLog.h"
 #include "progress/LessonCompleted.h"
@@ -13,7 +15,6 @@
 #include "store/MigrationManager.h"
 #include "store/MigrationRunner.h"
 #include "store/MultiLang.h"
-#include "store/StoreFixtures.h"
 #include "store/ZivSQLiteHelper.h"
 
 #include "kit/foundation/AppPaths.h"
@@ -151,19 +152,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     gFolder = &folder;
-    const QString resources = folder.path() + QStringLiteral("/resources");
-    QString error;
-    if (!StoreFixtures::writeContentDatabase(resources + QStringLiteral("/appDataCrypt.sqlite"), 3, &error) ||
-        !StoreFixtures::writeUserTemplate(resources + QStringLiteral("/userDataCrypt.sqlite"), &error)) {
-        std::fprintf(stderr, "fixture databases: %s\n", qPrintable(error));
+    if (!useFixtureDatabases(folder.path()))
         return 1;
-    }
-    kit::AppPaths::setResourceDirectories({resources});
     AppServices::registerRecordClasses();
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type != QtInfoMsg && type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     ZivSQLiteHelper::closeDatabase();

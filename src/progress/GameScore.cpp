@@ -1,5 +1,10 @@
 #include "progress/GameScore.h"
 
+#include "store/MultiLang.h"
+#include "store/RecordTables.h"
+#include "store/ZivSQLiteHelper.h"
+
+#include <QStringList>
 #include <array>
 
 namespace {
@@ -117,4 +122,76 @@ QString GameScore::getNameForABCounterStep(int step)
 QString GameScore::getNameForReportOrigin(int origin)
 {
     return inRange<kReportOrigins.size()>(origin) ? QString::fromLatin1(kReportOrigins[std::size_t(origin)]) : QString();
+}
+
+int GameScore::getIndexInCategoryOfLesson(int lesson)
+{
+    const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(
+        false, SQLStatement{QStringLiteral("SELECT COUNT(id) AS position FROM lesson WHERE category_id IN ( SELECT category_id FROM "
+                                           "lesson WHERE id = ? ) AND id < ?"),
+                            {lesson, lesson}});
+    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("position")).toInt();
+}
+
+namespace {
+
+// The completion table of a kind of periodic lesson; null for any other kind.
+QString periodicCompletedTable(int type)
+{
+    switch (type) {
+    case GameScore::DailyLesson:
+        return RecordTables::dailyLessonCompleted().tableName();
+    case GameScore::WeeklyLesson:
+        return RecordTables::weeklyLessonCompleted().tableName();
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+SQLRows GameScore::getCompletedPeriodicLessonsWithType(int type)
+{
+    const QString table = periodicCompletedTable(type);
+    if (table.isNull())
+        return {};
+    return ZivSQLiteHelper::readFromDBForUser(true, QStringLiteral("SELECT id, date FROM %1").arg(table));
+}
+
+SQLRows GameScore::getCompletedPeriodicLessonsWithType(int type, int language)
+{
+    const QString table = periodicCompletedTable(type);
+    if (table.isNull())
+        return {};
+    return ZivSQLiteHelper::readFromDBForUser(
+        true, SQLStatement{QStringLiteral("SELECT id, date FROM %1 WHERE target_language_id = ?").arg(table), {language}});
+}
+
+SQLRows GameScore::getRecordedConversations() { return getRecordedConversationsByLanguage(int(MultiLang::getTargetLanguage())); }
+
+SQLRows GameScore::getRecordedConversationsByLanguage(int language)
+{
+    // The conversations table is per language; its tag comes from the languages table only.
+    const QString tag = MultiLang::getLanguageShortDesc(language);
+    if (tag.isEmpty())
+        return {};
+    const SQLRows recorded = ZivSQLiteHelper::readFromDBForUser(
+        true, SQLStatement{QStringLiteral("SELECT conversation_item_id FROM %1 WHERE target_language_id = ?")
+                               .arg(RecordTables::conversationItemRecorded().tableName()),
+                           {language}});
+    // The list is written into the statement: it can be longer than SQLite takes bound values,
+    // and each entry is an integer read back from our own table, never text.
+    QStringList ids;
+    for (const SQLRow &row : recorded) {
+        bool ok = false;
+        const qint64 id = row.value(QStringLiteral("conversation_item_id")).toLongLong(&ok);
+        if (ok)
+            ids << QString::number(id);
+    }
+    if (ids.isEmpty())
+        return {};
+    return ZivSQLiteHelper::readFromDBForUser(
+        false, QStringLiteral("SELECT di.dialogue_id, dt.category_id, COUNT(di.dialogue_id) AS items FROM dialogue_item AS di "
+                              "JOIN dialogue_%1 AS dt ON dt.id = di.dialogue_id WHERE di.id IN (%2) GROUP BY dialogue_id")
+                   .arg(tag, ids.join(QLatin1Char(','))));
 }

@@ -1,13 +1,16 @@
 #include "server/TimeSpentManager.h"
 
+#include "progress/GameScore.h"
 #include "server/UserManager.h"
 #include "store/MultiLang.h"
 #include "store/ZivSQLiteHelper.h"
 
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/UserDefaults.h"
 
 #include <QMutex>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -275,4 +278,65 @@ void TimeSpentManager::addDefaultTimeSpentEstimatesForLanguage(int language)
         for (int difficulty = 1; difficulty <= 3; ++difficulty)
             if (!isTimeSpentEstimateInitializedForCategory(category, language, difficulty))
                 setTimeSpentEstimate(category == 1 ? 60 : 120, category, language, difficulty);
+}
+
+namespace {
+
+// What the learner had done in one category, weighted per kind of work.
+struct DoneWeights
+{
+    float lessons = 0;
+    float conversations = 0;
+    float vocabularies = 0;
+};
+
+} // namespace
+
+void TimeSpentManager::migrateOldTimeSpent()
+{
+    const float old = float(kit::UserDefaults::standard().doubleForKey(QStringLiteral("timeSpentInApp")));
+    std::map<int, DoneWeights> categories;
+
+    // A finished lesson weighs more the later it comes in its category.
+    for (const SQLRow &row : ZivSQLiteHelper::readFromDBForUser(
+             true, QStringLiteral("SELECT lesson_id FROM lesson_complete WHERE finished_count > 0"))) {
+        const int lesson = row.value(QStringLiteral("lesson_id")).toInt();
+        const SQLRows category = ZivSQLiteHelper::readFromDBForUser(
+            false, SQLStatement{QStringLiteral("SELECT category_id FROM lesson WHERE id = ?"), {lesson}});
+        if (category.isEmpty())
+            continue;
+        const float position = float(GameScore::getIndexInCategoryOfLesson(lesson));
+        categories[category.first().value(QStringLiteral("category_id")).toInt()].lessons += position * 0.2f + 1;
+    }
+
+    categories[kDailyLessonCategory] = {float(GameScore::getCompletedPeriodicLessonsWithType(GameScore::DailyLesson).size()), 0, 0};
+
+    // A conversation weighs 4 when every line is recorded.
+    for (const SQLRow &row : GameScore::getRecordedConversations()) {
+        const int conversation = row.value(QStringLiteral("dialogue_id")).toInt();
+        const qsizetype lines = MultiLang::getItemsOfConversation(conversation).size();
+        if (lines == 0) {
+            // The recorded lines were found among the content's lines, so this cannot be; a
+            // weight from it would be infinite and take the whole total away from the others.
+            qWarning("TIME SPENT: conversation %d has recorded lines but none in the content; left out", conversation);
+            continue;
+        }
+        const float items = row.value(QStringLiteral("items")).toFloat();
+        categories[row.value(QStringLiteral("category_id")).toInt()].conversations += items / float(lines) * 4;
+    }
+
+    float sum = 0;
+    for (const auto &[category, weights] : categories)
+        sum += weights.lessons + weights.conversations + weights.vocabularies;
+
+    TimeSpentManager &manager = sharedTimeSpentManager();
+    for (const auto &[category, weights] : categories) {
+        manager.setCategoryId(category);
+        for (const auto &[source, weight] : {std::pair{Lesson, weights.lessons}, std::pair{Conversation, weights.conversations},
+                                             std::pair{Vocabulary, weights.vocabularies}}) {
+            manager.setScreenSource(source);
+            manager.addTimeSpent(weight == 0 ? 0.0f : old * (weight / sum));
+        }
+    }
+    manager.updateAllTimeSpentEstimates();
 }

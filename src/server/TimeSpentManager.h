@@ -86,6 +86,12 @@ public:
     // 60 minutes for category 1 and 120 for every other, where no estimate exists.
     static void addDefaultTimeSpentEstimates();
     static void addDefaultTimeSpentEstimatesForLanguage(int language);
+    // Once, when "time_spent" is made: spreads the total of older versions (user default
+    // "timeSpentInApp", seconds) over the categories by what the learner had done (finished lessons
+    // by their place in the category, completed daily lessons, recorded conversation lines), into
+    // the rows of the current language and difficulty; then recomputes every estimate. Works through
+    // the shared instance, whose category and screen source stay at the last ones written.
+    static void migrateOldTimeSpent();
 
 private:
     TimeSpentManager() = default;

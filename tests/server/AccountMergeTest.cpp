@@ -8,6 +8,7 @@
 #include "server/TimeSpent.h"
 
 #include "kit/foundation/Clock.h"
+#include "kit/services/Analytics.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -245,4 +246,26 @@ TEST_F(AccountMerge, ACurrentProfileIsEnsured)
     ASSERT_NE(manager().currentProfile(), nullptr);
     EXPECT_EQ(manager().currentProfile()->targetLanguage(), 2);
     EXPECT_EQ(Profile::getAllObjectsCount(), 1);
+}
+
+// The analytics group of the account: the last digit of its user id, odd or even (letters read 0).
+TEST_F(AccountMerge, ABGroupEventByTheUserIdsLastDigit)
+{
+    const struct
+    {
+        const char *userId; // nullptr: no user id
+        const char *event;
+    } cases[] = {{"1047", "AB: odd"}, {"1040", "AB: even"}, {"u-17b", "AB: even"}, {nullptr, "AB: n/a"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.event);
+        User user;
+        if (c.userId)
+            user.setUserId(QString::fromLatin1(c.userId));
+        manager().setCurrentUser(user);
+        kit::Analytics::shared().clearRecord();
+        manager().sendFlurryABGroupEvent();
+        const QList<kit::ServiceRecord::Call> calls = kit::Analytics::shared().callsNamed(QStringLiteral("logEvent"));
+        ASSERT_EQ(calls.size(), 1);
+        EXPECT_EQ(calls.first().arguments.value(0).toString(), QString::fromLatin1(c.event));
+    }
 }

@@ -130,6 +130,14 @@ protected:
         EXPECT_TRUE(log->saveObject());
         return log;
     }
+    static void completeLesson(int lesson)
+    {
+        LessonCompleted completed;
+        completed.setTargetLanguage(2);
+        completed.setUnitId(lesson);
+        completed.setFinishedCount(1);
+        ASSERT_TRUE(completed.saveObject());
+    }
     static QStringList storedLogUnits()
     {
         QStringList units;
@@ -284,11 +292,7 @@ TEST_F(UserSync, BodyMembersAndTheOneOffPayloads)
     weekly.setDate(QStringLiteral("2026-10"));
     weekly.setFinishedCount(1);
     ASSERT_TRUE(weekly.saveObject());
-    LessonCompleted lesson;
-    lesson.setTargetLanguage(2);
-    lesson.setUnitId(1);
-    lesson.setFinishedCount(1);
-    ASSERT_TRUE(lesson.saveObject());
+    completeLesson(1);
     defaults().setObject(QVariantMap{{QStringLiteral("date"), QStringLiteral("2026-02-27")}, {QStringLiteral("number"), 4},
                                      {QStringLiteral("best"), 9}},
                          QStringLiteral("streak"));
@@ -515,11 +519,7 @@ TEST_F(UserSync, GuestCalledTwiceSendsOnceAndDropsTheSecond)
 // a Facebook log-in.
 TEST_F(UserSync, GuestBodyMembers)
 {
-    LessonCompleted lesson;
-    lesson.setTargetLanguage(2);
-    lesson.setUnitId(3);
-    lesson.setFinishedCount(1);
-    ASSERT_TRUE(lesson.saveObject());
+    completeLesson(3);
     Installation::createInstallation();
     manager().loadManager();
     UserManager::CompletionBlock success, error;
@@ -614,11 +614,7 @@ TEST_F(UserSync, TransientProgressBeforeAnAccountSwitch)
             if (c.withKey) {
                 saveLog(QStringLiteral("unsynced"), true);
             } else {
-                LessonCompleted lesson;
-                lesson.setTargetLanguage(2);
-                lesson.setUnitId(1);
-                lesson.setFinishedCount(1);
-                ASSERT_TRUE(lesson.saveObject());
+                completeLesson(1);
             }
         }
         if (c.running) {
@@ -657,9 +653,11 @@ TEST_F(UserSync, OfflineAndUnsyncedProgress)
 
 // ---- Wiping --------------------------------------------------------------------------------------
 
-TEST_F(UserSync, ClearUserDataForgetsTheLearner)
+TEST_F(UserSync, LogOutForgetsTheLearner)
 {
     registerGuest();
+    kit::FacebookAccount::setCurrentAccessToken(kit::FacebookAccount::AccessToken{QStringLiteral("fb-token"), {}, QStringLiteral("42")});
+    kit::FacebookAccount::setCurrentProfile(kit::FacebookAccount::Profile{QStringLiteral("42"), QStringLiteral("Ada")});
     Util::setTutorialCompleted(true);
     ConversationItemRecorded line;
     line.setTargetLanguage(2);
@@ -675,7 +673,8 @@ TEST_F(UserSync, ClearUserDataForgetsTheLearner)
     defaults().setInteger(3, QStringLiteral("lastPlayedCategory"));
     defaults().setBool(true, QStringLiteral("1"));
 
-    manager().clearUserData();
+    manager().logOut();
+    EXPECT_FALSE(manager().isLoggedInFacebook());
     EXPECT_FALSE(Util::isTutorialCompleted());
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("Runned")), QStringLiteral("NO"));
     for (const char *key : {"MotherLang_Key", "TargetLang_Key", "lastPlayedCategory", "1"})

@@ -151,18 +151,25 @@ private:
 };
 
 // Each test: a resource folder holding copies of the fixture content database and user template,
-// nothing open; afterwards both databases are closed and the migration state forgotten.
+// nothing open; afterwards both databases are closed and the migration state forgotten. A fixture
+// that answers onSampleCourse() with true keeps the app's own resource folders instead: the built
+// sample course and its user template, as the app finds them.
 class StoreTest : public ::testing::Test
 {
 protected:
+    virtual bool onSampleCourse() const { return false; }
     void SetUp() override
     {
         savedResources_ = kit::AppPaths::resourceDirectories();
         resources_ = kit::AppPaths::dataDirectory() + QStringLiteral("/resources");
-        QDir().mkpath(resources_);
-        for (const QString &name : {ZivSQLiteHelper::contentDatabaseFileName(), ZivSQLiteHelper::userDatabaseFileName()})
-            ASSERT_TRUE(QFile::copy(fixtureFolder() + QLatin1Char('/') + name, resources_ + QLatin1Char('/') + name));
-        kit::AppPaths::setResourceDirectories({resources_});
+        if (onSampleCourse()) {
+            ASSERT_FALSE(kit::AppPaths::pathForResource(ZivSQLiteHelper::contentDatabaseFileName()).isEmpty()) << "build the course first";
+        } else {
+            QDir().mkpath(resources_);
+            for (const QString &name : {ZivSQLiteHelper::contentDatabaseFileName(), ZivSQLiteHelper::userDatabaseFileName()})
+                ASSERT_TRUE(QFile::copy(fixtureFolder() + QLatin1Char('/') + name, resources_ + QLatin1Char('/') + name));
+            kit::AppPaths::setResourceDirectories({resources_});
+        }
         MigrationManager::sharedManager().setServices({});
         MigrationManager::sharedManager().setShouldMigrateOldScoreLogs(false);
         AppServices::registerRecordClasses();

@@ -1,0 +1,30 @@
+#pragma once
+
+// The store's fixture databases for a benchmark: the content database and the user template
+// written into "<folder>/resources", which becomes the app's resource folder. Log lines of the
+// opening stay out of the table; warnings still show.
+
+#include "store/StoreFixtures.h"
+
+#include "kit/foundation/AppPaths.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <cstdio>
+
+inline bool useFixtureDatabases(const QString &folder)
+{
+    const QString resources = folder + QStringLiteral("/resources");
+    QString error;
+    if (!StoreFixtures::writeContentDatabase(resources + QStringLiteral("/appDataCrypt.sqlite"), 3, &error) ||
+        !StoreFixtures::writeUserTemplate(resources + QStringLiteral("/userDataCrypt.sqlite"), &error)) {
+        std::fprintf(stderr, "fixture databases: %s\n", qPrintable(error));
+        return false;
+    }
+    kit::AppPaths::setResourceDirectories({resources});
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type != QtInfoMsg && type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    return true;
+}
