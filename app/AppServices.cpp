@@ -7,6 +7,7 @@
 #include "store/Util.h"
 
 #include "conversations/ConversationItemRecorded.h"
+#include "server/ABTest.h"
 #include "server/Installation.h"
 #include "server/InstallationAnalytics.h"
 #include "periodic/records/DailyLessonCompleted.h"
@@ -31,6 +32,7 @@ void AppServices::registerRecordClasses()
     RecordTables::registerClass(DailyLessonCompleted::staticClass());
     RecordTables::registerClass(WeeklyLessonCompleted::staticClass());
     RecordTables::registerClass(BugReport::staticClass());
+    RecordTables::registerClass(ABTest::staticClass());
 }
 
 void AppServices::install()

@@ -1,35 +1,38 @@
 #include "server/ABTestingManager.h"
 
+#include "store/MultiLang.h"
+
 ABTestingManager &ABTestingManager::sharedManager()
 {
     static ABTestingManager manager;
     return manager;
 }
 
-bool ABTestingManager::isActiveABTestWithId(qint32 testId) const
+ABTest ABTestingManager::getABTestById(qint32 testId) const
 {
-    std::lock_guard lock(mutex_);
-    const auto record = records_.constFind(testId);
-    if (record != records_.constEnd())
-        return record->active;
+    const int language = int(MultiLang::getTargetLanguage());
+    if (std::optional<ABTest> stored = ABTest::getAbTestByLanguage(language, testId))
+        return *stored;
+    ABTest fallback;
+    fallback.setTargetLanguage(language);
+    fallback.setAbTestId(testId);
+    fallback.setActive(isABTestDefaultActiveWithId(testId));
+    return fallback;
+}
+
+bool ABTestingManager::isABTestDefaultActiveWithId(qint32 testId) const
+{
     return testId == 1 || testId == 3 || testId == 6 || testId == 23;
 }
 
-QString ABTestingManager::getStringForABTestWithId(qint32 testId) const
-{
-    std::lock_guard lock(mutex_);
-    const auto record = records_.constFind(testId);
-    return record != records_.constEnd() ? record->value : QString();
-}
+bool ABTestingManager::isActiveABTestWithId(qint32 testId) const { return getABTestById(testId).active(); }
 
-void ABTestingManager::setTestRecords(const QHash<qint32, TestRecord> &records)
-{
-    std::lock_guard lock(mutex_);
-    records_ = records;
-}
+QString ABTestingManager::getStringForABTestWithId(qint32 testId) const { return getABTestById(testId).data(); }
 
-void ABTestingManager::clearTestRecords()
+std::optional<QStringList> ABTestingManager::getArrayForABTestWithId(qint32 testId) const
 {
-    std::lock_guard lock(mutex_);
-    records_.clear();
+    const QString data = getStringForABTestWithId(testId);
+    if (data.isNull())
+        return std::nullopt;
+    return data.split(QLatin1Char(','));
 }

@@ -1,35 +1,31 @@
 #pragma once
 
-#include <QHash>
-#include <QString>
-#include <mutex>
+#include "server/ABTest.h"
 
-// The A/B tests the server switches on and off by number for the current target language.
-// The server client hands it the test records it receives; until one arrives for a test, the
-// built-in defaults answer.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The A/B tests the server switches on and off by number for the current target language. It keeps
+// no state: every answer comes from the stored "ab_test" rows (written by the fetch of
+// UserManager::updateABTestsFromFreshStart), or from the built-in defaults for a test without a
+// row. Safe from any thread.
 class ABTestingManager
 {
 public:
-    // One test as the server sends it for the current target language.
-    struct TestRecord
-    {
-        bool active = false;
-        QString value; // null when the record carries no text
-    };
-
     static ABTestingManager &sharedManager();
 
-    // Active per the received record; without one, tests 1, 3, 6 and 23 are active.
+    // The stored row of the current target language, or a new unsaved record of that language and
+    // number whose state is the test's default.
+    ABTest getABTestById(qint32 testId) const;
+    // Whether a test without a row counts as active: tests 1, 3, 6 and 23.
+    bool isABTestDefaultActiveWithId(qint32 testId) const;
     bool isActiveABTestWithId(qint32 testId) const;
-    // The text the record carries, or a null string when no record with a text was received.
+    // The value the test carries; null without one.
     QString getStringForABTestWithId(qint32 testId) const;
-
-    // The records received for the current target language (replacing the previous ones).
-    void setTestRecords(const QHash<qint32, TestRecord> &records);
-    void clearTestRecords();
+    // That value split at ","; no value without one.
+    std::optional<QStringList> getArrayForABTestWithId(qint32 testId) const;
 
 private:
     ABTestingManager() = default;
-    mutable std::mutex mutex_;
-    QHash<qint32, TestRecord> records_;
 };

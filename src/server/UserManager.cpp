@@ -26,10 +26,6 @@ namespace {
 // The target language whose default profile gets the tutorial's points, and how many.
 constexpr int kTutorialLanguage = 14;
 constexpr int kTutorialBonus = 12;
-// The first-run counter's A/B test, and the steps it treats apart.
-constexpr int kABCounterTest = 26;
-constexpr int kLogInStep = 1;
-constexpr int kMainScreenStep = 27;
 // The difficulty chosen before profiles existed.
 const QString kDifficultyLevelKey = QStringLiteral("difficultyLevel");
 
@@ -197,73 +193,6 @@ void UserManager::updateInstallationAnalyticsFromIntroPage(int page)
     sendABCounterForStep(GameScore::getABCounterStepForIntroPage(page));
 }
 
-bool UserManager::isFirstRunRunning() const
-{
-    return controllerManager_ && (controllerManager_->isIntro() || controllerManager_->isTutorialIntro());
-}
-
-void UserManager::sendABCounterForStep(int step, bool forced)
-{
-    if (controllerManager_)
-        controllerManager_->setCurrentABCounterStep(step);
-    // Until the counter's test is known to be on, and outside the first run, steps wait.
-    if (!ABTestingManager::sharedManager().isActiveABTestWithId(kABCounterTest) ||
-        !(step == kLogInStep || step > 24 || isFirstRunRunning())) {
-        std::lock_guard lock(abCounterStepsMutex_);
-        abCounterStepsQueue_.append(step);
-        return;
-    }
-    if (!forced && !abCounterStepsQueue().isEmpty())
-        sendQueuedABCounterSteps();
-    // Once the log-in step went, this run reports nothing more.
-    if (didSendLogInABCounterStep_)
-        return;
-    if (step == kLogInStep)
-        didSendLogInABCounterStep_ = true;
-
-    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
-    QString type = GameScore::getNameForABCounterStep(step);
-    if (step >= 15 && step <= 27 && controllerManager_ && controllerManager_->isTutorialIntroSkipped())
-        type += QStringLiteral("_skip");
-    type += QStringLiteral("_%1").arg(step + 1);
-    if (defaults.existsUserDefault(UserDefaultsManager::FirstScreenLoads))
-        type += QStringLiteral("_%1").arg(defaults.getIntegerForUserDefault(UserDefaultsManager::FirstScreenLoads));
-    QString version = QStringLiteral("v6.");
-    if (defaults.existsUserDefault(UserDefaultsManager::ABGroup))
-        version += (defaults.getBoolForUserDefault(UserDefaultsManager::ABGroup) ? QStringLiteral("groupB") : QStringLiteral("groupA")) +
-                   QLatin1Char('.');
-    if (step == kLogInStep)
-        version += QStringLiteral("global");
-    else if (controllerManager_ && controllerManager_->isIntroABTestActive())
-        version += QStringLiteral("intro+tutorial");
-    else
-        version += QStringLiteral("tutorial");
-
-    RequestConfig config;
-    config.type = 1;
-    config.endpoint = QStringLiteral("user/ab-counter");
-    const int difficulty = getDifficultyLevel();
-    config.parameters = {{QStringLiteral("category"), QStringLiteral("tutorialAnalytics")},
-                         {QStringLiteral("type"), type},
-                         {QStringLiteral("difficulty"), difficulty == 0 ? 1 : difficulty},
-                         {QStringLiteral("version"), version}};
-    createApiRequest(config);
-    if (step == kMainScreenStep)
-        setAbCounterStepsQueue({});
-}
-
-void UserManager::sendQueuedABCounterSteps()
-{
-    if (!ABTestingManager::sharedManager().isActiveABTestWithId(kABCounterTest) || !isFirstRunRunning())
-        return;
-    const QList<int> steps = abCounterStepsQueue();
-    for (int step : steps)
-        sendABCounterForStep(step, true);
-    std::lock_guard lock(abCounterStepsMutex_);
-    for (int step : steps)
-        abCounterStepsQueue_.removeOne(step);
-}
-
 QVariantMap UserManager::getApiInstallationParameters() const
 {
     return {{QStringLiteral("installation_id"), currentInstallation_ ? QVariant(currentInstallation_->installationId()) : QVariant()}};
@@ -324,18 +253,6 @@ std::function<void()> UserManager::takeGoogleSignInCompleteBlock()
 {
     std::lock_guard lock(blocksMutex_);
     return std::exchange(googleSignInCompleteBlock_, nullptr);
-}
-
-QList<int> UserManager::abCounterStepsQueue() const
-{
-    std::lock_guard lock(abCounterStepsMutex_);
-    return abCounterStepsQueue_;
-}
-
-void UserManager::setAbCounterStepsQueue(const QList<int> &steps)
-{
-    std::lock_guard lock(abCounterStepsMutex_);
-    abCounterStepsQueue_ = steps;
 }
 
 void UserManager::reset()

@@ -91,6 +91,14 @@ public:
     void updateInstallationAnalyticsFromTutorialScreen(int screen);
     void updateInstallationAnalyticsFromTutorialQuizIndex(int index);
     void updateInstallationAnalyticsFromIntroPage(int page);
+
+    // ---- A/B tests and the first-run counter (UserManagerABTests.cpp) --------------------------
+
+    // Fetches the A/B tests ("data/ab-tests") and stores them per language and test number; a test
+    // the reply leaves out is stored as inactive. Dropped while a fetch runs or within 60 seconds
+    // of the last start. After a stored reply the intro variant is set (outside the first run) and
+    // the queued counter steps go. The argument is not used.
+    void updateABTestsFromFreshStart(bool freshStart);
     // Reports a first-run step to the server's counter ("user/ab-counter"), or queues it while the
     // counter's test is off or the step falls outside the first run; `forced` skips sending the
     // queue first.

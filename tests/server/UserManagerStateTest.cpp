@@ -1,9 +1,9 @@
+#include "ABTestSupport.h"
 #include "ServerTestSupport.h"
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/SocialLogin.h"
-#include "server/ABTestingManager.h"
 #include "server/ServerAddresses.h"
 #include "shell/ControllerManager.h"
 #include "store/UserDefaultsManager.h"
@@ -27,12 +27,10 @@ protected:
         ServerTest::SetUp();
         ControllerManager::sharedManager().resetForTesting();
         manager().setControllerManager(&ControllerManager::sharedManager());
-        ABTestingManager::sharedManager().clearTestRecords();
         Util::setTutorialCompleted(false);
     }
     void TearDown() override
     {
-        ABTestingManager::sharedManager().clearTestRecords();
         ControllerManager::sharedManager().resetForTesting();
         ServerTest::TearDown();
     }
@@ -170,7 +168,7 @@ protected:
         UserManagerState::SetUp();
         ASSERT_TRUE(server_.started());
         ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
-        ABTestingManager::sharedManager().setTestRecords({{26, {true, QString()}}});
+        abtests::storeTest(26, true);
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 #include "LoopbackSpeechService.h"
 #include "RecordingDelegate.h"
 
+#include "server/ABTestSupport.h"
 #include "server/ABTestingManager.h"
 #include "speech/NuanceKeyInfo.h"
 #include "speech/NuanceSpeechRecognizer.h"
@@ -44,14 +45,13 @@ protected:
         kit::AppPaths::setResourceDirectories({resources_});
         writeServiceConfiguration(resources_, service.url(), QStringLiteral("http://127.0.0.1:9/b"));
         SpeechTargetLanguage::setProvider([] { return SpeechTargetLanguage{1, QStringLiteral("en-GB"), QStringLiteral("eng-GBR")}; });
-        ABTestingManager::sharedManager().clearTestRecords();
+        ASSERT_TRUE(abTests.opened());
     }
     void TearDown() override
     {
         kit::MicrophoneInput::setTestInputFile(QString());
         kit::AppPaths::setResourceDirectories({});
         SpeechTargetLanguage::setProvider(nullptr);
-        ABTestingManager::sharedManager().clearTestRecords();
     }
 
     // Plays the microphone's stand-in on the virtual clock, a chunk per turn of the event loop,
@@ -69,6 +69,8 @@ protected:
             20000);
     }
 
+    // The stored A/B tests the recogniser reads.
+    abtests::Database abTests;
     kit::testing::VirtualClock clock;
     LoopbackSpeechService service;
     RecordingDelegate delegate;
@@ -83,12 +85,10 @@ class ServiceEntries : public CloudRecognizer, public ::testing::WithParamInterf
 TEST_P(ServiceEntries, LanguagesShareEntriesAndBothABValuesReplaceThem)
 {
     const auto &row = GetParam();
-    QHash<qint32, ABTestingManager::TestRecord> records;
     if (row.abAddress)
-        records.insert(14, {true, QString::fromLatin1(row.abAddress)});
+        abtests::storeTest(14, true, QString::fromLatin1(row.abAddress));
     if (row.abKey)
-        records.insert(15, {true, QString::fromLatin1(row.abKey)});
-    ABTestingManager::sharedManager().setTestRecords(records);
+        abtests::storeTest(15, true, QString::fromLatin1(row.abKey));
     const NuanceKeyInfo info = NuanceKeyInfo::nuanceKeyInfoForLanguage(row.language);
     EXPECT_EQ(info.abTestingManager(), &ABTestingManager::sharedManager());
     const QString expected = QString::fromLatin1(row.expectedEntry);

@@ -1,6 +1,6 @@
 #include "RecordingDelegate.h"
 
-#include "server/ABTestingManager.h"
+#include "server/ABTestSupport.h"
 #include "speech/Authorization.h"
 #include "speech/NuanceSpeechRecognizer.h"
 #include "speech/SiriLiveSpeechRecognizer.h"
@@ -50,7 +50,8 @@ protected:
         kit::SpeechAuthorization::setReportsRecordPermission(row.reportsRecord);
         kit::SpeechAuthorization::setSpeechRecognitionStatus(row.speech);
         kit::SpeechAuthorization::setPromptAnswers(row.promptGrantsRecord, row.promptSpeech);
-        ABTestingManager::sharedManager().setTestRecords({{20, {row.deviceTest20, QString()}}});
+        ASSERT_TRUE(abTests.opened());
+        abtests::storeTest(20, row.deviceTest20);
         const QString code = QString::fromLatin1(row.languageCode);
         SpeechTargetLanguage::setProvider([code] { return SpeechTargetLanguage{19, code, QStringLiteral("eng-USA")}; });
         Authorization::setAlertPresenter([this](const Authorization::Alert &alert) { alerts << alert; });
@@ -59,9 +60,10 @@ protected:
     {
         Authorization::setAlertPresenter(nullptr);
         SpeechTargetLanguage::setProvider(nullptr);
-        ABTestingManager::sharedManager().clearTestRecords();
         kit::SpeechAuthorization::reset();
     }
+    // The stored A/B tests the factory reads (test 20: the device recogniser).
+    abtests::Database abTests;
     QList<Authorization::Alert> alerts;
 };
 
