@@ -209,6 +209,7 @@ void MigrationManager::addLookupIndexes()
         {"conversation_item_recorded", "target_language_id, conversation_id, conversation_item_id"},
         {"time_spent", "target_language_id, category_id, difficulty"},
         {"my_score", "target_language_id, date"},
+        {"ab_test", "target_language_id, ab_test_id"},
     };
     for (const auto &[table, columns] : indexes) {
         const QString name = QString::fromLatin1(table);
