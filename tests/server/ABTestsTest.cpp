@@ -26,7 +26,8 @@ using servertest::ServerTest;
 
 namespace {
 
-// The local server's own values (tools/devserver/ab-tests.json) that the tests below rely on.
+// The current target language of every test (ServerTest sets it). The values the local server
+// sends unless a test sets others come from tools/devserver/ab-tests.json.
 constexpr int kLanguage = 2;
 
 class ABTests : public ServerTest
