@@ -14,6 +14,7 @@
 #include "periodic/records/WeeklyLessonCompleted.h"
 #include "progress/LearningUnitLog.h"
 #include "server/Profile.h"
+#include "server/ResourcesDownloader.h"
 #include "server/TimeSpentManager.h"
 #include "server/User.h"
 #include "server/UserManager.h"
@@ -60,7 +61,10 @@ void AppServices::install()
     services.blurredImagePathForCategory = [](int category) { return Util::getBlurredImagePathForCategory(category); };
     services.addDefaultTimeSpentEstimates = [] { TimeSpentManager::addDefaultTimeSpentEstimates(); };
     services.migrateOldTimeSpent = [] { TimeSpentManager::migrateOldTimeSpent(); };
+    services.clearResourcesStatusTable = [] { ResourcesDownloader::clearResourcesStatusTable(); };
     migrations.setServices(std::move(services));
+    // The downloader decides which category ships with the app; the resource folders follow it.
+    MultiLang::setDefaultResourcesProvider([](qint64 category) { return ResourcesDownloader::isResourcesDefaultAvailableForCategory(int(category)); });
 
     UserManager::sharedManager().setControllerManager(&ControllerManager::sharedManager());
 }

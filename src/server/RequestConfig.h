@@ -21,6 +21,8 @@ struct RequestError
     int networkError = 0; // QNetworkReply::NetworkError; 0 when the transfer itself went well
     int httpStatus = 0;   // 0 without a reply
     QString description;  // for people; never shown as the learner's message
+    QString url;          // the address asked for
+    QString mimeType;     // the reply's content type; null without one
 };
 
 // One request to the server, described by its caller and handed to

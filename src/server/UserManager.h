@@ -18,7 +18,12 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class AppInfo;
+class BugReport;
 class LearningUnitLog;
+class LessonDictionaryWord;
+class ResourceError;
+class ResourceInfo;
 namespace kit {
 class ViewController;
 }
@@ -209,6 +214,42 @@ public:
     // stands in the way. The activity indicator shows over `controller`'s view meanwhile.
     bool hasTransientProgressFromViewController(kit::ViewController *controller, CompletionBlock completion);
 
+    // ---- Content, reports and files (UserManagerContent.cpp) -----------------------------------
+    using ErrorMessageBlock = std::function<void(const QString &messageKey, const std::optional<RequestError> &error)>;
+
+    // The server dictionary's translations of a sentence's words ("lesson/dictionary"), only for a
+    // word id above 0 and a text that is not empty. "from" is the mother language and "to" the
+    // target language when reversed, the other way round when not. The completion gets the words
+    // on the main queue; it never runs on a failure or a reply without a list of words.
+    void loadLessonDictionaryForWordWithId(int wordId, const QString &text, bool reversed,
+                                           std::function<void(const QList<LessonDictionaryWord> &words)> completion);
+    // Where a category's archive lies and its checksum ("resources/category/<id>"). Offline the
+    // error block gets "MESSAGE_NO_INTERNET_CONNECTION" and nothing is sent; a failure
+    // "DIALOGUE_MESSAGE_ERROR". Both blocks run on the main queue.
+    void getResourcesForCategoryWithId(int categoryId, std::function<void(const QList<ResourceInfo> &resources)> success,
+                                       ErrorMessageBlock error);
+    // A daily (type 0) or weekly (type 1) lesson by its date key: the lesson's id, its quizzes as the
+    // server sent them and its archive. Errors as for a category, and "DIALOGUE_MESSAGE_ERROR"
+    // without a key or for another type.
+    using PeriodicResourcesBlock = std::function<void(int databaseId, const QJsonValue &quizzes, const QList<ResourceInfo> &resources)>;
+    void getResourcesForPeriodicLessonWithType(int type, const QString &date, PeriodicResourcesBlock success, ErrorMessageBlock error);
+    // A file by its full address: progress fractions on the main queue, the bytes to `success` on
+    // the background queue (the caller checks and unpacks them there), an error on the main queue
+    // with "DIALOGUE_MESSAGE_ERROR" and the error. Offline ("MESSAGE_NO_INTERNET_CONNECTION") or
+    // without an address ("DIALOGUE_MESSAGE_ERROR") nothing starts and the result is null; else
+    // the running download, which the caller may abort().
+    QPointer<QNetworkReply> downloadFileAtURL(const QString &url, std::function<void(float fraction)> progress,
+                                              std::function<void(const QByteArray &data)> success, ErrorMessageBlock error);
+    // The maker's other apps: the block gets the stored ones (by app id) on the main queue, then,
+    // after a reply of "data/apps-info", those of the active target languages, stored and sorted
+    // by app id. No error path.
+    void loadAppsInfoWithSuccess(std::function<void(const QList<AppInfo> &apps)> success);
+    // Sends a stored bug report ("bug-report"); the server's acknowledgement deletes it. Offline,
+    // after a failure or when the server answers with "errors" it stays for the next sync.
+    void sendBugReport(const BugReport *report);
+    // Reports a failed download ("data/resource-error"), without callbacks.
+    void sendResourceError(const ResourceError *error);
+
     // ---- Requests to the server (UserManagerRequests.cpp) -------------------------------------
     // Every exchange with the server goes through these two. Main thread only: replies arrive,
     // and the config's blocks run, on the main thread.
@@ -223,7 +264,6 @@ public:
     // bytes. The caller may keep the reply to abort() the download (its `error` then runs).
     QPointer<QNetworkReply> createResourcesRequest(const RequestConfig &config);
 
-    using ErrorMessageBlock = std::function<void(const QString &messageKey, const std::optional<RequestError> &error)>;
     // These queue the block on the main queue, never run it inside the call; nothing for a null
     // block or a null key. The short forms use "DIALOGUE_MESSAGE_ERROR" and no error.
     void callCompletionBlock(CompletionBlock block) const;

@@ -55,6 +55,8 @@ std::optional<RequestError> failureOf(QNetworkReply *reply)
     error.description = status != 0 && reply->error() == QNetworkReply::NoError
         ? QStringLiteral("the server answered with the status %1").arg(status)
         : reply->errorString();
+    error.url = reply->url().toString();
+    error.mimeType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     return error;
 }
 
@@ -70,7 +72,8 @@ void finishApiReply(QNetworkReply *reply, const RequestConfig &config)
         if (parseError.error != QJsonParseError::NoError || (!document.isObject() && !document.isArray())) {
             failure = RequestError{RequestError::Kind::NotJSON, 0,
                                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                                   QStringLiteral("the reply is not JSON: %1").arg(parseError.errorString())};
+                                   QStringLiteral("the reply is not JSON: %1").arg(parseError.errorString()), reply->url().toString(),
+                                   reply->header(QNetworkRequest::ContentTypeHeader).toString()};
         } else {
             object = document.isObject() ? QVariant(document.object()) : QVariant(document.array());
         }

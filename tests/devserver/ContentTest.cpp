@@ -329,6 +329,14 @@ TEST_F(ContentTest, EachArchiveFaultActsItsTimesThenClears)
              ASSERT_TRUE(entries.has_value());
              EXPECT_TRUE(namesOf(*entries).contains(QStringLiteral("../outside.txt")));
          }},
+        {"missing-picture",
+         [&](const QJsonObject &resource) {
+             const std::optional<QList<ZipEntry>> entries = readZip(servedMatchesChecksum(resource));
+             ASSERT_TRUE(entries.has_value());
+             const QStringList names = namesOf(*entries);
+             EXPECT_FALSE(names.contains(QStringLiteral("resources_en/images/category_background_2.jpg")));
+             EXPECT_TRUE(names.contains(QStringLiteral("resources_en/P_images/apple.jpg")));
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);

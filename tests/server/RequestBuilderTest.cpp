@@ -550,7 +550,7 @@ struct ErrorFormRow
 };
 void PrintTo(const ErrorFormRow &row, std::ostream *out) { *out << row.name; }
 
-RequestError sampleError() { return RequestError{RequestError::Kind::HttpStatus, 0, 503, QStringLiteral("unavailable")}; }
+RequestError sampleError() { return RequestError{RequestError::Kind::HttpStatus, 0, 503, QStringLiteral("unavailable"), QString(), QString()}; }
 
 class ErrorBlockForms : public RequestBuilder, public ::testing::WithParamInterface<ErrorFormRow>
 {

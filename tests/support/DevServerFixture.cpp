@@ -58,11 +58,13 @@ QJsonObject DevServerFixture::writeContent(const QString &dir)
 {
     const QDir root(dir);
     bool ok = true;
-    // Category archives unpack into resources_<tag>/{P_images,lessons_audio,...}.
+    // Category archives unpack into resources_<tag>/{images,P_images,lessons_audio,...}; the
+    // category's background picture is the sign the app looks for.
     QJsonArray categories;
     for (int category : {1, 2}) {
         const QString file = QStringLiteral("resources/resources_en_%1.zip").arg(category);
-        ok = ok && writeZip(root.filePath(file), {{QStringLiteral("resources_en/P_images/apple.jpg"), "jpeg bytes of category " + QByteArray::number(category)},
+        ok = ok && writeZip(root.filePath(file), {{QStringLiteral("resources_en/images/category_background_%1.jpg").arg(category), png(2, 2, Qt::yellow)},
+                                                 {QStringLiteral("resources_en/P_images/apple.jpg"), "jpeg bytes of category " + QByteArray::number(category)},
                                                  {QStringLiteral("resources_en/lessons_audio/lesson_en/apple.mp3"), "mp3 bytes"}});
         categories.append(QJsonObject{{QStringLiteral("category_id"), category},
                                       {QStringLiteral("file"), file},

@@ -6,7 +6,8 @@
 // "upper-case-md5" change the checksum of the reply; "truncated-archive" and "zip-slip" make the
 // reply name a damaged copy under /faulted/ with that copy's checksum, so the app's checksum test
 // passes and its unpacker meets the damage. The copy stays downloadable, so a retried download of
-// the same address gets the same bytes. The brain map's archives come without a reply: for them (and
+// the same address gets the same bytes. "missing-picture" does the same with a copy that lacks the
+// category's picture. The brain map's archives come without a reply: for them (and
 // for any archive downloaded by its own path) "truncated-archive" and "zip-slip" are keyed on the
 // file's path and change the bytes served.
 
@@ -27,8 +28,8 @@ namespace devserver {
 namespace {
 
 const QStringList kReplyFaults = {QStringLiteral("wrong-md5"), QStringLiteral("upper-case-md5"), QStringLiteral("truncated-archive"),
-                                  QStringLiteral("zip-slip")};
-const QStringList kFileFaults = {QStringLiteral("truncated-archive"), QStringLiteral("zip-slip")};
+                                  QStringLiteral("zip-slip"), QStringLiteral("missing-picture")};
+const QStringList kFileFaults = {QStringLiteral("truncated-archive"), QStringLiteral("zip-slip"), QStringLiteral("missing-picture")};
 
 QString md5Hex(const QByteArray &bytes) { return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()); }
 
@@ -56,9 +57,10 @@ struct Archives
             copy = zipvariants::truncated(*original);
         } else {
             QString error;
-            copy = zipvariants::withEscapingEntries(*original, &error);
+            copy = fault == QLatin1String("zip-slip") ? zipvariants::withEscapingEntries(*original, &error)
+                                                      : zipvariants::withoutCategoryPictures(*original, &error);
             if (!copy)
-                qWarning("devserver: %s: cannot make the archive with escaping entries: %s", qPrintable(archive), qPrintable(error));
+                qWarning("devserver: %s: cannot make the archive for %s: %s", qPrintable(archive), qPrintable(fault), qPrintable(error));
         }
         if (copy)
             damaged.insert(key, *copy);

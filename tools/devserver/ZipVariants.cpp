@@ -109,4 +109,13 @@ std::optional<QByteArray> withEscapingEntries(const QByteArray &archive, QString
     return writeEntries(*entries, error);
 }
 
+std::optional<QByteArray> withoutCategoryPictures(const QByteArray &archive, QString *error)
+{
+    std::optional<QList<Entry>> entries = readEntries(archive, error);
+    if (!entries)
+        return std::nullopt;
+    entries->removeIf([](const Entry &entry) { return entry.name.contains("images/category_background_"); });
+    return writeEntries(*entries, error);
+}
+
 } // namespace devserver::zipvariants

@@ -32,4 +32,9 @@ QByteArray truncated(const QByteArray &archive);
 // archive cannot be read.
 std::optional<QByteArray> withEscapingEntries(const QByteArray &archive, QString *error);
 
+// The archive without its category pictures ("images/category_background_<id>.jpg"): it unpacks
+// well, but the app never finds the sign that the category arrived. nullopt (with `error`) when
+// the archive cannot be read.
+std::optional<QByteArray> withoutCategoryPictures(const QByteArray &archive, QString *error);
+
 } // namespace devserver::zipvariants

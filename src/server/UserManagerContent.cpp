@@ -1,0 +1,242 @@
+// Content look-ups, file downloads and reports of the user manager: the dictionary, the resource
+// archives of categories and periodic lessons, any file by address, the maker's other apps, bug
+// reports and failed downloads.
+#include "server/UserManager.h"
+
+#include "kit/foundation/DispatchQueue.h"
+#include "lesson/records/LessonDictionaryWord.h"
+#include "server/Deployment.h"
+#include "server/ResourceError.h"
+#include "settings/records/BugReport.h"
+#include "store/AppInfo.h"
+#include "store/BaseJSONAdapter.h"
+#include "store/MultiLang.h"
+#include "store/ResourceInfo.h"
+#include "store/Util.h"
+#include "store/ZivSQLiteHelper.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkReply>
+
+#include <algorithm>
+
+namespace {
+
+const QString kNoInternet = QStringLiteral("MESSAGE_NO_INTERNET_CONNECTION");
+const QString kGenericError = QStringLiteral("DIALOGUE_MESSAGE_ERROR");
+
+void logLine(const QString &line) { qInfo("%s", qPrintable(line)); }
+
+QString textOrNull(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
+
+// The archive a resources reply names; missing members stay null (the download then fails).
+ResourceInfo resourceInfoFrom(const QJsonObject &reply)
+{
+    const QJsonObject resource = reply.value(QStringLiteral("resource")).toObject();
+    ResourceInfo info;
+    info.setChecksum(textOrNull(resource.value(QStringLiteral("checksum"))));
+    info.setUrl(textOrNull(resource.value(QStringLiteral("url"))));
+    return info;
+}
+
+// The query of both resource look-ups.
+QVariantMap resourcesQuery()
+{
+    QVariantMap parameters = UserManager::getApiCacheInvalidationParameters();
+    parameters.insert(QStringLiteral("version"), ZivSQLiteHelper::getAppDatabaseVersion());
+    parameters.insert(QStringLiteral("target"), MultiLang::getTargetLanguage());
+    return parameters;
+}
+
+// An integer member of an apps entry; nullopt for any other type.
+std::optional<int> integerMember(const QJsonObject &entry, const QString &key)
+{
+    const QJsonValue value = entry.value(key);
+    if (!value.isDouble() || value.toDouble() != double(qint64(value.toDouble())))
+        return std::nullopt;
+    return int(value.toInteger());
+}
+
+} // namespace
+
+void UserManager::loadLessonDictionaryForWordWithId(int wordId, const QString &text, bool reversed,
+                                                    std::function<void(const QList<LessonDictionaryWord> &)> completion)
+{
+    if (wordId <= 0 || text.isEmpty())
+        return;
+    const qint64 mother = MultiLang::getMotherLanguage();
+    const qint64 target = MultiLang::getTargetLanguage();
+    RequestConfig config;
+    config.type = 0;
+    config.endpoint = QStringLiteral("lesson/dictionary");
+    config.basicAuthorization = Deployment::basicAuthorization();
+    config.parameters = {{QStringLiteral("word_id"), wordId},
+                         {QStringLiteral("text"), text},
+                         {QStringLiteral("from"), reversed ? mother : target},
+                         {QStringLiteral("to"), reversed ? target : mother}};
+    config.success = [completion](const QVariant &reply) {
+        std::optional<QList<LessonDictionaryWord>> words =
+            LessonDictionaryWord::wordsFromJSON(reply.toJsonObject().value(QStringLiteral("words")));
+        if (!words || !completion)
+            return;
+        kit::DispatchQueue::main().async([completion, words = std::move(*words)] { completion(words); });
+    };
+    createApiRequest(config);
+}
+
+void UserManager::getResourcesForCategoryWithId(int categoryId, std::function<void(const QList<ResourceInfo> &)> success,
+                                                ErrorMessageBlock error)
+{
+    if (!Util::isInternetConnectionActive()) {
+        callErrorBlock(error, kNoInternet);
+        return;
+    }
+    RequestConfig config;
+    config.type = 0;
+    config.endpoint = QStringLiteral("resources/category");
+    config.basename = QString::number(categoryId);
+    config.basicAuthorization = Deployment::basicAuthorization();
+    config.parameters = resourcesQuery();
+    config.success = [success](const QVariant &reply) {
+        if (!success)
+            return;
+        const QList<ResourceInfo> resources{resourceInfoFrom(reply.toJsonObject())};
+        kit::DispatchQueue::main().async([success, resources] { success(resources); });
+    };
+    config.error = [this, error](const RequestError &failure) { callErrorBlock(error, failure); };
+    createApiRequest(config);
+}
+
+void UserManager::getResourcesForPeriodicLessonWithType(int type, const QString &date, PeriodicResourcesBlock success,
+                                                        ErrorMessageBlock error)
+{
+    if (!Util::isInternetConnectionActive()) {
+        callErrorBlock(error, kNoInternet);
+        return;
+    }
+    const QString typeName = Util::getNameForPeriodicLessonType(type);
+    if (date.isEmpty() || typeName.isNull()) {
+        callErrorBlock(error);
+        return;
+    }
+    RequestConfig config;
+    config.type = 0;
+    config.endpoint = QStringLiteral("resources/periodic-lesson");
+    config.basename = QStringLiteral("%1/%2").arg(typeName, date);
+    config.basicAuthorization = Deployment::basicAuthorization();
+    config.parameters = resourcesQuery();
+    config.success = [success](const QVariant &reply) {
+        if (!success)
+            return;
+        const QJsonObject object = reply.toJsonObject();
+        const QJsonObject lesson = object.value(QStringLiteral("lesson")).toObject();
+        const int databaseId = int(lesson.value(QStringLiteral("database_id")).toInteger());
+        const QJsonValue quizzes = lesson.value(QStringLiteral("quizzes"));
+        const QList<ResourceInfo> resources{resourceInfoFrom(object)};
+        kit::DispatchQueue::main().async([success, databaseId, quizzes, resources] { success(databaseId, quizzes, resources); });
+    };
+    config.error = [this, error](const RequestError &failure) { callErrorBlock(error, failure); };
+    createApiRequest(config);
+}
+
+QPointer<QNetworkReply> UserManager::downloadFileAtURL(const QString &url, std::function<void(float)> progress,
+                                                       std::function<void(const QByteArray &)> success, ErrorMessageBlock error)
+{
+    if (!Util::isInternetConnectionActive()) {
+        callErrorBlock(error, kNoInternet);
+        return nullptr;
+    }
+    if (url.isEmpty()) {
+        callErrorBlock(error, kGenericError);
+        return nullptr;
+    }
+    RequestConfig config;
+    config.fullURL = url;
+    if (progress)
+        config.progress = [progress](float fraction) { kit::DispatchQueue::main().async([progress, fraction] { progress(fraction); }); };
+    if (success)
+        config.success = [success](const QVariant &reply) {
+            // Checking and unpacking take a while: the caller does them off the main thread.
+            kit::DispatchQueue::background().async([success, data = reply.toByteArray()] { success(data); });
+        };
+    config.error = [this, error](const RequestError &failure) { callErrorBlock(error, failure); };
+    return createResourcesRequest(config);
+}
+
+void UserManager::loadAppsInfoWithSuccess(std::function<void(const QList<AppInfo> &)> success)
+{
+    if (success) {
+        const QList<AppInfo> stored = AppInfo::getAllObjectsOrderedBy(QStringLiteral("app_id"));
+        kit::DispatchQueue::main().async([success, stored] { success(stored); });
+    }
+    RequestConfig config;
+    config.type = 0;
+    config.endpoint = QStringLiteral("data/apps-info");
+    config.parameters = getApiCacheInvalidationParameters();
+    config.success = [success](const QVariant &reply) {
+        QList<AppInfo> saved;
+        for (const QJsonValue &value : reply.toJsonObject().value(QStringLiteral("apps")).toArray()) {
+            const QJsonObject entry = value.toObject();
+            const std::optional<int> language = integerMember(entry, QStringLiteral("language_id"));
+            const std::optional<int> appId = integerMember(entry, QStringLiteral("app_id"));
+            if (!language || !appId || !MultiLang::isTargetLanguageActive(*language))
+                continue;
+            AppInfo info;
+            info.setLanguage(*language);
+            info.setAppId(*appId);
+            AppInfo merged = AppInfo::getObjectMergedWithObject(&info);
+            if (merged.saveObject())
+                saved << merged;
+        }
+        if (!success)
+            return;
+        std::stable_sort(saved.begin(), saved.end(), [](const AppInfo &a, const AppInfo &b) { return a.appId() < b.appId(); });
+        kit::DispatchQueue::main().async([success, saved] { success(saved); });
+    };
+    createApiRequest(config);
+}
+
+void UserManager::sendBugReport(const BugReport *report)
+{
+    if (!report || !Util::isInternetConnectionActive())
+        return;
+    BugReport sent = *report;
+    if (sent.screenshot().isNull() && sent.objectId() > 0)
+        sent.loadScreenshot();
+    QString formError;
+    const std::optional<QJsonObject> form = BaseJSONAdapter::DoviriJSONDictionaryFromModel(sent, &formError);
+    if (!form) {
+        logLine(QStringLiteral("AWS: UserManager:sendBugReport: error: %1").arg(formError));
+        return;
+    }
+    QVariantMap data = form->toVariantMap();
+    data.insert(getApiInstallationParameters());
+    RequestConfig config;
+    config.type = 1;
+    config.endpoint = QStringLiteral("bug-report");
+    config.parameters = {{QStringLiteral("data"), data}};
+    const int reportId = sent.objectId();
+    config.success = [reportId](const QVariant &reply) {
+        // A report the server did not take goes again with the next sync.
+        if (reply.toJsonObject().contains(QStringLiteral("errors"))) {
+            logLine(QStringLiteral("AWS: UserManager:sendBugReport: error: the server refused report %1; it waits for the sync").arg(reportId));
+            return;
+        }
+        if (std::optional<BugReport> stored = BugReport::getObjectById(reportId))
+            stored->deleteObject();
+    };
+    createApiRequest(config);
+}
+
+void UserManager::sendResourceError(const ResourceError *error)
+{
+    if (!error)
+        return;
+    RequestConfig config;
+    config.type = 1;
+    config.endpoint = QStringLiteral("data/resource-error");
+    const std::optional<QJsonObject> form = error->jsonForm();
+    config.parameters = {{QStringLiteral("resource_error"), form ? QVariant(form->toVariantMap()) : QVariant()}};
+    createApiRequest(config);
+}
