@@ -3,6 +3,7 @@
 // same file. The main thread keeps turning its event loop meanwhile; the longest pause between
 // its turns is reported, so a regression that blocks the screen shows.
 #include "kit/foundation/DispatchQueue.h"
+#include "server/ResourcesDownloader.h"
 #include "store/ArchiveExtractor.h"
 
 #include <QCoreApplication>
@@ -48,15 +49,6 @@ QString largestArchive()
     return found;
 }
 
-QString md5OfFile(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
-}
-
 } // namespace
 
 // MD5 and unpacking on the background queue while the main thread runs its loop.
@@ -76,7 +68,7 @@ static void Md5AndUnpackLargestArchive(benchmark::State &state)
         std::atomic<bool> done{false};
         std::atomic<bool> succeeded{false};
         kit::DispatchQueue::background().async([&] {
-            const bool checked = !md5OfFile(archive).isEmpty();
+            const bool checked = !ResourcesDownloader::md5OfFile(archive).isEmpty();
             succeeded = checked && ArchiveExtractor::extractArchive(archive, destination.path()).succeeded();
             done = true;
         });

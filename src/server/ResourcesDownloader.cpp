@@ -37,16 +37,6 @@ struct Outcome
     bool stopped = false; // cancelled meanwhile: nothing more happens
 };
 
-// The archive's MD5 as lower-case hex, read from the file; null when it cannot be read.
-QString md5OfFile(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
-}
-
 // Writes, checks and unpacks the archive; runs on the background queue.
 Outcome verifyAndUnpack(const QByteArray &data, const QString &path, const QString &serverChecksum, const std::atomic<bool> &cancelled)
 {
@@ -64,7 +54,7 @@ Outcome verifyAndUnpack(const QByteArray &data, const QString &path, const QStri
     if (cancelled)
         return {0, QVariant(), true};
     logStep(__LINE__, QStringLiteral("save success"));
-    const QString local = md5OfFile(path);
+    const QString local = ResourcesDownloader::md5OfFile(path);
     logStep(__LINE__, QStringLiteral("checksum: %1").arg(local));
 
     // Compared without regard to case: the hex digits are the same in either.
@@ -301,4 +291,13 @@ QString ResourcesDownloader::archivePathForCategory(int categoryId, int language
     if (tag.isEmpty())
         return QString();
     return QStringLiteral("%1/resources_%2_%3.zip").arg(downloadsPath(), tag).arg(categoryId);
+}
+
+QString ResourcesDownloader::md5OfFile(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
 }

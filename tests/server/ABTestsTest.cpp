@@ -1,7 +1,7 @@
 // The fetch of the A/B tests and the first-run counter, against the local server and a real user
 // database.
 #include "ABTestSupport.h"
-#include "ServerTestSupport.h"
+#include "LocalServerTest.h"
 
 #include "kit/foundation/UserDefaults.h"
 #include "server/ABTestingManager.h"
@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-using servertest::ServerTest;
+using servertest::LocalServerTest;
 
 namespace {
 
@@ -30,30 +30,22 @@ namespace {
 // sends unless a test sets others come from tools/devserver/ab-tests.json.
 constexpr int kLanguage = 2;
 
-class ABTests : public ServerTest
+class ABTests : public LocalServerTest
 {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
-        ASSERT_TRUE(server_.started());
-        ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
+        LocalServerTest::SetUp();
         ControllerManager::sharedManager().resetForTesting();
         manager().setControllerManager(&ControllerManager::sharedManager());
-        manager().setRequestTimeout(std::chrono::milliseconds(3000));
-        Util::setInternetConnectionActive(true);
     }
     void TearDown() override
     {
         ControllerManager::sharedManager().resetForTesting();
-        manager().setRequestTimeout(UserManager::defaultRequestTimeout);
-        ServerAddresses::resetServerOverride();
-        ServerTest::TearDown();
+        LocalServerTest::TearDown();
     }
 
-    static UserManager &manager() { return UserManager::sharedManager(); }
     static ControllerManager &controller() { return ControllerManager::sharedManager(); }
-    devserver::Server &server() { return server_.server(); }
 
     // Values the server sends for one language from now on ({"unlimitedHearts": ..., ...}).
     void setServerValues(const QJsonObject &values, int language = kLanguage)
@@ -63,49 +55,26 @@ protected:
         ASSERT_EQ(reply.status, 200) << reply.body.constData();
     }
 
-    // Waits until every request the app started has its reply, and the blocks the main queue then
-    // runs (on the app's clock) have run: what the server received is then all there is.
-    bool settle()
-    {
-        return waitFor([&] {
-            clock_.advance(0);
-            const QList<QNetworkReply *> replies = manager().apiSessionManager()->findChildren<QNetworkReply *>();
-            return std::all_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return reply->isFinished(); });
-        });
-    }
-
     // One fetch, to its end.
     void fetch()
     {
         manager().setLastABTestsUpdateTimestamp(0);
         manager().updateABTestsFromFreshStart(false);
-        ASSERT_TRUE(settle());
+        ASSERT_TRUE(settleAll());
         ASSERT_FALSE(manager().abTestsUpdateRequestStarted());
     }
 
-    QJsonArray requestsTo(const QString &endpoint)
-    {
-        QJsonArray found;
-        for (const QJsonValue &entry : server().receivedRequests())
-            if (entry.toObject().value(QStringLiteral("path")).toString() == QStringLiteral("/v1/ios/") + endpoint)
-                found << entry;
-        return found;
-    }
     // The step texts of the counter requests the server received, sorted: requests sent one after
     // the other may travel on parallel connections, so the order of arrival says nothing.
     QStringList counterTypes()
     {
         QStringList types;
-        for (const QJsonValue &entry : requestsTo(QStringLiteral("user/ab-counter")))
-            types << entry.toObject().value(QStringLiteral("body")).toObject().value(QStringLiteral("type")).toString();
+        for (const QJsonObject &entry : requestsTo(QStringLiteral("user/ab-counter")))
+            types << entry.value(QStringLiteral("body")).toObject().value(QStringLiteral("type")).toString();
         types.sort();
         return types;
     }
-    QJsonObject lastCounterBody()
-    {
-        const QJsonArray found = requestsTo(QStringLiteral("user/ab-counter"));
-        return found.isEmpty() ? QJsonObject() : found.last().toObject().value(QStringLiteral("body")).toObject();
-    }
+    QJsonObject lastCounterBody() { return lastBody(QStringLiteral("user/ab-counter")); }
 
     // The stored rows as "language/number" -> "active|data" ("<null>" for no value).
     static QMap<QString, QString> storedRows()
@@ -117,7 +86,6 @@ protected:
         return rows;
     }
 
-    DevServerFixture server_{devserver::Options{.memory = true}};
 };
 
 // ---- Reading the values -------------------------------------------------------------------------
@@ -208,10 +176,10 @@ TEST_F(ABTests, RequestIsAGetOfTypeNaioWithoutCredential)
     storetest::LogCapture log;
     manager().updateABTestsFromFreshStart(true);
     EXPECT_TRUE(manager().abTestsUpdateRequestStarted());
-    ASSERT_TRUE(settle());
-    const QJsonArray sent = requestsTo(QStringLiteral("data/ab-tests"));
+    ASSERT_TRUE(settleAll());
+    const QList<QJsonObject> sent = requestsTo(QStringLiteral("data/ab-tests"));
     ASSERT_EQ(sent.size(), 1);
-    const QJsonObject request = sent.first().toObject();
+    const QJsonObject request = sent.first();
     EXPECT_EQ(request.value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
     const QUrlQuery query(request.value(QStringLiteral("query")).toString());
     EXPECT_EQ(query.queryItemValue(QStringLiteral("type")), QStringLiteral("naio"));
@@ -255,7 +223,7 @@ TEST_F(ABTests, FetchGates)
         server().clearReceivedRequests();
 
         manager().updateABTestsFromFreshStart(false);
-        ASSERT_TRUE(settle());
+        ASSERT_TRUE(settleAll());
         EXPECT_EQ(requestsTo(QStringLiteral("data/ab-tests")).size(), c.sends ? 1 : 0);
         EXPECT_DOUBLE_EQ(manager().lastABTestsUpdateTimestamp(), c.sends ? UserManager::getCurrentTimestamp() : before);
         EXPECT_EQ(manager().abTestsUpdateRequestStarted(), c.running);
@@ -265,14 +233,14 @@ TEST_F(ABTests, FetchGates)
 TEST_F(ABTests, ThrottleCountsFromEachStart)
 {
     manager().updateABTestsFromFreshStart(false);
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settleAll());
     clock_.advance(59);
     manager().updateABTestsFromFreshStart(false);
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settleAll());
     EXPECT_EQ(requestsTo(QStringLiteral("data/ab-tests")).size(), 1);
     clock_.advance(1);
     manager().updateABTestsFromFreshStart(false);
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settleAll());
     EXPECT_EQ(requestsTo(QStringLiteral("data/ab-tests")).size(), 2);
 }
 
@@ -311,7 +279,7 @@ TEST_F(ABTests, FailureOrAReplyWithoutTestsClearsTheFlagOnly)
 
             manager().updateABTestsFromFreshStart(false);
             const double started = manager().lastABTestsUpdateTimestamp();
-            ASSERT_TRUE(settle());
+            ASSERT_TRUE(settleAll());
             EXPECT_FALSE(manager().abTestsUpdateRequestStarted());
             EXPECT_EQ(requestsTo(QStringLiteral("data/ab-tests")).size(), 1);
             EXPECT_EQ(storedRows(), before);
@@ -364,12 +332,12 @@ TEST_F(ABTests, StoredReplySendsTheQueuedStepsDuringTheFirstRun)
     controller().setIsTutorialIntro(true);
     manager().sendABCounterForStep(15);
     manager().sendABCounterForStep(16);
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settleAll());
     EXPECT_TRUE(counterTypes().isEmpty()) << "the counter's test is off until the server says otherwise";
     EXPECT_EQ(manager().abCounterStepsQueue(), (QList<int>{15, 16}));
 
     fetch(); // the local server has "abCounter" on
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settleAll());
     EXPECT_EQ(counterTypes(), (QStringList{"tutorialConversationFirst_17", "tutorialConversationView_16"}));
     EXPECT_TRUE(manager().abCounterStepsQueue().isEmpty());
     // Each was recorded as the current step in its turn, in the order they were queued.
@@ -408,7 +376,7 @@ TEST_F(ABTests, CounterSendingRules)
         server().clearReceivedRequests();
         for (int step : c.steps)
             manager().sendABCounterForStep(step);
-        ASSERT_TRUE(settle());
+        ASSERT_TRUE(settleAll());
         EXPECT_EQ(counterTypes(), c.sent);
         EXPECT_EQ(manager().abCounterStepsQueue(), c.queued);
         EXPECT_EQ(controller().currentABCounterStep(), c.steps.last());
@@ -459,7 +427,7 @@ TEST_F(ABTests, CounterTexts)
         server().clearReceivedRequests();
 
         manager().sendABCounterForStep(c.step);
-        ASSERT_TRUE(settle());
+        ASSERT_TRUE(settleAll());
         const QJsonObject body = lastCounterBody();
         EXPECT_EQ(body.value(QStringLiteral("category")).toString(), QStringLiteral("tutorialAnalytics"));
         EXPECT_EQ(body.value(QStringLiteral("type")).toString(), QString::fromLatin1(c.type));

@@ -1,6 +1,6 @@
 // The guest account, the user-data sync with its merge, the wiping of local data and the upload of
 // single attempts, against the local server and real user databases.
-#include "ServerTestSupport.h"
+#include "LocalServerTest.h"
 
 #include "conversations/ConversationItemRecorded.h"
 #include "kit/foundation/UserDefaults.h"
@@ -9,12 +9,9 @@
 #include "progress/LearningUnitLog.h"
 #include "progress/LessonCompleted.h"
 #include "progress/ScoreLog.h"
-#include "server/ServerAddresses.h"
 #include "settings/records/BugReport.h"
 #include "shell/ControllerManager.h"
 #include "store/Util.h"
-#include "support/Deadline.h"
-#include "support/DevServerFixture.h"
 
 #include <QFile>
 #include <QImage>
@@ -22,7 +19,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-using servertest::ServerTest;
+using servertest::LocalServerTest;
 
 namespace {
 
@@ -34,24 +31,15 @@ struct Outcome
     bool done() const { return successes + errors > 0; }
 };
 
-class UserSync : public ServerTest
+class UserSync : public LocalServerTest
 {
 protected:
-    UserSync()
-        : server_(devserver::Options{.memory = true})
-    {
-    }
-
     void SetUp() override
     {
-        ServerTest::SetUp();
+        LocalServerTest::SetUp();
         MultiLang::loadActiveTargetLanguages();
-        ASSERT_TRUE(server_.started());
-        ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
         ControllerManager::sharedManager().resetForTesting();
         manager().setControllerManager(&ControllerManager::sharedManager());
-        manager().setRequestTimeout(std::chrono::milliseconds(3000));
-        Util::setInternetConnectionActive(true);
         kit::FacebookAccount::setCurrentAccessToken(std::nullopt);
         kit::FacebookAccount::setCurrentProfile(std::nullopt);
         // The one-off payloads of older versions went long ago, unless a test says otherwise.
@@ -62,14 +50,10 @@ protected:
     void TearDown() override
     {
         ControllerManager::sharedManager().resetForTesting();
-        manager().setRequestTimeout(UserManager::defaultRequestTimeout);
-        ServerAddresses::resetServerOverride();
-        ServerTest::TearDown();
+        LocalServerTest::TearDown();
     }
 
-    static UserManager &manager() { return UserManager::sharedManager(); }
     static kit::UserDefaults &defaults() { return kit::UserDefaults::standard(); }
-    devserver::Server &server() { return server_.server(); }
 
     static std::shared_ptr<Outcome> blocks(UserManager::CompletionBlock *success, UserManager::CompletionBlock *error)
     {
@@ -103,20 +87,6 @@ protected:
         const auto outcome = startSync(freshStart, forced);
         EXPECT_TRUE(settle([&] { return outcome->done(); }));
         return *outcome;
-    }
-
-    QJsonArray requestsTo(const QString &endpoint)
-    {
-        QJsonArray found;
-        for (const QJsonValue &entry : server().receivedRequests())
-            if (entry.toObject().value(QStringLiteral("path")).toString() == QStringLiteral("/v1/ios/") + endpoint)
-                found << entry;
-        return found;
-    }
-    QJsonObject lastBody(const QString &endpoint)
-    {
-        const QJsonArray found = requestsTo(endpoint);
-        return found.isEmpty() ? QJsonObject() : found.last().toObject().value(QStringLiteral("body")).toObject();
     }
 
     static std::shared_ptr<LearningUnitLog> saveLog(const QString &unit, bool finished, int language = 2)
@@ -158,26 +128,6 @@ protected:
         return units;
     }
 
-    // Waits for what the server sends back and for the blocks the main queue then runs (on the
-    // app's clock).
-    template <typename Done>
-    bool settle(Done done, int milliseconds = 10000)
-    {
-        return waitFor(
-            [&] {
-                clock_.advance(0);
-                return done();
-            },
-            milliseconds);
-    }
-
-    // Lets replies and queued blocks run for a while (to see that nothing more comes).
-    void settleFor(int milliseconds)
-    {
-        settle([] { return false; }, milliseconds);
-    }
-
-    DevServerFixture server_;
 };
 
 } // namespace

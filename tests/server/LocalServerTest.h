@@ -1,0 +1,93 @@
+#pragma once
+
+// The user manager against the local server: a migrated user database (ServerTest), the server on
+// a free loopback port with every address pointed at it, online, and short request time-outs.
+// Replies arrive through the event loop; the blocks the user manager then queues run on the app's
+// (virtual) clock, so the waits step it.
+
+#include "ServerTestSupport.h"
+
+#include "server/ServerAddresses.h"
+#include "store/Util.h"
+#include "support/Deadline.h"
+#include "support/DevServerFixture.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <algorithm>
+
+namespace servertest {
+
+class LocalServerTest : public ServerTest
+{
+protected:
+    explicit LocalServerTest(devserver::Options options = {.memory = true})
+        : server_(std::move(options))
+    {
+    }
+
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        ASSERT_TRUE(server_.started());
+        ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
+        manager().setRequestTimeout(std::chrono::milliseconds(3000));
+        Util::setInternetConnectionActive(true);
+    }
+    void TearDown() override
+    {
+        manager().setRequestTimeout(UserManager::defaultRequestTimeout);
+        ServerAddresses::resetServerOverride();
+        ServerTest::TearDown();
+    }
+
+    static UserManager &manager() { return UserManager::sharedManager(); }
+    devserver::Server &server() { return server_.server(); }
+
+    // The requests the server received for an endpoint below "/v1/ios/" (or a path starting with
+    // "/"), oldest first.
+    QList<QJsonObject> requestsTo(const QString &path)
+    {
+        const QString full = path.startsWith(QLatin1Char('/')) ? path : QStringLiteral("/v1/ios/") + path;
+        QList<QJsonObject> found;
+        for (const QJsonValue &entry : server().receivedRequests())
+            if (entry.toObject().value(QStringLiteral("path")).toString() == full)
+                found << entry.toObject();
+        return found;
+    }
+    // The JSON body of the last request to the endpoint; empty without one.
+    QJsonObject lastBody(const QString &path)
+    {
+        const QList<QJsonObject> found = requestsTo(path);
+        return found.isEmpty() ? QJsonObject() : found.last().value(QStringLiteral("body")).toObject();
+    }
+
+    // Waits until `done()` holds, stepping the app's clock so queued blocks run.
+    template <typename Done>
+    bool settle(Done done, int milliseconds = 10000)
+    {
+        return waitFor(
+            [&] {
+                clock_.advance(0);
+                return done();
+            },
+            milliseconds);
+    }
+    // Lets replies and queued blocks run for a while (to see that nothing more comes).
+    void settleFor(int milliseconds) { settle([] { return false; }, milliseconds); }
+    // Waits until every API request started so far has its reply and the blocks it queued have
+    // run: what the server received is then all there is.
+    bool settleAll()
+    {
+        return settle([&] {
+            const QList<QNetworkReply *> replies = manager().apiSessionManager()->findChildren<QNetworkReply *>();
+            return std::all_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return reply->isFinished(); });
+        });
+    }
+
+    DevServerFixture server_;
+};
+
+} // namespace servertest
