@@ -152,7 +152,7 @@ bool Profile::saveObject()
 
 QString Profile::streakDateText() const
 {
-    return streakDate_.isValid() ? getStringForDate(streakDate_) : QString();
+    return getStringForDate(streakDate_); // null without a date
 }
 
 SQLStatement Profile::getInsertQuery() const

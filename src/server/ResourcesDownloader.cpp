@@ -54,13 +54,14 @@ Outcome verifyAndUnpack(const QByteArray &data, const QString &path, const QStri
     if (cancelled)
         return {0, QVariant(), true};
     logStep(__LINE__, QStringLiteral("save success"));
-    const QString local = ResourcesDownloader::md5OfFile(path);
+    // The bytes just written are at hand: no need to read the file back.
+    const QString local = ResourcesDownloader::md5Of(data);
     logStep(__LINE__, QStringLiteral("checksum: %1").arg(local));
 
     // Compared without regard to case: the hex digits are the same in either.
-    if (serverChecksum.isNull() || local.isNull() || serverChecksum.compare(local, Qt::CaseInsensitive) != 0) {
+    if (serverChecksum.isNull() || serverChecksum.compare(local, Qt::CaseInsensitive) != 0) {
         const QVariantMap checksums{{QStringLiteral("server"), serverChecksum.isNull() ? QVariant() : QVariant(serverChecksum)},
-                                    {QStringLiteral("local"), local.isNull() ? QVariant() : QVariant(local)}};
+                                    {QStringLiteral("local"), local}};
         logStep(__LINE__, QStringLiteral("checksum error"));
         return {ResourceError::ChecksumValidationFailed, QVariantMap{{QStringLiteral("checksums"), checksums}}};
     }
@@ -293,11 +294,7 @@ QString ResourcesDownloader::archivePathForCategory(int categoryId, int language
     return QStringLiteral("%1/resources_%2_%3.zip").arg(downloadsPath(), tag).arg(categoryId);
 }
 
-QString ResourcesDownloader::md5OfFile(const QString &path)
+QString ResourcesDownloader::md5Of(const QByteArray &data)
 {
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
 }

@@ -95,10 +95,9 @@ QList<Profile> storedProfiles()
     return Profile::getAllObjects().value_or(QList<Profile>());
 }
 
-// Every stored profile with the whole completions and time spent of its language.
-QList<Profile> profilesWithCompletedProgress()
+// The profiles, each with the whole completions and time spent of its language.
+QList<Profile> withCompletedProgress(QList<Profile> profiles)
 {
-    QList<Profile> profiles = storedProfiles();
     for (Profile &profile : profiles)
         profile.loadProgressFromFreshStart(true, &CompletedProgress::staticClass());
     return profiles;
@@ -238,7 +237,7 @@ QVariantMap UserManager::getGuestUserApiParametersWithMotherLanguage(int motherL
 {
     QVariantMap parameters;
     parameters.insert(QStringLiteral("user"), currentUser_ ? serverForm(*currentUser_) : QJsonValue(QJsonValue::Null));
-    parameters.insert(QStringLiteral("profiles"), profileForms(profilesWithCompletedProgress(), wholeProfileFields()));
+    parameters.insert(QStringLiteral("profiles"), profileForms(withCompletedProgress(storedProfiles()), wholeProfileFields()));
     parameters.insert(QStringLiteral("bug_reports"), bugReportForms(nullptr));
     QJsonValue analytics = QJsonValue::Null;
     if (currentInstallationAnalytics_) {
@@ -362,9 +361,9 @@ void UserManager::syncUserDataFromFreshStart(bool freshStart, bool forced, Compl
     const bool sendsWeeklyFix = !defaults().boolForKey(kWeeklyLessonsFixSentKey);
     QJsonValue v4Profiles, v46Profiles;
     if (sendsAllProgress)
-        v4Profiles = profileForms(profilesWithCompletedProgress(), wholeProfileFields());
+        v4Profiles = profileForms(withCompletedProgress(profiles), wholeProfileFields());
     if (sendsWeeklyFix) {
-        QList<Profile> weekly = storedProfiles();
+        QList<Profile> weekly = profiles;
         for (Profile &profile : weekly) {
             auto progress = std::make_shared<CompletedProgress>();
             progress->setWeeklyLessonsCompleted(
@@ -524,24 +523,21 @@ bool UserManager::saveDataFromApiResponse(const QJsonObject &reply)
         TimeSpentManager::updateAllTimeSpentEstimatesForLanguage(language);
     }
 
-    CacheManager &caches = CacheManager::sharedManager();
-    caches.invalidateCategoryCompletionCache();
-    caches.invalidateCompletedLessonsCache();
-    caches.invalidateCompletedDailyLessonsCache();
-
     if (!currentProfile_) {
         currentProfile_ = Profile::getCurrentProfile();
         if (!currentProfile_)
             createDefaultProfile();
     }
 
-    if (!transaction.commit()) {
+    const bool committed = transaction.commit();
+    // Emptied once the merge has ended, committed or not: they may hold what it read.
+    CacheManager &caches = CacheManager::sharedManager();
+    caches.invalidateCategoryCompletionCache();
+    caches.invalidateCompletedLessonsCache();
+    caches.invalidateCompletedDailyLessonsCache();
+    if (!committed) {
         logLine(QStringLiteral("AWS: UserManager:saveDataFromApiResponse error: a statement failed; nothing of the reply is kept"));
         restore();
-        // The caches may hold what the rolled-back merge read.
-        caches.invalidateCategoryCompletionCache();
-        caches.invalidateCompletedLessonsCache();
-        caches.invalidateCompletedDailyLessonsCache();
         return false;
     }
     return true;

@@ -3,12 +3,12 @@
 #include "progress/GameScore.h"
 #include "store/FieldTransformers.h"
 #include "store/RecordTables.h"
+#include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 #include "toolkit/text/StringKVXUtilities.h"
 
-#include "kit/foundation/StoredFile.h"
+#include "kit/images/Image.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <limits>
@@ -16,18 +16,12 @@
 namespace {
 
 // JPEG quality of the picture the server receives (0.75 on the 0-1 scale).
-constexpr int kJpegQuality = 75;
+constexpr double kJpegQuality = 0.75;
 
-QByteArray encoded(const QImage &image, const char *format, int quality = -1)
+// The picture the server receives: JPEG at quality 0.75; empty without one.
+QByteArray jpegOf(const QImage &image)
 {
-    if (image.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format, quality))
-        return {};
-    return bytes;
+    return kit::Image(image).jpegData(kJpegQuality);
 }
 
 // An origin as a row holds it (its number as text) or as server JSON may bring it (a number or its
@@ -113,7 +107,7 @@ FieldSpec screenshotField()
         static_cast<BugReport &>(model).setScreenshot(image);
     };
     spec.writeJSON = [](const QVariant &value) {
-        const QByteArray jpeg = value.typeId() == QMetaType::QImage ? encoded(value.value<QImage>(), "JPG", kJpegQuality) : QByteArray();
+        const QByteArray jpeg = value.typeId() == QMetaType::QImage ? jpegOf(value.value<QImage>()) : QByteArray();
         return jpeg.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(QString::fromLatin1(jpeg.toBase64()));
     };
     return spec;
@@ -193,14 +187,7 @@ bool BugReport::saveObject()
         return false;
     if (screenshot_.isNull())
         return false;
-    const QByteArray png = encoded(screenshot_, "PNG");
-    QString error;
-    if (png.isEmpty() || !kit::StoredFile::write(getScreenshotFilePath(), png, &error)) {
-        qWarning("BugReport: could not write the screenshot of report %d: %s", objectId(),
-                 qPrintable(png.isEmpty() ? QStringLiteral("the picture could not be encoded") : error));
-        return false;
-    }
-    return true;
+    return Util::saveImage(screenshot_, getScreenshotFilePath());
 }
 
 bool BugReport::deleteObject()
@@ -221,7 +208,7 @@ bool BugReport::loadScreenshot()
 
 QString BugReport::getScreenshotFilePath() const { return screenshotPathOf(objectId()); }
 
-QByteArray BugReport::getScreenshotFileData() const { return encoded(screenshot_, "JPG", kJpegQuality); }
+QByteArray BugReport::getScreenshotFileData() const { return jpegOf(screenshot_); }
 
 QVariantList BugReport::contentValues() const
 {
