@@ -5,6 +5,7 @@
 #include "store/MultiLang.h"
 #include "store/RecordTables.h"
 #include "server/CompletedProgress.h"
+#include "server/UserManager.h"
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/UserDefaults.h"
@@ -82,6 +83,21 @@ std::optional<Profile> Profile::getCurrentProfile()
         return std::nullopt;
     MultiLang::setTargetLanguage(profile->targetLanguage());
     return profile;
+}
+
+QList<Profile> Profile::getLatestProfiles()
+{
+    const Profile *current = UserManager::sharedManager().currentProfile();
+    const qint64 language = current ? current->targetLanguage() : MultiLang::getTargetLanguage();
+    const qint64 mother = MultiLang::getMotherLanguage();
+    // British English learners are not offered American English either.
+    const qint64 alsoExcluded = mother == 1 ? 19 : mother;
+    return getModels({QStringLiteral("SELECT * FROM %1 WHERE target_language_id = ? UNION ALL SELECT * FROM ( SELECT * FROM %1 WHERE "
+                                     "target_language_id != ? AND target_language_id != ? AND target_language_id != ? ORDER BY "
+                                     "streak_date DESC, score DESC, updated_at DESC LIMIT 4 )")
+                          .arg(getTableName()),
+                      {language, language, mother, alsoExcluded}})
+        .value_or(QList<Profile>());
 }
 
 void Profile::migrateOldStreak()

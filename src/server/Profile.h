@@ -21,6 +21,10 @@ public:
     // The profile of the current target language, else the last stored one; a found profile of an
     // active language becomes the current target language. No value otherwise.
     static std::optional<Profile> getCurrentProfile();
+    // The profiles the quick language switcher offers: the current profile's first, then at most
+    // four others, the latest streak first (then more points, then the later update). Never one of
+    // the mother language, nor American English when the mother language is British English.
+    static QList<Profile> getLatestProfiles();
     // Copies the streak that versions before profiles kept in the user default "streak" ({"date":
     // "yyyy-MM-dd", "number", "best"}) into every stored profile and saves them; each present key
     // replaces its field, a date that is no day leaves the profile's date. Without the default

@@ -137,7 +137,7 @@ void UserManager::createDefaultProfiles()
         if (id == current)
             currentProfile_ = profile;
     }
-    Profile::migrateOldStreak();
+    migrateOldStreak();
 }
 
 void UserManager::createProfileWithTargetLanguage(int language, int difficulty)

@@ -20,6 +20,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class AppInfo;
 class BugReport;
+class LearningUnit;
 class LearningUnitLog;
 class LessonDictionaryWord;
 class ResourceError;
@@ -154,6 +155,38 @@ public:
     void reset();
 
     using CompletionBlock = std::function<void()>;
+
+    // ---- Points, levels, streaks and attempt logs (UserManagerProgress.cpp) ---------------------
+    // All on the current profile; without one the getters give 0.
+
+    int getScore() const;
+    // The stored level: the highest whose threshold the points passed.
+    int getLevel() const;
+    int getCurrentStreak() const;
+    int getRecordStreak() const;
+    // The threshold at which a level begins, -1 without one (level 0).
+    static int getLevelScoreForLevel(int level);
+    int getCurrentLevelScore() const;
+    // The threshold of the level after `level`; -1 at the highest level.
+    static int getNextLevelScoreForLevel(int level);
+    int getNextLevelScore() const;
+    // Adds the points of a finished unit: score, level, the day streak (calendar days in the
+    // device's time zone: the next day adds one, a longer gap starts again at 1, the date only moves
+    // forward) and today's row of "my_score", all saved together. Without a current profile
+    // nothing changes (logged).
+    void addScore(int points);
+    // The seven latest days of the current language that have points, newest first.
+    QList<ScoreLog> getLastWeekScoreLogs() const;
+    // Rewrites the score logs of versions that kept them without a language: each old day's points
+    // are shared out over the started languages (rounded up), each day's level from the running
+    // total of one share per day. Without a started language nothing changes.
+    void migrateOldScoreLogs();
+    // Copies the streak kept by versions before profiles into every stored profile.
+    void migrateOldStreak();
+    // A new, unsaved attempt log of the unit in the current language and difficulty; null for no
+    // unit. Its unit key: "yyyy-MM-dd" for a daily lesson, the week key for a weekly one,
+    // "<conversation>-<line>" for a conversation line, else "tutorial" or the unit's id.
+    std::shared_ptr<LearningUnitLog> createLogWithLearningUnit(const LearningUnit *unit) const;
 
     // ---- Accounts, sync and progress upload (UserManagerSync.cpp) -----------------------------
 

@@ -10,6 +10,7 @@
 #include "periodic/records/DailyLessonCompleted.h"
 #include "periodic/records/WeeklyLessonCompleted.h"
 #include "progress/LearningUnitLog.h"
+#include "store/FieldTransformers.h"
 #include "progress/LessonCompleted.h"
 #include "progress/ScoreLog.h"
 #include "server/CompletedProgress.h"
@@ -448,9 +449,11 @@ QVariantMap UserManager::getOldStreak() const
         return {};
     const QVariantMap streak = stored.toMap();
     const QVariant date = streak.value(QStringLiteral("date"));
+    // The counts as integers, 0 when absent or not a number.
+    auto count = [&streak](const QString &key) { return FieldTransformers::integerValue(streak.value(key)).value_or(0); };
     return {{QStringLiteral("v3_streak"), QVariantMap{{QStringLiteral("streak_date"), date.isValid() ? date : QVariant()},
-                                                      {QStringLiteral("streak_count"), streak.value(QStringLiteral("number"))},
-                                                      {QStringLiteral("streak_record"), streak.value(QStringLiteral("best"))}}}};
+                                                      {QStringLiteral("streak_count"), count(QStringLiteral("number"))},
+                                                      {QStringLiteral("streak_record"), count(QStringLiteral("best"))}}}};
 }
 
 // ---- Merge -----------------------------------------------------------------------------------

@@ -106,7 +106,7 @@ bool writeContentDatabase(const QString &path, int userVersion, QString *error)
     w.exec(QStringLiteral("INSERT INTO alternative VALUES (1, 1, 6, NULL, NULL), (1, 2, 0, 'thanks', 'thanks')"));
     w.exec(QStringLiteral("INSERT INTO contractions VALUES (1, 'it is', 'it''s'), (2, 'do not', 'don''t')"));
     w.exec(QStringLiteral("INSERT INTO total_text_resource VALUES (14, 1, 2, 3), (14, 2, 1, 1)"));
-    w.exec(QStringLiteral("INSERT INTO level VALUES (1, 0), (2, 100), (3, 300)"));
+    w.exec(QStringLiteral("INSERT INTO level VALUES (1, 0), (2, 100), (3, 250)"));
     w.exec(QStringLiteral("INSERT INTO audio_segment VALUES (1, 4, 0.0, 0.4), (1, 4, 0.4, 0.25)"));
     w.exec(QStringLiteral("INSERT INTO daily_lesson VALUES ('2026-12-12', '1,2,3')"));
     w.exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion));

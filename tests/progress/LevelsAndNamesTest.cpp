@@ -4,6 +4,7 @@
 
 #include "progress/GameScore.h"
 #include "progress/LevelScore.h"
+#include "store/schema/SQLite.h"
 
 using storetest::StoreTest;
 
@@ -15,7 +16,7 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        openBoth(); // the fixture's thresholds: level 1 at 0, 2 at 100, 3 at 300
+        openBoth(); // the fixture's thresholds: level 1 at 0, 2 at 100, 3 at 250
     }
 };
 
@@ -23,9 +24,77 @@ protected:
 
 TEST_F(Levels, ALevelIsReachedOnlyAboveItsThreshold)
 {
-    const std::pair<qint64, int> cases[] = {{-5, 1}, {0, 1}, {1, 1}, {100, 1}, {101, 2}, {300, 2}, {301, 3}, {1000000, 3}};
+    const std::pair<qint64, int> cases[] = {{-5, 1}, {0, 1}, {1, 1}, {100, 1}, {101, 2}, {250, 2}, {251, 3}, {1000000, 3}};
     for (const auto &[score, level] : cases)
         EXPECT_EQ(LevelScore::getLevelByScore(score), level) << "score " << score;
+}
+
+TEST_F(Levels, ThresholdsAndTheHighestLevel)
+{
+    // A level's threshold is that of the highest level up to it; none below level 1.
+    const std::pair<int, int> thresholds[] = {{1, 0}, {2, 100}, {3, 250}, {7, 250}, {0, -1}, {-3, -1}};
+    for (const auto &[level, threshold] : thresholds) {
+        EXPECT_EQ(LevelScore::getScoreByLevel(level), threshold) << "level " << level;
+        const std::optional<LevelScore> row = LevelScore::getLevelScoreByLevel(level);
+        EXPECT_EQ(row ? row->score() : -1, threshold) << "level " << level;
+    }
+    EXPECT_EQ(LevelScore::getMaximumLevel(), 3);
+    EXPECT_EQ(LevelScore::getLevelScoreByScore(101)->level(), 2);
+    EXPECT_FALSE(LevelScore::getLevelScoreByScore(0)); // no threshold below 0
+}
+
+TEST_F(Levels, ALevelUpIsAnnouncedOnceWhenTheScorePassesTheThreshold)
+{
+    struct Row
+    {
+        const char *name;
+        qint64 scoreBefore;
+        int levelBefore;
+        qint64 points;
+        std::optional<int> announced;
+    };
+    const Row rows[] = {
+        {"landing_on_the_threshold", 90, 1, 10, std::nullopt},
+        {"passing_it_after_landing", 100, 1, 3, 2},
+        {"the_next_unit_after_that", 103, 2, 3, std::nullopt},
+        {"two_levels_at_once", 90, 1, 200, 3},
+        {"at_the_highest_level", 300, 3, 1000, std::nullopt},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(LevelUp::reachedLevel(row.scoreBefore, row.levelBefore, row.points), row.announced) << row.name;
+}
+
+// A content database whose level table the test rewrites before it is opened.
+class BrokenLevels : public StoreTest
+{
+protected:
+    void rewriteLevels(const QString &statements)
+    {
+        sqlite::Database content;
+        ASSERT_TRUE(content.open(resources_ + QLatin1Char('/') + ZivSQLiteHelper::contentDatabaseFileName(),
+                                 QByteArray(ZivSQLiteHelper::kPassphrase)))
+            << qPrintable(content.error());
+        ASSERT_TRUE(content.exec(statements));
+        content.close();
+        openBoth();
+    }
+};
+
+TEST_F(BrokenLevels, AnEmptyTableGivesLevelOneAndNoThresholds)
+{
+    rewriteLevels(QStringLiteral("DELETE FROM level"));
+    EXPECT_EQ(LevelScore::getLevelByScore(500), 1);
+    EXPECT_EQ(LevelScore::getScoreByLevel(1), -1);
+    EXPECT_EQ(LevelScore::getMaximumLevel(), 0);
+    EXPECT_FALSE(LevelUp::reachedLevel(0, 1, 500));
+}
+
+TEST_F(BrokenLevels, TextWhereANumberBelongsReadsZeroAndIsLogged)
+{
+    rewriteLevels(QStringLiteral("DELETE FROM level; INSERT INTO level VALUES (1, 0), (2, 'many')"));
+    storetest::LogCapture log;
+    EXPECT_EQ(LevelScore::getScoreByLevel(2), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("\"score\" of table level is not a number: many")));
 }
 
 struct FirstRunCase

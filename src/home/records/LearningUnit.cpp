@@ -1,0 +1,3 @@
+#include "home/records/LearningUnit.h"
+
+LearningUnit LearningUnit::unit() { return LearningUnit(); }
