@@ -28,10 +28,13 @@ QString MainLearningUnitCompleted::unitIdColumn() const
 
 QVariantList MainLearningUnitCompleted::values() const
 {
-    // vocabulary_completed keeps last_updated NOT NULL: a record without a time (one the server sent
-    // for a unit this device has no row of) is stored with an empty text, which readers take for no date.
-    return {targetLanguage_, unitId_,         startedCount_, finishedCount_, starsBeginner_, starsIntermediate_,
-            starsAdvanced_,  lastUpdated_.isNull() ? QString(QLatin1String("")) : lastUpdated_};
+    // A record without a time (one the server sent for a unit this device has no row of) is stored
+    // without one: NULL, or an empty text where the column must hold one. Readers take either for
+    // no date.
+    QVariant lastUpdated = nullableText(lastUpdated_);
+    if (lastUpdated_.isNull() && isLastUpdatedRequired())
+        lastUpdated = QString(QLatin1String(""));
+    return {targetLanguage_, unitId_, startedCount_, finishedCount_, starsBeginner_, starsIntermediate_, starsAdvanced_, lastUpdated};
 }
 
 SQLStatement MainLearningUnitCompleted::getInsertQuery() const

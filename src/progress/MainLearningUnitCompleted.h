@@ -40,6 +40,9 @@ public:
 protected:
     MainLearningUnitCompleted() = default;
 
+    // Whether the table's last_updated column is NOT NULL.
+    virtual bool isLastUpdatedRequired() const { return false; }
+
     // The field table of a subclass whose unit id lives in the column `unitIdKey`.
     static QList<FieldSpec> completionFields(const QString &unitIdKey);
 

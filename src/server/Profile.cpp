@@ -175,7 +175,7 @@ SQLStatement Profile::getInsertQuery() const
 {
     return statement(QStringLiteral("INSERT INTO %1 ( target_language_id, difficulty, score, level, streak_date, streak_count, "
                                     "streak_record, created_at, updated_at ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {targetLanguage_, difficultyLevel_, score_, level_, streakDateText(), streakCount_, streakRecord_,
+                     {targetLanguage_, difficultyLevel_, score_, level_, nullableText(streakDateText()), streakCount_, streakRecord_,
                       saveTimestamp(), saveTimestamp()});
 }
 
@@ -183,7 +183,7 @@ SQLStatement Profile::getUpdateQuery() const
 {
     return statement(QStringLiteral("UPDATE %1 SET target_language_id = ?, difficulty = ?, score = ?, level = ?, streak_date = ?, "
                                     "streak_count = ?, streak_record = ?, updated_at = ?, dirty = ? WHERE id = ?"),
-                     {targetLanguage_, difficultyLevel_, score_, level_, streakDateText(), streakCount_, streakRecord_,
+                     {targetLanguage_, difficultyLevel_, score_, level_, nullableText(streakDateText()), streakCount_, streakRecord_,
                       saveTimestamp(), int(dirty()), objectId()});
 }
 

@@ -60,8 +60,10 @@ TEST_F(MigratedStoreTest, ServerLessonWithoutARowIsInsertedWithoutADate)
     EXPECT_EQ(stored->objectId(), merged.objectId());
     EXPECT_EQ(stored->finishedCount(), 1);
     EXPECT_EQ(stored->starsAdvanced(), 3);
-    // No time is invented for it; the text is no date.
-    EXPECT_FALSE(QDateTime::fromString(stored->lastUpdated(), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+    // No time is invented for it: the column holds NULL.
+    EXPECT_TRUE(stored->lastUpdated().isNull());
+    EXPECT_EQ(user(QStringLiteral("SELECT COUNT(*) AS n FROM lesson_complete WHERE lesson_id = 3 AND last_updated IS NULL")).at(0).value("n"),
+              "1");
 }
 
 TEST(LessonCompletedJSON, ServerFormIsTheUnitTheCountsAndTheStars)

@@ -10,4 +10,8 @@ class VocabularyCompleted : public Model<VocabularyCompleted, MainLearningUnitCo
 {
 public:
     static const RecordClass &staticClass();
+
+protected:
+    // The migrations made its last_updated NOT NULL.
+    bool isLastUpdatedRequired() const override { return true; }
 };
