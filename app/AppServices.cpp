@@ -67,4 +67,6 @@ void AppServices::install()
     MultiLang::setDefaultResourcesProvider([](qint64 category) { return ResourcesDownloader::isResourcesDefaultAvailableForCategory(int(category)); });
 
     UserManager::sharedManager().setControllerManager(&ControllerManager::sharedManager());
+    // The periodic tables follow the lesson being played.
+    Util::setCurrentPeriodicLessonTypeProvider([] { return ControllerManager::sharedManager().periodicLessonType(); });
 }

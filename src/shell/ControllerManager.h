@@ -3,20 +3,25 @@
 #include "kit/views/View.h"
 #include "kit/screens/ViewController.h"
 #include "server/FirstRunState.h"
+#include "store/ZivSQLiteHelper.h"
 
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LearningUnitLog;
 
 // The app's one list of the screens presented during a lesson flow and the way back to the root
 // screen, plus the small shared state of the running unit and of the onboarding A/B test.
-// The running lesson's own state and the choice of exercise screens are added by the lesson engine.
+// It also holds the running lesson's state (quiz list, page, lives, microphone and periodic-lesson
+// flags) and the factory that picks each page's exercise screen.
 //
 // Screens hear the manager through ResetsViews and ChangesScreen. The home screen, the category
 // screen and the first-run screen are recognised by class name (QObject::inherits), so they must
@@ -66,6 +71,88 @@ public:
     bool isTutorialIntroSkipped() const override { return tutorialIntroSkipped_; }
     void setIsTutorialIntroSkipped(bool skipped) { tutorialIntroSkipped_ = skipped; }
 
+    // ---- The running lesson ----------------------------------------------------------------
+
+    // Five lives shown as three stars, page 0.
+    void resetLives();
+    // One life less; the shown stars go down too while more than one is shown.
+    void decrementLives();
+    // The points of the finished lesson: 8 (38 for a weekly lesson) plus the lives left, at least 10.
+    int getCurrentLessonScore() const;
+    int currentLivesCount() const { return lesson_.lives; }
+    void setCurrentLivesCount(int lives) { lesson_.lives = lives; }
+    int currentShownLivesCount() const { return lesson_.shownLives; }
+    void setCurrentShownLivesCount(int lives) { lesson_.shownLives = lives; }
+    int getCurrentPage() const { return lesson_.page; }
+    void setCurrentPage(int page) { lesson_.page = page; }
+    void increaseCurrentPage() { ++lesson_.page; }
+    void decreaseCurrentPage() { --lesson_.page; }
+    // The lesson's quiz links ("id", "lesson_id", "quiz_id"), in page order.
+    void setQuizList(const SQLRows &links) { lesson_.quizList = links; }
+    // The pages of the running lesson: the tutorial's quiz items while the tutorial runs, else the
+    // quiz links.
+    QList<QVariantMap> getQuizList() const;
+
+    // The speaking exercise gave up on the microphone for the rest of the lesson.
+    bool noMic() const { return lesson_.noMic; }
+    void disableMic() { lesson_.noMic = true; }
+    void enableMic() { lesson_.noMic = false; }
+    // The container was presented again for the same lesson.
+    bool isReloaded() const { return lesson_.reloaded; }
+    void setReloaded(bool reloaded) { lesson_.reloaded = reloaded; }
+    bool isPeriodicLesson() const { return lesson_.periodic; }
+    void setIsPeriodicLesson(bool periodic) { lesson_.periodic = periodic; }
+    // 0 daily, 1 weekly.
+    int periodicLessonType() const { return lesson_.periodicType; }
+    void setPeriodicLessonType(int type) { lesson_.periodicType = type; }
+    // The first-run tutorial's scripted quiz items and conversation items.
+    const QList<QVariantMap> &tutorialIntroItems() const { return lesson_.tutorialItems; }
+    void setTutorialIntroItems(const QList<QVariantMap> &items) { lesson_.tutorialItems = items; }
+    const QVariantList &tutorialIntroConversationItems() const { return lesson_.tutorialConversationItems; }
+    void setTutorialIntroConversationItems(const QVariantList &items) { lesson_.tutorialConversationItems = items; }
+    // What the last finished unit added to the learnt words and phrases.
+    int addedLearnedWordsCount() const { return lesson_.addedWords; }
+    void setAddedLearnedWordsCount(int count) { lesson_.addedWords = count; }
+    int addedLearnedPhrasesCount() const { return lesson_.addedPhrases; }
+    void setAddedLearnedPhrasesCount(int count) { lesson_.addedPhrases = count; }
+
+    // Romanised text for target languages in other scripts: the language has it, the learner's
+    // choice (the user default "phonetic", on until written), and the choice reset to what the
+    // language offers after a change of language.
+    static bool targetHasPhonetic();
+    static bool isPhonetic();
+    static void setPhonetic(bool phonetic);
+    static void updatePhonetic();
+
+    // ---- Exercise screens --------------------------------------------------------------------
+
+    // The screen a quiz gets: its own type code, and whether the item's "b" is set to YES so that
+    // the learner answers in the target language.
+    struct ExerciseChoice
+    {
+        int code = -1;
+        bool forcesReversed = false;
+        bool operator==(const ExerciseChoice &) const = default;
+    };
+    // The choice by quiz type (above 11 counts as 1), difficulty (anything but 2 and 3 counts as 1),
+    // the item's "b" and whether a speaking exercise may run now; none for type 8 or a negative type.
+    static std::optional<ExerciseChoice> chooseExercise(int quizType, int difficulty, bool reversed, bool speakingAllowed);
+    // A speaking quiz whose target text offers alternatives ("(...)", "/" or "\") is typed instead.
+    static bool hasSpokenAlternatives(const QString &targetText);
+    // The A/B test that allows speaking exercises: 10 in categories 0 to 2, 11 in every other.
+    static int speakingABTestForCategory(int category);
+
+    // Makes the exercise screen of a type code and hands it its code and quiz item. Each exercise
+    // registers its maker; a code without one gives no screen.
+    using ExerciseMaker = std::function<kit::ViewController::Ptr(int code, const QVariantMap &item)>;
+    static void registerExerciseMaker(int code, ExerciseMaker maker);
+    static bool hasExerciseMaker(int code);
+
+    // A new exercise screen for the current page, or for `page`: null past the quiz list, for a
+    // quiz row that is missing, duplicated or unreadable, and for a type without a screen.
+    kit::ViewController::Ptr getLessonViewControllerForCategory(int category, int difficulty);
+    kit::ViewController::Ptr getLessonViewControllerForCategory(int category, int difficulty, int page);
+
     // Back to the state at creation (tests start from a fresh manager).
     void resetForTesting();
 
@@ -81,6 +168,25 @@ private:
     std::vector<kit::ViewController::Ptr> controllers_;
     std::deque<QPointer<kit::ViewController>> pendingDismissals_;
     bool waitingForTransitions_ = false;
+    // The page's quiz item, or none.
+    std::optional<QVariantMap> quizItemForPage(int page) const;
+
+    struct LessonState
+    {
+        SQLRows quizList;
+        int page = 0;
+        int lives = 0;
+        int shownLives = 0;
+        bool noMic = false;
+        bool reloaded = false;
+        bool periodic = false;
+        int periodicType = 0;
+        QList<QVariantMap> tutorialItems;
+        QVariantList tutorialConversationItems;
+        int addedWords = 0;
+        int addedPhrases = 0;
+    };
+    LessonState lesson_;
     QVariantList stackP_;
     QVariantList stackQ_;
     std::shared_ptr<LearningUnitLog> currentLearningUnitLog_;

@@ -11,11 +11,11 @@ icu::UnicodeString aliasOf(const QString &text)
 }
 } // namespace
 
-IcuRegex::IcuRegex(const QString &pattern)
+IcuRegex::IcuRegex(const QString &pattern, Option option)
 {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
-    pattern_.reset(icu::RegexPattern::compile(aliasOf(pattern), 0, parseError, status));
+    pattern_.reset(icu::RegexPattern::compile(aliasOf(pattern), option == CaseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
     if (U_FAILURE(status)) {
         qWarning("IcuRegex: cannot compile \"%s\": %s", qPrintable(pattern), u_errorName(status));
         pattern_.reset();
@@ -23,6 +23,19 @@ IcuRegex::IcuRegex(const QString &pattern)
 }
 
 IcuRegex::~IcuRegex() = default;
+
+bool IcuRegex::find(const QString &text) const
+{
+    if (!pattern_)
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString input = aliasOf(text);
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern_->matcher(input, status));
+    if (U_FAILURE(status))
+        return false;
+    const bool found = matcher->find(status);
+    return U_SUCCESS(status) && found;
+}
 
 QString IcuRegex::replaceAll(const QString &text, const QString &replacement) const
 {
