@@ -166,4 +166,5 @@ void ControllerManager::resetForTesting()
     intro_ = false;
     tutorialIntro_ = false;
     tutorialIntroSkipped_ = false;
+    periodicLesson_ = false;
 }

@@ -66,6 +66,10 @@ public:
     bool isTutorialIntroSkipped() const override { return tutorialIntroSkipped_; }
     void setIsTutorialIntroSkipped(bool skipped) { tutorialIntroSkipped_ = skipped; }
 
+    // The running lesson is a daily or weekly lesson.
+    bool isPeriodicLesson() const { return periodicLesson_; }
+    void setIsPeriodicLesson(bool periodic) { periodicLesson_ = periodic; }
+
     // Back to the state at creation (tests start from a fresh manager).
     void resetForTesting();
 
@@ -89,4 +93,5 @@ private:
     bool intro_ = false;
     bool tutorialIntro_ = false;
     bool tutorialIntroSkipped_ = false;
+    bool periodicLesson_ = false;
 };
