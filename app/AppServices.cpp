@@ -1,5 +1,6 @@
 #include "AppServices.h"
 
+#include "store/CacheManager.h"
 #include "store/FieldTransformers.h"
 #include "store/MigrationManager.h"
 #include "store/MultiLang.h"
@@ -12,7 +13,9 @@
 #include "server/InstallationAnalytics.h"
 #include "periodic/records/DailyLessonCompleted.h"
 #include "periodic/records/WeeklyLessonCompleted.h"
+#include "progress/GameScore.h"
 #include "progress/LearningUnitLog.h"
+#include "progress/ProgressCoefficient.h"
 #include "server/Profile.h"
 #include "server/ResourcesDownloader.h"
 #include "server/TimeSpentManager.h"
@@ -69,4 +72,26 @@ void AppServices::install()
     UserManager::sharedManager().setControllerManager(&ControllerManager::sharedManager());
     // The periodic tables follow the lesson being played.
     Util::setCurrentPeriodicLessonTypeProvider([] { return ControllerManager::sharedManager().periodicLessonType(); });
+
+    // The completion store reads the current difficulty and whether a periodic lesson runs; the
+    // caches take the category completion and the lesson answer from it. The daily-lesson answer
+    // stays the cache's own query (finished at least once).
+    GameScore::setServices({[] { return UserManager::sharedManager().getDifficultyLevel(); },
+                            [] { return ControllerManager::sharedManager().isPeriodicLesson(); }});
+    CacheManager::sharedManager().setSources({[](int category) { return GameScore::getDatabaseCompletionOfCategory(category); },
+                                              [](int lesson, int language, int difficulty) {
+                                                  return GameScore::isDatabaseLessonCompleted(lesson, language, difficulty);
+                                              },
+                                              nullptr});
+    ProgressCoefficient::setInstallationCreatedAtProvider([]() -> std::optional<QDateTime> {
+        const Installation *installation = UserManager::sharedManager().currentInstallation();
+        if (!installation)
+            return std::nullopt;
+        return QDateTime::fromMSecsSinceEpoch(qint64(installation->createdAt() * 1000.0));
+    });
+    TimeSpentManager::setProgressCoefficientProvider(
+        [](int category, int language, int difficulty) -> std::optional<TimeSpentManager::UnitsCoefficient> {
+            const LearningUnitCoefficient weights = ProgressCoefficient::getProgressCoefficientForCategory(category, language, difficulty);
+            return TimeSpentManager::UnitsCoefficient{weights.completedUnitsCoefficient(), weights.totalUnitsCoefficient()};
+        });
 }

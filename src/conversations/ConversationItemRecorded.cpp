@@ -53,6 +53,15 @@ void ConversationItemRecorded::mergeObject(const BaseModel &other)
     wordId_ = record.wordId_;
 }
 
+int ConversationItemRecorded::getConversationItemRecordedCountByLanguage(int language, int conversationId)
+{
+    const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(
+        true, {QStringLiteral("SELECT COUNT(id) AS items FROM %1 WHERE target_language_id = ? AND conversation_id = ?")
+                   .arg(RecordTables::conversationItemRecorded().tableName()),
+               {language, conversationId}});
+    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("items")).toInt();
+}
+
 int ConversationItemRecorded::getConversationItemIdByConversationId(int conversationId, int wordId)
 {
     const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(

@@ -21,6 +21,8 @@ public:
     // no line of any gives nothing. Conversations in ascending id order.
     static QList<QJsonObject> getAllConversationItemsRecordedForLanguage(int language);
 
+    // How many lines of the conversation the learner recorded in the language (rows of this table).
+    static int getConversationItemRecordedCountByLanguage(int language, int conversationId);
     // The line id of a sentence in a conversation (the content's dialogue_item row); 0 when the
     // sentence is no line of it.
     static int getConversationItemIdByConversationId(int conversationId, int wordId);

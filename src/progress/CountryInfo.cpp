@@ -29,7 +29,12 @@ void CountryInfo::setCode(const QString &code)
     code_ = missing ? QStringLiteral("ZZ") : code;
 }
 
-QString CountryInfo::getLocalizedName() const { return MultiLang::localizedStringForKey(QStringLiteral("COUNTRY_") + code_.toUpper()); }
+QString CountryInfo::getLocalizedName() const
+{
+    // Every region's name key is "COUNTRY_" and its code.
+    const QString key = QStringLiteral("COUNTRY_") + code_.toUpper();
+    return MultiLang::localizedStringForKey(key);
+}
 
 kit::Image CountryInfo::getFlagImage() const { return kit::Image::named(code_.toLower()); }
 

@@ -2,7 +2,13 @@
 
 #include "AppServices.h"
 
+#include "progress/GameScore.h"
+#include "progress/ProgressCoefficient.h"
+#include "server/Installation.h"
+#include "server/Profile.h"
 #include "server/User.h"
+#include "server/UserManager.h"
+#include "shell/ControllerManager.h"
 #include "speech/SpeechResultCache.h"
 #include "speech/SpeechTargetLanguage.h"
 #include "store/CacheManager.h"
@@ -24,6 +30,10 @@ protected:
         SpeechTargetLanguage::setProvider(nullptr);
         FieldTransformers::setLanguageShortDescProvider(nullptr);
         MigrationManager::sharedManager().setServices({});
+        GameScore::setServices({});
+        ProgressCoefficient::setInstallationCreatedAtProvider(nullptr);
+        UserManager::sharedManager().reset();
+        ControllerManager::sharedManager().resetForTesting();
     }
 };
 
@@ -67,4 +77,27 @@ TEST_F(Composition, RecognisersAndTransformersReadTheCurrentLanguagesFromTheStor
     EXPECT_EQ(target.languageCode, QStringLiteral("en-US"));
     EXPECT_EQ(target.languageISOTagName, QStringLiteral("eng-USA"));
     EXPECT_EQ(FieldTransformers::write(FieldTransformer::LanguageName, 19).toString(), MultiLang::getLanguageShortDesc(19));
+}
+
+TEST_F(Composition, TheCompletionStoreReadsTheDifficultyThePeriodicLessonAndTheInstallationFromAbove)
+{
+    UserManager &users = UserManager::sharedManager();
+    users.setCurrentProfile(std::nullopt);
+    EXPECT_EQ(GameScore::currentDifficultyLevel(), 0) << "no profile";
+    Profile profile = Profile::profileWithLanguage(2);
+    profile.setDifficultyLevel(3);
+    users.setCurrentProfile(profile);
+    EXPECT_EQ(GameScore::currentDifficultyLevel(), 3);
+
+    EXPECT_FALSE(GameScore::isPeriodicLessonRunning());
+    ControllerManager::sharedManager().setIsPeriodicLesson(true);
+    EXPECT_TRUE(GameScore::isPeriodicLessonRunning());
+    EXPECT_FALSE(GameScore::isCategoryCompleted(1)) << "never while a periodic lesson runs";
+
+    users.setCurrentInstallation(std::nullopt);
+    EXPECT_EQ(ProgressCoefficient::getProgressCoefficientForLessonsWithType(GameScore::DailyLesson).totalUnitsCoefficient(), 0.0f);
+    Installation installation;
+    installation.setCreatedAt(double(QDateTime(QDate(2015, 1, 3), QTime(12, 0)).toSecsSinceEpoch()));
+    users.setCurrentInstallation(installation);
+    EXPECT_EQ(ProgressCoefficient::getProgressCoefficientForLessonsWithType(GameScore::DailyLesson).totalUnitsCoefficient(), 3.0f);
 }
