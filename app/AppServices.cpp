@@ -62,9 +62,19 @@ void AppServices::install()
     services.addDefaultTimeSpentEstimates = [] { TimeSpentManager::addDefaultTimeSpentEstimates(); };
     services.migrateOldTimeSpent = [] { TimeSpentManager::migrateOldTimeSpent(); };
     services.clearResourcesStatusTable = [] { ResourcesDownloader::clearResourcesStatusTable(); };
+    services.addLearnedTextResourcesFromLesson = [](int lesson, int language) { Util::addLearnedTextResourcesFromLesson(lesson, language); };
+    services.addLearnedTextResourcesFromConversation = [](int conversation, int item, int language) {
+        Util::addLearnedTextResourcesFromConversation(conversation, item, language);
+    };
     migrations.setServices(std::move(services));
     // The downloader decides which category ships with the app; the resource folders follow it.
     MultiLang::setDefaultResourcesProvider([](qint64 category) { return ResourcesDownloader::isResourcesDefaultAvailableForCategory(int(category)); });
 
     UserManager::sharedManager().setControllerManager(&ControllerManager::sharedManager());
+
+    // The learned words ask whether the first-run tutorial runs; the tutorial's scripted items
+    // come with the lesson engine (until then the tutorial teaches no items).
+    Util::LearnedWordsServices learnedWords;
+    learnedWords.isTutorialIntro = [] { return ControllerManager::sharedManager().isTutorialIntro(); };
+    Util::setLearnedWordsServices(std::move(learnedWords));
 }
