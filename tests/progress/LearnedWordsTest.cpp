@@ -5,9 +5,10 @@
 
 #include "store/StoreTestSupport.h"
 
-#include "Deadline.h"
+#include "support/Deadline.h"
 
 #include "progress/BrainMapDotButton.h"
+#include "shell/ControllerManager.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "store/schema/SQLite.h"
@@ -722,4 +723,26 @@ TEST_F(CourseContent, CatchUpsOnTwoThreadsAndAnAdderOnThisOneNeverDoubleARow)
     EXPECT_EQ(countOf("SELECT word_id FROM learned_phrase GROUP BY target_language_id, word_id HAVING COUNT(*) > 1"), 0);
     EXPECT_EQ(countOf("SELECT text FROM learned_word GROUP BY target_language_id, text HAVING COUNT(*) > 1"), 0);
     EXPECT_EQ(countOf("SELECT word_id FROM brain_map_dot GROUP BY target_language_id, area_index, word_id HAVING COUNT(*) > 1"), 0);
+}
+
+TEST_F(CourseContent, TheAppWiresTheMigrationsAndTheTutorialFlagToTheLearnedWords)
+{
+    finishLesson(11, kGerman);
+    recordLine(101, kGerman);
+    // A database from before the brain map: the migrations add what was learned before.
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("DROP TABLE brain_map_dot")));
+    MigrationRunner::resetMigratedVersion();
+    AppServices::install();
+    MigrationManager::sharedManager().runMigrations();
+
+    EXPECT_EQ(unmarked(kGerman), QStringList{"line 101"}) << "the conversation's line is the catch-up's (no dialogue_complete row)";
+    EXPECT_GT(countOf("SELECT id FROM brain_map_dot WHERE area_index = 0 AND unit_id = 11"), 0);
+
+    // While the first-run tutorial runs, a conversation's line goes to the lessons' area.
+    ControllerManager::sharedManager().setIsTutorialIntro(true);
+    const QVariantMap line = resultOf(Util::addLearnedTextResourcesFromConversation(1, 101, kGerman));
+    ControllerManager::sharedManager().setIsTutorialIntro(false);
+    EXPECT_EQ(line.value("areaIndex").toInt(), 0);
+    EXPECT_EQ(countOf("SELECT id FROM brain_map_dot WHERE area_index = 0 AND dot_index = 1 AND unit_id = 1"), 1);
+    MigrationManager::sharedManager().setServices({});
 }

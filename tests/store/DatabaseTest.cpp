@@ -436,7 +436,9 @@ TEST_F(Database, SavepointStepsInsideATransactionKeepOrDropOnlyTheirOwnWrites)
         EXPECT_TRUE(transaction.commit());
     }
     QList<int> counts;
-    for (const Note &note : *Note::getAllObjects())
+    const auto notes = Note::getAllObjects();
+    ASSERT_TRUE(notes);
+    for (const Note &note : *notes)
         counts << note.count;
     EXPECT_EQ(counts, (QList<int>{1, 2, 6}));
 
