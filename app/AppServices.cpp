@@ -65,6 +65,10 @@ void AppServices::install()
     services.addDefaultTimeSpentEstimates = [] { TimeSpentManager::addDefaultTimeSpentEstimates(); };
     services.migrateOldTimeSpent = [] { TimeSpentManager::migrateOldTimeSpent(); };
     services.clearResourcesStatusTable = [] { ResourcesDownloader::clearResourcesStatusTable(); };
+    services.addLearnedTextResourcesFromLesson = [](int lesson, int language) { Util::addLearnedTextResourcesFromLesson(lesson, language); };
+    services.addLearnedTextResourcesFromConversation = [](int conversation, int item, int language) {
+        Util::addLearnedTextResourcesFromConversation(conversation, item, language);
+    };
     migrations.setServices(std::move(services));
     // The downloader decides which category ships with the app; the resource folders follow it.
     MultiLang::setDefaultResourcesProvider([](qint64 category) { return ResourcesDownloader::isResourcesDefaultAvailableForCategory(int(category)); });
@@ -94,4 +98,15 @@ void AppServices::install()
             const LearningUnitCoefficient weights = ProgressCoefficient::getProgressCoefficientForCategory(category, language, difficulty);
             return TimeSpentManager::UnitsCoefficient{weights.completedUnitsCoefficient(), weights.totalUnitsCoefficient()};
         });
+
+    // The learned words ask whether the first-run tutorial runs and which items it teaches.
+    Util::LearnedWordsServices learnedWords;
+    learnedWords.isTutorialIntro = [] { return ControllerManager::sharedManager().isTutorialIntro(); };
+    learnedWords.tutorialIntroItems = [] {
+        QVariantList items;
+        for (const QVariantMap &item : ControllerManager::sharedManager().tutorialIntroItems())
+            items << item;
+        return items;
+    };
+    Util::setLearnedWordsServices(std::move(learnedWords));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/schema/LanguageInfo.h"
+#include "store/schema/SQLRow.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -175,6 +176,9 @@ public:
     {
         return getPeriodicLessonsCompletedTableNameForType(getCurrentPeriodicLessonType());
     }
+    // The key ("date") of the periodic lesson of the type stored now: the first row of its lesson
+    // table; null when none is stored.
+    static QString latestDateStringForLessonWithType(int type);
 
     // ---- User-database table helpers ----
     // Table and column names must be the code's own constants: they cannot be bound.
@@ -245,7 +249,70 @@ public:
     static void scheduleLocalNotifications();
     static void scheduleLocalNotificationsAtDate(const QDateTime &date);
     static void removeLocalNotifications();
-    // The random source of the first reminder time: a whole number in [0, bound). Null restores
-    // the system's generator.
+    // The random source of Util's draws (the first reminder time, the brain-map dot of new
+    // words): a whole number in [0, bound). Null restores the system's generator.
     static void setRandomSource(std::function<int(int bound)> source);
+    // A draw from that source, in [0, bound); 0 for a bound below 1.
+    static int getRandomNumberBelow(int bound);
+
+    // ---- Learned words (defined with the progress code, src/progress/) ----
+    // The store itself never calls these: its migrations reach them through
+    // MigrationManager::Services. A text resource item is a row with "word_id", "category_id",
+    // "mother_text", "target_text" and "english_text" (content tables of the mother, the target
+    // language and English); items without an English text drop out. Screen sources: 0 lesson,
+    // 1 first-run tutorial, 2 daily lesson, 3 weekly lesson, 4 conversation, 5 vocabulary.
+
+    // What the learned words need of the screens above them; the start-up fills it.
+    struct LearnedWordsServices
+    {
+        std::function<bool()> isTutorialIntro;           // the first-run tutorial lesson runs; unset: no
+        std::function<QVariantList()> tutorialIntroItems; // its quiz items ("word_id", "other_word_list"); unset: none
+    };
+    static void setLearnedWordsServices(LearnedWordsServices services);
+
+    static SQLRows getTextResourcesFromTutorialIntro();
+    static SQLRows getTextResourcesFromLesson(int lesson, int targetLanguage);
+    // The stored daily (type 0) or weekly (type 1) lesson of that key (user database).
+    static SQLRows getTextResourcesFromPeriodicLessonWithDate(const QString &date, int targetLanguage, int type);
+    // The daily lesson of that key shipped in the content database; no value without one.
+    static std::optional<SQLRows> getStaticTextResourcesFromDailyLesson(const QString &date, int targetLanguage);
+    // The conversation's lines, or one line; the conversation stands in "category_id".
+    static SQLRows getTextResourcesFromConversation(int conversation, int targetLanguage);
+    static SQLRows getTextResourcesFromConversationItemId(int conversationItem, int targetLanguage);
+    static SQLRows getTextResourcesFromVocabulary(int vocabulary, int targetLanguage);
+    // One item in the current languages.
+    static SQLRows getTextResourcesFromWordId(int wordId, int categoryId);
+    // The word ids of quiz rows or items, in order without repeats: each one's "word_id", then the
+    // ids of its "other_word_list" (split at ","). Anything that is not a whole number is dropped.
+    static QList<qint64> combineWordAndOtherWordsIds(const SQLRows &quizRows);
+    static QList<qint64> combineWordAndOtherWordsIds(const QVariantList &quizItems);
+
+    // The adders record a unit's items as learned and place them on the brain map. Each returns
+    // {"wordIds", "areaIndex", "dotIndex", "addedLearnedWordsCount", "addedLearnedPhrasesCount",
+    // "totalLearnedWordsCount", "totalLearnedPhrasesCount"}, or no value when it had no unit to
+    // add. A unit's writes and its "text_resources_computed" mark are one step: when a write fails
+    // none of them is kept and the result counts nothing as added and no dot.
+    static std::optional<QVariantMap> addLearnedTextResourcesFromTutorialIntro();
+    static std::optional<QVariantMap> addLearnedTextResourcesFromLesson(int lesson, int targetLanguage);
+    // The periodic lesson of the type stored now, in the current target language (the id is not used).
+    static std::optional<QVariantMap> addLearnedTextResourcesFromPeriodicLessonWithId(int periodicLessonId, int type);
+    // The stored lesson of the key or else the shipped daily lesson of that key; neither: no value,
+    // nothing added or marked.
+    static std::optional<QVariantMap> addLearnedTextResourcesFromPeriodicLessonWithDate(const QString &date, int targetLanguage, int type);
+    static std::optional<QVariantMap> addLearnedTextResourcesFromConversation(int conversation, int conversationItem, int targetLanguage);
+    static std::optional<QVariantMap> addLearnedTextResourcesFromVocabulary(int vocabulary, int targetLanguage);
+    static std::optional<QVariantMap> addLearnedTextResourcesFromScreen(int screenSource, int categoryId, int wordId);
+    // The common step of the adders (it writes; the caller holds the step together).
+    static QVariantMap addLearnedTextResources(const SQLRows &items, int screenSource, int targetLanguage, int sourceId);
+    // Places one item in a dot unless that area has it already; {"areaIndex", "dotIndex"} of the
+    // new row, of the word's one row when it is placed already, or no value.
+    static std::optional<QVariantMap> addWordToBrainMap(int wordId, int area, int dotIndex, int targetLanguage, int categoryId,
+                                                        int unitId);
+    // Whether a finished lesson, a recorded conversation line or a finished vocabulary of the
+    // language still waits for its items to be added.
+    static bool isTextResourcesNotComputedInTargetLanguage(int targetLanguage);
+    // The catch-up: adds the items of every finished unit of the language still unmarked, in one
+    // transaction. One runs at a time: a call while another runs returns false at once and does
+    // nothing; false too when the transaction cannot begin or commit.
+    static bool addLearnedTextResourcesForTargetLanguage(int targetLanguage);
 };

@@ -193,3 +193,5 @@ void Util::setRandomSource(std::function<int(int)> source)
     QMutexLocker lock(&gServicesLock);
     gRandomSource = std::move(source);
 }
+
+int Util::getRandomNumberBelow(int bound) { return bound < 1 ? 0 : randomBelow(bound); }

@@ -47,6 +47,16 @@ void Util::setCurrentPeriodicLessonTypeProvider(std::function<int()> provider)
     gPeriodicLessonType = std::move(provider);
 }
 
+QString Util::latestDateStringForLessonWithType(int type)
+{
+    const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(
+        true, QStringLiteral("SELECT date FROM %1").arg(getPeriodicLessonTableNameForType(type)));
+    if (rows.isEmpty())
+        return QString();
+    const QString date = rows.first().value(QStringLiteral("date"));
+    return date == sqlNullText() ? QString() : date;
+}
+
 // ---- User-database table helpers ----
 
 bool Util::tableExists(const QString &table)

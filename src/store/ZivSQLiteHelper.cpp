@@ -60,6 +60,8 @@ void logLine(const QString &line)
 // transaction never commits.
 thread_local bool tInTransaction = false;
 thread_local bool tTransactionFailed = false;
+// Open savepoints of this thread's transaction, for their names.
+thread_local int tSavepointDepth = 0;
 
 // A failed write on the user connection, logged once here with SQLite's reason (a full disk, a
 // read-only file, a broken statement), so callers that only see false do not fail silently.
@@ -479,6 +481,81 @@ ZivSQLiteHelper::Transaction::~Transaction()
 }
 
 bool ZivSQLiteHelper::isInTransaction() { return tInTransaction; }
+
+ZivSQLiteHelper::Savepoint::Savepoint()
+{
+    gUserLock.lock();
+    if (!tInTransaction) {
+        own_.emplace();
+        active_ = own_->isActive();
+        return;
+    }
+    // Its own failure flag while it is open: a failed write of the step must not keep the
+    // enclosing transaction from committing the other steps once the step is rolled back.
+    failedBefore_ = tTransactionFailed;
+    tTransactionFailed = false;
+    name_ = QStringLiteral("step_%1").arg(++tSavepointDepth);
+    active_ = executeQuery(QStringLiteral("SAVEPOINT %1").arg(name_));
+    if (!active_) {
+        --tSavepointDepth;
+        tTransactionFailed = failedBefore_;
+    }
+}
+
+ZivSQLiteHelper::Savepoint::~Savepoint()
+{
+    if (active_)
+        rollback();
+    own_.reset();
+    gUserLock.unlock();
+}
+
+bool ZivSQLiteHelper::Savepoint::isActive() const { return active_; }
+
+bool ZivSQLiteHelper::Savepoint::hasFailedStatement() const
+{
+    return own_ ? own_->hasFailedStatement() : active_ && tTransactionFailed;
+}
+
+bool ZivSQLiteHelper::Savepoint::commit()
+{
+    if (!active_)
+        return false;
+    if (own_) {
+        active_ = false;
+        return own_->commit();
+    }
+    if (tTransactionFailed) {
+        logLine(QStringLiteral("Error: a statement of step %1 failed; nothing of it is kept").arg(name_));
+        rollback();
+        return false;
+    }
+    active_ = false;
+    --tSavepointDepth;
+    if (executeQuery(QStringLiteral("RELEASE SAVEPOINT %1").arg(name_))) {
+        tTransactionFailed = failedBefore_;
+        return true;
+    }
+    // Its writes stay in the enclosing transaction unreleased: that one must not commit them.
+    return false;
+}
+
+void ZivSQLiteHelper::Savepoint::rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    if (own_) {
+        own_->rollback();
+        return;
+    }
+    --tSavepointDepth;
+    tTransactionFailed = false;
+    if (executeQuery(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(name_)))
+        tTransactionFailed = failedBefore_;
+    // Otherwise the flag stays set: the enclosing transaction holds writes of a step it could not
+    // undo and must not commit.
+}
 
 bool ZivSQLiteHelper::Transaction::hasFailedStatement() const
 {

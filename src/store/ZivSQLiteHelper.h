@@ -95,6 +95,33 @@ public:
         bool active_ = false;
     };
 
+    // One all-or-nothing step that may run inside a Transaction of its thread: there it is a
+    // savepoint of that transaction (its failure rolls back its own writes and leaves the
+    // transaction able to commit the rest), elsewhere a Transaction of its own. It holds the user
+    // connection's lock like a Transaction and, like one, rolls back when it goes away uncommitted.
+    class Savepoint
+    {
+    public:
+        Savepoint();
+        ~Savepoint();
+        Savepoint(const Savepoint &) = delete;
+        Savepoint &operator=(const Savepoint &) = delete;
+
+        [[nodiscard]] bool isActive() const;
+        // Whether one of its writes failed so far (it will roll back).
+        [[nodiscard]] bool hasFailedStatement() const;
+        // False when it never began, one of its writes failed or the release failed; its writes
+        // are rolled back then.
+        [[nodiscard]] bool commit();
+        void rollback();
+
+    private:
+        std::optional<Transaction> own_; // outside a transaction
+        QString name_;                   // inside one
+        bool active_ = false;
+        bool failedBefore_ = false;      // the enclosing transaction's failure flag at the start
+    };
+
     // Whether this thread holds an open Transaction.
     static bool isInTransaction();
 

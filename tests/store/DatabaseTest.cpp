@@ -391,6 +391,77 @@ TEST_F(Database, TransactionReportsACommitThatFailed)
     EXPECT_TRUE(next.commit());
 }
 
+// Steps inside one transaction: (writes of the step, whether one of them fails, whether the
+// step is committed) -> the counts of the notes kept once the transaction commits.
+TEST_F(Database, SavepointStepsInsideATransactionKeepOrDropOnlyTheirOwnWrites)
+{
+    openBoth();
+    ASSERT_TRUE(Note::createTable());
+    const auto save = [](int count) {
+        Note note;
+        note.count = count;
+        return note.saveObject();
+    };
+    {
+        ZivSQLiteHelper::Transaction transaction;
+        ASSERT_TRUE(transaction.isActive());
+        ASSERT_TRUE(save(1));
+        {
+            ZivSQLiteHelper::Savepoint kept;
+            ASSERT_TRUE(kept.isActive());
+            ASSERT_TRUE(save(2));
+            {
+                // A step inside a step: dropped alone.
+                ZivSQLiteHelper::Savepoint inner;
+                ASSERT_TRUE(inner.isActive());
+                ASSERT_TRUE(save(3));
+                inner.rollback();
+            }
+            EXPECT_TRUE(kept.commit());
+        }
+        {
+            ZivSQLiteHelper::Savepoint failing;
+            ASSERT_TRUE(failing.isActive());
+            ASSERT_TRUE(save(4));
+            EXPECT_FALSE(ZivSQLiteHelper::executeQuery(QStringLiteral("INSERT INTO no_such_table (x) VALUES (1)")));
+            EXPECT_TRUE(failing.hasFailedStatement());
+            EXPECT_FALSE(failing.commit());
+        }
+        {
+            ZivSQLiteHelper::Savepoint forgotten; // neither committed nor rolled back: dropped
+            ASSERT_TRUE(save(5));
+        }
+        EXPECT_FALSE(transaction.hasFailedStatement()) << "a failed step must not sink the steps around it";
+        ASSERT_TRUE(save(6));
+        EXPECT_TRUE(transaction.commit());
+    }
+    QList<int> counts;
+    const auto notes = Note::getAllObjects();
+    ASSERT_TRUE(notes);
+    for (const Note &note : *notes)
+        counts << note.count;
+    EXPECT_EQ(counts, (QList<int>{1, 2, 6}));
+
+    // Outside a transaction a step is a transaction of its own: all or nothing, and it holds the
+    // user connection while open.
+    {
+        ZivSQLiteHelper::Savepoint alone;
+        ASSERT_TRUE(alone.isActive());
+        EXPECT_TRUE(ZivSQLiteHelper::isInTransaction());
+        ASSERT_TRUE(save(7));
+        EXPECT_FALSE(ZivSQLiteHelper::executeQuery(QStringLiteral("INSERT INTO no_such_table (x) VALUES (1)")));
+        EXPECT_FALSE(alone.commit());
+    }
+    EXPECT_FALSE(ZivSQLiteHelper::isInTransaction());
+    EXPECT_EQ(Note::getAllObjectsCount(), 3);
+    {
+        ZivSQLiteHelper::Savepoint alone;
+        ASSERT_TRUE(save(8));
+        EXPECT_TRUE(alone.commit());
+    }
+    EXPECT_EQ(Note::getAllObjectsCount(), 4);
+}
+
 TEST_F(Database, TransactionWithAFailedWriteKeepsNothing)
 {
     openBoth();

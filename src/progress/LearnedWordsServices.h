@@ -1,0 +1,6 @@
+#pragma once
+
+#include "store/Util.h"
+
+// The services Util::setLearnedWordsServices stored (a copy), for the learned-words code.
+Util::LearnedWordsServices learnedWordsServices();
