@@ -68,14 +68,14 @@ void UserManager::addScore(int points)
         profile.setStreakRecord(profile.streakCount());
 
     // The profile and the day's row change together.
-    ZivSQLiteHelper::Transaction transaction;
-    profile.saveObject();
+    ZivSQLiteHelper::Savepoint step;
+    bool saved = profile.saveObject();
     ScoreLog today = ScoreLog::getTodayScoreLogForLanguage(profile.targetLanguage()).value_or(ScoreLog::scoreLogWithLanguage(profile.targetLanguage()));
     today.setScore(today.score() + points);
     today.setLevel(profile.level());
-    today.saveObject();
-    if (transaction.isActive())
-        (void)transaction.commit();
+    saved = today.saveObject() && saved;
+    if (!saved || !step.commit())
+        qWarning("UserManager addScore: the points could not be stored; profile and my_score stay as they were");
 }
 
 QList<ScoreLog> UserManager::getLastWeekScoreLogs() const
@@ -112,17 +112,17 @@ void UserManager::migrateOldScoreLogs()
     }
 
     // All or nothing: the old rows go only when every new one is written.
-    ZivSQLiteHelper::Transaction transaction;
+    ZivSQLiteHelper::Savepoint step;
     bool saved = ScoreLog::deleteAllObjects();
     for (ScoreLog &log : logs)
         saved = log.saveObject() && saved;
     if (!saved) {
-        transaction.rollback();
+        step.rollback();
         qWarning("UserManager migrateOldScoreLogs: my_score could not be rewritten, it stays as it was");
         return;
     }
-    if (transaction.isActive())
-        (void)transaction.commit();
+    if (!step.commit())
+        qWarning("UserManager migrateOldScoreLogs: my_score could not be rewritten, it stays as it was");
 }
 
 void UserManager::migrateOldStreak() { Profile::migrateOldStreak(); }

@@ -366,10 +366,12 @@ TEST_F(ContentDatabase, LevelsContractionsAlternativesAndDailyLessons)
     EXPECT_EQ(spelled[0].value(QStringLiteral("alt_db_text")), QStringLiteral("<null>"));
     EXPECT_GE(db().count(QStringLiteral("SELECT count(*) FROM alternative WHERE alt_word_id IS NOT NULL")), 1);
 
-    EXPECT_EQ(db().value(QStringLiteral("SELECT min(date) FROM daily_lesson")), QStringLiteral("2015-01-01"));
-    EXPECT_EQ(db().value(QStringLiteral("SELECT max(date) FROM daily_lesson")), QStringLiteral("2027-12-31"));
+    // Keyed by the daily key, without padding.
+    for (const char *key : {"2015-1-1", "2017-3-5", "2027-12-31"})
+        EXPECT_EQ(db().count(QStringLiteral("SELECT count(*) FROM daily_lesson WHERE date = '%1'").arg(QLatin1String(key))), 1) << key;
+    EXPECT_EQ(db().count(QStringLiteral("SELECT count(*) FROM daily_lesson WHERE date = '2015-01-01'")), 0);
     EXPECT_EQ(db().count(QStringLiteral("SELECT count(*) FROM daily_lesson")), int(QDate(2015, 1, 1).daysTo(QDate(2027, 12, 31))) + 1);
-    const QString words = db().value(QStringLiteral("SELECT word_ids FROM daily_lesson WHERE date = '2024-02-29'"));
+    const QString words = db().value(QStringLiteral("SELECT word_ids FROM daily_lesson WHERE date = '2024-2-29'"));
     ASSERT_FALSE(words.isEmpty());
     const QList<Row> items = db().rows(QStringLiteral("SELECT wst.id FROM word_sentence_ko AS wst JOIN word_sentence_en AS wse ON wse.id = wst.id WHERE wst.id IN (%1)").arg(words));
     EXPECT_EQ(items.size(), words.split(QLatin1Char(',')).size());

@@ -316,3 +316,34 @@ TEST_F(PointsAndStreaks, AnAttemptLogIsKeyedByItsUnit)
     }
     EXPECT_FALSE(manager().createLogWithLearningUnit(nullptr));
 }
+
+TEST_F(PointsAndStreaks, PointsThatCannotBeStoredLeaveBothRowsAsTheyWere)
+{
+    setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    startProfile(kit::Clock::shared().currentDateTime(), 1, 1, 90);
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
+        QStringLiteral("CREATE TRIGGER no_days BEFORE INSERT ON my_score BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    storetest::LogCapture log;
+
+    manager().addScore(20);
+
+    EXPECT_EQ(manager().getScore(), 110) << "the profile in memory keeps the change";
+    EXPECT_EQ(Profile::getObjectByLanguage(2)->score(), 90) << "its row stays as it was";
+    EXPECT_TRUE(scoreRows().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("the points could not be stored")));
+}
+
+TEST_F(PointsAndStreaks, OldScoreLogsThatCannotBeRewrittenStayAsTheyWere)
+{
+    for (int language : {2, 4})
+        ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
+            {QStringLiteral("INSERT INTO lesson_complete (lesson_id, target_language_id, finished_count) VALUES (11, ?, 1)"), {language}}));
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("INSERT INTO my_score (score, level, date) VALUES (15, 1, '2026-01-05')")));
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral(
+        "CREATE TRIGGER second_language BEFORE INSERT ON my_score WHEN NEW.target_language_id = 4 BEGIN SELECT RAISE(ABORT, 'no'); END")));
+    manager().migrateOldScoreLogs();
+    const SQLRows rows = scoreRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("score"), "15");
+    EXPECT_EQ(rows[0].value("target_language_id"), "0");
+}

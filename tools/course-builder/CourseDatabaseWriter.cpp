@@ -283,9 +283,12 @@ bool writeContent(const Course &course, Database &db, QString &error)
     for (const CourseLevel &level : course.levels)
         if (!db.insert(QStringLiteral("INSERT INTO level (id, score) VALUES (?, ?)"), {qint64(level.id), qint64(level.score)}, error))
             return false;
+    // Keyed as the app names a daily lesson: "y-M-d", without padding.
     for (QDate date = course.dailyFirst; date.isValid() && date <= course.dailyLast; date = date.addDays(1))
         if (!db.insert(QStringLiteral("INSERT INTO daily_lesson (date, word_ids) VALUES (?, ?)"),
-                       {date.toString(Qt::ISODate), joinIds(CourseSource::dailyWordIds(course, date))}, error))
+                       {QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day()),
+                        joinIds(CourseSource::dailyWordIds(course, date))},
+                       error))
             return false;
 
     return db.exec(QStringLiteral("COMMIT"), error)
