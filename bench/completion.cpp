@@ -1,10 +1,14 @@
 // The completion store on the built sample course: the completion texts of all 15 categories with
 // cold caches (databases reopened, the completion caches emptied; target: at most 20 ms a pass),
-// and recording one finished lesson with the two questions the result screen asks next (its stars,
-// whether its category is complete; target: a few ms). The user database holds a learner's history
+// recording one finished lesson with the two questions the result screen asks next (its stars,
+// whether its category is complete; target: a few ms), and the whole data work of finishing a
+// lesson with cold caches (completion, points, learned words, stars, category; target: at most
+// 30 ms). The user database holds a learner's history
 // in five languages: lessons, vocabularies and recorded conversation lines.
 #include "AppServices.h"
 #include "progress/GameScore.h"
+#include "server/UserManager.h"
+#include "store/Util.h"
 #include "store/CacheManager.h"
 #include "store/MigrationManager.h"
 #include "store/MigrationRunner.h"
@@ -107,6 +111,28 @@ void CompleteALessonThenAskItsStarsAndCategory(benchmark::State &state)
 }
 BENCHMARK(CompleteALessonThenAskItsStarsAndCategory)->Unit(benchmark::kMillisecond);
 
+void FinishALessonCold(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The lesson's words are new again, the databases cold.
+        ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM learned_phrase WHERE target_language_id = 2"));
+        ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM learned_word WHERE target_language_id = 2"));
+        ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM brain_map_dot WHERE target_language_id = 2"));
+        ZivSQLiteHelper::closeDatabase();
+        openDatabases();
+        emptyCaches();
+        state.ResumeTiming();
+        GameScore::setLessonComplete(12, 3);
+        UserManager::sharedManager().addScore(13);
+        benchmark::DoNotOptimize(Util::addLearnedTextResourcesFromLesson(12, 2));
+        benchmark::DoNotOptimize(GameScore::getStarsForLesson(12));
+        benchmark::DoNotOptimize(GameScore::isCategoryCompleted(1));
+    }
+    state.SetLabel("target: at most 30 ms");
+}
+BENCHMARK(FinishALessonCold)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -132,6 +158,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot store the history\n");
         return 1;
     }
+    UserManager::sharedManager().createProfileWithTargetLanguage(2, 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     ZivSQLiteHelper::closeDatabase();
