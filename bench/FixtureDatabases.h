@@ -4,10 +4,14 @@
 // written into "<folder>/resources", which becomes the app's resource folder. Log lines of the
 // opening stay out of the table; warnings still show.
 
+#include "store/MigrationManager.h"
+#include "store/MigrationRunner.h"
 #include "store/StoreFixtures.h"
+#include "store/ZivSQLiteHelper.h"
 
 #include "kit/foundation/AppPaths.h"
 
+#include <QDir>
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
@@ -27,4 +31,18 @@ inline bool useFixtureDatabases(const QString &folder)
             std::fprintf(stderr, "%s\n", qPrintable(message));
     });
     return true;
+}
+
+// A new, empty data folder "<folder>/data" with both databases open and the user database brought
+// to the current schema by the migrations.
+inline void openFreshUserDatabase(const QString &folder)
+{
+    ZivSQLiteHelper::closeDatabase();
+    const QString data = folder + QStringLiteral("/data");
+    QDir(data).removeRecursively();
+    kit::AppPaths::setDataDirectory(data);
+    ZivSQLiteHelper::initializeSQLiteDBForUser(false);
+    ZivSQLiteHelper::initializeSQLiteDBForUser(true);
+    MigrationRunner::setAppVersion(QStringLiteral("5.6"));
+    MigrationManager::sharedManager().runMigrations();
 }

@@ -4,6 +4,8 @@
 // with three other words, drawn from 1,500 sentences of two to four words), and a fresh user
 // database brought up by the migrations; caches are cold: the content database is opened afresh
 // before each run.
+#include "FixtureDatabases.h"
+
 #include "AppServices.h"
 #include "store/MigrationManager.h"
 #include "store/MigrationRunner.h"
@@ -81,14 +83,7 @@ bool prepareResources(const QString &folder)
 
 void freshUserDatabase()
 {
-    ZivSQLiteHelper::closeDatabase();
-    const QString data = gFolder->path() + QStringLiteral("/data");
-    QDir(data).removeRecursively();
-    kit::AppPaths::setDataDirectory(data);
-    ZivSQLiteHelper::initializeSQLiteDBForUser(false);
-    ZivSQLiteHelper::initializeSQLiteDBForUser(true);
-    MigrationRunner::setAppVersion(QStringLiteral("5.6"));
-    MigrationManager::sharedManager().runMigrations();
+    openFreshUserDatabase(gFolder->path());
     MultiLang::setMotherLanguage(kMother);
     MultiLang::setTargetLanguage(kTarget);
 }

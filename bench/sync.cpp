@@ -34,14 +34,7 @@ constexpr int kCompletionsPerProfile = 2000;
 
 void freshUserDatabase()
 {
-    ZivSQLiteHelper::closeDatabase();
-    const QString data = gFolder->path() + QStringLiteral("/data");
-    QDir(data).removeRecursively();
-    kit::AppPaths::setDataDirectory(data);
-    ZivSQLiteHelper::initializeSQLiteDBForUser(false);
-    ZivSQLiteHelper::initializeSQLiteDBForUser(true);
-    MigrationRunner::setAppVersion(QStringLiteral("5.6"));
-    MigrationManager::sharedManager().runMigrations();
+    openFreshUserDatabase(gFolder->path());
     MultiLang::loadActiveTargetLanguages();
     MultiLang::setTargetLanguage(2);
     UserManager::sharedManager().reset();

@@ -200,7 +200,7 @@ void MigrationManager::runMigrations()
 void MigrationManager::addLookupIndexes()
 {
     // The records' stored twins are found by these columns; a server reply's merge looks up one
-    // per record, so without them it reads the whole table each time.
+    // per record, so without them it reads the whole table each time. One index a table.
     const std::pair<const char *, const char *> indexes[] = {
         {"lesson_complete", "target_language_id, lesson_id"},
         {"vocabulary_completed", "target_language_id, vocabulary_id"},
@@ -210,6 +210,10 @@ void MigrationManager::addLookupIndexes()
         {"time_spent", "target_language_id, category_id, difficulty"},
         {"my_score", "target_language_id, date"},
         {"ab_test", "target_language_id, ab_test_id"},
+        // The learned words look each item, word and dot up as they add them.
+        {"learned_phrase", "target_language_id, word_id"},
+        {"learned_word", "target_language_id, text"},
+        {"brain_map_dot", "target_language_id, area_index, dot_index"},
     };
     for (const auto &[table, columns] : indexes) {
         const QString name = QString::fromLatin1(table);
