@@ -179,6 +179,8 @@ public:
     // The key ("date") of the periodic lesson of the type stored now: the first row of its lesson
     // table; null when none is stored.
     static QString latestDateStringForLessonWithType(int type);
+    // The server's id of the stored periodic lesson of the type; 0 when none is stored.
+    static int getPeriodicLessonDatabaseIdWithType(int type);
 
     // ---- User-database table helpers ----
     // Table and column names must be the code's own constants: they cannot be bound.

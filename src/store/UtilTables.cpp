@@ -57,6 +57,16 @@ QString Util::latestDateStringForLessonWithType(int type)
     return date == sqlNullText() ? QString() : date;
 }
 
+int Util::getPeriodicLessonDatabaseIdWithType(int type)
+{
+    const QString date = latestDateStringForLessonWithType(type);
+    if (date.isNull())
+        return 0;
+    const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(
+        true, SQLStatement{QStringLiteral("SELECT database_id FROM %1 WHERE date = ?").arg(getPeriodicLessonTableNameForType(type)), {date}});
+    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("database_id")).toInt();
+}
+
 // ---- User-database table helpers ----
 
 bool Util::tableExists(const QString &table)

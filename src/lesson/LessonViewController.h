@@ -1,0 +1,170 @@
+#pragma once
+
+#include "shell/SuperViewController.h"
+
+#include "kit/controls/Button.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QVariantMap>
+#include <functional>
+
+class ABTestingManager;
+class BugReport;
+class ControllerManager;
+class PreferencesManager;
+namespace kit {
+class ImageView;
+class Layer;
+}
+
+// The base of every exercise screen: one quiz page of a lesson, placed by the lesson container as
+// its child. It keeps the quiz item and the screen's type code, the learner's auto-play and
+// auto-continue choices, the answer colours and the flags of the Check cycle; it adds the phonetic
+// toggle and the bug-report flag to the container's view, follows the keyboard, plays a word's
+// mother- and target-language audio and shows the exercise's cards one after another. Each exercise
+// overrides the hooks the container calls. Main thread only.
+class LessonViewController : public SuperViewController
+{
+    Q_OBJECT
+public:
+    // Called once per check with whether the answer is right; returns the seconds the container's
+    // feedback takes (0.3 with sound effects off, -1 when nothing is to follow).
+    using CheckCompletion = std::function<float(bool correct)>;
+    using Completion = std::function<void()>;
+
+    LessonViewController();
+    ~LessonViewController() override;
+
+    // The quiz of this page as the factory built it ("id", "word_id", "quiz_type",
+    // "other_word_list", "b") and the screen's type code.
+    void setQuizItem(const QVariantMap &item) { quizItem_ = item; }
+    const QVariantMap &getQuizItem() const { return quizItem_; }
+    void setQuizType(int type) { quizType_ = type; }
+    int getQuizType() const { return quizType_; }
+    // The direction: the learner answers in the target language. Each exercise sets it from "b".
+    bool quizReversed() const { return quizReversed_; }
+
+    ABTestingManager &abTestingManager() const { return *abTestingManager_; }
+    ControllerManager &controllerManager() const { return *controllerManager_; }
+    PreferencesManager &preferencesManager() const { return *preferencesManager_; }
+
+    // ---- Hooks of the lesson container ----
+    // Marks the quiz completed and fades the bug-report flag in; exercises judge the answer and
+    // call the completion (the base never calls it).
+    virtual void evaluateUserInput(CheckCompletion completion);
+    // The answer was accepted only with tolerance.
+    virtual bool getTolerance() const { return false; }
+    virtual bool getTranslation() const { return false; }
+    // The phonetic button's action: exercises switch between text and phonetic display.
+    virtual void phonetic() {}
+
+    bool isAutoPlayAudioActive() const { return autoPlayAudio_; }
+    bool isAutoContinueQuizActive() const { return autoContinueQuiz_; }
+    bool isQuizCompleted() const { return quizCompleted_; }
+    void setIsQuizCompleted(bool completed) { quizCompleted_ = completed; }
+    bool isCorrectAnswer() const { return correctAnswer_; }
+    void setIsCorrectAnswer(bool correct) { correctAnswer_ = correct; }
+    bool isBugReportOpen() const { return bugReportOpen_; }
+    QString answer() const { return answer_; }
+    void setAnswer(const QString &answer) { answer_ = answer; }
+    int otherWordId() const { return otherWordId_; }
+    void setOtherWordId(int wordId) { otherWordId_ = wordId; }
+
+    // The answer colours.
+    QColor normalOptionColor() const { return normalOptionColor_; }
+    QColor selectedOptionColor() const { return selectedOptionColor_; }
+    QColor correctAnswerTextColor() const { return correctAnswerTextColor_; }
+    QColor correctAnswerBackgroundColor() const { return correctAnswerBackgroundColor_; }
+    QColor almostAnswerColor() const { return almostAnswerColor_; }
+    QColor wrongAnswerTextColor() const { return wrongAnswerTextColor_; }
+    QColor wrongAnswerBackgroundColor() const { return wrongAnswerBackgroundColor_; }
+
+    // ---- Phonetic display ----
+    bool shouldShowPhonetic() const { return shouldShowPhonetic_; }
+    kit::Button *phoneticButton() const { return phoneticButton_; }
+    bool isPhonetic() const;
+    // Selects the button and stores the learner's choice.
+    void setPhonetic(bool phonetic);
+
+    // ---- Keyboard ----
+    void registerForKeyboardNotifications();
+    bool keyboardShown() const { return keyboardShown_; }
+    void keyboardWasShown();
+    void keyboardWillBeHidden();
+
+    // ---- Bug report ----
+    kit::Button *bugReportButton() const { return bugReportButton_; }
+    void onBugReportTap(kit::Button *sender);
+    // The report of this page as the flag makes it (the screenshot of the container's view taken
+    // now); the origin is 1 in the tutorial, 2 or 3 in a daily or weekly lesson, else 0.
+    BugReport makeBugReport();
+    // Opens the report form over the container; the settings screens provide it.
+    using BugReportFormPresenter = std::function<void(LessonViewController &screen, kit::ViewController &container, const BugReport &report)>;
+    static void setBugReportFormPresenter(BugReportFormPresenter presenter);
+
+    // ---- Word audio ----
+    // "lesson_<language tag>/<the word's audio>"; null without a resource row.
+    static QString getAudioPathForWordId(int wordId, int language);
+    static QString getTargetAudioPath(int wordId);
+    static QString getMotherAudioPath(int wordId);
+    // The word in the mother language, then in the target language, then `completion` once.
+    void playMotherAndTargetAudioForWordId(int wordId, SuperViewController *player, Completion completion = {});
+
+    // ---- Entrance and exit of the exercise's cards ----
+    // Scales the view from 0.5 up past 1 and back after `delay`; returns the animation's length, 0.44.
+    double showView(kit::View *view, int index, double delay);
+    // Each view 0.32 s after the one before; the completion once the last has finished.
+    void showViews(const QList<kit::View *> &views, Completion completion = {});
+    // Bounces the view after `delay`; returns 0.56.
+    double hideView(kit::View *view, kit::ImageView *image, double delay);
+    using DelayBlock = std::function<double(int index, double runningDelay)>;
+    void hideViews(const QList<kit::View *> &views, const std::optional<QList<kit::ImageView *>> &images, Completion completion = {});
+    void hideViews(const QList<kit::View *> &views, const std::optional<QList<kit::ImageView *>> &images, bool withSound, bool soundDelayed,
+                   Completion completion = {});
+    void hideViews(const QList<kit::View *> &views, const std::optional<QList<kit::ImageView *>> &images, bool withSound, bool soundDelayed,
+                   DelayBlock animationDelay, Completion completion);
+    // Shadow layers of shaped cards, lit as each card arrives.
+    const QList<kit::Layer *> &cardShadowLayers() const { return cardShadowLayers_; }
+    void setCardShadowLayers(const QList<kit::Layer *> &layers) { cardShadowLayers_ = layers; }
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+protected:
+    void setQuizReversed(bool reversed) { quizReversed_ = reversed; }
+    // The container's view, where the page's buttons and forms go; the own view without one.
+    kit::View *hostView();
+
+private:
+    void makePhoneticButton();
+    void makeBugReportButton();
+    void showPhoneticCoachMark();
+
+    QVariantMap quizItem_;
+    int quizType_ = 0;
+    bool quizReversed_ = false;
+    ABTestingManager *abTestingManager_ = nullptr;
+    ControllerManager *controllerManager_ = nullptr;
+    PreferencesManager *preferencesManager_ = nullptr;
+    bool autoPlayAudio_ = false;
+    bool autoContinueQuiz_ = false;
+    bool quizCompleted_ = false;
+    bool correctAnswer_ = false;
+    bool bugReportOpen_ = false;
+    bool keyboardShown_ = false;
+    bool shouldShowPhonetic_ = false;
+    QString answer_;
+    int otherWordId_ = 0;
+    QColor normalOptionColor_;
+    QColor selectedOptionColor_;
+    QColor correctAnswerTextColor_;
+    QColor correctAnswerBackgroundColor_;
+    QColor almostAnswerColor_;
+    QColor wrongAnswerTextColor_;
+    QColor wrongAnswerBackgroundColor_;
+    QPointer<kit::Button> phoneticButton_;
+    QPointer<kit::Button> bugReportButton_;
+    QList<kit::Layer *> cardShadowLayers_;
+};
