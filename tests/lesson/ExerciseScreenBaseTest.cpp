@@ -3,14 +3,18 @@
 // report it makes and the staggered entrance of its cards.
 
 #include "server/ServerTestSupport.h"
+#include "support/MediaFixtures.h"
 
 #include "lesson/LessonViewController.h"
 #include "settings/records/BugReport.h"
 #include "shell/CoachMarkView.h"
 #include "shell/ControllerManager.h"
+#include "speech/AudioManagerDelegate.h"
+#include "speech/AudioMng.h"
 #include "store/CoachMark.h"
 
 #include "kit/foundation/Device.h"
+#include "kit/media/AudioDevices.h"
 #include "kit/testing/Driver.h"
 #include "kit/views/Window.h"
 
@@ -231,4 +235,49 @@ TEST_F(ExerciseScreenBase, CardsArriveOneAfterAnotherAndTheCompletionFollowsTheL
     screen.showViews({}, [&] { noCards = true; });
     clock_.advance(0);
     EXPECT_TRUE(noCards);
+}
+
+namespace {
+
+struct PlayedFiles : AudioManagerDelegate
+{
+    void didFinishPlayingFromFilePath(const QString &path) override { played << QFileInfo(path).fileName() + "@" + QFileInfo(path).dir().dirName(); }
+    QStringList played;
+};
+
+} // namespace
+
+TEST_F(ExerciseScreenBase, AWordPlaysInTheMotherLanguageThenTheTargetLanguageThenTheCompletionOnce)
+{
+    // Category 2 of German is downloaded; its audio lies in the downloads of each language.
+    MultiLang::setTargetLanguage(2);
+    const QString downloads = kit::AppPaths::documentsDirectory() + QStringLiteral("/Downloads/resources_");
+    for (const char *folder : {"en/lessons_audio/lesson_en", "de/lessons_audio/lesson_de"})
+        QDir().mkpath(downloads + QLatin1String(folder));
+    ASSERT_FALSE(MediaFixtures::makeTone(downloads + QStringLiteral("en/lessons_audio/lesson_en/1.mp3"), 0.4).isNull());
+    ASSERT_FALSE(MediaFixtures::makeTone(downloads + QStringLiteral("de/lessons_audio/lesson_de/1.mp3"), 0.6).isNull());
+    EXPECT_EQ(LessonViewController::getMotherAudioPath(1), "lesson_en/1.mp3");
+    EXPECT_EQ(LessonViewController::getTargetAudioPath(1), "lesson_de/1.mp3");
+    EXPECT_TRUE(LessonViewController::getTargetAudioPath(999).isNull()) << "a word without a resource row";
+
+    kit::AudioDevices::setEnabled(false);
+    PlayedFiles files;
+    AudioMng &audio = AudioMng::sharedInstance();
+    audio.setDelegate(&files);
+    CountingExercise &screen = place();
+    screen.setCategoryId(2);
+    int completions = 0;
+    screen.playMotherAndTargetAudioForWordId(1, &screen, [&completions] { ++completions; });
+    clock_.advance(3);
+    EXPECT_EQ(files.played, QStringList({"1.mp3@lesson_en", "1.mp3@lesson_de"}));
+    EXPECT_EQ(completions, 1);
+
+    // Later audio neither plays the word again nor runs the completion again.
+    screen.playIAPAudio(QStringLiteral("lesson_de/1.mp3"));
+    clock_.advance(3);
+    EXPECT_EQ(files.played.size(), 3);
+    EXPECT_EQ(completions, 1);
+    audio.setDelegate(nullptr);
+    audio.setAudioAtPathFinishBlock({});
+    kit::AudioDevices::setEnabled(true);
 }
