@@ -1,5 +1,7 @@
 #include "lesson/LessonViewController.h"
 
+#include "lesson/MainLessonViewController.h"
+
 #include "server/ABTestingManager.h"
 #include "server/TimeSpentManager.h"
 #include "server/UserManager.h"
@@ -69,6 +71,11 @@ LessonViewController::LessonViewController()
 }
 
 LessonViewController::~LessonViewController() { kit::NotificationCenter::defaultCenter().removeObserver(this); }
+
+MainLessonViewController *LessonViewController::mainLessonViewController() const
+{
+    return qobject_cast<MainLessonViewController *>(parentViewController());
+}
 
 kit::View *LessonViewController::hostView()
 {

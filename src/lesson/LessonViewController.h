@@ -10,6 +10,7 @@
 #include <functional>
 
 class ABTestingManager;
+class MainLessonViewController;
 class BugReport;
 class ControllerManager;
 class PreferencesManager;
@@ -44,6 +45,9 @@ public:
     int getQuizType() const { return quizType_; }
     // The direction: the learner answers in the target language. Each exercise sets it from "b".
     bool quizReversed() const { return quizReversed_; }
+
+    // The page's container, this screen's parent; null outside a lesson.
+    MainLessonViewController *mainLessonViewController() const;
 
     ABTestingManager &abTestingManager() const { return *abTestingManager_; }
     ControllerManager &controllerManager() const { return *controllerManager_; }

@@ -1,0 +1,315 @@
+// The lesson container playing the sample course's lesson 11 at virtual time with a stand-in
+// exercise on every page: pages in order, the bar, the first page's zoom and the cross dissolves,
+// the stars and lives, the feedback seconds, the end, failure and quitting.
+
+#include "store/StoreTestSupport.h"
+#include "support/Screenshots.h"
+
+#include "lesson/LessonCompleteViewController.h"
+#include "lesson/LessonFailViewController.h"
+#include "lesson/MainLessonViewController.h"
+#include "progress/LearningUnitLog.h"
+#include "server/UserManager.h"
+#include "shell/ControllerManager.h"
+#include "speech/AudioMng.h"
+#include "store/MultiLang.h"
+#include "store/PreferencesManager.h"
+
+#include "kit/foundation/Device.h"
+#include "kit/media/AudioDevices.h"
+#include "kit/screens/AlertView.h"
+#include "kit/services/UserActivity.h"
+#include "kit/testing/VirtualClock.h"
+#include "kit/views/Window.h"
+
+#include <deque>
+
+namespace {
+
+// The least real exercise: enables Check when shown and answers what the test scripts.
+class ScriptedExercise : public LessonViewController
+{
+public:
+    static std::deque<bool> &answers()
+    {
+        static std::deque<bool> script;
+        return script;
+    }
+    static QList<float> &feedback()
+    {
+        static QList<float> seconds;
+        return seconds;
+    }
+    void viewDidAppear(bool animated) override
+    {
+        LessonViewController::viewDidAppear(animated);
+        if (MainLessonViewController *container = mainLessonViewController())
+            container->enableBtnCheck(true);
+    }
+    void evaluateUserInput(CheckCompletion completion) override
+    {
+        LessonViewController::evaluateUserInput(completion);
+        const bool correct = answers().empty() ? true : answers().front();
+        if (!answers().empty())
+            answers().pop_front();
+        feedback() << completion(correct);
+    }
+};
+
+ControllerManager &manager() { return ControllerManager::sharedManager(); }
+
+class LessonContainer : public storetest::MigratedStoreTest
+{
+protected:
+    bool onSampleCourse() const override { return true; }
+    void SetUp() override
+    {
+        storetest::MigratedStoreTest::SetUp();
+        kit::AudioDevices::setEnabled(false);
+        manager().resetForTesting();
+        UserManager::sharedManager().reset();
+        MultiLang::setMotherLanguage(1);
+        MultiLang::setTargetLanguage(2);
+        UserManager::sharedManager().createProfileWithTargetLanguage(2, 1);
+        for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11})
+            ControllerManager::registerExerciseMaker(code, [](int type, const QVariantMap &item) {
+                auto screen = std::make_shared<ScriptedExercise>();
+                screen->setQuizType(type);
+                screen->setQuizItem(item);
+                return std::static_pointer_cast<kit::ViewController>(screen);
+            });
+        ScriptedExercise::answers().clear();
+        ScriptedExercise::feedback().clear();
+        window_ = std::make_unique<kit::Window>(kit::Device::Class::Phone);
+        root_ = std::make_shared<kit::ViewController>();
+        window_->setRootViewController(root_);
+        window_->makeKeyAndVisible();
+        manager().setRootViewController(root_);
+        attempt_ = std::make_shared<LearningUnitLog>();
+        attempt_->setTargetLanguage(2);
+        attempt_->setUnitId(QStringLiteral("11"));
+        ASSERT_TRUE(attempt_->saveObject());
+        manager().setCurrentLearningUnitLog(attempt_);
+    }
+    void TearDown() override
+    {
+        for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11})
+            ControllerManager::registerExerciseMaker(code, nullptr);
+        clock_.advance(30);
+        manager().resetForTesting();
+        root_.reset();
+        window_.reset();
+        clock_.advance(1);
+        UserManager::sharedManager().reset();
+        AudioMng::sharedInstance().stopAudio();
+        kit::AudioDevices::setEnabled(true);
+        storetest::MigratedStoreTest::TearDown();
+    }
+    std::shared_ptr<MainLessonViewController> start()
+    {
+        auto container = std::make_shared<MainLessonViewController>();
+        container->setCategoryLessonId(1, 11, true);
+        container->setLessonIndex(1);
+        root_->presentViewController(container, true);
+        clock_.advance(2);
+        return container;
+    }
+    // The container on top.
+    MainLessonViewController *top() const
+    {
+        kit::ViewController *shown = root_.get();
+        while (shown->presentedViewController())
+            shown = shown->presentedViewController();
+        return qobject_cast<MainLessonViewController *>(shown);
+    }
+    // Check, then Continue, on the top page.
+    void answer(bool correct)
+    {
+        ScriptedExercise::answers().push_back(correct);
+        MainLessonViewController *page = top();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->buttonContinue()->isEnabled());
+        page->onContinueTap(page->buttonContinue());
+        clock_.advance(0.5);
+        page->onContinueTap(page->buttonContinue());
+        clock_.advance(2);
+    }
+
+    kit::testing::VirtualClock clock_{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
+    std::unique_ptr<kit::Window> window_;
+    kit::ViewController::Ptr root_;
+    std::shared_ptr<LearningUnitLog> attempt_;
+};
+
+} // namespace
+
+TEST_F(LessonContainer, ALessonRunsPageByPageToItsResultScreen)
+{
+    std::shared_ptr<MainLessonViewController> first = start();
+    ASSERT_EQ(manager().getQuizList().size(), 10);
+    EXPECT_TRUE(first->animationControllerForPresented(first.get(), root_.get(), root_.get())) << "page 0 zooms in";
+    // Lesson 11's quiz types 0, 3, 7, 1, 2, 6, 5, 4 (offline: word tokens), 9, 11 at beginner level.
+    const int codes[] = {0, 3, 7, 1, 2, 6, 5, 1, 9, 11};
+    QList<MainLessonViewController *> pages;
+    for (int page = 0; page < 10; ++page) {
+        MainLessonViewController *shown = top();
+        ASSERT_TRUE(shown) << page;
+        pages << shown;
+        ASSERT_TRUE(shown->lessonViewController()) << page;
+        EXPECT_EQ(shown->lessonViewController()->getQuizType(), codes[page]) << page;
+        EXPECT_EQ(manager().getCurrentPage(), page);
+        EXPECT_EQ(attempt_->quizIndex(), page);
+        // Shown with animation: the bar has filled this page's share.
+        EXPECT_NEAR(shown->progressView()->progress(), (page + 1) / 10.0, 0.011) << page;
+        if (page == 1) {
+            EXPECT_FALSE(shown->animationControllerForPresented(shown, first.get(), first.get())) << "later pages cross-dissolve";
+            EXPECT_EQ(first->view()->subviews().size(), 1) << "page 0 keeps only its background";
+        }
+        answer(page != 2 && page != 4);
+    }
+    // Two wrong answers: stars 3 and 2 are off, star 1 on.
+    EXPECT_EQ(manager().currentLivesCount(), 3);
+    EXPECT_EQ(manager().currentShownLivesCount(), 1);
+    EXPECT_EQ(ScriptedExercise::feedback().size(), 10);
+
+    kit::ViewController *result = pages.last()->presentedViewController();
+    auto *complete = qobject_cast<MainLessonCompleteViewController *>(result);
+    ASSERT_TRUE(complete) << "the result screen follows the last page";
+    EXPECT_EQ(complete->stars(), 1);
+    EXPECT_EQ(complete->score(), 11);
+    EXPECT_EQ(complete->screenSource(), 0);
+    EXPECT_EQ(UserManager::sharedManager().getScore(), 11) << "the points are added";
+    const SQLRows rows = user(QStringLiteral("SELECT finished_count, stars_beginner FROM lesson_complete WHERE lesson_id = 11 AND target_language_id = 2"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("finished_count"), "1");
+    EXPECT_EQ(rows[0].value("stars_beginner"), "1");
+}
+
+TEST_F(LessonContainer, EachCheckReturnsTheFeedbackSecondsAndTheFifthWrongAnswerFails)
+{
+    std::shared_ptr<MainLessonViewController> first = start();
+    const float correct = AudioMng::sharedInstance().getAudioDuration(QStringLiteral("correct.mp3"));
+    const float wrong = AudioMng::sharedInstance().getAudioDuration(QStringLiteral("wrong.mp3"));
+    const float alert = AudioMng::sharedInstance().getAudioDuration(QStringLiteral("complete_alert.mp3"));
+    ASSERT_GT(correct, 0);
+    ASSERT_GT(wrong, 0);
+    answer(true);
+    for (int i = 0; i < 4; ++i)
+        answer(false);
+    ASSERT_EQ(ScriptedExercise::feedback().size(), 5);
+    EXPECT_NEAR(ScriptedExercise::feedback()[0], correct, 1e-4);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_NEAR(ScriptedExercise::feedback()[i], wrong + 0.5f + alert, 1e-4) << i;
+    EXPECT_EQ(manager().currentLivesCount(), 1);
+
+    // The fifth wrong answer: no feedback follows, the out-of-lives screen lies over the page.
+    MainLessonViewController *page = top();
+    ScriptedExercise::answers().push_back(false);
+    page->onContinueTap(page->buttonContinue());
+    clock_.advance(1);
+    EXPECT_EQ(ScriptedExercise::feedback().last(), -1);
+    kit::View *fail = page->view()->viewWithTag(LessonFailViewController::kRootTag);
+    ASSERT_TRUE(fail);
+    EXPECT_TRUE(page->buttonContinue()->isHidden());
+    EXPECT_TRUE(attempt_->failed());
+    EXPECT_TRUE(attempt_->finished());
+    EXPECT_FALSE(manager().currentLearningUnitLog()) << "the failed attempt is closed";
+
+    // Redo: page 0 with three full stars.
+    page->restartLesson();
+    clock_.advance(1);
+    EXPECT_FALSE(page->view()->viewWithTag(LessonFailViewController::kRootTag));
+    EXPECT_EQ(manager().getCurrentPage(), 0);
+    MainLessonViewController *again = top();
+    ASSERT_NE(again, page);
+    ASSERT_EQ(again->livesImageViews().size(), 3);
+    EXPECT_EQ(manager().currentShownLivesCount(), 3);
+    EXPECT_EQ(manager().currentLivesCount(), 5);
+}
+
+TEST_F(LessonContainer, WithSoundEffectsOffTheFeedbackTakesAThirdOfASecond)
+{
+    PreferencesManager::sharedManager().setPreferenceWithId(0, false);
+    start();
+    answer(true);
+    answer(false);
+    EXPECT_EQ(ScriptedExercise::feedback(), QList<float>({0.3f, 0.3f}));
+}
+
+TEST_F(LessonContainer, AContinueOnAPageAlreadyContinuedIsIgnored)
+{
+    start();
+    MainLessonViewController *page = top();
+    ScriptedExercise::answers().push_back(true);
+    page->onContinueTap(page->buttonContinue());
+    page->onContinueTap(page->buttonContinue());
+    page->continueQuiz(); // an exercise's own continue racing the tap
+    clock_.advance(2);
+    EXPECT_EQ(manager().getCurrentPage(), 1) << "one page further, not two";
+}
+
+TEST_F(LessonContainer, QuittingOnPageFourSendsTheAttemptAndUnwinds)
+{
+    start();
+    for (int page = 0; page < 4; ++page)
+        answer(true);
+    MainLessonViewController *page = top();
+    page->quitAlertAnswered(0);
+    EXPECT_TRUE(root_->presentedViewController()) << "cancel changes nothing";
+    page->quitAlertAnswered(1);
+    clock_.advance(2);
+    EXPECT_FALSE(root_->presentedViewController());
+    EXPECT_EQ(attempt_->quizIndex(), 4);
+    EXPECT_TRUE(attempt_->finished());
+    EXPECT_FALSE(attempt_->done());
+    EXPECT_FALSE(manager().currentLearningUnitLog());
+}
+
+TEST_F(LessonContainer, TheActivityNamesTheLessonByCategoryAndIndex)
+{
+    auto container = std::make_shared<MainLessonViewController>();
+    container->setCategoryLessonId(7, 11, false);
+    container->setLessonIndex(2);
+    container->loadUserActivity();
+    const std::optional<kit::UserActivity> activity = kit::UserActivity::current();
+    ASSERT_TRUE(activity);
+    EXPECT_EQ(activity->activityType, "com.kvxlabs.activity.category.lesson");
+    EXPECT_EQ(activity->webpageURL.path(), "/home/7/lessons/702");
+    EXPECT_EQ(activity->userInfo.value("categoryId").toInt(), 7);
+}
+
+TEST_F(LessonContainer, PagesAfterAWrongAnswerAndOnTheLastLifeOnEveryDevice)
+{
+    const std::pair<kit::Device::Class, const char *> devices[] = {
+        {kit::Device::Class::Phone, "phone"}, {kit::Device::Class::Phone4, "phone4"}, {kit::Device::Class::Pad, "pad"}};
+    for (const auto &[device, name] : devices) {
+        manager().removeControllers();
+        clock_.advance(2);
+        kit::Device::setCurrent(device);
+        window_ = std::make_unique<kit::Window>(device);
+        root_ = std::make_shared<kit::ViewController>();
+        window_->setRootViewController(root_);
+        window_->makeKeyAndVisible();
+        manager().setRootViewController(root_);
+        start();
+
+        // One wrong answer: the sad face, the result text and Continue.
+        MainLessonViewController *page = top();
+        EXPECT_EQ(page->lessonViewController()->view()->frame().size(), MainLessonViewController::exerciseFrame().size()) << name;
+        ScriptedExercise::answers().push_back(false);
+        page->onContinueTap(page->buttonContinue());
+        clock_.advance(4);
+        EXPECT_FALSE(page->buttonContinue()->isHidden()) << name;
+        EXPECT_EQ(page->defaultLabelTitle()->text(), MultiLang::localizedStringForKey(QStringLiteral("LESSON_CHECK_FAIL"))) << name;
+        EXPECT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("lesson_wrong_%1").arg(QLatin1String(name)))));
+
+        // Three more: the next page shows the last life, one third of the first star.
+        page->onContinueTap(page->buttonContinue());
+        clock_.advance(2);
+        for (int i = 0; i < 3; ++i)
+            answer(false);
+        EXPECT_EQ(manager().currentLivesCount(), 1) << name;
+        EXPECT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("lesson_last_life_%1").arg(QLatin1String(name)))));
+        kit::Device::setCurrent(kit::Device::Class::Phone);
+    }
+}
