@@ -91,6 +91,8 @@ kit::Image imageNamed(const QString &name) { return kit::Image::named(Util::getI
 MainLessonViewController::MainLessonViewController()
     : animator_(std::make_shared<CategoryLessonAnimator>())
 {
+    // Asked for the animator of its own presentation, which may start before its view loads.
+    setTransitioningDelegate(this);
 }
 
 MainLessonViewController::~MainLessonViewController()

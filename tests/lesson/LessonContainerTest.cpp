@@ -248,9 +248,25 @@ TEST_F(LessonContainer, AContinueOnAPageAlreadyContinuedIsIgnored)
     EXPECT_EQ(manager().getCurrentPage(), 1) << "one page further, not two";
 }
 
+namespace {
+
+struct DismissLog : PresentedViewControllerDelegate
+{
+    void viewWillDismissWithState(qint32 state) override { states << state; }
+    QList<qint32> states;
+};
+
+} // namespace
+
 TEST_F(LessonContainer, QuittingOnPageFourSendsTheAttemptAndUnwinds)
 {
-    start();
+    DismissLog opener;
+    auto container = std::make_shared<MainLessonViewController>();
+    container->setCategoryLessonId(1, 11, true);
+    container->setPresentedViewControllerDelegate(&opener);
+    root_->presentViewController(container, true);
+    clock_.advance(2);
+    manager().disableMic();
     for (int page = 0; page < 4; ++page)
         answer(true);
     MainLessonViewController *page = top();
@@ -263,6 +279,45 @@ TEST_F(LessonContainer, QuittingOnPageFourSendsTheAttemptAndUnwinds)
     EXPECT_TRUE(attempt_->finished());
     EXPECT_FALSE(attempt_->done());
     EXPECT_FALSE(manager().currentLearningUnitLog());
+    EXPECT_EQ(opener.states, QList<qint32>({0}));
+    EXPECT_FALSE(manager().noMic()) << "the microphone is back for the next lesson";
+    EXPECT_EQ(user(QStringLiteral("SELECT quiz_index, finished, done FROM learning_unit_log")).at(0),
+              (SQLRow{{"quiz_index", "4"}, {"finished", "1"}, {"done", "0"}}));
+}
+
+TEST_F(LessonContainer, APeriodicLessonThatIsNotStoredNeverPlaysTheListBeforeIt)
+{
+    auto container = std::make_shared<MainLessonViewController>();
+    container->setCategoryLessonId(1, 11, true);
+    const QList<QVariantMap> lesson = manager().getQuizList();
+    auto periodic = std::make_shared<MainLessonViewController>();
+    EXPECT_FALSE(periodic->loadQuizzesForPeriodicLessonWithType(0)) << "the caller does not present it";
+    EXPECT_EQ(manager().getQuizList(), lesson);
+    EXPECT_FALSE(manager().isPeriodicLesson());
+
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("CREATE TABLE daily_lesson (id INTEGER PRIMARY KEY, date TEXT, database_id INTEGER)")));
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("CREATE TABLE daily_lesson_quiz (id INTEGER PRIMARY KEY, lesson_id INTEGER, quiz_id INTEGER)")));
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("INSERT INTO daily_lesson (id, date, database_id) VALUES (4, '2026-3-2', 77)")));
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("INSERT INTO daily_lesson_quiz (lesson_id, quiz_id) VALUES (4, 9001), (4, 9002), (5, 9003)")));
+    EXPECT_TRUE(periodic->loadQuizzesForPeriodicLessonWithType(0));
+    ASSERT_EQ(manager().getQuizList().size(), 2);
+    EXPECT_EQ(manager().getQuizList().at(1).value("quiz_id"), "9002");
+    EXPECT_TRUE(manager().isPeriodicLesson());
+    EXPECT_EQ(manager().currentLivesCount(), 5);
+}
+
+TEST_F(LessonContainer, ALessonWithoutQuizzesKeepsTheBarEmptyAndQuitLeadsOut)
+{
+    auto container = std::make_shared<MainLessonViewController>();
+    container->setCategoryLessonId(1, 999, true); // no such lesson
+    root_->presentViewController(container, true);
+    clock_.advance(2);
+    EXPECT_EQ(container->progressView()->progress(), 0);
+    EXPECT_FALSE(container->lessonViewController());
+    EXPECT_FALSE(container->buttonContinue()->isEnabled());
+    container->quitAlertAnswered(1);
+    clock_.advance(2);
+    EXPECT_FALSE(root_->presentedViewController());
 }
 
 TEST_F(LessonContainer, TheActivityNamesTheLessonByCategoryAndIndex)
