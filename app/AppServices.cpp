@@ -11,6 +11,9 @@
 #include "server/ABTest.h"
 #include "server/Installation.h"
 #include "server/InstallationAnalytics.h"
+#include "lesson/MainLessonViewController.h"
+#include "periodic/PeriodicLessonCompleteViewController.h"
+#include "periodic/PeriodicLessonController.h"
 #include "periodic/records/DailyLessonCompleted.h"
 #include "periodic/records/WeeklyLessonCompleted.h"
 #include "progress/GameScore.h"
@@ -21,6 +24,7 @@
 #include "server/TimeSpentManager.h"
 #include "server/User.h"
 #include "server/UserManager.h"
+#include "settings/BugReportViewController.h"
 #include "settings/records/BugReport.h"
 #include "shell/ControllerManager.h"
 #include "speech/SpeechTargetLanguage.h"
@@ -74,6 +78,19 @@ void AppServices::install()
     MultiLang::setDefaultResourcesProvider([](qint64 category) { return ResourcesDownloader::isResourcesDefaultAvailableForCategory(int(category)); });
 
     UserManager::sharedManager().setControllerManager(&ControllerManager::sharedManager());
+    // A finished daily or weekly lesson shows its own result screen and records its completion.
+    MainLessonViewController::setPeriodicLessonEnd(
+        {[] { return std::static_pointer_cast<LessonCompleteViewController>(std::make_shared<PeriodicLessonCompleteViewController>()); },
+         [](int type) { PeriodicLessonController::setCompletedLessonWithType(type); }});
+    // The flag of an exercise opens the report form over the page's exercise area.
+    LessonViewController::setBugReportFormPresenter([](LessonViewController &, kit::ViewController &container, const BugReport &report) {
+        auto *page = qobject_cast<MainLessonViewController *>(&container);
+        std::shared_ptr<BugReportViewController> form = BugReportViewController::initOverView(page ? page->lessonView() : container.view());
+        container.addChildViewController(form);
+        container.view()->addSubview(form->view());
+        form->setBugReport(report);
+        form->didMoveToParentViewController(&container);
+    });
     // The periodic tables follow the lesson being played.
     Util::setCurrentPeriodicLessonTypeProvider([] { return ControllerManager::sharedManager().periodicLessonType(); });
 

@@ -8,6 +8,8 @@
 #include "lesson/LessonCompleteViewController.h"
 #include "lesson/LessonFailViewController.h"
 #include "lesson/MainLessonViewController.h"
+#include "periodic/PeriodicLessonCompleteViewController.h"
+#include "settings/BugReportViewController.h"
 #include "progress/LearningUnitLog.h"
 #include "server/UserManager.h"
 #include "shell/ControllerManager.h"
@@ -304,6 +306,66 @@ TEST_F(LessonContainer, APeriodicLessonThatIsNotStoredNeverPlaysTheListBeforeIt)
     EXPECT_EQ(manager().getQuizList().at(1).value("quiz_id"), "9002");
     EXPECT_TRUE(manager().isPeriodicLesson());
     EXPECT_EQ(manager().currentLivesCount(), 5);
+}
+
+TEST_F(LessonContainer, AWeeklyLessonFinishedWithFiveLivesGivesFortyThreePointsAndRecordsTheWeek)
+{
+    AppServices::install();
+    for (const char *sql : {"CREATE TABLE weekly_lesson (id INTEGER PRIMARY KEY, database_id INTEGER NOT NULL DEFAULT 0, date TEXT NOT NULL, "
+                            "completed NUMERIC DEFAULT 0)",
+                            "CREATE TABLE weekly_lesson_quiz (id INTEGER PRIMARY KEY, lesson_id INTEGER, quiz_id INTEGER)",
+                            "CREATE TABLE weekly_quiz (id INTEGER PRIMARY KEY, word_id INTEGER, quiz_type INTEGER, other_word_list TEXT, b NUMERIC)",
+                            "INSERT INTO weekly_lesson (id, database_id, date) VALUES (1, 902, '2026-10')",
+                            "INSERT INTO weekly_lesson_quiz (lesson_id, quiz_id) VALUES (1, 51), (1, 52)",
+                            "INSERT INTO weekly_quiz VALUES (51, 1001, 3, '1002,1003', 0), (52, 1002, 1, '1001', 1)"})
+        ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QString::fromLatin1(sql))) << sql;
+    auto container = std::make_shared<MainLessonViewController>();
+    container->setCategoryLessonId(-1, 0, false);
+    ASSERT_TRUE(container->loadQuizzesForPeriodicLessonWithType(1));
+    container->setPeriodicLessonDate(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    root_->presentViewController(container, true);
+    clock_.advance(2);
+    MainLessonViewController *last = nullptr;
+    for (int page = 0; page < 2; ++page) {
+        last = top();
+        ASSERT_TRUE(last && last->lessonViewController()) << page;
+        answer(true);
+    }
+    auto *complete = qobject_cast<PeriodicLessonCompleteViewController *>(last->presentedViewController());
+    ASSERT_TRUE(complete);
+    EXPECT_EQ(complete->score(), 43);
+    EXPECT_EQ(complete->stars(), 3);
+    EXPECT_EQ(complete->periodicLessonDate(), QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    EXPECT_EQ(user(QStringLiteral("SELECT target_language_id, date, finished_count FROM weekly_lessons_completed")),
+              (SQLRows{{{"target_language_id", "2"}, {"date", "2026-10"}, {"finished_count", "1"}}}));
+    EXPECT_EQ(user(QStringLiteral("SELECT completed FROM weekly_lesson")).at(0).value("completed"), "1");
+    EXPECT_TRUE(user(QStringLiteral("SELECT id FROM lesson_complete")).isEmpty());
+    EXPECT_EQ(UserManager::sharedManager().getScore(), 43);
+    MainLessonViewController::setPeriodicLessonEnd({});
+}
+
+TEST_F(LessonContainer, TheFlagOpensTheReportFormOverTheExercise)
+{
+    AppServices::install();
+    start();
+    MainLessonViewController *page = top();
+    LessonViewController *exercise = page->lessonViewController();
+    ScriptedExercise::answers().push_back(false);
+    page->onContinueTap(page->buttonContinue());
+    clock_.advance(1);
+    exercise->bugReportButton()->sendActionsForControlEvents(kit::Control::TouchUpInside);
+    EXPECT_TRUE(exercise->isBugReportOpen());
+    BugReportViewController *form = nullptr;
+    for (const kit::ViewController::Ptr &child : page->childViewControllers())
+        if (auto *found = qobject_cast<BugReportViewController *>(child.get()))
+            form = found;
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->view()->superview(), page->view());
+    EXPECT_EQ(form->view()->frame(), page->lessonView()->frame());
+    ASSERT_TRUE(form->bugReport());
+    EXPECT_EQ(form->bugReport()->quizId(), exercise->getQuizItem().value("id").toInt());
+    EXPECT_FALSE(form->bugReport()->correctAnswer());
+    EXPECT_EQ(form->bugReport()->lessonId(), 11);
 }
 
 TEST_F(LessonContainer, ALessonWithoutQuizzesKeepsTheBarEmptyAndQuitLeadsOut)
