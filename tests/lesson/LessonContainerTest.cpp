@@ -2,6 +2,7 @@
 // exercise on every page: pages in order, the bar, the first page's zoom and the cross dissolves,
 // the stars and lives, the feedback seconds, the end, failure and quitting.
 
+#include "server/ABTestSupport.h"
 #include "store/StoreTestSupport.h"
 #include "support/Screenshots.h"
 
@@ -16,6 +17,7 @@
 #include "speech/AudioMng.h"
 #include "store/MultiLang.h"
 #include "store/PreferencesManager.h"
+#include "store/Util.h"
 
 #include "kit/foundation/Device.h"
 #include "kit/media/AudioDevices.h"
@@ -227,6 +229,43 @@ TEST_F(LessonContainer, EachCheckReturnsTheFeedbackSecondsAndTheFifthWrongAnswer
     ASSERT_EQ(again->livesImageViews().size(), 3);
     EXPECT_EQ(manager().currentShownLivesCount(), 3);
     EXPECT_EQ(manager().currentLivesCount(), 5);
+}
+
+TEST_F(LessonContainer, WithUnlimitedHeartsTheLessonNeverFailsAndTheFirstStarKeepsItsThirds)
+{
+    abtests::storeTest(7, true);
+    start();
+    for (int i = 0; i < 6; ++i)
+        answer(false);
+    EXPECT_EQ(manager().currentLivesCount(), -1);
+    EXPECT_EQ(manager().currentShownLivesCount(), 1);
+    EXPECT_FALSE(ScriptedExercise::feedback().contains(-1.0f));
+    MainLessonViewController *page = top();
+    EXPECT_FALSE(page->view()->viewWithTag(LessonFailViewController::kRootTag));
+    // A new page draws the first star full: the thirds are only for exactly 2 and 1 lives.
+    EXPECT_EQ(page->livesImageViews().at(0)->image(), kit::Image::named(Util::getImageByDevice(QStringLiteral("star_on"))));
+    EXPECT_EQ(page->livesImageViews().at(1)->image(), kit::Image::named(Util::getImageByDevice(QStringLiteral("star_off"))));
+    EXPECT_EQ(manager().getCurrentLessonScore(), 10);
+}
+
+TEST_F(LessonContainer, AutoContinueLeavesTheButtonTranslucentOnlyForAnExactAnswer)
+{
+    PreferencesManager::sharedManager().setPreferenceWithId(2, true);
+    start();
+    MainLessonViewController *page = top();
+    ScriptedExercise::answers().push_back(true);
+    page->onContinueTap(page->buttonContinue());
+    clock_.advance(1);
+    EXPECT_FALSE(page->buttonContinue()->isHidden());
+    EXPECT_FALSE(page->buttonContinue()->isEnabled()) << "the exercise continues by itself";
+    page->continueQuiz();
+    clock_.advance(2);
+    MainLessonViewController *next = top();
+    ASSERT_NE(next, page);
+    ScriptedExercise::answers().push_back(false);
+    next->onContinueTap(next->buttonContinue());
+    clock_.advance(1);
+    EXPECT_TRUE(next->buttonContinue()->isEnabled()) << "a wrong answer waits for Continue";
 }
 
 TEST_F(LessonContainer, WithSoundEffectsOffTheFeedbackTakesAThirdOfASecond)

@@ -2,6 +2,7 @@
 // the phonetic choice, and the factory that picks each page's exercise screen.
 
 #include "server/ABTestSupport.h"
+#include "store/schema/SQLite.h"
 
 #include "kit/foundation/UserDefaults.h"
 #include "shell/ControllerManager.h"
@@ -293,4 +294,63 @@ TEST_F(LessonFromTheCourse, EachPageOfLessonElevenGetsItsScreen)
     manager().setQuizList({{{"id", "1"}, {"lesson_id", "11"}, {"quiz_id", "999999"}}, {{"id", "2"}, {"lesson_id", "11"}, {"quiz_id", "x"}}});
     EXPECT_FALSE(manager().getLessonViewControllerForCategory(1, 1, 0));
     EXPECT_FALSE(manager().getLessonViewControllerForCategory(1, 1, 1));
+}
+
+namespace {
+
+// A content database whose German word 1 offers alternatives, and word 2 none.
+class SpokenAlternatives : public storetest::StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        storetest::StoreTest::SetUp();
+        sqlite::Database content;
+        ASSERT_TRUE(content.open(resources_ + QStringLiteral("/appDataCrypt.sqlite"), QByteArray(ZivSQLiteHelper::kPassphrase)));
+        ASSERT_TRUE(content.exec(QStringLiteral("UPDATE word_sentence_de SET text = 'Guten Tag (formal)' WHERE id = 1; "
+                                                "UPDATE word_sentence_de SET text = 'Hallo' WHERE id = 2")));
+        content.close();
+        openBoth();
+        MultiLang::setTargetLanguage(2);
+        manager().resetForTesting();
+        for (int code : {1, 2, 4})
+            ControllerManager::registerExerciseMaker(code, [this](int made, const QVariantMap &item) {
+                made_ = {made, item};
+                return std::make_shared<kit::ViewController>();
+            });
+        Util::setInternetConnectionActive(true);
+    }
+    void TearDown() override
+    {
+        for (int code : {1, 2, 4})
+            ControllerManager::registerExerciseMaker(code, nullptr);
+        Util::setInternetConnectionActive(false);
+        manager().resetForTesting();
+        storetest::StoreTest::TearDown();
+    }
+    Made screenFor(int word, int difficulty)
+    {
+        manager().setIsTutorialIntro(true);
+        manager().setTutorialIntroItems({{{"id", "1"}, {"word_id", QString::number(word)}, {"quiz_type", "4"}, {"b", "0"}}});
+        made_ = {};
+        EXPECT_TRUE(manager().getLessonViewControllerForCategory(2, difficulty, 0));
+        return made_;
+    }
+    Made made_;
+};
+
+} // namespace
+
+TEST_F(SpokenAlternatives, ASpeakingQuizWithAlternativesIsTypedAsWordTokensAtEachDifficulty)
+{
+    ASSERT_TRUE(ABTest::createTable());
+    abtests::storeTest(10, true);
+    const std::tuple<int, int, QVariant> rows[] = {{1, 1, "0"}, {2, 1, true}, {3, 2, true}};
+    for (const auto &[difficulty, code, b] : rows) {
+        const Made made = screenFor(1, difficulty);
+        EXPECT_EQ(made.code, code) << "difficulty " << difficulty;
+        EXPECT_EQ(made.item.value("b"), b) << "difficulty " << difficulty;
+    }
+    // Without alternatives, online and with its test on, it is spoken.
+    EXPECT_EQ(screenFor(2, 3).code, 4);
 }
