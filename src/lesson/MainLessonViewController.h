@@ -94,6 +94,9 @@ public:
     // with sound effects off), -1 when nothing follows.
     float checkCompleted(bool correct);
     void loadLivesImageViews();
+    // The picture of star `index` (0 to 2) for the lives and the stars shown: "star_on" or
+    // "star_off", the first star in thirds for exactly 2 and 1 lives.
+    static QString starImageName(int index, int lives, int shownLives);
     void pulseLastLife();
     void hideSpeechBubble();
     // Where the progress bar stands: the pages before this one (at the start), or with this one.
@@ -152,7 +155,6 @@ private:
     void keyboardWillHide(const QVariantMap &info);
     void startContinuePulse();
     void showWrongAnswerStar(double wrongSoundSeconds);
-    static QString starImageName(int index, int lives, int shownLives);
 
     std::shared_ptr<LessonViewController> lessonViewController_;
     std::shared_ptr<CategoryLessonAnimator> animator_;

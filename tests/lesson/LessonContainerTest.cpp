@@ -172,6 +172,15 @@ TEST_F(LessonContainer, ALessonRunsPageByPageToItsResultScreen)
         answer(page != 2 && page != 4);
     }
     // Two wrong answers: stars 3 and 2 are off, star 1 on.
+    const auto names = [](MainLessonViewController *shown) {
+        QStringList images;
+        for (kit::ImageView *star : shown->livesImageViews())
+            for (const char *name : {"star_on", "star_off"})
+                if (star->image() == kit::Image::named(Util::getImageByDevice(QLatin1String(name))))
+                    images << QLatin1String(name);
+        return images;
+    };
+    EXPECT_EQ(names(pages.last()), QStringList({"star_on", "star_off", "star_off"}));
     EXPECT_EQ(manager().currentLivesCount(), 3);
     EXPECT_EQ(manager().currentShownLivesCount(), 1);
     EXPECT_EQ(ScriptedExercise::feedback().size(), 10);
@@ -218,6 +227,9 @@ TEST_F(LessonContainer, EachCheckReturnsTheFeedbackSecondsAndTheFifthWrongAnswer
     EXPECT_TRUE(attempt_->failed());
     EXPECT_TRUE(attempt_->finished());
     EXPECT_FALSE(manager().currentLearningUnitLog()) << "the failed attempt is closed";
+    EXPECT_EQ(user(QStringLiteral("SELECT failed, finished FROM learning_unit_log ORDER BY id")),
+              (SQLRows{{{"failed", "1"}, {"finished", "1"}}, {{"failed", "0"}, {"finished", "0"}}}))
+        << "the failed attempt and the fresh one a redo plays";
 
     // Redo: page 0 with three full stars.
     page->restartLesson();
@@ -229,6 +241,34 @@ TEST_F(LessonContainer, EachCheckReturnsTheFeedbackSecondsAndTheFifthWrongAnswer
     ASSERT_EQ(again->livesImageViews().size(), 3);
     EXPECT_EQ(manager().currentShownLivesCount(), 3);
     EXPECT_EQ(manager().currentLivesCount(), 5);
+}
+
+TEST(LessonStars, ThreeStarsShowFiveLives)
+{
+    struct Row
+    {
+        int lives, shown;
+        const char *stars[3];
+    };
+    const Row rows[] = {
+        {5, 3, {"star_on", "star_on", "star_on"}},         {4, 2, {"star_on", "star_on", "star_off"}},
+        {3, 1, {"star_on", "star_off", "star_off"}},       {2, 1, {"star_on_2_thirds", "star_off", "star_off"}},
+        {1, 1, {"star_on_1_third", "star_off", "star_off"}}, {0, 1, {"star_on", "star_off", "star_off"}},
+        {-1, 1, {"star_on", "star_off", "star_off"}},
+    };
+    for (const Row &row : rows)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(MainLessonViewController::starImageName(i, row.lives, row.shown), QLatin1String(row.stars[i]))
+                << row.lives << " lives, star " << i;
+}
+
+TEST_F(LessonContainer, TimeCountedOnAPageIsAddedToTheAttempt)
+{
+    start();
+    top()->didAddTimeSpentSeconds(2.5);
+    top()->didAddTimeSpentSeconds(1.25);
+    EXPECT_DOUBLE_EQ(attempt_->timeSpent(), 3.75);
+    EXPECT_EQ(user(QStringLiteral("SELECT time_spent FROM learning_unit_log")).at(0).value("time_spent").toDouble(), 3.75);
 }
 
 TEST_F(LessonContainer, WithUnlimitedHeartsTheLessonNeverFailsAndTheFirstStarKeepsItsThirds)
