@@ -46,3 +46,18 @@ inline void openFreshUserDatabase(const QString &folder)
     MigrationRunner::setAppVersion(QStringLiteral("5.6"));
     MigrationManager::sharedManager().runMigrations();
 }
+
+// The built sample course as the content database (the app's own resource folders), with the log
+// lines of opening kept out of the table. False, with a message, when the course is not built.
+inline bool useSampleCourse()
+{
+    if (kit::AppPaths::pathForResource(ZivSQLiteHelper::contentDatabaseFileName()).isEmpty()) {
+        std::fprintf(stderr, "build the sample course first\n");
+        return false;
+    }
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type != QtInfoMsg && type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    return true;
+}

@@ -5,6 +5,8 @@
 // lesson with cold caches (completion, points, learned words, stars, category; target: at most
 // 30 ms). The user database holds a learner's history
 // in five languages: lessons, vocabularies and recorded conversation lines.
+#include "FixtureDatabases.h"
+
 #include "AppServices.h"
 #include "progress/GameScore.h"
 #include "server/UserManager.h"
@@ -140,14 +142,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir folder;
     kit::AppPaths::setDataDirectory(folder.path());
-    if (kit::AppPaths::pathForResource(ZivSQLiteHelper::contentDatabaseFileName()).isEmpty()) {
-        std::fprintf(stderr, "build the sample course first\n");
+    if (!useSampleCourse())
         return 1;
-    }
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type != QtInfoMsg && type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
     AppServices::install();
     openDatabases();
     MigrationRunner::setAppVersion(QStringLiteral("5.6"));

@@ -62,14 +62,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir folder;
     gFolder = &folder;
-    if (kit::AppPaths::pathForResource(ZivSQLiteHelper::contentDatabaseFileName()).isEmpty()) {
-        std::fprintf(stderr, "build the sample course first\n");
+    if (!useSampleCourse())
         return 1;
-    }
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type != QtInfoMsg && type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
     AppServices::install();
     openFreshUserDatabase(folder.path());
     MultiLang::setMotherLanguage(1);
