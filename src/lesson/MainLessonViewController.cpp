@@ -257,6 +257,7 @@ void MainLessonViewController::buildViews()
     headerBlur_->addSubview(speechBubbleView_);
     defaultLabelTitle_ = new DefaultLabel(layout.title);
     defaultLabelTitle_->setTextColor(Qt::white);
+    KVXUtilities::setFontWithStyle(defaultLabelTitle_.data(), 6, IOUtilitiesGlobals::getValueByDeviceForPad(30, 20));
     headerBlur_->addSubview(defaultLabelTitle_);
     viewLivesWrapper_ = new kit::View(layout.lives);
     viewLivesWrapper_->setTag(kLastLifeTag);
