@@ -119,11 +119,6 @@ void AppServices::install()
     // The learned words ask whether the first-run tutorial runs and which items it teaches.
     Util::LearnedWordsServices learnedWords;
     learnedWords.isTutorialIntro = [] { return ControllerManager::sharedManager().isTutorialIntro(); };
-    learnedWords.tutorialIntroItems = [] {
-        QVariantList items;
-        for (const QVariantMap &item : ControllerManager::sharedManager().tutorialIntroItems())
-            items << item;
-        return items;
-    };
+    learnedWords.tutorialIntroItems = [] { return ControllerManager::sharedManager().tutorialIntroItems(); };
     Util::setLearnedWordsServices(std::move(learnedWords));
 }

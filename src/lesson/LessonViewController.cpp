@@ -100,6 +100,16 @@ void LessonViewController::viewDidLoad()
     makeBugReportButton();
 }
 
+void LessonViewController::didMoveToParentViewController(kit::ViewController *parent)
+{
+    SuperViewController::didMoveToParentViewController(parent);
+    if (parent)
+        return;
+    for (kit::Button *button : {phoneticButton_.data(), bugReportButton_.data()})
+        if (button)
+            button->removeFromSuperview();
+}
+
 void LessonViewController::makePhoneticButton()
 {
     kit::View *host = hostView();

@@ -133,6 +133,8 @@ public:
     void setCardShadowLayers(const QList<kit::Layer *> &layers) { cardShadowLayers_ = layers; }
 
     void viewDidLoad() override;
+    // Leaving its container takes its buttons off the container's view.
+    void didMoveToParentViewController(kit::ViewController *parent) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 

@@ -23,6 +23,7 @@
 #include "toolkit/labels/DefaultLabel.h"
 #include "toolkit/labels/LabelKVXUtilities.h"
 #include "toolkit/views/CategoryLessonAnimator.h"
+#include "toolkit/views/ViewControllerIOUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/controls/Button.h"
@@ -388,15 +389,20 @@ void MainLessonViewController::loadUserActivity()
 
 // ---- The next page ----
 
-void MainLessonViewController::loadNextLessonViewController()
+void MainLessonViewController::presentFollowingContainer(kit::ViewController::Completion completion)
 {
     std::shared_ptr<MainLessonViewController> next = makeFollowingContainer();
-    ControllerManager &manager = ControllerManager::sharedManager();
-    manager.increaseCurrentPage();
-    manager.addController(std::static_pointer_cast<kit::ViewController>(shared_from_this()));
+    // Registered, so that unwinding the lesson dismisses this page too.
+    ControllerManager::sharedManager().addController(std::static_pointer_cast<kit::ViewController>(shared_from_this()));
     kit::NotificationCenter::defaultCenter().removeObserver(this);
+    presentViewController(next, true, std::move(completion));
+}
+
+void MainLessonViewController::loadNextLessonViewController()
+{
+    ControllerManager::sharedManager().increaseCurrentPage();
     QPointer<MainLessonViewController> self(this);
-    presentViewController(next, true, [self] {
+    presentFollowingContainer([self] {
         if (self)
             self->unloadViews();
     });
@@ -405,18 +411,7 @@ void MainLessonViewController::loadNextLessonViewController()
 void MainLessonViewController::unloadViews()
 {
     SuperViewController::unloadViews();
-    for (const kit::ViewController::Ptr &child : std::vector<kit::ViewController::Ptr>(childViewControllers())) {
-        // The exercise's buttons on this view go with it.
-        if (auto *exercise = qobject_cast<LessonViewController *>(child.get())) {
-            for (kit::Button *button : {exercise->phoneticButton(), exercise->bugReportButton()})
-                if (button)
-                    button->removeFromSuperview();
-        }
-        child->willMoveToParentViewController(nullptr);
-        if (child->isViewLoaded())
-            child->view()->removeFromSuperview();
-        child->removeFromParentViewController();
-    }
+    IOUtilities::empty(this);
     if (ControllerManager::sharedManager().getCurrentPage() == 1) {
         // The first page stays at the bottom of the stack with its background.
         if (viewLivesWrapper_)
@@ -857,10 +852,7 @@ void MainLessonViewController::restartLesson()
 
 void MainLessonViewController::reloadLesson()
 {
-    std::shared_ptr<MainLessonViewController> next = makeFollowingContainer();
-    ControllerManager &manager = ControllerManager::sharedManager();
-    manager.setReloaded(true);
-    manager.addController(std::static_pointer_cast<kit::ViewController>(shared_from_this()));
-    kit::NotificationCenter::defaultCenter().removeObserver(this);
-    presentViewController(next, true);
+    ControllerManager::sharedManager().setReloaded(true);
+    // This page keeps its views.
+    presentFollowingContainer({});
 }

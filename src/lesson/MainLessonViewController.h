@@ -143,6 +143,8 @@ public:
 protected:
     // The next page's or a reloaded lesson's container: the same lesson, not started again.
     std::shared_ptr<MainLessonViewController> makeFollowingContainer() const;
+    // Registers this page and presents the following container over it.
+    void presentFollowingContainer(kit::ViewController::Completion completion);
     bool isTutorial() const;
 
 private:

@@ -91,15 +91,15 @@ QList<qint64> Util::combineWordAndOtherWordsIds(const SQLRows &quizRows)
     return combinedIds(quizRows, [](const SQLRow &row, const QString &key) { return row.value(key); });
 }
 
-QList<qint64> Util::combineWordAndOtherWordsIds(const QVariantList &quizItems)
+QList<qint64> Util::combineWordAndOtherWordsIds(const QList<QVariantMap> &quizItems)
 {
-    return combinedIds(quizItems, [](const QVariant &item, const QString &key) { return item.toMap().value(key).toString(); });
+    return combinedIds(quizItems, [](const QVariantMap &item, const QString &key) { return item.value(key).toString(); });
 }
 
 SQLRows Util::getTextResourcesFromTutorialIntro()
 {
     // The tutorial's items are the lesson engine's; none without it.
-    QVariantList items;
+    QList<QVariantMap> items;
     if (const auto provider = learnedWordsServices().tutorialIntroItems)
         items = provider();
     return itemsOfWordIds(combineWordAndOtherWordsIds(items), MultiLang::getTargetLanguageShortDesc(), 0);

@@ -88,7 +88,7 @@ public:
     void increaseCurrentPage() { ++lesson_.page; }
     void decreaseCurrentPage() { --lesson_.page; }
     // The lesson's quiz links ("id", "lesson_id", "quiz_id"), in page order.
-    void setQuizList(const SQLRows &links) { lesson_.quizList = links; }
+    void setQuizList(const SQLRows &links);
     // The pages of the running lesson: the tutorial's quiz items while the tutorial runs, else the
     // quiz links.
     QList<QVariantMap> getQuizList() const;
@@ -173,7 +173,7 @@ private:
 
     struct LessonState
     {
-        SQLRows quizList;
+        QList<QVariantMap> quizList;
         int page = 0;
         int lives = 0;
         int shownLives = 0;

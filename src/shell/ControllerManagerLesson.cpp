@@ -91,16 +91,15 @@ int ControllerManager::getCurrentLessonScore() const
     return std::max(10, base + lesson_.lives);
 }
 
-QList<QVariantMap> ControllerManager::getQuizList() const
+void ControllerManager::setQuizList(const SQLRows &links)
 {
-    if (isTutorialIntro())
-        return lesson_.tutorialItems;
-    QList<QVariantMap> links;
-    links.reserve(lesson_.quizList.size());
-    for (const SQLRow &row : lesson_.quizList)
-        links << itemOf(row);
-    return links;
+    lesson_.quizList.clear();
+    lesson_.quizList.reserve(links.size());
+    for (const SQLRow &row : links)
+        lesson_.quizList << itemOf(row);
 }
+
+QList<QVariantMap> ControllerManager::getQuizList() const { return isTutorialIntro() ? lesson_.tutorialItems : lesson_.quizList; }
 
 bool ControllerManager::targetHasPhonetic()
 {

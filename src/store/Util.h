@@ -268,7 +268,7 @@ public:
     struct LearnedWordsServices
     {
         std::function<bool()> isTutorialIntro;           // the first-run tutorial lesson runs; unset: no
-        std::function<QVariantList()> tutorialIntroItems; // its quiz items ("word_id", "other_word_list"); unset: none
+        std::function<QList<QVariantMap>()> tutorialIntroItems; // its quiz items ("word_id", "other_word_list"); unset: none
     };
     static void setLearnedWordsServices(LearnedWordsServices services);
 
@@ -287,7 +287,7 @@ public:
     // The word ids of quiz rows or items, in order without repeats: each one's "word_id", then the
     // ids of its "other_word_list" (split at ","). Anything that is not a whole number is dropped.
     static QList<qint64> combineWordAndOtherWordsIds(const SQLRows &quizRows);
-    static QList<qint64> combineWordAndOtherWordsIds(const QVariantList &quizItems);
+    static QList<qint64> combineWordAndOtherWordsIds(const QList<QVariantMap> &quizItems);
 
     // The adders record a unit's items as learned and place them on the brain map. Each returns
     // {"wordIds", "areaIndex", "dotIndex", "addedLearnedWordsCount", "addedLearnedPhrasesCount",

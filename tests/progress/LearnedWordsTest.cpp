@@ -429,7 +429,7 @@ TEST_F(OwnContent, TheFirstRunTutorialPlacesItsItemsInTheDotOfTheirUnit)
     Util::LearnedWordsServices services;
     services.isTutorialIntro = [] { return true; };
     services.tutorialIntroItems = [] {
-        return QVariantList{QVariantMap{{"word_id", 101}, {"other_word_list", "102"}}, QVariantMap{{"word_id", "104"}, {"other_word_list", ""}}};
+        return QList<QVariantMap>{{{"word_id", 101}, {"other_word_list", "102"}}, {{"word_id", "104"}, {"other_word_list", ""}}};
     };
     Util::setLearnedWordsServices(services);
 
@@ -507,7 +507,7 @@ TEST_F(OwnContent, QuizWordIdsAreReadAsWholeNumbersInOrderWithoutRepeats)
                           {{"word_id", "<null>"}, {"other_word_list", "<null>"}},
                           {{"word_id", "-4"}, {"other_word_list", ""}}};
     EXPECT_EQ(Util::combineWordAndOtherWordsIds(rows), (QList<qint64>{5, 7, 3, 8, 9, -4}));
-    EXPECT_EQ(Util::combineWordAndOtherWordsIds(QVariantList{QVariantMap{{"word_id", 2}, {"other_word_list", "2,1"}}, QVariantMap{}}),
+    EXPECT_EQ(Util::combineWordAndOtherWordsIds(QList<QVariantMap>{{{"word_id", 2}, {"other_word_list", "2,1"}}, QVariantMap{}}),
               (QList<qint64>{2, 1}));
     EXPECT_TRUE(Util::combineWordAndOtherWordsIds(SQLRows()).isEmpty());
 }
