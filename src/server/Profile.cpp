@@ -166,16 +166,17 @@ bool Profile::saveObject()
     return saved;
 }
 
-QString Profile::streakDateText() const
+QVariant Profile::streakDateValue() const
 {
-    return getStringForDate(streakDate_); // null without a date
+    // The day as text; NULL without a date.
+    return nullableText(getStringForDate(streakDate_));
 }
 
 SQLStatement Profile::getInsertQuery() const
 {
     return statement(QStringLiteral("INSERT INTO %1 ( target_language_id, difficulty, score, level, streak_date, streak_count, "
                                     "streak_record, created_at, updated_at ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {targetLanguage_, difficultyLevel_, score_, level_, nullableText(streakDateText()), streakCount_, streakRecord_,
+                     {targetLanguage_, difficultyLevel_, score_, level_, streakDateValue(), streakCount_, streakRecord_,
                       saveTimestamp(), saveTimestamp()});
 }
 
@@ -183,7 +184,7 @@ SQLStatement Profile::getUpdateQuery() const
 {
     return statement(QStringLiteral("UPDATE %1 SET target_language_id = ?, difficulty = ?, score = ?, level = ?, streak_date = ?, "
                                     "streak_count = ?, streak_record = ?, updated_at = ?, dirty = ? WHERE id = ?"),
-                     {targetLanguage_, difficultyLevel_, score_, level_, nullableText(streakDateText()), streakCount_, streakRecord_,
+                     {targetLanguage_, difficultyLevel_, score_, level_, streakDateValue(), streakCount_, streakRecord_,
                       saveTimestamp(), int(dirty()), objectId()});
 }
 

@@ -72,7 +72,7 @@ public:
     void mergeObject(const BaseModel &other) override;
 
 private:
-    QString streakDateText() const;
+    QVariant streakDateValue() const;
 
     int targetLanguage_ = 0;
     int difficultyLevel_ = 0;

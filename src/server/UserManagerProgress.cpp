@@ -116,12 +116,8 @@ void UserManager::migrateOldScoreLogs()
     bool saved = ScoreLog::deleteAllObjects();
     for (ScoreLog &log : logs)
         saved = log.saveObject() && saved;
-    if (!saved) {
-        step.rollback();
-        qWarning("UserManager migrateOldScoreLogs: my_score could not be rewritten, it stays as it was");
-        return;
-    }
-    if (!step.commit())
+    // Not committed, the step rolls back as it goes.
+    if (!saved || !step.commit())
         qWarning("UserManager migrateOldScoreLogs: my_score could not be rewritten, it stays as it was");
 }
 
