@@ -41,13 +41,13 @@ set_property(TARGET PkgConfig::SQLCIPHER APPEND PROPERTY INTERFACE_COMPILE_DEFIN
 set(ZENTRA_KIT_LIBRARIES
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Multimedia Qt6::Svg Qt6::NetworkAuth
   Qt6::Concurrent PkgConfig::FFMPEG PkgConfig::SOUNDTOUCH PocketSphinx::PocketSphinx PkgConfig::BOX2D
-  Lame::Lame Threads::Threads)
+  Lame::Lame Dtl::Dtl Threads::Threads)
 
 # The compile settings (definitions, include folders, options) of every outside library, without
 # linking any: every target of ours compiles with all of them, so the one precompiled header stays
 # valid for each, while each target links only the libraries it uses.
 set(zentra_outside_targets ${ZENTRA_KIT_LIBRARIES} Qt6::HttpServer PkgConfig::SQLCIPHER PkgConfig::MINIZIP
-    PkgConfig::ZLIB PkgConfig::ICU Dtl::Dtl PkgConfig::ESPEAK)
+    PkgConfig::ZLIB PkgConfig::ICU PkgConfig::ESPEAK)
 add_library(zentra_outside INTERFACE)
 foreach(outside IN LISTS zentra_outside_targets)
   target_compile_definitions(zentra_outside INTERFACE $<TARGET_PROPERTY:${outside},INTERFACE_COMPILE_DEFINITIONS>)
