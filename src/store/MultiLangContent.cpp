@@ -6,6 +6,7 @@
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 #include "store/schema/LanguageTable.h"
+#include "toolkit/text/StringIOUtilities.h"
 #include "toolkit/text/StringKVXUtilities.h"
 
 namespace {
@@ -176,11 +177,9 @@ qint64 MultiLang::checkForVerbConjugation(const QString &text, bool lagB)
     const QString table = languageTable("word_sentence_", lagB ? getMotherLanguage() : getTargetLanguage());
     if (table.isNull())
         return 0;
-    // The text is a bound value; "%" and the escape character in it match only themselves.
-    searched.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%"));
     const SQLRows rows = content(
         QStringLiteral("SELECT id FROM %1 WHERE text LIKE ? ESCAPE '\\' AND id BETWEEN ? AND ? LIMIT 1").arg(table),
-        {QStringLiteral("% ") + searched, 1978, 4377});
+        {QStringLiteral("% ") + IOUtilities::getEscapedLikeCopy(searched), 1978, 4377});
     if (rows.isEmpty())
         return 0;
     const qint64 id = rows.first().value(QStringLiteral("id")).toLongLong();
@@ -348,6 +347,8 @@ bool MultiLang::isQuizTypeWithPicture(int quizType)
 QList<KVXUtilities::Contraction> MultiLang::getContractions()
 {
     QList<KVXUtilities::Contraction> rows;
+    if (!ZivSQLiteHelper::hasContentTable(QStringLiteral("contractions")))
+        return rows;
     for (const SQLRow &row : content(QStringLiteral("SELECT id, expression, contraction FROM contractions ORDER BY rowid")))
         rows << KVXUtilities::Contraction{row.value(QStringLiteral("expression")), row.value(QStringLiteral("contraction"))};
     return rows;

@@ -29,12 +29,14 @@ QString gUserError;
 
 QMutex gCacheLock;
 QHash<QString, SQLRows> gContentCache;
+QHash<QString, bool> gContentTables; // whether the content database has the table
 std::atomic<int> gContentQueries{0};
 
 void resetContentCache()
 {
     QMutexLocker lock(&gCacheLock);
     gContentCache.clear();
+    gContentTables.clear();
 }
 
 QString cacheKey(const SQLStatement &statement)
@@ -412,6 +414,27 @@ SQLRows ZivSQLiteHelper::readFromDBForUser(bool user, const SQLStatement &statem
     QMutexLocker cacheLock(&gCacheLock);
     gContentCache.insert(key, rows);
     return rows;
+}
+
+bool ZivSQLiteHelper::hasContentTable(const QString &table)
+{
+    {
+        QMutexLocker lock(&gCacheLock);
+        const auto known = gContentTables.constFind(table);
+        if (known != gContentTables.constEnd())
+            return *known;
+    }
+    QReadLocker lock(&gContentLock);
+    if (!gContent)
+        return false;
+    const bool exists = !sqlite::query(gContent, SQLStatement{QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}}).isEmpty();
+    QMutexLocker cacheLock(&gCacheLock);
+    if (!gContentTables.contains(table)) {
+        gContentTables.insert(table, exists);
+        if (!exists)
+            qWarning("The content database has no table %s", qPrintable(table));
+    }
+    return exists;
 }
 
 QStringList ZivSQLiteHelper::getAllColumnTitlesOfTable(const QString &table)

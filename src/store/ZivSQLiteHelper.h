@@ -55,6 +55,9 @@ public:
     static SQLRows readFromDBForUser(bool user, const QString &sql);
     static SQLRows readFromDBForUser(bool user, const SQLStatement &statement);
 
+    // Whether the content database has the table. Asked once per connection; a missing table is
+    // logged the first time, so code that reads an optional table can ask before every query.
+    static bool hasContentTable(const QString &table);
     // Column names of a content table in table order (empty for a table that does not exist).
     static QStringList getAllColumnTitlesOfTable(const QString &table);
     static int getTotalNumberOfRowsOfTable(const QString &table, bool userDB);

@@ -143,6 +143,18 @@ QString getStrippedAlphanumericsCopy(const QString &text) { return changedCopy(t
 
 QString getEscapedSingleQuotesCopy(const QString &text) { return changedCopy(text, escapeSingleQuotes); }
 
+QString getEscapedLikeCopy(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
 bool isEmpty(const QString &text) { return text.isEmpty(); }
 
 bool containsString(const QString &text, const QString &other)

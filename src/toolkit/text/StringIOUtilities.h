@@ -30,6 +30,8 @@ QString getTrimmedCopy(const QString &text);
 QString getStrippedSpacesCopy(const QString &text);
 QString getStrippedAlphanumericsCopy(const QString &text);
 QString getEscapedSingleQuotesCopy(const QString &text);
+// For a bound LIKE pattern with ESCAPE '\': "%", "_" and "\" in the text match only themselves.
+QString getEscapedLikeCopy(const QString &text);
 
 // Length 0 (white space counts as content).
 bool isEmpty(const QString &text);
