@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(content.exec(QStringLiteral(
             "INSERT INTO word_sentence_en (id, text, phonetic, category) VALUES (7, 'car', NULL, 'noun'), (8, 'c%r', NULL, 'noun');"
             "INSERT INTO word_sentence_es (id, text, phonetic, category) VALUES (7, 'coche', '<null>', 'noun'), (8, '', NULL, 'noun');"
-            "INSERT INTO contractions VALUES (3, 'I am', 'I''m');"
+            "INSERT INTO contractions VALUES (3, 'I am', 'I''m'), (4, 'going to', 'gonna');"
             "INSERT INTO alternative VALUES (4, 3, 0, 'el agua', NULL);") + extraContent()));
         content.close();
         openBoth();
@@ -123,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(SolutionValidator, ValidatorCases, ::testing::Values(
     Case{"SynonymIsNeverExact", kSynonym, u"coche", 1},
     Case{"NoSolutionNoRows", Quiz{}, u"anything", 0},
     Case{"ContractionOfTheSolution", solution(u"do not"), u"don't", 1},
+    Case{"ContractionFromTheTable", solution(u"going to"), u"gonna", 1},
     Case{"BlankAnswerToOneLetter", solution(u"a"), u" ", 0},
     Case{"PunctuationAnswerToOneLetter", solution(u"a"), u"?!", 0},
     Case{"PunctuationAnswerToPunctuation", solution(u"?"), u"!", 2},
@@ -296,7 +297,7 @@ TEST_F(WithoutVariantTables, NoVariantsAndOneLogLine)
     EXPECT_EQ(check(english, QStringLiteral("please")), 2);
     english.wordId = 5;
     EXPECT_EQ(check(english, QStringLiteral("thanks")), 0);
-    EXPECT_EQ(check(solution(u"do not"), QStringLiteral("don't")), 0);
+    EXPECT_EQ(check(solution(u"going to"), QStringLiteral("gonna")), 0);
     EXPECT_EQ(log.lines().filter(QStringLiteral("no table alternative")).size(), 1);
     EXPECT_EQ(log.lines().filter(QStringLiteral("no table contractions")).size(), 1);
 }
