@@ -330,9 +330,10 @@ void TokensViewController::moveTokenButton(TokenButton *token)
         qsizetype k = answer.size() + inactiveSlotsBeforeFirstActive();
         if (!answer.isEmpty() && answer.size() >= activeSlotsCount()) {
             // A full answer makes room: its last token goes back first.
-            TokenButton *last = answer.last();
+            const QPointer<TokenButton> last = answer.last();
             moveTokenButton(last);
-            last->setIsMoved(false);
+            if (last)
+                last->setIsMoved(false);
             --k;
         }
         if (k < 0 || k >= answerSlots.size())
@@ -348,51 +349,57 @@ void TokensViewController::moveTokenButton(TokenButton *token)
         delegate_->willMoveTokenButton(token);
     if (!self || !moving)
         return;
-    const QPointer<TokenPlaceholderView> original = token->originalTokenPlaceholderView();
-    IOUtilities::animateWithAnimations(
-        [self, moving, slot, original, goingBack] {
-            if (!self || !moving)
-                return;
-            if (goingBack) {
-                if (original)
-                    moving->setFrame(original->frame());
-                if (slot)
-                    slot->setAlpha(1);
-                if (original)
-                    original->setAlpha(0);
-                self->updateTargetTokenPlaceholderViews();
-                return;
-            }
-            if (!slot)
-                return;
-            if (self->tokensStyle_ == 1) {
-                IOUtilities::setSize(slot, moving->frame().size());
-                positionTokenViews(live(self->targetSlots_), self->configForLocation(kTargetLocation, true));
-            }
-            moving->setFrame(slot->frame());
-            slot->setAlpha(0);
+    TokenPlaceholderView *original = token->originalTokenPlaceholderView();
+    // The block runs at once; only what it changes is animated.
+    IOUtilities::animateWithAnimations([this, token, slot, original, goingBack] {
+        if (goingBack) {
             if (original)
-                original->setAlpha(1);
-        });
+                token->setFrame(original->frame());
+            if (slot)
+                slot->setAlpha(1);
+            if (original)
+                original->setAlpha(0);
+            updateTargetTokenPlaceholderViews();
+            return;
+        }
+        if (tokensStyle_ == 1) {
+            IOUtilities::setSize(slot, token->frame().size());
+            positionTokenViews(live(targetSlots_), configForLocation(kTargetLocation, true));
+        }
+        token->setFrame(slot->frame());
+        slot->setAlpha(0);
+        if (original)
+            original->setAlpha(1);
+    });
     reportAtTheEndOfTheMove(token, goingBack ? kSourceLocation : kTargetLocation, true);
 }
 
 void TokensViewController::updateTargetTokenPlaceholderViews()
 {
-    // Answer token t sits on slot t + f, where f counts the fixed answerSlots before the first active
+    // Answer token t sits on slot t + f, where f counts the fixed slots before the first active
     // one; the re-pack keeps that pairing.
     const int fixed = inactiveSlotsBeforeFirstActive();
     const QList<TokenButton *> answer = live(targetTokens_);
     const QList<TokenPlaceholderView *> answerSlots = live(targetSlots_);
+    const auto tokenOn = [&](qsizetype i) -> TokenButton * {
+        const qsizetype k = i - fixed;
+        return k >= 0 && k < answer.size() ? answer[k] : nullptr;
+    };
+    // Flowing slots take their token's size and flow again before the tokens take their places
+    // (a slot's size moves only the slots after it).
+    if (tokensStyle_ == 1) {
+        bool resized = false;
+        for (qsizetype i = 0; i < answerSlots.size(); ++i)
+            if (TokenButton *token = tokenOn(i)) {
+                IOUtilities::setSize(answerSlots[i], token->frame().size());
+                resized = true;
+            }
+        if (resized)
+            positionTokenViews(answerSlots, configForLocation(kTargetLocation, true));
+    }
     for (qsizetype i = 0; i < answerSlots.size(); ++i) {
         TokenPlaceholderView *slot = answerSlots[i];
-        const qsizetype k = i - fixed;
-        if (k >= 0 && k < answer.size()) {
-            TokenButton *token = answer[k];
-            if (tokensStyle_ == 1) {
-                IOUtilities::setSize(slot, token->frame().size());
-                positionTokenViews(answerSlots, configForLocation(kTargetLocation, true));
-            }
+        if (TokenButton *token = tokenOn(i)) {
             token->setFrame(slot->frame());
             slot->setAlpha(0);
             token->setCurrentTokenPlaceholderView(slot);
@@ -517,18 +524,13 @@ void TokensViewController::settle(TokenButton *token)
 {
     if (!token->isMoved())
         targetTokens_.removeAll(token);
-    const QPointer<TokensViewController> self(this);
-    const QPointer<TokenButton> moving(token);
-    const QPointer<TokenPlaceholderView> original = token->originalTokenPlaceholderView();
-    IOUtilities::animateWithAnimations(
-        [self, moving, original] {
-            if (!self)
-                return;
-            if (moving && !moving->isMoved() && original) {
-                moving->setFrame(original->frame());
-                original->setAlpha(0);
-            }
-            self->updateTargetTokenPlaceholderViews();
-        });
+    TokenPlaceholderView *original = token->originalTokenPlaceholderView();
+    IOUtilities::animateWithAnimations([this, token, original] {
+        if (!token->isMoved() && original) {
+            token->setFrame(original->frame());
+            original->setAlpha(0);
+        }
+        updateTargetTokenPlaceholderViews();
+    });
     reportAtTheEndOfTheMove(token, kSourceLocation, false);
 }
