@@ -9,6 +9,7 @@
 #include "kit/foundation/DispatchQueue.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -100,9 +101,8 @@ void TokensViewController::reloadData()
     if (delegate_)
         delegate_->didLoadTokenPlaceholdersAtLocation(kSourceLocation, linesCount(sourceSlots));
     positionTokenViews(live(sourceTokens_), configForLocation(kSourceLocation, false));
-    if (delegate_)
-        delegate_->didReplaceTokenButtons();
     if (delegate_) {
+        delegate_->didReplaceTokenButtons();
         for (TokenPlaceholderView *slot : targetSlots)
             delegate_->didDisplayTokenPlaceholderView(slot, kTargetLocation);
         for (TokenPlaceholderView *slot : sourceSlots)

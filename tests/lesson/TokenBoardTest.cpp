@@ -363,6 +363,7 @@ TEST_F(TokenBoard, CancelledTouchSettlesTheTokenHomeWithoutADrop)
     // A drag taken away over the answer: not a drop.
     driver.touchDown(driver.centerOf(token("cup")));
     driver.touchMove(driver.centerOf(answerSlot(0)));
+    EXPECT_EQ(token("cup")->originalTokenPlaceholderView()->alpha(), 1); // where it came from
     driver.touchCancel();
     clock.advance(0.3);
     EXPECT_TRUE(answer().isEmpty());
@@ -375,6 +376,7 @@ TEST_F(TokenBoard, CancelledTouchSettlesTheTokenHomeWithoutADrop)
     tap("a");
     recorder.moves.clear();
     driver.touchDown(driver.centerOf(token("I")));
+    EXPECT_EQ(answerSlot(0)->alpha(), 1); // the slot it covers shows again under the finger
     driver.touchCancel();
     clock.advance(0.3);
     EXPECT_EQ(answer(), QStringList{"a"});
