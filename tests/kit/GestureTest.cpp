@@ -67,6 +67,26 @@ TEST_F(Gestures, TouchPhasesReachTheHitViewInItsCoordinates)
     EXPECT_EQ(target->phases.back(), std::make_pair(kit::Touch::Phase::Ended, QPointF(30, 10)));
 }
 
+TEST_F(Gestures, DriverStepsAreOneFingerThroughHitTesting)
+{
+    // Down on the target, a move outside it, a cancel: the target sees every phase, in its own
+    // coordinates, and no time passes.
+    const double start = clock.now();
+    driver.touchDown(QPointF(60, 110));
+    driver.touchMove(QPointF(20, 30));
+    driver.touchCancel();
+    driver.touchDown(QPointF(10, 10)); // beside the target: another view takes it
+    driver.touchUp(QPointF(60, 110));
+    driver.touchDown(QPointF(70, 120));
+    driver.touchUp(QPointF(72, 123));
+    using P = kit::Touch::Phase;
+    const std::vector<std::pair<P, QPointF>> expected = {
+        {P::Began, QPointF(10, 10)}, {P::Moved, QPointF(-30, -70)}, {P::Cancelled, QPointF(-30, -70)},
+        {P::Began, QPointF(20, 20)}, {P::Ended, QPointF(22, 23)}};
+    EXPECT_EQ(target->phases, expected);
+    EXPECT_EQ(clock.now(), start);
+}
+
 TEST_F(Gestures, MouseIsOneTouch)
 {
     auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {

@@ -45,6 +45,14 @@ void Driver::drag(const QPointF &from, const QPointF &to, double seconds, int st
     window_.touchEnded(to);
 }
 
+void Driver::touchDown(const QPointF &point) { window_.touchBegan(point); }
+
+void Driver::touchMove(const QPointF &point) { window_.touchMoved(point); }
+
+void Driver::touchUp(const QPointF &point) { window_.touchEnded(point); }
+
+void Driver::touchCancel() { window_.touchCancelled(); }
+
 void Driver::swipe(const View *view, Direction direction)
 {
     const QPointF start = centerOf(view);

@@ -30,6 +30,13 @@ public:
     // Moves in even steps over `seconds` of clock time.
     void drag(const QPointF &from, const QPointF &to, double seconds = 0.3, int steps = 10);
     void drag(const View *view, const QSizeF &by, double seconds = 0.3) { drag(centerOf(view), centerOf(view) + QPointF(by.width(), by.height()), seconds); }
+    // One finger, step by step, for sequences the gestures above do not make: a wobble, a pause
+    // mid-drag, a touch the system takes away. Each step goes through the window's hit testing and
+    // moves no time.
+    void touchDown(const QPointF &point);
+    void touchMove(const QPointF &point);
+    void touchUp(const QPointF &point);
+    void touchCancel();
     // A quick 120-point stroke from the view's centre.
     void swipe(const View *view, Direction direction);
     // Types into the first responder; false when there is none.
