@@ -411,9 +411,10 @@ void TokensViewController::updateTargetTokenPlaceholderViews()
 
 void TokensViewController::reportAtTheEndOfTheMove(TokenButton *token, int location, bool isAuto)
 {
-    // On the clock rather than in the animation's completion: moves that end together (a drop's
-    // move and its settle step, a full answer's swap) report in the order they began. The counts
-    // are those at the end.
+    // On the clock rather than in the animation's completion: a later move that animates the same
+    // token (a drop's settle step, a second tap) takes its frame over and would end the first
+    // animation early, so the first move would report before it ended. The counts are those at
+    // the end.
     const QPointer<TokenButton> moving(token);
     kit::after(IOUtilities::kStandardDuration, [this, moving, location, isAuto] {
         if (!moving || !delegate_)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -90,6 +91,25 @@ TEST(ViewAnimation, ReplacedAnimationCompletesNotFinishedAndTheNewOneStartsFromW
     clock.advance(0.5);
     ASSERT_TRUE(second);
     EXPECT_TRUE(*second);
+}
+
+TEST(ViewAnimation, BlocksEndingTogetherCompleteInTheOrderTheyBegan)
+{
+    kit::testing::VirtualClock clock;
+    // Enough views that their layers' storage order differs from the order of the blocks.
+    std::vector<std::unique_ptr<View>> views;
+    std::vector<int> completed;
+    for (int i = 0; i < 40; ++i) {
+        views.push_back(std::make_unique<View>(QRectF(0, 0, 10, 10)));
+        View *view = views.back().get();
+        // Later blocks are shorter but start later: all of them end at 0.5 s.
+        clock.advance(0.01);
+        View::animateWithDuration(0.5 - 0.01 * (i + 1), [view] { view->setAlpha(0); }, [&completed, i](bool) { completed.push_back(i); });
+    }
+    clock.advance(1);
+    std::vector<int> expected(40);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(completed, expected);
 }
 
 TEST(ViewAnimation, SettingAPropertyTwiceInOneBlockStillFinishes)

@@ -116,7 +116,7 @@ void AnimationEngine::add(Layer &layer, std::shared_ptr<Animation> animation, co
     else if (auto *group = dynamic_cast<AnimationGroup *>(animation.get()))
         group->resolve(layer.presentation());
     animation->attach(layer);
-    entry.list.push_back(Running{key, animation, now, false, false, jumpToEnd_});
+    entry.list.push_back(Running{key, animation, now, false, false, jumpToEnd_, ++added_});
     evaluate(entry, now);
     scheduleNext();
 }
@@ -268,7 +268,7 @@ void AnimationEngine::tick()
     checkClockReset();
     ticking_ = true;
     const double now = mediaTime();
-    std::vector<std::shared_ptr<Animation>> started, stopped;
+    std::vector<std::pair<quint64, std::shared_ptr<Animation>>> started, stopped;
     std::vector<Layer *> emptied;
     for (auto &[key, entry] : entries_) {
         bool changed = false;
@@ -278,12 +278,12 @@ void AnimationEngine::tick()
             const double t = parentTime(r, now);
             if (!r.started && (r.forcedEnd || t >= r.animation->beginTime() - 1e-9)) {
                 r.started = true;
-                started.push_back(r.animation);
+                started.emplace_back(r.order, r.animation);
             }
             if (r.forcedEnd || r.animation->hasEnded(t)) {
                 r.ended = true;
                 changed = true;
-                stopped.push_back(r.animation);
+                stopped.emplace_back(r.order, r.animation);
             }
         }
         if (changed) {
@@ -300,9 +300,12 @@ void AnimationEngine::tick()
         forget(layer);
     ticking_ = false;
     // Delegates and completions run after every layer shows this frame; they may add animations.
-    for (const auto &a : started)
+    const auto byOrder = [](const auto &a, const auto &b) { return a.first < b.first; };
+    std::sort(started.begin(), started.end(), byOrder);
+    std::sort(stopped.begin(), stopped.end(), byOrder);
+    for (const auto &[order, a] : started)
         a->notifyStart();
-    for (const auto &a : stopped)
+    for (const auto &[order, a] : stopped)
         a->notifyStop(true);
     scheduleNext();
 }

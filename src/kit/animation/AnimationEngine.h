@@ -62,6 +62,9 @@ private:
         bool started = false;
         bool ended = false;
         bool forcedEnd = false;
+        // Which was added first: animations that start or end in one frame are announced in
+        // this order, not in the order the layers happen to be stored.
+        quint64 order = 0;
     };
     struct Entry
     {
@@ -86,6 +89,7 @@ private:
     std::shared_ptr<DisplayLink> link_;
     Clock::Token endToken_ = 0;
     bool ticking_ = false;
+    quint64 added_ = 0;
     double mediaBase_ = 0;
     double clockBase_ = 0;
     double slowDown_ = 1;
