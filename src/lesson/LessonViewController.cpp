@@ -1,6 +1,7 @@
 #include "lesson/LessonViewController.h"
 
 #include "lesson/MainLessonViewController.h"
+#include "lesson/SolutionWordSpans.h"
 
 #include "server/ABTestingManager.h"
 #include "server/TimeSpentManager.h"
@@ -67,6 +68,7 @@ LessonViewController::LessonViewController()
     , almostAnswerColor_(KVXUtilities::getOrangeColor())
     , wrongAnswerTextColor_(KVXUtilities::getDarkRedColor())
     , wrongAnswerBackgroundColor_(KVXUtilities::getVeryDarkRedColor())
+    , wordSpans_(std::make_unique<SolutionWordSpans>(*this))
 {
 }
 
@@ -303,6 +305,56 @@ void LessonViewController::playMotherAndTargetAudioForWordId(int wordId, SuperVi
         guard->playIAPAudio(target);
         audio.setAudioAtPathFinishBlock(completion);
     });
+}
+
+// ---- Word-timed solution audio ----
+
+QString LessonViewController::solutionAudioFilePath() const { return wordSpans_->solutionAudioFilePath(); }
+
+void LessonViewController::setSolutionAudioFilePath(const QString &path) { wordSpans_->setSolutionAudioFilePath(path); }
+
+QString LessonViewController::otherAudioFilePath() const { return wordSpans_->otherAudioFilePath(); }
+
+void LessonViewController::setOtherAudioFilePath(const QString &path) { wordSpans_->setOtherAudioFilePath(path); }
+
+const std::optional<QList<ResultSegment>> &LessonViewController::solutionTextResultSegments() const
+{
+    return wordSpans_->solutionTextResultSegments();
+}
+
+const std::optional<QList<ResultSegment>> &LessonViewController::otherTextResultSegments() const
+{
+    return wordSpans_->otherTextResultSegments();
+}
+
+SiriFileSpeechRecognizer *LessonViewController::solutionTextSiriFileSpeechRecognizer() const
+{
+    return wordSpans_->solutionTextSiriFileSpeechRecognizer();
+}
+
+SiriFileSpeechRecognizer *LessonViewController::otherTextSiriFileSpeechRecognizer() const
+{
+    return wordSpans_->otherTextSiriFileSpeechRecognizer();
+}
+
+void LessonViewController::loadOtherTextSiriFileSPeechRecognizer() { wordSpans_->loadOtherTextSiriFileSPeechRecognizer(); }
+
+std::optional<QList<ResultSegment>> LessonViewController::getDatabaseAudioSegmentsForWordId(qint32 wordId)
+{
+    return SolutionWordSpans::getDatabaseAudioSegmentsForWordId(wordId);
+}
+
+void LessonViewController::speechRecognizerDidRecognizeFinal(SpeechRecognizer *recognizer, const SpeechRecognitionResult &result)
+{
+    wordSpans_->takeRecognitionResult(recognizer, result);
+}
+
+// A failed recognition leaves the spans unknown, so no word of that file plays.
+void LessonViewController::speechRecognizerDidReceiveError(SpeechRecognizer *, const SpeechError &) {}
+
+bool LessonViewController::playAudioSegmentAtIndex(qint32 index, qint32 total, qint32 learningUnitWordType)
+{
+    return wordSpans_->playAudioSegmentAtIndex(index, total, learningUnitWordType);
 }
 
 // ---- Entrance and exit ----

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "shell/SuperViewController.h"
+#include "speech/ResultSegment.h"
+#include "speech/SpeechRecognizerDelegate.h"
 
 #include "kit/controls/Button.h"
 
@@ -8,12 +10,16 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class ABTestingManager;
 class MainLessonViewController;
 class BugReport;
 class ControllerManager;
 class PreferencesManager;
+class SiriFileSpeechRecognizer;
+class SolutionWordSpans;
 namespace kit {
 class ImageView;
 class Layer;
@@ -25,7 +31,7 @@ class Layer;
 // toggle and the bug-report flag to the container's view, follows the keyboard, plays a word's
 // mother- and target-language audio and shows the exercise's cards one after another. Each exercise
 // overrides the hooks the container calls. Main thread only.
-class LessonViewController : public SuperViewController
+class LessonViewController : public SuperViewController, public SpeechRecognizerDelegate
 {
     Q_OBJECT
 public:
@@ -132,6 +138,29 @@ public:
     const QList<kit::Layer *> &cardShadowLayers() const { return cardShadowLayers_; }
     void setCardShadowLayers(const QList<kit::Layer *> &layers) { cardShadowLayers_ = layers; }
 
+    // ---- Word-timed solution audio ----
+    // Each word's span in the solution's audio file (and in a reversed quiz the other word's), so
+    // one tapped word plays alone; SolutionWordSpans does the work. Exercises set the other word's
+    // id and path first, then the solution's path, which starts the loading.
+    QString solutionAudioFilePath() const;
+    void setSolutionAudioFilePath(const QString &path);
+    QString otherAudioFilePath() const;
+    // Has no effect unless the quiz is reversed.
+    void setOtherAudioFilePath(const QString &path);
+    const std::optional<QList<ResultSegment>> &solutionTextResultSegments() const;
+    const std::optional<QList<ResultSegment>> &otherTextResultSegments() const;
+    SiriFileSpeechRecognizer *solutionTextSiriFileSpeechRecognizer() const;
+    SiriFileSpeechRecognizer *otherTextSiriFileSpeechRecognizer() const;
+    void loadOtherTextSiriFileSPeechRecognizer();
+    static std::optional<QList<ResultSegment>> getDatabaseAudioSegmentsForWordId(qint32 wordId);
+    // Results of the screen's own file recognisers; a screen with a recogniser of its own handles
+    // that one and passes the rest on.
+    void speechRecognizerDidRecognizeFinal(SpeechRecognizer *recognizer, const SpeechRecognitionResult &result) override;
+    void speechRecognizerDidReceiveError(SpeechRecognizer *recognizer, const SpeechError &error) override;
+    // Word `index` of `total` of the solution (type 0) or the other word (type 1); false when
+    // nothing plays.
+    bool playAudioSegmentAtIndex(qint32 index, qint32 total, qint32 learningUnitWordType);
+
     void viewDidLoad() override;
     // Leaving its container takes its buttons off the container's view.
     void didMoveToParentViewController(kit::ViewController *parent) override;
@@ -173,4 +202,5 @@ private:
     QPointer<kit::Button> phoneticButton_;
     QPointer<kit::Button> bugReportButton_;
     QList<kit::Layer *> cardShadowLayers_;
+    std::unique_ptr<SolutionWordSpans> wordSpans_;
 };
