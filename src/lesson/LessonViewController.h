@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lesson/records/LessonDictionaryWord.h"
 #include "shell/SuperViewController.h"
 #include "speech/ResultSegment.h"
 #include "speech/SpeechRecognizerDelegate.h"
@@ -8,12 +9,14 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class ABTestingManager;
+class TranslateButtons;
 class MainLessonViewController;
 class BugReport;
 class ControllerManager;
@@ -21,6 +24,8 @@ class PreferencesManager;
 class SiriFileSpeechRecognizer;
 class SolutionWordSpans;
 namespace kit {
+class GestureRecognizer;
+class Label;
 class ImageView;
 class Layer;
 }
@@ -160,6 +165,40 @@ public:
     // Word `index` of `total` of the solution (type 0) or the other word (type 1); false when
     // nothing plays.
     bool playAudioSegmentAtIndex(qint32 index, qint32 total, qint32 learningUnitWordType);
+    // ---- Tap-to-translate: word buttons over the question ----
+    // The sentence whose words get buttons (the target text when not reversed, else the mother
+    // text) and its phonetic form; then loadTranslateButtonsData, the exercise's layout through
+    // createTranslateButtonFromTarget, and getTranslationsWithCompletion to lay again with the
+    // server dictionary.
+    QString translationTargetText() const { return translationTargetText_; }
+    void setTranslationTargetText(const QString &text) { translationTargetText_ = text; }
+    QString translationTargetPhonetic() const { return translationTargetPhonetic_; }
+    void setTranslationTargetPhonetic(const QString &phonetic) { translationTargetPhonetic_ = phonetic; }
+    const QStringList &targetTextWords() const { return targetTextWords_; }
+    const QStringList &targetPhoneticWords() const { return targetPhoneticWords_; }
+    // One entry per word of the sentence, once the dictionary has answered.
+    const std::optional<QList<LessonDictionaryWord>> &lessonDictionaryWords() const { return lessonDictionaryWords_; }
+    void setLessonDictionaryWords(const std::optional<QList<LessonDictionaryWord>> &words) { lessonDictionaryWords_ = words; }
+    int dictionaryWordsCount() const { return dictionaryWordsCount_; }
+    bool shouldShowVerbCoachMark() const { return shouldShowVerbCoachMark_; }
+    // Per word button, by its tag: the word when it is a verb, else "".
+    const QStringList &word_id_conj() const { return word_id_conj_; }
+    kit::View *translationsTooltipBackground() const { return translationsTooltipBackground_; }
+    // Told the verb buttons after a layout, once; not owned.
+    TranslateButtons *delegate() const { return delegate_; }
+    void setDelegate(TranslateButtons *delegate) { delegate_ = delegate; }
+
+    void loadTranslateButtonsData();
+    // Lays a button per word of `sentence` over `label` (whose text it empties), punctuation and
+    // leading marks as buttons of their own (tag 900); verbs underlined thick, dictionary words
+    // double.
+    void createTranslateButtonFromTarget(const QString &sentence, kit::Label *label);
+    // Asks the server dictionary (A/B test 9 only); the completion runs once the reply is read.
+    void getTranslationsWithCompletion(Completion completion);
+    void onWordTap(kit::Button *button);
+    void showDictionaryTooltip(kit::Button *button);
+    void showConjugationTooltip(kit::Button *button);
+    void dismissTranslationsTooltip(kit::GestureRecognizer *recognizer);
 
     void viewDidLoad() override;
     // Leaving its container takes its buttons off the container's view.
@@ -203,4 +242,25 @@ private:
     QPointer<kit::Button> bugReportButton_;
     QList<kit::Layer *> cardShadowLayers_;
     std::unique_ptr<SolutionWordSpans> wordSpans_;
+
+    // Tap-to-translate (LessonViewControllerTranslate.cpp).
+    struct WordLayout;
+    // Lays one word and its punctuation; returns the punctuation's width.
+    double layoutWord(const QString &word, kit::Label *label, WordLayout &layout);
+    // A leading "¡" or "¿"; returns its width.
+    double layoutMark(const QString &mark, kit::Label *label, WordLayout &layout);
+    void showVerbCoachMark(kit::Button *firstVerb);
+    // The dimmed background and the tooltip frame over the container's view, with the lesson's
+    // picture lined up behind and a bright copy of the word; the background starts invisible.
+    kit::View *makeTooltip(kit::Button *button, const QRectF &frame, const QRectF &wordFrame);
+    QString translationTargetText_;
+    QString translationTargetPhonetic_;
+    QStringList targetTextWords_;
+    QStringList targetPhoneticWords_;
+    std::optional<QList<LessonDictionaryWord>> lessonDictionaryWords_;
+    int dictionaryWordsCount_ = 0;
+    bool shouldShowVerbCoachMark_ = false;
+    QStringList word_id_conj_;
+    QPointer<kit::View> translationsTooltipBackground_;
+    TranslateButtons *delegate_ = nullptr;
 };

@@ -1,0 +1,60 @@
+// Laying the word buttons of a 12-word question over its label (measuring each word and its
+// punctuation, the verb look-up of every word with the content cache warm, the underlined
+// titles). Target: at most 4 ms.
+#include "FixtureDatabases.h"
+
+#include "AppServices.h"
+#include "lesson/LessonViewController.h"
+#include "server/UserManager.h"
+#include "store/CoachMark.h"
+#include "store/MultiLang.h"
+
+#include "kit/text/Font.h"
+#include "kit/text/Label.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class Question : public LessonViewController
+{
+};
+
+void LayTwelveWordButtons(benchmark::State &state)
+{
+    Question screen;
+    kit::Label label(QRectF(10, 40, 300, 80));
+    label.setFont(kit::Font::systemFont(22));
+    const QString sentence = QStringLiteral("¿Nosotros comemos pan con tomate y aceite en la cocina todos días?");
+    screen.setTranslationTargetText(sentence);
+    screen.loadTranslateButtonsData();
+    screen.createTranslateButtonFromTarget(sentence, &label);
+    for (auto _ : state)
+        screen.createTranslateButtonFromTarget(sentence, &label);
+    state.SetLabel("target: at most 4 ms");
+}
+BENCHMARK(LayTwelveWordButtons)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    if (!useSampleCourse())
+        return 1;
+    AppServices::install();
+    openFreshUserDatabase(folder.path());
+    MultiLang::setMotherLanguage(1);
+    MultiLang::setTargetLanguage(4);
+    UserManager::sharedManager().createProfileWithTargetLanguage(4, 1);
+    CoachMark verbs = CoachMark::getCoachMarkById(5); // the verb hint shows once; the layout is measured
+    verbs.setDone(true);
+    verbs.saveObject();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
