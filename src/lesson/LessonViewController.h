@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lesson/CardShapeTables.h"
 #include "lesson/records/LessonDictionaryWord.h"
 #include "shell/SuperViewController.h"
 #include "speech/ResultSegment.h"
@@ -9,6 +10,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
@@ -199,6 +201,39 @@ public:
     void showDictionaryTooltip(kit::Button *button);
     void showConjugationTooltip(kit::Button *button);
     void dismissTranslationsTooltip(kit::GestureRecognizer *recognizer);
+    // ---- Card shapes ----
+    // Outlines as fractions of a view's size (CardShapeTables); the fixed ones are built once.
+    static const CardOutline &getKidsMediumSpeechBubbleMaskCoordinates();
+    static const CardOutline &getKidsSmallSpeechBubbleMaskCoordinates();
+    static const CardOutline &getKidsSmallCardMaskCoordinates();
+    static const CardOutline &getKidsBigCardMaskCoordinates();
+    static const CardOutline &getKidsOptionMaskCoordinates();
+    static const CardOutline &getKidsLargeRoundedButtonMaskCoordinates();
+    static const CardOutline &getKidsBigRoundedButtonMaskCoordinates();
+    static const CardOutline &getKidsCreateAccountButtonMaskCoordinates();
+    static const CardOutline &getKidsMediumButtonMaskCoordinates();
+    static const CardOutline &getKidsLogInButtonMaskCoordinates();
+    static const CardOutline &getKidsSmallButtonMaskCoordinates();
+    static const CardOutline &getKidsMediumRoundedButtonMaskCoordinates();
+    static const CardOutline &getKidsSmallRoundedButtonBorderMaskCoordinates();
+    static const CardOutline &getKidsSmallRoundedButtonCutoutMaskCoordinates();
+    static const CardOutline &getKidsSmallRoundedButtonDotMaskCoordinates();
+    static CardOutline getKidsSpeechBubbleMaskCoordinatesWithTip(bool tip);
+    // Cuts the views to the outline (CardShapeMasks) and keeps their shadow layers and border views
+    // here, one slot per view: `shapes` picks the views to shape (all when unset); with `shadows`
+    // only the views it lists get a shadow, in the option outline.
+    void loadKidsViews(const QList<kit::View *> &views, const CardOutline &coordinates, bool border,
+                       const std::optional<QSet<int>> &shapes, const std::optional<QSet<int>> &shadows);
+    void loadKidsSmallCardViews(const QList<kit::View *> &views, bool border, const std::optional<QSet<int>> &shapes,
+                                const std::optional<QSet<int>> &shadows);
+    void loadKidsSmallCardViews(const QList<kit::View *> &views, bool border);
+    void loadKidsBigCardViews(const QList<kit::View *> &views, bool border);
+    void loadKidsOptionViews(const QList<kit::View *> &views, bool border);
+    void loadKidsView(kit::View *view, const CardOutline &coordinates, QList<kit::View *> *borderViews, bool shape,
+                      QList<kit::Layer *> *shadowLayers, int index);
+    // White border rings of shaped cards (none when the last shaping drew no border).
+    const QList<kit::View *> &cardBorderViews() const { return cardBorderViews_; }
+    // ---- end of card shapes ----
 
     void viewDidLoad() override;
     // Leaving its container takes its buttons off the container's view.
@@ -263,4 +298,5 @@ private:
     QStringList word_id_conj_;
     QPointer<kit::View> translationsTooltipBackground_;
     TranslateButtons *delegate_ = nullptr;
+    QList<kit::View *> cardBorderViews_;
 };
