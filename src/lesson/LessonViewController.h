@@ -280,6 +280,7 @@ private:
 
     // Tap-to-translate (LessonViewControllerTranslate.cpp).
     struct WordLayout;
+    static double placeOnLine(WordLayout &layout, double width, double lineStep);
     // Lays one word and its punctuation; returns the punctuation's width.
     double layoutWord(const QString &word, kit::Label *label, WordLayout &layout);
     // A leading "¡" or "¿"; returns its width.

@@ -117,6 +117,26 @@ struct LessonViewController::WordLayout
     QList<kit::Button *> dictionaryButtons;
 };
 
+// The left edge of a button `width` wide at the cursor. On several lines a button that would
+// pass the label's edge starts a new line `lineStep` lower.
+double LessonViewController::placeOnLine(WordLayout &layout, double width, double lineStep)
+{
+    if (!layout.severalLines)
+        return layout.rightToLeft ? layout.x - width : layout.x;
+    if (layout.rightToLeft) {
+        if (layout.x - width < 0) {
+            layout.x = layout.width;
+            layout.offset += lineStep;
+        }
+        return layout.x - width;
+    }
+    if (layout.x + width > layout.width) {
+        layout.offset += lineStep;
+        layout.x = 0;
+    }
+    return layout.x;
+}
+
 void LessonViewController::loadTranslateButtonsData()
 {
     targetTextWords_ = simpleWords(translationTargetText_);
@@ -178,22 +198,7 @@ double LessonViewController::layoutMark(const QString &mark, kit::Label *label, 
 {
     const QSizeF size = sizeOf(mark, layout.font);
     const double width = size.width();
-    double left;
-    if (layout.severalLines && layout.rightToLeft) {
-        if (layout.x - width < 0) {
-            layout.x = layout.width;
-            layout.offset += byDevice(30, 23);
-        }
-        left = layout.x - width;
-    } else if (layout.severalLines) {
-        if (layout.x + width > layout.width) {
-            layout.offset += byDevice(30, 23);
-            layout.x = 0;
-        }
-        left = layout.x;
-    } else {
-        left = layout.rightToLeft ? layout.x - width : layout.x;
-    }
+    const double left = placeOnLine(layout, width, byDevice(30, 23));
     const double top = layout.severalLines ? layout.offset + 5 : byDevice(18, 15);
     kit::Button *button = plainButton(QRectF(left, top, width, size.height()), layout.font, layout.rightToLeft);
     button->setTag(kMarkTag);
@@ -220,22 +225,7 @@ double LessonViewController::layoutWord(const QString &word, kit::Label *label, 
     const double punctuationWidth = punctuation.isEmpty() ? 0 : sizeOf(punctuation, layout.font).width();
     layout.consumed += word + punctuation;
 
-    double left;
-    if (layout.severalLines && layout.rightToLeft) {
-        if (layout.x - wordWidth < 0) {
-            layout.x = layout.width;
-            layout.offset += byDevice(30, 21);
-        }
-        left = layout.x - wordWidth;
-    } else if (layout.severalLines) {
-        if (layout.x + wordWidth > layout.width) {
-            layout.offset += byDevice(30, 21);
-            layout.x = 0;
-        }
-        left = layout.x;
-    } else {
-        left = layout.rightToLeft ? layout.x - wordWidth : layout.x;
-    }
+    const double left = placeOnLine(layout, wordWidth, byDevice(30, 21));
     const double top = layout.severalLines ? layout.offset + 3 : byDevice(18, 13);
 
     const QString plain = layout.count < targetTextWords_.size() ? targetTextWords_.at(layout.count) : word;
