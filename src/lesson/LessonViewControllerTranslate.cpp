@@ -526,6 +526,7 @@ void LessonViewController::showConjugationTooltip(kit::Button *button)
     table->setContentSize(QSizeF(540, tableHeight));
     table->setShowsHorizontalScrollIndicator(true);
     table->setShowsVerticalScrollIndicator(true);
+    table->setIndicatorStyle(kit::ScrollView::IndicatorStyle::White);
     tooltip->addSubview(table);
 
     int rowHeight = int(std::floor((tableHeight - 5) / 8));

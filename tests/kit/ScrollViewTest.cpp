@@ -232,6 +232,21 @@ TEST_F(Scrolling, IndicatorsShowWhileMovingAndFadeAfter)
     EXPECT_FALSE(scroll->isShowingScrollIndicators());
 }
 
+TEST_F(Scrolling, WhiteIndicatorsShowOnDarkContent)
+{
+    window.rootView()->setBackgroundColor(Qt::black);
+    scroll->setIndicatorStyle(kit::ScrollView::IndicatorStyle::White);
+    scroll->flashScrollIndicators();
+    clock.advance(0.3);
+    // The horizontal indicator runs along the bottom edge of the scroll view.
+    const QImage image = window.renderImage();
+    const double scale = double(image.width()) / window.rootView()->bounds().width();
+    int lightest = 0;
+    for (int x = 10; x < 60; ++x)
+        lightest = std::max(lightest, qGray(image.pixel(int(x * scale), int((100 + 200 - 4) * scale))));
+    EXPECT_GT(lightest, 80);
+}
+
 TEST_F(Scrolling, DraggingCancelsTheTouchOfAControlInside)
 {
     auto *control = new kit::Control(QRectF(50, 50, 100, 100));

@@ -400,6 +400,11 @@ TEST_F(TapToTranslate, ConjugationTooltipShowsThreeTensesWithoutTheFifthForm)
         EXPECT_TRUE(forms.contains(QStringLiteral("nosotros comemos = we eat"))) << row.name;
         EXPECT_TRUE(forms.contains(QStringLiteral("ellos comerán = they will eat"))) << row.name;
         EXPECT_FALSE(forms.contains(QStringLiteral("ello come = it eats"))) << row.name;
+        bool whiteIndicators = false;
+        for (kit::View *sub : tooltip->subviews())
+            if (auto *table = qobject_cast<kit::ScrollView *>(sub))
+                whiteIndicators = table->indicatorStyle() == kit::ScrollView::IndicatorStyle::White;
+        EXPECT_TRUE(whiteIndicators) << row.name;
         EXPECT_EQ(forms.filter(QStringLiteral(" = ")).size(), 1 + 21) << row.name; // the infinitives' line and 21 forms
     }
 }

@@ -479,3 +479,41 @@ TEST_F(StoredWordSpans, NumbersAreRoundedToSinglePrecision)
     EXPECT_EQ(second.duration(), double(0.25f));
     EXPECT_EQ(second.end(), double(0.4f) + double(0.25f));
 }
+
+TEST_F(WordSpans, ATappedWordButtonPlaysItsSpanAndPulses)
+{
+    setTests(true, false);
+    struct Row
+    {
+        const char *name;
+        bool reversed;
+        bool plays;
+    };
+    for (const Row &row : {Row{"target_sentence", false, true}, Row{"mother_sentence", true, false}}) {
+        QuestionExercise &screen = place(1, kThisIsMyFriend);
+        screen.loadAudio(false, kSeeYouTomorrow, koreanAudio(screen, kSeeYouTomorrow), koreanAudio(screen, kThisIsMyFriend));
+        const QString sentence = screen.question->text();
+        screen.setTranslationTargetText(sentence);
+        screen.loadTranslateButtonsData();
+        screen.createTranslateButtonFromTarget(sentence, screen.question);
+        ASSERT_EQ(screen.dictionaryWordsCount(), 4) << row.name;
+        kit::Button *last = nullptr;
+        for (kit::View *view : screen.question->subviews())
+            if (auto *button = qobject_cast<kit::Button *>(view); button && button->tag() == 3)
+                last = button;
+        ASSERT_TRUE(last) << row.name;
+        AudioMng::sharedInstance().stopAudio();
+        if (row.reversed)
+            screen.loadAudio(true, kSeeYouTomorrow, koreanAudio(screen, kSeeYouTomorrow), koreanAudio(screen, kThisIsMyFriend));
+        screen.onWordTap(last);
+        EXPECT_EQ(AudioMng::sharedInstance().audioSegmentPlayer() != nullptr, row.plays) << row.name;
+        clock_.advance(0.15); // growing: the model holds the pulse's scale
+        const double scale = last->transform().m11();
+        if (row.plays)
+            EXPECT_NEAR(scale, 1 + 4 / last->bounds().width(), 1e-6) << row.name;
+        else
+            EXPECT_EQ(scale, 1) << row.name;
+        clock_.advance(0.6);
+        EXPECT_EQ(last->transform().m11(), 1) << row.name;
+    }
+}

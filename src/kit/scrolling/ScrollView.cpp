@@ -168,6 +168,18 @@ ScrollView::ScrollView(const QRectF &frame)
     verticalIndicator_ = makeIndicator();
 }
 
+void ScrollView::setIndicatorStyle(IndicatorStyle style)
+{
+    indicatorStyle_ = style;
+    QColor colour(0, 0, 0, 90);
+    if (style == IndicatorStyle::Black)
+        colour = QColor(0, 0, 0, 128);
+    else if (style == IndicatorStyle::White)
+        colour = QColor(255, 255, 255, 128);
+    horizontalIndicator_->setBackgroundColor(colour);
+    verticalIndicator_->setBackgroundColor(colour);
+}
+
 ScrollView::~ScrollView()
 {
     if (link_)

@@ -52,6 +52,10 @@ public:
     void setShowsHorizontalScrollIndicator(bool shows);
     bool showsVerticalScrollIndicator() const { return showsVertical_; }
     void setShowsVerticalScrollIndicator(bool shows);
+    // Dark indicators for light content, white ones for dark content.
+    enum class IndicatorStyle { Default, Black, White };
+    IndicatorStyle indicatorStyle() const { return indicatorStyle_; }
+    void setIndicatorStyle(IndicatorStyle style);
     // Shows the indicators for a moment (after a screen appears, to hint there is more).
     void flashScrollIndicators();
     // Whether an indicator is visible now (tests, drawing).
@@ -124,6 +128,7 @@ private:
     bool dragging_ = false;
     bool decelerating_ = false;
     bool indicatorsVisible_ = false;
+    IndicatorStyle indicatorStyle_ = IndicatorStyle::Default;
     bool touchStoppedScrolling_ = false;
     quint64 indicatorHideToken_ = 0;
     double decelerationRate_ = kDecelerationRateNormal;
