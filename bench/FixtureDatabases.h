@@ -4,7 +4,9 @@
 // written into "<folder>/resources", which becomes the app's resource folder. Log lines of the
 // opening stay out of the table; warnings still show.
 
+#include "AppServices.h"
 #include "store/MigrationManager.h"
+#include "store/MultiLang.h"
 #include "store/MigrationRunner.h"
 #include "store/StoreFixtures.h"
 #include "store/ZivSQLiteHelper.h"
@@ -61,3 +63,17 @@ inline bool useSampleCourse()
     });
     return true;
 }
+
+// The app as a learner finds it on the sample course: the services installed, a fresh data folder
+// under `folder` and the given mother and target languages. False when the course is not built.
+inline bool openSampleCourse(const QString &folder, qint64 mother, qint64 target)
+{
+    if (!useSampleCourse())
+        return false;
+    AppServices::install();
+    openFreshUserDatabase(folder);
+    MultiLang::setMotherLanguage(mother);
+    MultiLang::setTargetLanguage(target);
+    return true;
+}
+

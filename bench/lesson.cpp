@@ -62,12 +62,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir folder;
     gFolder = &folder;
-    if (!useSampleCourse())
+    if (!openSampleCourse(folder.path(), 1, 2))
         return 1;
-    AppServices::install();
-    openFreshUserDatabase(folder.path());
-    MultiLang::setMotherLanguage(1);
-    MultiLang::setTargetLanguage(2);
     UserManager::sharedManager().createProfileWithTargetLanguage(2, 1);
     for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11})
         ControllerManager::registerExerciseMaker(code, [](int type, const QVariantMap &item) {

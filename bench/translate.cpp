@@ -44,12 +44,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    if (!useSampleCourse())
+    if (!openSampleCourse(folder.path(), 1, 4))
         return 1;
-    AppServices::install();
-    openFreshUserDatabase(folder.path());
-    MultiLang::setMotherLanguage(1);
-    MultiLang::setTargetLanguage(4);
     UserManager::sharedManager().createProfileWithTargetLanguage(4, 1);
     CoachMark verbs = CoachMark::getCoachMarkById(5); // the verb hint shows once; the layout is measured
     verbs.setDone(true);

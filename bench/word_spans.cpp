@@ -47,12 +47,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    if (!useSampleCourse())
+    if (!openSampleCourse(folder.path(), 1, 14))
         return 1;
-    AppServices::install();
-    openFreshUserDatabase(folder.path());
-    MultiLang::setMotherLanguage(1);
-    MultiLang::setTargetLanguage(14);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     ZivSQLiteHelper::closeDatabase();

@@ -5,6 +5,8 @@
 #include "server/ServerTestSupport.h"
 #include "support/Screenshots.h"
 
+#include "ScreenInContainer.h"
+
 #include "lesson/CardShapeMasks.h"
 #include "lesson/CardShapeTables.h"
 #include "lesson/LessonViewController.h"
@@ -193,10 +195,8 @@ protected:
     void TearDown() override
     {
         screen_.reset();
-        container_.reset();
-        window_.reset();
+        placed_.reset();
         ControllerManager::sharedManager().resetForTesting();
-        kit::Device::setCurrent(Device::Phone);
         ServerTest::TearDown();
     }
     // The screen in a container, as the lesson places it, with `count` red cards side by side on
@@ -204,19 +204,10 @@ protected:
     ShapedScreen &place(Device device, int count, QSizeF cardSize = QSizeF(100, 80))
     {
         screen_.reset();
-        container_.reset();
-        window_.reset();
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        container_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(container_);
-        window_->makeKeyAndVisible();
+        placed_.reset();
         screen_ = std::make_shared<ShapedScreen>();
-        container_->addChildViewController(screen_);
-        screen_->view()->setFrame(container_->view()->bounds());
+        placed_.place(screen_, device);
         screen_->view()->setBackgroundColor(kGround);
-        container_->view()->addSubview(screen_->view());
-        screen_->didMoveToParentViewController(container_.get());
         cards_.clear();
         for (int i = 0; i < count; ++i) {
             auto *card = new kit::View(QRectF(QPointF(20 + i * (cardSize.width() + 20), 100), cardSize));
@@ -251,8 +242,7 @@ protected:
 
     static inline const QColor kGround{40, 40, 48};
     static inline const QColor kCard{220, 30, 30};
-    std::unique_ptr<kit::Window> window_;
-    kit::ViewController::Ptr container_;
+    ScreenInContainer placed_;
     std::shared_ptr<ShapedScreen> screen_;
     QList<kit::View *> cards_;
 };
@@ -379,7 +369,7 @@ TEST_F(ShapedCards, TheBorderIsAWhiteRingTwoPointsWideOnAPhoneAndFourOnAPad)
         screen.loadKidsOptionViews(cards_, true);
         screen.showViews(cards_);
         clock_.advance(1.2);
-        const QImage image = window_->renderImage();
+        const QImage image = placed_.window->renderImage();
         kit::View *card = cards_.first();
         // The option's left edge is straight up at x = 0 between 1.7 and 92.2 points down.
         EXPECT_EQ(pixel(image, card, QPointF(1, 50)), QColor(Qt::white));

@@ -5,6 +5,8 @@
 #include "server/ServerTestSupport.h"
 #include "support/MediaFixtures.h"
 
+#include "ScreenInContainer.h"
+
 #include "lesson/LessonViewController.h"
 #include "settings/records/BugReport.h"
 #include "shell/CoachMarkView.h"
@@ -42,41 +44,30 @@ protected:
     void TearDown() override
     {
         screen_.reset();
-        container_.reset();
-        window_.reset();
+        placed_.reset();
         ControllerManager::sharedManager().resetForTesting();
-        kit::Device::setCurrent(kit::Device::Class::Phone);
         ServerTest::TearDown();
     }
     // The screen as the container places it: child first, then its view in the container's.
     CountingExercise &place(kit::Device::Class device = kit::Device::Class::Phone)
     {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        container_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(container_);
-        window_->makeKeyAndVisible();
         screen_ = std::make_shared<CountingExercise>();
         screen_->setQuizType(1);
         screen_->setQuizItem({{"id", "7"}, {"word_id", "1001"}, {"quiz_type", "1"}, {"other_word_list", "1002,,1003"}, {"b", "0"}});
         screen_->setCategoryId(3);
         screen_->setLessonId(31);
-        container_->addChildViewController(screen_);
-        screen_->view()->setFrame(QRectF(0, 0, 300, 465));
-        container_->view()->addSubview(screen_->view());
-        screen_->didMoveToParentViewController(container_.get());
+        placed_.place(screen_, device, QRectF(0, 0, 300, 465));
         return *screen_;
     }
     int hintsShown() const
     {
         int count = 0;
-        for (kit::View *view : container_->view()->subviews())
+        for (kit::View *view : placed_.container->view()->subviews())
             count += qobject_cast<CoachMarkView *>(view) != nullptr;
         return count;
     }
 
-    std::unique_ptr<kit::Window> window_;
-    kit::ViewController::Ptr container_;
+    ScreenInContainer placed_;
     std::shared_ptr<CountingExercise> screen_;
 };
 
@@ -110,21 +101,21 @@ TEST_F(ExerciseScreenBase, ItsButtonsGoOnTheContainersViewByDevice)
         EXPECT_EQ(screen.shouldShowPhonetic(), row.phonetic) << row.name;
         EXPECT_EQ(bool(screen.phoneticButton()), row.phonetic) << row.name;
         ASSERT_TRUE(screen.bugReportButton()) << row.name;
-        EXPECT_EQ(screen.bugReportButton()->superview(), container_->view()) << row.name;
+        EXPECT_EQ(screen.bugReportButton()->superview(), placed_.container->view()) << row.name;
         EXPECT_EQ(screen.bugReportButton()->frame(), row.flag) << row.name;
         EXPECT_EQ(screen.bugReportButton()->alpha(), 0) << row.name;
         if (row.phonetic) {
             const bool isPad = row.device == kit::Device::Class::Pad;
             const double width = isPad ? 100 : 60;
-            EXPECT_EQ(screen.phoneticButton()->superview(), container_->view()) << row.name;
+            EXPECT_EQ(screen.phoneticButton()->superview(), placed_.container->view()) << row.name;
             EXPECT_EQ(screen.phoneticButton()->frame(),
-                      QRectF(container_->view()->bounds().width() - width - 5, isPad ? -4 : 2, width, isPad ? 60 : 40))
+                      QRectF(placed_.container->view()->bounds().width() - width - 5, isPad ? -4 : 2, width, isPad ? 60 : 40))
                 << row.name;
             EXPECT_TRUE(screen.phoneticButton()->isSelected()) << row.name << ": phonetic until the learner turns it off";
         }
         screen_.reset();
-        container_.reset();
-        window_.reset();
+        placed_.container.reset();
+        placed_.window.reset();
     }
 }
 
@@ -151,7 +142,7 @@ TEST_F(ExerciseScreenBase, TheAlphabetHintShowsOnAnAnimatedAppearanceUntilItIsDo
     screen.viewDidAppear(true);
     ASSERT_EQ(hintsShown(), 1);
     clock_.advance(1);
-    kit::testing::Driver(*window_).tap(screen.phoneticButton());
+    kit::testing::Driver(*placed_.window).tap(screen.phoneticButton());
     clock_.advance(2);
     EXPECT_EQ(screen.toggles, 1) << "completing the hint switches the display once";
     EXPECT_TRUE(CoachMark::getCoachMarkById(1).done());
@@ -205,8 +196,8 @@ TEST_F(ExerciseScreenBase, ABugReportNamesWhereTheExerciseRan)
         EXPECT_EQ(report.difficultyLevel(), 2) << row.name;
         EXPECT_FALSE(report.screenshot().isNull()) << row.name;
         screen_.reset();
-        container_.reset();
-        window_.reset();
+        placed_.container.reset();
+        placed_.window.reset();
     }
 }
 

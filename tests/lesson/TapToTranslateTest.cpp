@@ -5,6 +5,8 @@
 #include "server/ContentServerTest.h"
 #include "support/Screenshots.h"
 
+#include "ScreenInContainer.h"
+
 #include "lesson/LessonViewController.h"
 #include "lesson/TranslateButtons.h"
 #include "shell/CoachMarkView.h"
@@ -106,33 +108,23 @@ protected:
     void TearDown() override
     {
         screen_.reset();
-        container_.reset();
-        window_.reset();
+        placed_.reset();
         ControllerManager::sharedManager().resetForTesting();
-        kit::Device::setCurrent(kit::Device::Class::Phone);
         ContentServerTest::TearDown();
     }
     QuestionExercise &place(kit::Device::Class device = kit::Device::Class::Phone)
     {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        container_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(container_);
-        window_->makeKeyAndVisible();
         screen_ = std::make_shared<QuestionExercise>();
         screen_->setQuizType(1);
         screen_->setQuizItem({{"id", "7"}, {"word_id", "913"}, {"quiz_type", "1"}, {"other_word_list", ""}, {"b", "0"}});
-        container_->addChildViewController(screen_);
-        screen_->view()->setFrame(container_->view()->bounds());
-        container_->view()->addSubview(screen_->view());
-        screen_->didMoveToParentViewController(container_.get());
+        placed_.place(screen_, device);
         return *screen_;
     }
     // Coach marks pointing at a word button (the alphabet hint points at the phonetic toggle).
     int coachMarksShown() const
     {
         int count = 0;
-        for (kit::View *view : container_->view()->subviews())
+        for (kit::View *view : placed_.container->view()->subviews())
             if (auto *hint = qobject_cast<CoachMarkView *>(view))
                 count += hint->targetView() && hint->targetView()->superview() == screen_->question;
         return count;
@@ -144,8 +136,7 @@ protected:
         mark.saveObject();
     }
 
-    std::unique_ptr<kit::Window> window_;
-    kit::ViewController::Ptr container_;
+    ScreenInContainer placed_;
     std::shared_ptr<QuestionExercise> screen_;
 };
 
@@ -321,7 +312,7 @@ TEST_F(TapToTranslate, DictionaryTooltipListsTheTranslationsUnderTheWord)
     hola->sendActionsForControlEvents(kit::Control::TouchUpInside);
     kit::View *background = screen.translationsTooltipBackground();
     ASSERT_TRUE(background);
-    EXPECT_EQ(background->superview(), container_->view());
+    EXPECT_EQ(background->superview(), placed_.container->view());
     clock_.advance(0.4);
     EXPECT_EQ(background->alpha(), 1);
     QStringList lines;
@@ -332,11 +323,11 @@ TEST_F(TapToTranslate, DictionaryTooltipListsTheTranslationsUnderTheWord)
     // Centred under the word, never nearer than 10 points to the left edge.
     kit::View *tooltip = background->subviews().front();
     EXPECT_GE(tooltip->frame().left(), 10);
-    const QRectF word = IOUtilities::getAbsoluteFrameInView(hola->titleLabel(), container_->view());
+    const QRectF word = IOUtilities::getAbsoluteFrameInView(hola->titleLabel(), placed_.container->view());
     EXPECT_NEAR(tooltip->frame().top(), std::round(word.bottom() + 3), 0.5);
 
     // A tap on the dimmed background closes it.
-    kit::testing::Driver(*window_).tap(QPointF(5, container_->view()->bounds().height() - 5));
+    kit::testing::Driver(*placed_.window).tap(QPointF(5, placed_.container->view()->bounds().height() - 5));
     clock_.advance(0.5);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(screen.translationsTooltipBackground());
@@ -379,7 +370,7 @@ TEST_F(TapToTranslate, ConjugationTooltipShowsThreeTensesWithoutTheFifthForm)
         clock_.advance(0.4);
         EXPECT_EQ(background->alpha(), 1) << row.name;
         kit::View *tooltip = background->subviews().front();
-        const QSizeF screenSize = container_->view()->bounds().size();
+        const QSizeF screenSize = placed_.container->view()->bounds().size();
         if (row.device == kit::Device::Class::Pad) {
             EXPECT_EQ(tooltip->frame().size(), QSizeF(550, 330)) << row.name;
             EXPECT_GE(tooltip->frame().left(), 20) << row.name;
@@ -453,7 +444,7 @@ TEST_P(TapToTranslateShots, QuestionsAndTooltips)
         ControllerManager::setPhonetic(scene.phonetic);
         QuestionExercise &screen = place(shot.device);
         screen.view()->setBackgroundColor(QColor(46, 92, 197));
-        screen.question->setFrame(QRectF(10, 60, container_->view()->bounds().width() - 20, 80));
+        screen.question->setFrame(QRectF(10, 60, placed_.container->view()->bounds().width() - 20, 80));
         screen.lay(scene.sentence);
         if (scene.open) {
             screen.setLessonDictionaryWords(QList<LessonDictionaryWord>{entry({QStringLiteral("where")}), entry({QStringLiteral("is")}),
@@ -464,7 +455,7 @@ TEST_P(TapToTranslateShots, QuestionsAndTooltips)
             screen.word(QString::fromUtf8(scene.open))->sendActionsForControlEvents(kit::Control::TouchUpInside);
         }
         clock_.advance(1);
-        EXPECT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("translate_%1_%2").arg(QLatin1String(scene.name), QLatin1String(shot.name)))));
+        EXPECT_TRUE(placed_.window->renderImage().save(screenshotPath(QStringLiteral("translate_%1_%2").arg(QLatin1String(scene.name), QLatin1String(shot.name)))));
         ControllerManager::setPhonetic(false);
     }
 }
