@@ -11,6 +11,7 @@
 #include "server/ABTest.h"
 #include "server/Installation.h"
 #include "server/InstallationAnalytics.h"
+#include "exercises/ExerciseScreens.h"
 #include "lesson/MainLessonViewController.h"
 #include "periodic/PeriodicLessonCompleteViewController.h"
 #include "periodic/PeriodicLessonController.h"
@@ -82,6 +83,8 @@ void AppServices::install()
     MainLessonViewController::setPeriodicLessonEnd(
         {[] { return std::static_pointer_cast<LessonCompleteViewController>(std::make_shared<PeriodicLessonCompleteViewController>()); },
          [](int type) { PeriodicLessonController::setCompletedLessonWithType(type); }});
+    // Each quiz page's exercise screen by its type code.
+    ExerciseScreens::registerMakers();
     // The flag of an exercise opens the report form over the page's exercise area.
     LessonViewController::setBugReportFormPresenter([](LessonViewController &, kit::ViewController &container, const BugReport &report) {
         auto *page = qobject_cast<MainLessonViewController *>(&container);

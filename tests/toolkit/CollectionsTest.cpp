@@ -114,6 +114,29 @@ TEST(Shuffle, ChildsArePermutedAlikeUpToTheShortest)
     EXPECT_GT(orders.size(), 12); // of 24 permutations
 }
 
+TEST(Shuffle, ScriptedSourceFixesEveryDraw)
+{
+    // Forward Fisher-Yates: step i swaps i with i + draw. The script answers draws in order; a value
+    // out of range counts as 0; clearing the source brings the shared generator back.
+    QList<qsizetype> script{2, 0, 5, 0};
+    QList<qsizetype> bounds;
+    IOUtilities::setRandomSource([&](qsizetype bound) {
+        bounds << bound;
+        return script.isEmpty() ? 0 : script.takeFirst();
+    });
+    QStringList words{S("a"), S("b"), S("c"), S("d")};
+    IOUtilities::shuffle(words);
+    EXPECT_EQ(words, (QStringList{S("c"), S("b"), S("a"), S("d")}));
+    // The last step has one choice and asks nothing.
+    EXPECT_EQ(bounds, (QList<qsizetype>{4, 3, 2}));
+    EXPECT_EQ(IOUtilities::getRandomNumberBelow(1), 0);
+    IOUtilities::setRandomSource({});
+    QSet<qsizetype> seen;
+    for (int i = 0; i < 200; ++i)
+        seen << IOUtilities::getRandomNumberBelow(4);
+    EXPECT_EQ(seen, (QSet<qsizetype>{0, 1, 2, 3}));
+}
+
 TEST(Shuffle, ChildsInVariants)
 {
     QVariantList arrays{QStringList{S("x"), S("y"), S("z")}, QVariantList{1, 2, 3}};

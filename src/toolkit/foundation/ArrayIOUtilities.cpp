@@ -5,10 +5,26 @@
 
 namespace IOUtilities {
 
-qsizetype detail::randomBelow(qsizetype n)
+namespace {
+RandomSource &randomSource()
 {
+    static RandomSource source;
+    return source;
+}
+} // namespace
+
+void setRandomSource(RandomSource source) { randomSource() = std::move(source); }
+
+qsizetype getRandomNumberBelow(qsizetype bound)
+{
+    if (bound <= 1)
+        return 0;
+    if (const RandomSource &source = randomSource()) {
+        const qsizetype value = source(bound);
+        return value >= 0 && value < bound ? value : 0;
+    }
     // The distribution rejects out-of-range draws, so every value is equally likely.
-    std::uniform_int_distribution<qsizetype> distribution(0, n - 1);
+    std::uniform_int_distribution<qsizetype> distribution(0, bound - 1);
     return distribution(*QRandomGenerator::global());
 }
 

@@ -16,9 +16,16 @@
 // shuffled answer tokens. Stateless.
 namespace IOUtilities {
 
+// Every random draw of the exercises (shuffled tokens, the distractor word, the missing word) comes
+// from here. Tests fix the draws with a source that answers a whole number below `bound`; a value
+// outside 0..bound-1 counts as 0. An empty source goes back to the shared generator.
+using RandomSource = std::function<qsizetype(qsizetype bound)>;
+void setRandomSource(RandomSource source);
+// A uniform, unbiased random whole number below bound (bound > 0); 0 for a smaller bound.
+qsizetype getRandomNumberBelow(qsizetype bound);
+
 namespace detail {
-// A uniform, unbiased random whole number below n (n > 0).
-qsizetype randomBelow(qsizetype n);
+inline qsizetype randomBelow(qsizetype n) { return getRandomNumberBelow(n); }
 QString describe(const QVariant &value);
 inline QString describe(const QString &value) { return value; }
 template <class T>

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "exercises/TokenExerciseViewController.h"
+
+#include <QRectF>
+
+namespace kit {
+class Button;
+class Label;
+}
+
+// The word-token translation exercise (type code 1): the learner reads a word or sentence in one
+// language and builds its translation from word tokens, the answer's words shuffled with the words
+// of a neighbouring content word. The first-run tutorial runs it too: there the tokens keep the
+// sentence order, nothing plays on appearance and the tutorial reads the question's word frames.
+class LessonT1ViewController : public TokenExerciseViewController
+{
+    Q_OBJECT
+public:
+    LessonT1ViewController();
+
+    // ---- The words ----
+    // The expected answer's and the distractor's words, in their order, before shuffling.
+    const QStringList &initialSolutionTextWords() const { return initialSolutionTextWords_; }
+    const QStringList &initialSolutionPhoneticWords() const { return initialSolutionPhoneticWords_; }
+    const QStringList &initialOtherTextWords() const { return initialOtherTextWords_; }
+    const QStringList &initialOtherPhoneticWords() const { return initialOtherPhoneticWords_; }
+    // The token lists (text form, then the phonetic form of a target-language answer) and the one
+    // in use; a token's index is its place in the one in use.
+    const QList<QStringList> &tokensWords() const { return tokensWords_; }
+    const QStringList &tokensTextWords() const { return tokensTextWords_; }
+
+    // Side space left and right of a token's text and the token height, for the device.
+    static double tokenSideSpaceForDevice();
+    static double tokenHeightForDevice();
+    double tokenSideSpace() const override { return tokenSideSpace_; }
+    double tokenHeight() const override { return tokenHeight_; }
+
+    // ---- Hooks ----
+    void viewDidLoad() override;
+    void loadView() override;
+    void loadData() override;
+    void loadViews() override;
+    void updateViewsAnimated(bool animated) override;
+    void updateQuizData() override;
+
+    // ---- Board ----
+    int numberOfTokenButtonsAtLocation(int location) override;
+    QString textForTokenButton(TokenButton *token) override;
+    std::optional<QSizeF> sizeForTokenAtIndex(int index, int location) override;
+    std::optional<QColor> backgroundColorForTokenPlaceholderViewsAtLocation(int location) override;
+    std::optional<bool> shouldMoveToTargetTokenButton(TokenButton *token) override;
+    void didMoveTokenButton(TokenButton *token, int location, bool isAtLeastOne, bool isLast, bool isAuto) override;
+    void didTapTokenButton(TokenButton *token) override;
+    void willMoveTokenButton(TokenButton *token) override;
+
+    // ---- Hint wiggle: the source tokens pulse from 3 s after the page is shown until one moves ----
+    void createWiggle();
+    void stopWiggle();
+
+    // ---- For the first-run tutorial ----
+    kit::Label *getTargetWordsContainer() const;
+    QList<TokenButton *> getTokenButtons() const;
+    // Where the word stands in the question's word buttons (in the button's coordinates), and
+    // the word drawn clear there; a null rect when no button shows it.
+    QRectF getFrameOfWord(const QString &word);
+    QRectF getFrameOfWord(const QString &word, bool entirely, kit::Button *button);
+    // The word's range in the label's text: the word itself, or with `entirely` false up to the
+    // next blank (else the next ".", else the end). Empty when the text lacks it.
+    static std::pair<qsizetype, qsizetype> getRangeOfWord(const QString &word, bool entirely, const kit::Label *label);
+
+protected:
+    TokenCheck tokenCheck() const override;
+    const QList<QStringList> &tokenLists() const override { return tokensWords_; }
+    const QStringList &tokensInUse() const override { return tokensTextWords_; }
+    // Builds the token lists (T1's loading steps shared with the listening exercise).
+    void loadTokenWords();
+    // The page has no words to build from: it can only be continued.
+    bool hasNothingToAnswer() const { return tokensTextWords_.isEmpty(); }
+
+private:
+    double tokenSideSpace_ = 0;
+    double tokenHeight_ = 0;
+    QStringList initialSolutionTextWords_;
+    QStringList initialSolutionPhoneticWords_;
+    QStringList initialOtherTextWords_;
+    QStringList initialOtherPhoneticWords_;
+    QList<QStringList> tokensWords_;
+    QStringList tokensTextWords_;
+};

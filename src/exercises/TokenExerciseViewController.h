@@ -1,0 +1,214 @@
+#pragma once
+
+#include "lesson/LessonViewController.h"
+#include "lesson/TokensViewControllerDataSource.h"
+#include "lesson/TokensViewControllerDelegate.h"
+#include "speech/SoundPlayButton.h"
+#include "speech/SoundPlayButtonDelegate.h"
+#include "toolkit/labels/DefaultLabel.h"
+
+#include "kit/foundation/Clock.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSizeF>
+#include <QStringList>
+#include <limits>
+#include <memory>
+
+class SolutionValidator;
+class TokenButton;
+class TokensViewController;
+namespace kit {
+class View;
+}
+
+// What the four token exercises share: the quiz word in both languages, the question label with its
+// sound button, the answer and source areas of a token board, and the check. The check freezes the
+// board, judges the answer tokens with the answer validator, tells the container, colours the
+// tokens unit by unit and, for an answer that was not exact, slides the expected answer in as a new
+// row of tokens over the learner's, which shrinks and fades below it. Each exercise says in its
+// TokenCheck how its answer string, solution and follow-up differ. Main thread only.
+class TokenExerciseViewController : public LessonViewController,
+                                    public SoundPlayButtonDelegate,
+                                    public TokensViewControllerDataSource,
+                                    public TokensViewControllerDelegate
+{
+    Q_OBJECT
+public:
+    // A word found in neither word list of a token.
+    static constexpr qint32 kNotFound = std::numeric_limits<qint32>::max();
+    // Languages whose answers get no distractor words (Chinese, Japanese, Korean) and the one whose
+    // answers are written without blanks.
+    static constexpr qint64 kChinese = 20;
+    static constexpr qint64 kJapanese = 17;
+    static constexpr qint64 kKorean = 14;
+
+    // How an exercise's check differs from the others.
+    struct TokenCheck
+    {
+        enum class Answer {
+            // Every answer token's text followed by a blank (none for a Japanese answer).
+            WordsWithBlanks,
+            // The first answer token's text alone.
+            FirstToken,
+            // The answer tokens' texts with nothing between them.
+            Joined,
+        };
+        int quizType = 1;
+        Answer answer = Answer::WordsWithBlanks;
+        // An exact answer continues by itself in the first-run tutorial too.
+        bool autoContinueInTutorial = false;
+        // The word's audio may follow the check (see evaluateUserInput).
+        bool wordAudioAfterCheck = true;
+    };
+
+    TokenExerciseViewController();
+    ~TokenExerciseViewController() override;
+
+    // ---- Views ----
+    SoundPlayButton *soundPlayButton() const { return soundPlayButton_; }
+    DefaultLabel *defaultLabelQuestion() const { return defaultLabelQuestion_; }
+    // The answer area and the source area of the board.
+    kit::View *viewTarget() const { return viewTarget_; }
+    kit::View *viewSource() const { return viewSource_; }
+    TokensViewController *tokensViewController() const { return tokensViewController_.get(); }
+
+    // ---- The quiz word ----
+    qint32 wordId() const { return wordId_; }
+    QString motherText() const { return motherText_; }
+    QString motherPhonetic() const { return motherPhonetic_; }
+    QString targetText() const { return targetText_; }
+    QString targetPhonetic() const { return targetPhonetic_; }
+    QString questionText() const { return questionText_; }
+    QString solutionText() const { return solutionText_; }
+    // "lesson_<target tag>/<audio>".
+    QString audioFilePath() const { return audioFilePath_; }
+    // The target language when the quiz is reversed, else the mother language.
+    qint64 answerLanguage() const;
+    // The answer reads right to left: a mother-language answer in a right-to-left language, or a
+    // target-language one in a right-to-left script that is not shown romanised.
+    bool isAnswerRTL() const;
+
+    // ---- The check ----
+    // The expected answer cut into the units one token shows.
+    const QStringList &solutionWords() const { return solutionWords_; }
+    // The answer tokens at the check, in answer order.
+    QList<TokenButton *> targetTokenButtons() const;
+    // The first answer position whose token differs from its unit; -1 when none.
+    qint32 currentTransformingTokenButtonIndex() const { return currentTransformingTokenButtonIndex_; }
+    // The solution row's wrapper of the learner's tokens, and the expected answer's new tokens.
+    kit::View *solutionRowView() const { return solutionRowView_; }
+    QList<TokenButton *> solutionTokenButtons() const;
+
+    // Freezes the board, records the answer string, judges it and reports to the container once;
+    // then colours the answer and, unless it was exact, shows the solution row. The word's audio
+    // plays after the container's feedback when the page did not play it on appearance.
+    void evaluateUserInput(CheckCompletion completion) override;
+    bool getTolerance() const override { return answerTolerance_; }
+    // The phonetic button: switches the question and, in a reversed quiz, the tokens' script.
+    void phonetic() override;
+
+    // ---- Audio ----
+    void didTapSoundPlayButtonWithSpeed(int speed) override;
+    // The word's audio through the container at speed 0 (normal) or 1 (slow).
+    void playQuestionSoundWithSpeed(int speed);
+
+    // ---- Steps ----
+    // Question, solution and the tap-to-translate sentence for the current direction and script.
+    virtual void updateQuizData();
+    // Word buttons for the question over its label.
+    void updateTranslations();
+    // Right-to-left answers are laid out and animated from the right.
+    virtual void updateTokensAlignmentAndAnimationDirection();
+    // A token for the text: its width in the board's font plus the side space on each side, and the
+    // token height.
+    QSizeF getSizeForTokenText(const QString &text) const;
+    virtual double tokenSideSpace() const = 0;
+    virtual double tokenHeight() const = 0;
+
+    // ---- Board answers every token exercise gives alike ----
+    bool shouldReplaceTokenButtons() override;
+    void reloadTextForTokenButton(TokenButton *token) override;
+
+protected:
+    virtual TokenCheck tokenCheck() const = 0;
+    // The token lists: the text form's first, the phonetic form's second when there is one; the one
+    // in use and its words.
+    virtual const QList<QStringList> &tokenLists() const = 0;
+    virtual const QStringList &tokensInUse() const = 0;
+    // What the validator compares with; T1's own by default.
+    virtual QString checkSolutionText() const;
+    virtual QString checkSolutionPhonetic() const;
+    // The units the answer tokens are compared with, set when the outcome arrives.
+    virtual QStringList checkSolutionUnits() const;
+    // The unit an answer position is compared with.
+    virtual qsizetype solutionUnitIndexForAnswerPosition(qsizetype position) const { return position; }
+    // The check's display has ended (after the first pass, or after the solution row's slide).
+    virtual void checkDisplayDidEnd() {}
+    // After the phonetic toggle: the question label and its word buttons.
+    virtual void refreshQuestion();
+    // Whether the phonetic toggle may change the tokens (a reversed quiz).
+    virtual void reloadTokensAfterPhoneticToggle();
+
+    // ---- Loading ----
+    // The word id and direction from the item, the word in both languages, its audio name.
+    void loadWordData();
+    // The quiz word's id plus 1 to 4.
+    qint32 drawOtherWordId() const;
+    // The full path of a word's lesson audio in the target language; null without one.
+    QString targetAudioFullPath(qint32 wordId) const;
+    // "text" or "phonetic" of a word in the answer language; empty without a single row.
+    QString answerLanguageWordField(qint32 wordId, const QString &field) const;
+    // ---- Views ----
+    // The question row (sound button and label) and the two areas laid out for the device in the
+    // screen's view, as the exercise's layout gives them.
+    void buildQuestionAndAreas();
+    // Sound button, area rounding and a new board with the flowing word-token settings.
+    void setUpSoundButtonAndBoard(double cornerRadius);
+    // The token board's font: light, 26 points on a pad, 20 on a phone.
+    static QFont wordTokenFont();
+    // Plays the token's word in the solution's or the other word's audio.
+    void playAudioSegmentForTokenButton(TokenButton *token);
+    // The token's word found in the answer's or the distractor's words, written into its position.
+    void fillWordAudioFields(TokenButton *token, const QString &word, const QStringList &solutionText,
+                             const QStringList &solutionPhonetic, const QStringList &otherText,
+                             const QStringList &otherPhonetic, bool phoneticReference) const;
+    // Logs "Bug: <class>: <operation>" and lets the learner continue: for a page without anything
+    // to answer.
+    void continueWithoutExercise(const QString &operation);
+
+    void setQuestionText(const QString &text) { questionText_ = text; }
+    void setSolutionText(const QString &text) { solutionText_ = text; }
+
+    QPointer<SoundPlayButton> soundPlayButton_;
+    QPointer<DefaultLabel> defaultLabelQuestion_;
+    QPointer<kit::View> viewTarget_;
+    QPointer<kit::View> viewSource_;
+    std::shared_ptr<TokensViewController> tokensViewController_;
+
+private:
+    enum class Pass { First, Second, Wrong };
+    void onOutcome(int outcome, const CheckCompletion &completion);
+    void colourAnswer(Pass pass);
+    void showSolutionRow(bool shake);
+    void slideSolutionRow(double rowHeight, double solutionHeight);
+    QString answerString() const;
+
+    qint32 wordId_ = 0;
+    QString motherText_;
+    QString motherPhonetic_;
+    QString targetText_;
+    QString targetPhonetic_;
+    QString questionText_;
+    QString solutionText_;
+    QString audioFilePath_;
+
+    QStringList solutionWords_;
+    QList<QPointer<TokenButton>> targetTokenButtons_;
+    QList<QPointer<TokenButton>> solutionTokenButtons_;
+    QPointer<kit::View> solutionRowView_;
+    qint32 currentTransformingTokenButtonIndex_ = -1;
+    bool answerTolerance_ = false;
+    std::unique_ptr<SolutionValidator> validator_;
+};
