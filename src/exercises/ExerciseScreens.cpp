@@ -1,7 +1,6 @@
 #include "exercises/ExerciseScreens.h"
 
 #include "exercises/LessonT1ViewController.h"
-#include "shell/ControllerManager.h"
 
 #include <memory>
 
@@ -18,13 +17,26 @@ ControllerManager::ExerciseMaker makerOf()
     };
 }
 
-constexpr int kCodes[] = {1};
+// Type codes: 0 P, 1 T1, 2 T2, 3 Q, 4 R, 5 L1, 6 F, 7 D, 9 W1, 10 C1, 11 L2.
+constexpr int kCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11};
 
 } // namespace
 
+ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
+{
+    switch (code) {
+    case 1:
+        return makerOf<LessonT1ViewController>();
+    default:
+        return {};
+    }
+}
+
 void ExerciseScreens::registerMakers()
 {
-    ControllerManager::registerExerciseMaker(1, makerOf<LessonT1ViewController>());
+    for (int code : kCodes)
+        if (ControllerManager::ExerciseMaker maker = makerFor(code))
+            ControllerManager::registerExerciseMaker(code, std::move(maker));
 }
 
 void ExerciseScreens::unregisterMakers()

@@ -1,0 +1,145 @@
+#pragma once
+
+// One exercise page of the sample course, run as a lesson runs it: a real lesson container on a
+// window of the chosen device, whose factory makes the screen under test with the test's quiz item,
+// at virtual time with silent audio of true durations. Every random draw answers 0 unless a test
+// scripts it, so shuffles keep their order and the distractor is the next word.
+
+#include "store/StoreTestSupport.h"
+
+#include "exercises/ExerciseScreens.h"
+#include "lesson/MainLessonViewController.h"
+#include "progress/LearningUnitLog.h"
+#include "server/UserManager.h"
+#include "shell/ControllerManager.h"
+#include "speech/AudioMng.h"
+#include "store/MultiLang.h"
+#include "toolkit/foundation/ArrayIOUtilities.h"
+
+#include "kit/foundation/Device.h"
+#include "kit/media/AudioDevices.h"
+#include "kit/testing/VirtualClock.h"
+#include "kit/views/Window.h"
+
+#include <QList>
+#include <QVariantMap>
+#include <memory>
+
+namespace exercisetest {
+
+inline constexpr qint64 kEnglish = 1;
+inline constexpr qint64 kGerman = 2;
+inline constexpr qint64 kSpanish = 4;
+inline constexpr qint64 kFrench = 5;
+inline constexpr qint64 kKorean = 14;
+inline constexpr qint64 kJapanese = 17;
+inline constexpr qint64 kAmerican = 19;
+inline constexpr qint64 kArabic = 22;
+
+// A quiz item as the factory hands it on.
+inline QVariantMap quizItem(int wordId, bool reversed, int quizType = 1)
+{
+    return QVariantMap{{QStringLiteral("id"), 1},
+                       {QStringLiteral("word_id"), wordId},
+                       {QStringLiteral("quiz_type"), quizType},
+                       {QStringLiteral("other_word_list"), QString()},
+                       {QStringLiteral("b"), reversed}};
+}
+
+class ExercisePage : public storetest::MigratedStoreTest
+{
+protected:
+    // Declared first, so it is gone last.
+    kit::testing::VirtualClock clock_{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
+
+    bool onSampleCourse() const override { return true; }
+
+    void SetUp() override
+    {
+        storetest::MigratedStoreTest::SetUp();
+        kit::AudioDevices::setEnabled(false);
+        manager().resetForTesting();
+        UserManager::sharedManager().reset();
+        setLanguages(kEnglish, kSpanish);
+        draws_.clear();
+        IOUtilities::setRandomSource([this](qsizetype) { return draws_.isEmpty() ? 0 : draws_.takeFirst(); });
+        ExerciseScreens::registerMakers();
+    }
+
+    void TearDown() override
+    {
+        clock_.advance(30);
+        container_.reset();
+        manager().resetForTesting();
+        root_.reset();
+        window_.reset();
+        clock_.advance(1);
+        ExerciseScreens::unregisterMakers();
+        IOUtilities::setRandomSource({});
+        UserManager::sharedManager().reset();
+        AudioMng::sharedInstance().stopAudio();
+        kit::AudioDevices::setEnabled(true);
+        kit::Device::setCurrent(kit::Device::Class::Phone);
+        storetest::MigratedStoreTest::TearDown();
+    }
+
+    static ControllerManager &manager() { return ControllerManager::sharedManager(); }
+
+    void setLanguages(qint64 mother, qint64 target)
+    {
+        MultiLang::setMotherLanguage(mother);
+        MultiLang::setTargetLanguage(target);
+        ControllerManager::updatePhonetic();
+    }
+
+    // The next random draws, in order; every draw after them answers 0.
+    void scriptDraws(const QList<qsizetype> &draws) { draws_ = draws; }
+
+    // Shows the exercise of `code` with `item` on the first page of the sample course's lesson 11
+    // and lets its entrance finish. Null when the factory made no screen of that class.
+    template <class Screen>
+    Screen *show(int code, const QVariantMap &item, kit::Device::Class device = kit::Device::Class::Phone)
+    {
+        kit::Device::setCurrent(device);
+        window_ = std::make_unique<kit::Window>(device);
+        root_ = std::make_shared<kit::ViewController>();
+        window_->setRootViewController(root_);
+        window_->makeKeyAndVisible();
+        manager().setRootViewController(root_);
+        attempt_ = std::make_shared<LearningUnitLog>();
+        attempt_->setTargetLanguage(MultiLang::getTargetLanguage());
+        attempt_->setUnitId(QStringLiteral("11"));
+        manager().setCurrentLearningUnitLog(attempt_);
+        // Whatever type the lesson's first quiz has, the page shows the screen under test.
+        const ControllerManager::ExerciseMaker made = makerFor(code);
+        for (int other : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11})
+            ControllerManager::registerExerciseMaker(other, [made, code, item](int, const QVariantMap &) { return made(code, item); });
+        container_ = std::make_shared<MainLessonViewController>();
+        container_->setCategoryLessonId(1, 11, true);
+        container_->setLessonIndex(1);
+        root_->presentViewController(container_, true);
+        clock_.advance(2);
+        return qobject_cast<Screen *>(container_->lessonViewController());
+    }
+
+    MainLessonViewController *container() const { return container_.get(); }
+    kit::Window *window() const { return window_.get(); }
+
+    // Taps the container's button: Check, or Continue after a check.
+    void tapButton()
+    {
+        ASSERT_TRUE(container_);
+        container_->onContinueTap(container_->buttonContinue());
+    }
+
+private:
+    static ControllerManager::ExerciseMaker makerFor(int code) { return ExerciseScreens::makerFor(code); }
+
+    QList<qsizetype> draws_;
+    std::unique_ptr<kit::Window> window_;
+    kit::ViewController::Ptr root_;
+    std::shared_ptr<MainLessonViewController> container_;
+    std::shared_ptr<LearningUnitLog> attempt_;
+};
+
+} // namespace exercisetest
