@@ -1,5 +1,6 @@
 #include "exercises/ExerciseScreens.h"
 
+#include "exercises/LessonL1ViewController.h"
 #include "exercises/LessonT1ViewController.h"
 
 #include <memory>
@@ -27,6 +28,8 @@ ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
     switch (code) {
     case 1:
         return makerOf<LessonT1ViewController>();
+    case 5:
+        return makerOf<LessonL1ViewController>();
     default:
         return {};
     }

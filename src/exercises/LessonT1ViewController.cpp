@@ -120,7 +120,7 @@ void LessonT1ViewController::loadViews()
 {
     TokenExerciseViewController::loadViews();
     if (MainLessonViewController *container = mainLessonViewController())
-        container->defaultLabelTitle()->setText(MultiLang::localizedStringForKey(QStringLiteral("LESSON_T1_TITLE")));
+        container->defaultLabelTitle()->setText(MultiLang::localizedStringForKey(titleKey()));
     if (IOUtilitiesGlobals::isPhone4()) {
         IOUtilities::decrementAttribute(viewTarget(), IOUtilities::FrameHeight, 30);
         IOUtilities::decrementAttribute(viewSource(), IOUtilities::FrameY, 30);
@@ -131,6 +131,8 @@ void LessonT1ViewController::loadViews()
     if (hasNothingToAnswer())
         continueWithoutExercise(QStringLiteral("loadViews"));
 }
+
+QString LessonT1ViewController::titleKey() const { return QStringLiteral("LESSON_T1_TITLE"); }
 
 void LessonT1ViewController::updateViewsAnimated(bool animated)
 {

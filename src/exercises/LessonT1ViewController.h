@@ -75,6 +75,8 @@ protected:
     const QStringList &tokensInUse() const override { return tokensTextWords_; }
     // Builds the token lists (T1's loading steps shared with the listening exercise).
     void loadTokenWords();
+    // The interface text key of the container's title.
+    virtual QString titleKey() const;
     // The page has no words to build from: it can only be continued.
     bool hasNothingToAnswer() const { return tokensTextWords_.isEmpty(); }
 

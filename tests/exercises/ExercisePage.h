@@ -14,13 +14,17 @@
 #include "shell/ControllerManager.h"
 #include "speech/AudioMng.h"
 #include "store/MultiLang.h"
+#include "store/schema/SQLite.h"
 #include "toolkit/foundation/ArrayIOUtilities.h"
 
+#include "kit/foundation/AppPaths.h"
 #include "kit/foundation/Device.h"
 #include "kit/media/AudioDevices.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/views/Window.h"
 
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QVariantMap>
 #include <memory>
@@ -54,9 +58,19 @@ protected:
 
     bool onSampleCourse() const override { return true; }
 
+    // Rows a test adds to a copy of the course's content database (SQL statements); none keeps the
+    // course's own file.
+    virtual QString extraContent() const { return QString(); }
+
     void SetUp() override
     {
+        appResources_ = kit::AppPaths::resourceDirectories();
+        if (!extraContent().isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(useContentCopy());
+        }
         storetest::MigratedStoreTest::SetUp();
+        // The lesson's pictures and audio ship with the app.
+        MultiLang::setDefaultResourcesProvider([](qint64) { return true; });
         kit::AudioDevices::setEnabled(false);
         manager().resetForTesting();
         UserManager::sharedManager().reset();
@@ -80,7 +94,9 @@ protected:
         AudioMng::sharedInstance().stopAudio();
         kit::AudioDevices::setEnabled(true);
         kit::Device::setCurrent(kit::Device::Class::Phone);
+        MultiLang::setDefaultResourcesProvider(nullptr);
         storetest::MigratedStoreTest::TearDown();
+        kit::AppPaths::setResourceDirectories(appResources_);
     }
 
     static ControllerManager &manager() { return ControllerManager::sharedManager(); }
@@ -134,6 +150,25 @@ protected:
 
 private:
     static ControllerManager::ExerciseMaker makerFor(int code) { return ExerciseScreens::makerFor(code); }
+
+    // A copy of the course's content database with the test's rows, found before the app's own.
+    void useContentCopy()
+    {
+        const QString name = ZivSQLiteHelper::contentDatabaseFileName();
+        const QString original = kit::AppPaths::pathForResource(name);
+        ASSERT_FALSE(original.isEmpty()) << "build the course first";
+        const QString folder = kit::AppPaths::dataDirectory() + QStringLiteral("/content-copy");
+        QDir().mkpath(folder);
+        QFile::remove(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(QFile::copy(original, folder + QLatin1Char('/') + name));
+        sqlite::Database content;
+        ASSERT_TRUE(content.open(folder + QLatin1Char('/') + name, QByteArray(ZivSQLiteHelper::kPassphrase))) << qPrintable(content.error());
+        ASSERT_TRUE(content.exec(extraContent())) << qPrintable(content.error());
+        content.close();
+        kit::AppPaths::setResourceDirectories(QStringList{folder} + appResources_);
+    }
+
+    QStringList appResources_;
 
     QList<qsizetype> draws_;
     std::unique_ptr<kit::Window> window_;
