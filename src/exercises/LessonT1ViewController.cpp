@@ -239,7 +239,7 @@ QRectF LessonT1ViewController::getFrameOfWord(const QString &word)
         auto *button = qobject_cast<kit::Button *>(subview);
         if (!button)
             continue;
-        const QString title = button->titleForState(kit::Button::Normal);
+        const QString title = button->titleLabel()->text();
         if (title.contains(word))
             return getFrameOfWord(word, true, button);
         if (word.size() >= 2 && title.contains(word.left(2)))
@@ -278,7 +278,7 @@ QRectF LessonT1ViewController::getFrameOfWord(const QString &word, bool entirely
     if (frame.isNull())
         return QRectF();
     // The word's place stays empty while the tutorial lays another view over it.
-    kit::AttributedString attributed(title);
+    kit::AttributedString attributed = button->attributedTitleForState(kit::Button::Normal).value_or(kit::AttributedString(title));
     attributed.setForegroundColor(titleLabel->textColor(), 0, int(title.size()));
     attributed.setForegroundColor(Qt::transparent, int(location), int(length));
     button->setAttributedTitle(attributed, kit::Button::Normal);
