@@ -13,6 +13,7 @@
 #include "server/UserManager.h"
 #include "shell/ControllerManager.h"
 #include "speech/AudioMng.h"
+#include "store/CoachMark.h"
 #include "store/MultiLang.h"
 #include "store/schema/SQLite.h"
 #include "toolkit/foundation/ArrayIOUtilities.h"
@@ -75,6 +76,12 @@ protected:
         manager().resetForTesting();
         UserManager::sharedManager().reset();
         setLanguages(kEnglish, kSpanish);
+        // The one-time hints (the alphabet button, the first verb) were seen: they would lie over the page.
+        for (int hint : {1, 5}) {
+            CoachMark seen = CoachMark::getCoachMarkById(hint);
+            seen.setDone(true);
+            seen.saveObject();
+        }
         draws_.clear();
         IOUtilities::setRandomSource([this](qsizetype) { return draws_.isEmpty() ? 0 : draws_.takeFirst(); });
         ExerciseScreens::registerMakers();
