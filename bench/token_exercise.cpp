@@ -1,0 +1,158 @@
+// A word-token translation page of a 12-word Spanish sentence: loading it (the words, the distractor,
+// the shuffle, the question's word buttons) with its board built and laid out, target at most
+// 16 ms; and its check from the Check tap to the first colour pass, the answer validator included,
+// target at most 2 ms.
+#include "FixtureDatabases.h"
+
+#include "exercises/LessonT1ViewController.h"
+#include "lesson/TokenButton.h"
+#include "lesson/TokensViewController.h"
+#include "server/UserManager.h"
+#include "store/CoachMark.h"
+#include "store/schema/SQLite.h"
+#include "toolkit/foundation/ArrayIOUtilities.h"
+
+#include "kit/foundation/Clock.h"
+#include "kit/views/Window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kSentence = 990001;
+
+// A copy of the course's content database with the sentence and its distractor, found first.
+bool addSentence(const QString &folder)
+{
+    const QString name = ZivSQLiteHelper::contentDatabaseFileName();
+    const QString copy = folder + QLatin1Char('/') + name;
+    if (!QFile::copy(kit::AppPaths::pathForResource(name), copy))
+        return false;
+    sqlite::Database content;
+    if (!content.open(copy, QByteArray(ZivSQLiteHelper::kPassphrase)))
+        return false;
+    const bool added = content.exec(QStringLiteral(
+        "INSERT INTO word_sentence_en (id, text, phonetic, category) VALUES "
+        "(990001, 'On Sundays my brother and I eat bread with tomato at home.', NULL, 'sentence'), "
+        "(990002, 'My sister drinks water.', NULL, 'sentence');"
+        "INSERT INTO word_sentence_es (id, text, phonetic, category) VALUES "
+        "(990001, 'Los domingos mi hermano y yo comemos pan con tomate en casa.', NULL, 'sentence'), "
+        "(990002, 'Mi hermana bebe agua.', NULL, 'sentence');"));
+    content.close();
+    kit::AppPaths::setResourceDirectories(QStringList{folder} + kit::AppPaths::resourceDirectories());
+    return added;
+}
+
+QVariantMap sentenceItem()
+{
+    return {{QStringLiteral("id"), 1}, {QStringLiteral("word_id"), kSentence}, {QStringLiteral("quiz_type"), 1}, {QStringLiteral("b"), true}};
+}
+
+struct Page
+{
+    Page()
+    {
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+    }
+    // A new page of the sentence in the window: loads its data and builds its views.
+    LessonT1ViewController *load()
+    {
+        screen = std::make_shared<LessonT1ViewController>();
+        screen->setQuizItem(sentenceItem());
+        root->addChildViewController(screen);
+        root->view()->addSubview(screen->view());
+        screen->didMoveToParentViewController(root.get());
+        return screen.get();
+    }
+    void unload()
+    {
+        if (!screen)
+            return;
+        screen->view()->removeFromSuperview();
+        screen->removeFromParentViewController();
+        screen.reset();
+    }
+
+    kit::Window window{kit::Device::Class::Phone};
+    kit::ViewController::Ptr root = std::make_shared<kit::ViewController>();
+    std::shared_ptr<LessonT1ViewController> screen;
+};
+
+void LoadTwelveWordPage(benchmark::State &state)
+{
+    Page page;
+    for (auto _ : state) {
+        LessonT1ViewController *screen = page.load();
+        benchmark::DoNotOptimize(screen->tokensViewController()->sourceTokenButtons().size());
+        state.PauseTiming();
+        page.unload();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel("target: at most 16 ms");
+}
+BENCHMARK(LoadTwelveWordPage)->Unit(benchmark::kMillisecond);
+
+void CheckToFirstColourPass(benchmark::State &state)
+{
+    Page page;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LessonT1ViewController *screen = page.load();
+        TokensViewController *board = screen->tokensViewController();
+        // The sentence in order: the first twelve tokens, as nothing was shuffled.
+        for (TokenButton *token : board->sourceTokenButtons().mid(0, 12))
+            board->moveTokenButton(token);
+        bool told = false;
+        bool correct = false;
+        state.ResumeTiming();
+        screen->evaluateUserInput([&told, &correct](bool right) {
+            told = true;
+            correct = right;
+            return -1.0f;
+        });
+        // The main queue's turns alone: the window's drawing is not the check's.
+        while (!told)
+            kit::Clock::shared().runDue();
+        state.PauseTiming();
+        if (!correct || screen->getTolerance()) {
+            state.SkipWithError(qPrintable(QStringLiteral("not judged exact: ") + screen->answer()));
+            break;
+        }
+        page.unload();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel("target: at most 2 ms");
+}
+BENCHMARK(CheckToFirstColourPass)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    if (kit::AppPaths::pathForResource(ZivSQLiteHelper::contentDatabaseFileName()).isEmpty()) {
+        std::fprintf(stderr, "build the sample course first\n");
+        return 1;
+    }
+    if (!addSentence(folder.path()) || !openSampleCourse(folder.path(), 1, 4))
+        return 1;
+    UserManager::sharedManager().createProfileWithTargetLanguage(4, 1);
+    for (int hint : {1, 5}) {
+        CoachMark seen = CoachMark::getCoachMarkById(hint);
+        seen.setDone(true);
+        seen.saveObject();
+    }
+    // Every draw 0: the tokens keep the sentence's order.
+    IOUtilities::setRandomSource([](qsizetype) { return 0; });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
