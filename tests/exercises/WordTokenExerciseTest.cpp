@@ -11,6 +11,7 @@
 #include "toolkit/labels/DefaultLabel.h"
 
 #include "kit/controls/Button.h"
+#include "kit/services/Analytics.h"
 #include "kit/layers/Layer.h"
 #include "kit/media/AudioPlayer.h"
 
@@ -248,6 +249,55 @@ TEST_F(WordTokenExercise, TheTutorialFindsAWordsFrameInTheQuestionAndLeavesItsPl
     EXPECT_EQ(LessonT1ViewController::getRangeOfWord(QStringLiteral("fa"), false, label), (Range{13, 5}));
     EXPECT_EQ(LessonT1ViewController::getRangeOfWord(QStringLiteral("té"), true, label), (Range{0, 0}));
     delete label;
+}
+
+TEST_F(WordTokenExercise, AWordWithoutRowsGivesAPageThatCanOnlyBeContinued)
+{
+    auto *screen = show<LessonT1ViewController>(1, quizItem(987654, true));
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->tokensTextWords().isEmpty());
+    EXPECT_TRUE(screen->questionText().isEmpty());
+    const auto events = kit::Analytics::shared().callsNamed(QStringLiteral("logEvent"));
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last().arguments.value(0).toString(), QStringLiteral("Bug: LessonT1ViewController: loadViews"));
+    ASSERT_TRUE(container()->buttonContinue()->isEnabled());
+    tapButton();
+    EXPECT_TRUE(container()->isQuizDone());
+}
+
+TEST_F(WordTokenExercise, ADistractorWithoutRowsAddsNoTokens)
+{
+    // 10224 is the last word of its block: 10225 has no rows. Draw 0 picks it.
+    auto *screen = show<LessonT1ViewController>(1, quizItem(10224, false));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->otherWordId(), 10225);
+    EXPECT_EQ(screen->tokensTextWords(), (QStringList{"A", "coffee,", "please."}));
+    EXPECT_TRUE(screen->initialOtherTextWords().isEmpty());
+}
+
+// A sentence without a resource row: no audio name, no word timings.
+class WordWithoutAudio : public WordTokenExercise
+{
+protected:
+    QString extraContent() const override
+    {
+        return QStringLiteral("INSERT INTO word_sentence_en (id, text, phonetic, category) VALUES (990010, 'Hello, my friend.', NULL, 'sentence');"
+                              "INSERT INTO word_sentence_es (id, text, phonetic, category) VALUES (990010, 'Hola, mi amigo.', NULL, 'sentence');");
+    }
+};
+
+TEST_F(WordWithoutAudio, IsSilentAndOtherwiseAnsweredAsAnyOther)
+{
+    auto *screen = show<LessonT1ViewController>(1, quizItem(990010, false));
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->audioFilePath().isEmpty());
+    EXPECT_TRUE(playing().isEmpty());
+    screen->playQuestionSoundWithSpeed(0);
+    screen->didTapTokenButton(screen->getTokenButtons().first());
+    EXPECT_TRUE(playing().isEmpty());
+    screen->tokensViewController()->moveTokenButton(screen->getTokenButtons().first());
+    clock_.advance(0.5);
+    EXPECT_TRUE(container()->buttonContinue()->isEnabled());
 }
 
 } // namespace
