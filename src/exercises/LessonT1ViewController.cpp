@@ -185,6 +185,12 @@ void LessonT1ViewController::didTapTokenButton(TokenButton *token) { playAudioSe
 
 void LessonT1ViewController::willMoveTokenButton(TokenButton *) { stopWiggle(); }
 
+void LessonT1ViewController::didReplaceTokenButtons()
+{
+    if (MainLessonViewController *container = mainLessonViewController())
+        container->enableBtnCheck(false);
+}
+
 // ---- Hint wiggle ----
 
 void LessonT1ViewController::createWiggle()

@@ -53,6 +53,9 @@ public:
     void didMoveTokenButton(TokenButton *token, int location, bool isAtLeastOne, bool isLast, bool isAuto) override;
     void didTapTokenButton(TokenButton *token) override;
     void willMoveTokenButton(TokenButton *token) override;
+    // A rebuilt board (the phonetic toggle of a right-to-left answer, or lists of different lengths)
+    // has an empty answer: Check waits for a token again.
+    void didReplaceTokenButtons() override;
 
     // ---- Hint wiggle: the source tokens pulse from 3 s after the page is shown until one moves ----
     void createWiggle();

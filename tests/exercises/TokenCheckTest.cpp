@@ -242,6 +242,23 @@ TEST_F(TokenCheck, CheckIsOfferedWhileTheAnswerHoldsAToken)
     EXPECT_FALSE(container()->buttonContinue()->isEnabled());
 }
 
+TEST_F(TokenCheck, ARebuiltBoardWithdrawsCheckUntilATokenIsPlacedAgain)
+{
+    // An Arabic answer's board is rebuilt by the phonetic toggle and its answer emptied: an empty
+    // answer must not be judged.
+    setLanguages(kEnglish, kArabic);
+    ControllerManager::setPhonetic(false);
+    auto *screen = page(10223);
+    ASSERT_TRUE(screen);
+    place(screen, {"شاي"});
+    EXPECT_TRUE(container()->buttonContinue()->isEnabled());
+    screen->phonetic();
+    EXPECT_TRUE(screen->tokensViewController()->targetTokenButtons().isEmpty());
+    EXPECT_FALSE(container()->buttonContinue()->isEnabled());
+    place(screen, {"shāy"});
+    EXPECT_TRUE(container()->buttonContinue()->isEnabled());
+}
+
 TEST_F(TokenCheck, AnExactAnswerContinuesAfterOneSecondOrOnlyEnablesContinueOverTheReportForm)
 {
     setPreference(kAutoContinue, true);
