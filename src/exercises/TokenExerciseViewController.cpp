@@ -33,14 +33,6 @@ constexpr double kAutoContinueDelay = 1.0;
 constexpr double kAnswerAlpha = 0.5;
 constexpr double kAnswerScale = 0.7;
 
-QString wordField(const std::optional<SQLRow> &row, const QString &name)
-{
-    if (!row)
-        return QString();
-    const QString value = row->value(name);
-    return value == sqlNullText() ? QString() : value;
-}
-
 } // namespace
 
 TokenExerciseViewController::TokenExerciseViewController() = default;
@@ -56,35 +48,19 @@ TokenExerciseViewController::~TokenExerciseViewController()
 
 // ---- The quiz word ----
 
-qint64 TokenExerciseViewController::answerLanguage() const
-{
-    return quizReversed() ? MultiLang::getTargetLanguage() : MultiLang::getMotherLanguage();
-}
+qint64 TokenExerciseViewController::answerLanguage() const { return word_.answerLanguage(); }
 
-bool TokenExerciseViewController::isAnswerRTL() const
-{
-    if (!quizReversed())
-        return MultiLang::isMotherRTL();
-    return MultiLang::isTargetRTL() && !isPhonetic();
-}
+bool TokenExerciseViewController::isAnswerRTL() const { return word_.isAnswerRTL(isPhonetic()); }
 
 void TokenExerciseViewController::loadWordData()
 {
-    const QVariantMap &item = getQuizItem();
-    wordId_ = item.value(QStringLiteral("word_id")).toInt();
-    setQuizReversed(item.value(QStringLiteral("b")).toBool());
-    const std::optional<SQLRow> mother = MultiLang::localizedMotherWSItem(wordId_);
-    const std::optional<SQLRow> target = MultiLang::localizedTargetWSItem(wordId_);
-    motherText_ = wordField(mother, QStringLiteral("text"));
-    motherPhonetic_ = wordField(mother, QStringLiteral("phonetic"));
-    targetText_ = wordField(target, QStringLiteral("text"));
-    targetPhonetic_ = wordField(target, QStringLiteral("phonetic"));
-    audioFilePath_ = getTargetAudioPath(wordId_);
+    word_ = QuizWord::load(getQuizItem());
+    setQuizReversed(word_.reversed);
 }
 
 qint32 TokenExerciseViewController::drawOtherWordId() const
 {
-    return wordId_ + qint32(IOUtilities::getRandomNumberBelow(4)) + 1;
+    return word_.wordId + qint32(IOUtilities::getRandomNumberBelow(4)) + 1;
 }
 
 QString TokenExerciseViewController::targetAudioFullPath(qint32 wordId) const
@@ -95,23 +71,16 @@ QString TokenExerciseViewController::targetAudioFullPath(qint32 wordId) const
 
 QString TokenExerciseViewController::answerLanguageWordField(qint32 wordId, const QString &field) const
 {
-    return wordField(quizReversed() ? MultiLang::localizedTargetWSItem(wordId) : MultiLang::localizedMotherWSItem(wordId), field);
+    return QuizWord::field(wordId, quizReversed(), field);
 }
 
 void TokenExerciseViewController::updateQuizData()
 {
     const bool phonetic = isPhonetic();
-    if (quizReversed()) {
-        questionText_ = motherText_;
-        solutionText_ = phonetic ? targetPhonetic_ : targetText_;
-        setTranslationTargetText(motherText_);
-        setTranslationTargetPhonetic(motherPhonetic_);
-    } else {
-        questionText_ = phonetic ? targetPhonetic_ : targetText_;
-        solutionText_ = motherText_;
-        setTranslationTargetText(targetText_);
-        setTranslationTargetPhonetic(targetPhonetic_);
-    }
+    questionText_ = word_.questionText(phonetic);
+    solutionText_ = word_.solutionText(phonetic);
+    setTranslationTargetText(word_.translationText());
+    setTranslationTargetPhonetic(word_.translationPhonetic());
 }
 
 void TokenExerciseViewController::updateTranslations()
@@ -216,7 +185,7 @@ void TokenExerciseViewController::didTapSoundPlayButtonWithSpeed(int speed) { pl
 void TokenExerciseViewController::playQuestionSoundWithSpeed(int speed)
 {
     if (MainLessonViewController *container = mainLessonViewController())
-        container->playIAPAudio(audioFilePath_, speed);
+        container->playIAPAudio(word_.audioFilePath, speed);
 }
 
 void TokenExerciseViewController::playAudioSegmentForTokenButton(TokenButton *token)
@@ -296,9 +265,9 @@ void TokenExerciseViewController::reloadTokensAfterPhoneticToggle()
 
 // ---- The check ----
 
-QString TokenExerciseViewController::checkSolutionText() const { return quizReversed() ? targetText_ : motherText_; }
+QString TokenExerciseViewController::checkSolutionText() const { return word_.answerText(); }
 
-QString TokenExerciseViewController::checkSolutionPhonetic() const { return quizReversed() ? targetPhonetic_ : motherPhonetic_; }
+QString TokenExerciseViewController::checkSolutionPhonetic() const { return word_.answerPhonetic(); }
 
 QStringList TokenExerciseViewController::checkSolutionUnits() const { return IOUtilities::getWordsWithPunctuation(solutionText_, true); }
 
@@ -352,8 +321,8 @@ void TokenExerciseViewController::evaluateUserInput(CheckCompletion completion)
     setAnswer(answer);
 
     validator_ = SolutionValidator::validator();
-    validator_->setWordId(wordId_);
-    validator_->setMotherText(motherText_);
+    validator_->setWordId(word_.wordId);
+    validator_->setMotherText(word_.motherText);
     validator_->setSolutionText(checkSolutionText());
     validator_->setSolutionPhonetic(checkSolutionPhonetic());
     validator_->setQuizReversed(quizReversed());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exercises/QuizWord.h"
 #include "lesson/LessonViewController.h"
 #include "lesson/TokensViewControllerDataSource.h"
 #include "lesson/TokensViewControllerDelegate.h"
@@ -75,15 +76,16 @@ public:
     TokensViewController *tokensViewController() const { return tokensViewController_.get(); }
 
     // ---- The quiz word ----
-    qint32 wordId() const { return wordId_; }
-    QString motherText() const { return motherText_; }
-    QString motherPhonetic() const { return motherPhonetic_; }
-    QString targetText() const { return targetText_; }
-    QString targetPhonetic() const { return targetPhonetic_; }
+    const QuizWord &quizWord() const { return word_; }
+    qint32 wordId() const { return word_.wordId; }
+    QString motherText() const { return word_.motherText; }
+    QString motherPhonetic() const { return word_.motherPhonetic; }
+    QString targetText() const { return word_.targetText; }
+    QString targetPhonetic() const { return word_.targetPhonetic; }
     QString questionText() const { return questionText_; }
     QString solutionText() const { return solutionText_; }
     // "lesson_<target tag>/<audio>".
-    QString audioFilePath() const { return audioFilePath_; }
+    QString audioFilePath() const { return word_.audioFilePath; }
     // The target language when the quiz is reversed, else the mother language.
     qint64 answerLanguage() const;
     // The answer reads right to left: a mother-language answer in a right-to-left language, or a
@@ -195,14 +197,9 @@ private:
     void slideSolutionRow(double rowHeight, double solutionHeight);
     QString answerString() const;
 
-    qint32 wordId_ = 0;
-    QString motherText_;
-    QString motherPhonetic_;
-    QString targetText_;
-    QString targetPhonetic_;
+    QuizWord word_;
     QString questionText_;
     QString solutionText_;
-    QString audioFilePath_;
 
     QStringList solutionWords_;
     QList<QPointer<TokenButton>> targetTokenButtons_;

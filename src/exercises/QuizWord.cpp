@@ -1,0 +1,59 @@
+#include "exercises/QuizWord.h"
+
+#include "lesson/LessonViewController.h"
+#include "store/MultiLang.h"
+
+namespace {
+
+QString valueOf(const std::optional<SQLRow> &row, const QString &name)
+{
+    if (!row)
+        return QString();
+    const QString value = row->value(name);
+    return value == sqlNullText() ? QString() : value;
+}
+
+} // namespace
+
+QuizWord QuizWord::load(const QVariantMap &item)
+{
+    QuizWord word;
+    word.wordId = item.value(QStringLiteral("word_id")).toInt();
+    word.reversed = item.value(QStringLiteral("b")).toBool();
+    const std::optional<SQLRow> mother = MultiLang::localizedMotherWSItem(word.wordId);
+    const std::optional<SQLRow> target = MultiLang::localizedTargetWSItem(word.wordId);
+    word.motherText = valueOf(mother, QStringLiteral("text"));
+    word.motherPhonetic = valueOf(mother, QStringLiteral("phonetic"));
+    word.targetText = valueOf(target, QStringLiteral("text"));
+    word.targetPhonetic = valueOf(target, QStringLiteral("phonetic"));
+    word.audioFilePath = LessonViewController::getTargetAudioPath(word.wordId);
+    return word;
+}
+
+QString QuizWord::field(qint32 wordId, bool target, const QString &name)
+{
+    return valueOf(target ? MultiLang::localizedTargetWSItem(wordId) : MultiLang::localizedMotherWSItem(wordId), name);
+}
+
+qint64 QuizWord::answerLanguage() const { return reversed ? MultiLang::getTargetLanguage() : MultiLang::getMotherLanguage(); }
+
+bool QuizWord::isAnswerRTL(bool phonetic) const
+{
+    if (!reversed)
+        return MultiLang::isMotherRTL();
+    return MultiLang::isTargetRTL() && !phonetic;
+}
+
+QString QuizWord::questionText(bool phonetic) const
+{
+    if (reversed)
+        return motherText;
+    return phonetic ? targetPhonetic : targetText;
+}
+
+QString QuizWord::solutionText(bool phonetic) const
+{
+    if (reversed)
+        return phonetic ? targetPhonetic : targetText;
+    return motherText;
+}
