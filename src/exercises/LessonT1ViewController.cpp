@@ -98,13 +98,7 @@ void LessonT1ViewController::loadData()
 {
     TokenExerciseViewController::loadData();
     loadTokenWords();
-    loadTranslateButtonsData();
-    updateTranslations();
-    QPointer<LessonT1ViewController> self(this);
-    getTranslationsWithCompletion([self] {
-        if (self)
-            self->updateTranslations();
-    });
+    loadTranslations();
 }
 
 void LessonT1ViewController::updateQuizData()

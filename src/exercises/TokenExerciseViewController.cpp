@@ -247,6 +247,11 @@ void TokenExerciseViewController::refreshQuestion()
 {
     if (defaultLabelQuestion_)
         defaultLabelQuestion_->setText(questionText_);
+    loadTranslations();
+}
+
+void TokenExerciseViewController::loadTranslations()
+{
     loadTranslateButtonsData();
     updateTranslations();
     QPointer<TokenExerciseViewController> self(this);
@@ -271,23 +276,22 @@ QString TokenExerciseViewController::checkSolutionPhonetic() const { return word
 
 QStringList TokenExerciseViewController::checkSolutionUnits() const { return IOUtilities::getWordsWithPunctuation(solutionText_, true); }
 
-QList<TokenButton *> TokenExerciseViewController::targetTokenButtons() const
+namespace {
+
+QList<TokenButton *> live(const QList<QPointer<TokenButton>> &list)
 {
     QList<TokenButton *> tokens;
-    for (const QPointer<TokenButton> &token : targetTokenButtons_)
+    for (const QPointer<TokenButton> &token : list)
         if (token)
             tokens.append(token);
     return tokens;
 }
 
-QList<TokenButton *> TokenExerciseViewController::solutionTokenButtons() const
-{
-    QList<TokenButton *> tokens;
-    for (const QPointer<TokenButton> &token : solutionTokenButtons_)
-        if (token)
-            tokens.append(token);
-    return tokens;
-}
+} // namespace
+
+QList<TokenButton *> TokenExerciseViewController::targetTokenButtons() const { return live(targetTokenButtons_); }
+
+QList<TokenButton *> TokenExerciseViewController::solutionTokenButtons() const { return live(solutionTokenButtons_); }
 
 QString TokenExerciseViewController::answerString() const
 {

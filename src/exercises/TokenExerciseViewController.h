@@ -121,6 +121,8 @@ public:
     virtual void updateQuizData();
     // Word buttons for the question over its label.
     void updateTranslations();
+    // Buttons of the words as the course knows them, then again once the server dictionary answered.
+    void loadTranslations();
     // Right-to-left answers are laid out and animated from the right.
     virtual void updateTokensAlignmentAndAnimationDirection();
     // A token for the text: its width in the board's font plus the side space on each side, and the
