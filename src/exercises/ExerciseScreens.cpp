@@ -1,5 +1,6 @@
 #include "exercises/ExerciseScreens.h"
 
+#include "exercises/LessonC1ViewController.h"
 #include "exercises/LessonT1ViewController.h"
 
 #include <memory>
@@ -27,6 +28,8 @@ ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
     switch (code) {
     case 1:
         return makerOf<LessonT1ViewController>();
+    case 10:
+        return makerOf<LessonC1ViewController>();
     default:
         return {};
     }

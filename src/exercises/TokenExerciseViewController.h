@@ -180,6 +180,9 @@ protected:
 
     void setQuestionText(const QString &text) { questionText_ = text; }
     void setSolutionText(const QString &text) { solutionText_ = text; }
+    // For an exercise whose units are known before the check (the sentence of the completion
+    // exercise); the check sets them anew from checkSolutionUnits.
+    void setSolutionWords(const QStringList &words) { solutionWords_ = words; }
 
     QPointer<SoundPlayButton> soundPlayButton_;
     QPointer<DefaultLabel> defaultLabelQuestion_;
