@@ -16,6 +16,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// As long as the pause before the solution row slides in.
+constexpr double kSentenceFade = 0.6;
+
+} // namespace
+
 double LessonC1ViewController::tokenSideSpaceForDevice() { return IOUtilitiesGlobals::getValueByDeviceForPhone(10); }
 
 double LessonC1ViewController::tokenHeightForDevice() { return IOUtilitiesGlobals::getValueByDeviceForPad(56, 34, 25); }
@@ -239,4 +246,17 @@ QStringList LessonC1ViewController::checkSolutionUnits() const { return solution
 qsizetype LessonC1ViewController::solutionUnitIndexForAnswerPosition(qsizetype position) const
 {
     return position == 0 ? solutionWordIndex_ : -1;
+}
+
+void LessonC1ViewController::solutionRowWillShow()
+{
+    QList<QPointer<TokenPlaceholderView>> fixed;
+    for (TokenPlaceholderView *slot : tokensViewController()->targetTokenPlaceholderViews())
+        if (!slot->tokenPosition().isActive)
+            fixed.append(slot);
+    kit::View::animateWithDuration(kSentenceFade, [fixed] {
+        for (const QPointer<TokenPlaceholderView> &slot : fixed)
+            if (slot)
+                slot->setAlpha(0);
+    });
 }

@@ -69,6 +69,8 @@ protected:
     QStringList checkSolutionUnits() const override;
     // The one answer token stands for the missing word.
     qsizetype solutionUnitIndexForAnswerPosition(qsizetype position) const override;
+    // The sentence's words fade while the whole sentence slides in over them.
+    void solutionRowWillShow() override;
 
 private:
     // The token list of one form: the missing word of the sentence's words (the empty word when the

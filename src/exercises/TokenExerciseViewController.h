@@ -146,6 +146,8 @@ protected:
     virtual qsizetype solutionUnitIndexForAnswerPosition(qsizetype position) const { return position; }
     // The check's display has ended (after the first pass, or after the solution row's slide).
     virtual void checkDisplayDidEnd() {}
+    // The solution row is about to be built over the answer area.
+    virtual void solutionRowWillShow() {}
     // After the phonetic toggle: the question label and its word buttons.
     virtual void refreshQuestion();
     // Whether the phonetic toggle may change the tokens (a reversed quiz).

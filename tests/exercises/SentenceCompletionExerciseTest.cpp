@@ -16,6 +16,8 @@
 #include "toolkit/text/StringIOUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
+#include "server/ABTestSupport.h"
+#include "support/MediaFixtures.h"
 #include "support/Screenshots.h"
 
 #include "kit/services/Analytics.h"
@@ -336,18 +338,30 @@ TEST_F(SentenceCompletion, MissingWordLiesInBothFormsWhenTheyHaveDifferentWordCo
 
 // ---- Word audio ----
 
+// A token's word plays on its own player, in place of whatever played: with "b" NO the sentence's
+// audio goes on when a token is tapped, with "b" YES the token's word takes over.
 TEST_F(SentenceCompletion, TokensPlayTheirWordOnlyForATargetLanguageAnswer)
 {
+    // Word spans from the course's table (A/B test 25), and the category's downloaded audio of the
+    // sentence and of the distractor.
+    abtests::storeTest(25, true);
+    const QString folder = kit::AppPaths::documentsDirectory() + QStringLiteral("/Downloads/resources_es/lessons_audio/lesson_es/");
+    QDir().mkpath(folder);
+    ASSERT_FALSE(MediaFixtures::makeTone(folder + QStringLiteral("10223.mp3"), 2.0).isNull());
+    ASSERT_FALSE(MediaFixtures::makeTone(folder + QStringLiteral("10224.mp3"), 2.0).isNull());
     for (const bool reversed : {true, false}) {
         SCOPED_TRACE(reversed ? "b YES" : "b NO");
         scriptDraws({0, 1});
         auto *screen = showC1(10223, reversed);
         ASSERT_TRUE(screen);
         clock_.advance(3);
-        AudioMng::sharedInstance().stopAudio();
+        ASSERT_EQ(screen->solutionTextResultSegments().value_or(QList<ResultSegment>()).size(), 4);
+        screen->playQuestionSoundWithSpeed(0);
+        clock_.advance(0.05);
+        ASSERT_TRUE(AudioMng::sharedInstance().isPlayingAudio());
         driver_->tap(token(screen->tokensTextWords().first()));
         clock_.advance(0.05);
-        EXPECT_EQ(AudioMng::sharedInstance().isPlayingAudio(), reversed);
+        EXPECT_EQ(AudioMng::sharedInstance().isPlayingAudio(), !reversed);
         clock_.advance(3);
     }
 }
