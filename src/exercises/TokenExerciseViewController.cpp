@@ -455,6 +455,7 @@ void TokenExerciseViewController::showSolutionRow(bool shake)
         checkDisplayDidEnd();
         return;
     }
+    solutionRowWillShow();
     // The learner's row: one view from the first token's origin to the last token's far corner,
     // scaled and moved later about its top left corner.
     kit::View *row = IOUtilities::view();

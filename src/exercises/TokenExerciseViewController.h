@@ -150,6 +150,8 @@ protected:
     virtual qsizetype solutionUnitIndexForAnswerPosition(qsizetype position) const { return position; }
     // The check's display has ended (after the first pass, or after the solution row's slide).
     virtual void checkDisplayDidEnd() {}
+    // The solution row is about to be built over the answer area.
+    virtual void solutionRowWillShow() {}
     // After the phonetic toggle: the question label and its word buttons.
     virtual void refreshQuestion();
     // Whether the phonetic toggle may change the tokens (a reversed quiz).
@@ -184,6 +186,9 @@ protected:
 
     void setQuestionText(const QString &text) { questionText_ = text; }
     void setSolutionText(const QString &text) { solutionText_ = text; }
+    // For an exercise whose units are known before the check (the sentence of the completion
+    // exercise); the check sets them anew from checkSolutionUnits.
+    void setSolutionWords(const QStringList &words) { solutionWords_ = words; }
 
     QPointer<SoundPlayButton> soundPlayButton_;
     QPointer<DefaultLabel> defaultLabelQuestion_;
