@@ -1,6 +1,7 @@
 #include "exercises/ExerciseScreens.h"
 
 #include "exercises/LessonT1ViewController.h"
+#include "exercises/LessonW1ViewController.h"
 
 #include <memory>
 
@@ -27,6 +28,8 @@ ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
     switch (code) {
     case 1:
         return makerOf<LessonT1ViewController>();
+    case 9:
+        return makerOf<LessonW1ViewController>();
     default:
         return {};
     }
