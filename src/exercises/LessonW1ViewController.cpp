@@ -5,7 +5,6 @@
 #include "lesson/TokensViewController.h"
 #include "shell/ControllerManager.h"
 #include "store/MultiLang.h"
-#include "store/schema/SQLRow.h"
 #include "toolkit/foundation/ArrayIOUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/graphics/ColorIOUtilities.h"
@@ -162,15 +161,15 @@ void LessonW1ViewController::buildViews()
     const double w = root->bounds().width();
     struct Plan
     {
-        QRectF sound, question, target, picture, slots, source;
+        QRectF sound, question, target, picture, slotArea, source;
     };
     // Picture and slot area in the answer area's coordinates.
     const Plan plan = pad ? Plan{QRectF(0, 20, 80, 80), QRectF(100, 0, w - 100, 120), QRectF(0, 130, w, 440),
                                  QRectF(16, 16, w - 32, 300), QRectF(0, 332, w, 100), QRectF(0, 580, w, 275)}
                       : phone4 ? Plan{QRectF(0, 4, 44, 44), QRectF(52, 0, w - 52, 52), QRectF(0, 56, w, 240),
-                                      QRectF(8, 8, w - 16, 162), QRectF(0, 172, w, 60), QRectF(0, 304, w, 157)}
+                                      QRectF(8, 8, w - 16, 156), QRectF(0, 172, w, 60), QRectF(0, 304, w, 157)}
                                : Plan{QRectF(0, 6, 48, 48), QRectF(56, 0, w - 56, 60), QRectF(0, 66, w, 236),
-                                      QRectF(8, 8, w - 16, 158), QRectF(0, 168, w, 60), QRectF(0, 310, w, 155)};
+                                      QRectF(8, 8, w - 16, 152), QRectF(0, 168, w, 60), QRectF(0, 310, w, 155)};
 
     soundPlayButton_ = new SoundPlayButton(plan.sound);
     root->addSubview(soundPlayButton_);
@@ -190,7 +189,7 @@ void LessonW1ViewController::buildViews()
     imageViewPicture_->setAutoresizingMask(pad ? kit::View::FlexibleBottomMargin : kit::View::FlexibleHeight);
     viewTarget_->addSubview(imageViewPicture_);
 
-    viewTargetTokensWrapper_ = new kit::View(plan.slots);
+    viewTargetTokensWrapper_ = new kit::View(plan.slotArea);
     viewTargetTokensWrapper_->setAutoresizingMask(pad ? kit::View::FlexibleHeight : kit::View::FlexibleTopMargin);
     viewTarget_->addSubview(viewTargetTokensWrapper_);
 

@@ -8,10 +8,13 @@
 #include "lesson/TokenButton.h"
 #include "lesson/TokenPlaceholderView.h"
 #include "lesson/TokensViewController.h"
+#include "store/CoachMark.h"
 #include "store/PreferencesManager.h"
+#include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 #include "store/schema/SQLite.h"
 #include "support/Screenshots.h"
+#include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/foundation/AppPaths.h"
@@ -75,6 +78,10 @@ protected:
         content.close();
         kit::AppPaths::setResourceDirectories(QStringList{folder_} + saved_);
         ExercisePage::SetUp();
+        // The one-time hint on the phonetic button would take the taps meant for the tokens.
+        CoachMark hint = CoachMark::getCoachMarkById(1);
+        hint.setDone(true);
+        hint.saveObject();
     }
     void TearDown() override
     {
@@ -89,7 +96,7 @@ protected:
     static TokensViewController *board(LessonW1ViewController *screen) { return screen->tokensViewController(); }
     // Every token in the order made, and the answer slots.
     static QList<TokenButton *> tokens(LessonW1ViewController *screen) { return board(screen)->sourceTokenButtons(); }
-    static QList<TokenPlaceholderView *> slots(LessonW1ViewController *screen) { return board(screen)->targetTokenPlaceholderViews(); }
+    static QList<TokenPlaceholderView *> slotsOf(LessonW1ViewController *screen) { return board(screen)->targetTokenPlaceholderViews(); }
     static std::set<double> rowsOf(const QList<TokenPlaceholderView *> &views)
     {
         std::set<double> ys;
@@ -97,15 +104,24 @@ protected:
             ys.insert(view->frame().y());
         return ys;
     }
-    // Moves the tokens, in this order, into the answer, each move finished.
-    void place(LessonW1ViewController *screen, const QList<TokenButton *> &order)
+    // Taps the tokens, in this order, into the answer, each move finished.
+    void place(const QList<TokenButton *> &order)
     {
+        kit::testing::Driver driver(*window());
         for (TokenButton *token : order) {
-            board(screen)->moveTokenButton(token);
+            driver.tap(token);
             clock_.advance(0.4);
         }
     }
     bool checkEnabled() const { return container()->buttonContinue()->isEnabled(); }
+    // The word's picture where the lesson's category keeps its downloaded pictures.
+    static void installPicture(const QString &name)
+    {
+        const QString folder = QStringLiteral("%1/resources_%2/P_images")
+                                   .arg(Util::downloadableContentPathFor(QStringLiteral("Downloads")), MultiLang::getTargetLanguageShortDesc());
+        QDir().mkpath(folder);
+        QFile::copy(kit::AppPaths::pathForResource(name), folder + QLatin1Char('/') + name);
+    }
 
 private:
     QStringList saved_;
@@ -123,7 +139,7 @@ struct LettersCase
     bool reversed;
     QStringList tokens;
     QList<QStringList> lists;
-    int slots;
+    int slotCount;
 };
 
 class WordBuildingLetters : public WordBuildingPage, public ::testing::WithParamInterface<LettersCase> {};
@@ -132,13 +148,14 @@ TEST_P(WordBuildingLetters, BuildsTheWordsLettersAndOneSlotPerLetter)
 {
     const LettersCase &c = GetParam();
     setLanguages(c.mother, c.target);
+    ControllerManager::setPhonetic(false);
     LessonW1ViewController *screen = showW1(c.wordId, c.reversed);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->tokensCharacters(), c.lists);
     EXPECT_EQ(screen->tokensTextCharacters(), c.tokens);
     EXPECT_EQ(texts(tokens(screen)), c.tokens);
-    EXPECT_EQ(slots(screen).size(), c.slots);
-    EXPECT_EQ(rowsOf(slots(screen)).size(), 1u) << "one row of slots";
+    EXPECT_EQ(slotsOf(screen).size(), c.slotCount);
+    EXPECT_EQ(rowsOf(slotsOf(screen)).size(), 1u) << "one row of slots";
     // The distractor is drawn for every word.
     EXPECT_EQ(screen->tokensViewController()->tokensSize(), QSizeF(33, 33));
     EXPECT_EQ(container()->defaultLabelTitle()->text(), MultiLang::localizedStringForKey(QStringLiteral("LESSON_T1_TITLE")));
@@ -161,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WordBuildingPage, ShufflesTheLettersWithTheDrawsAfterTheDistractor)
 {
     setLanguages(kEnglish, kKorean);
+    ControllerManager::setPhonetic(false);
     // Distractor 484 + 1; then one permutation of both lists: swap 0 with 2, keep the rest.
     scriptDraws({0, 2, 0, 0});
     LessonW1ViewController *screen = showW1(484, true);
@@ -173,7 +191,7 @@ TEST_F(WordBuildingPage, WordWithoutRowsGivesNoSlotAndLetsTheLearnerContinue)
     const qsizetype before = kit::Analytics::shared().callsNamed(QStringLiteral("logEvent")).size();
     LessonW1ViewController *screen = showW1(999999, true);
     ASSERT_TRUE(screen);
-    EXPECT_TRUE(slots(screen).isEmpty());
+    EXPECT_TRUE(slotsOf(screen).isEmpty());
     EXPECT_TRUE(tokens(screen).isEmpty());
     QStringList events;
     for (const kit::ServiceRecord::Call &call : kit::Analytics::shared().callsNamed(QStringLiteral("logEvent")).mid(before))
@@ -186,6 +204,7 @@ TEST_F(WordBuildingPage, WordWithoutRowsGivesNoSlotAndLetsTheLearnerContinue)
 
 TEST_F(WordBuildingPage, ShowsTheWordsPictureAndNoneWithoutAResourceRow)
 {
+    installPicture(QStringLiteral("milk.jpg"));
     LessonW1ViewController *screen = showW1(490, true);
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->imageViewPicture()->image().isNull());
@@ -251,7 +270,8 @@ TEST_P(WordBuildingLongWord, TakesTheSizeOfItsLength)
     EXPECT_EQ(screen->lettersCount(), 28);
     EXPECT_EQ(LessonW1ViewController::tokenSide(), c.side);
     EXPECT_EQ(board(screen)->tokensSize(), QSizeF(c.side, c.side));
-    EXPECT_EQ(board(screen)->tokensFont().pointSizeF(), c.fontSize);
+    EXPECT_EQ(LessonW1ViewController::fontSize(), c.fontSize);
+    EXPECT_EQ(board(screen)->tokensFont(), KVXUtilities::lightFontWithSize(c.fontSize));
     for (TokenButton *token : tokens(screen))
         EXPECT_EQ(token->frame().size(), QSizeF(c.side, c.side));
     // A new screen starts from the ordinary values again.
@@ -267,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, WordBuildingLongWord,
 
 TEST_F(WordBuildingPage, SecondLineOfSlotsOnAPhoneGrowsIntoThePicture)
 {
+    installPicture(QStringLiteral("milk.jpg"));
+    installPicture(QStringLiteral("bill.jpg"));
     // "la leche" fills one row of eight; "la cuenta" (494) needs two.
     LessonW1ViewController *screen = showW1(490, true);
     ASSERT_TRUE(screen);
@@ -274,21 +296,21 @@ TEST_F(WordBuildingPage, SecondLineOfSlotsOnAPhoneGrowsIntoThePicture)
     const QRectF wrapper = screen->viewTargetTokensWrapper()->frame();
     const QRectF target = screen->viewTarget()->frame();
     EXPECT_EQ(wrapper.height(), 33);
-    const double slotTop = slots(screen).first()->frame().y();
+    const double slotTop = slotsOf(screen).first()->frame().y();
 
     screen = showW1(494, true);
     ASSERT_TRUE(screen);
     const double e = 2 + 33;
-    EXPECT_EQ(rowsOf(slots(screen)).size(), 2u);
+    EXPECT_EQ(rowsOf(slotsOf(screen)).size(), 2u);
     EXPECT_EQ(screen->imageViewPicture()->frame().height(), picture.height() - e);
     EXPECT_EQ(screen->viewTargetTokensWrapper()->frame(), wrapper.adjusted(0, -e, 0, 0));
     EXPECT_EQ(screen->viewTarget()->frame(), target);
-    EXPECT_EQ(*rowsOf(slots(screen)).begin(), slotTop - e) << "the rows grow upwards";
-    EXPECT_EQ(*rowsOf(slots(screen)).rbegin(), slotTop);
+    EXPECT_EQ(*rowsOf(slotsOf(screen)).begin(), slotTop - e) << "the rows grow upwards";
+    EXPECT_EQ(*rowsOf(slotsOf(screen)).rbegin(), slotTop);
     // The slots stay inside the answer area, below the picture.
     const QRectF area = screen->viewTarget()->frame();
     const double pictureBottom = IOUtilities::getAbsoluteFrameInView(screen->imageViewPicture(), screen->view()).bottom();
-    for (TokenPlaceholderView *slot : slots(screen)) {
+    for (TokenPlaceholderView *slot : slotsOf(screen)) {
         EXPECT_TRUE(area.contains(slot->frame())) << slot->frame().y();
         EXPECT_GE(slot->frame().top(), pictureBottom);
     }
@@ -299,9 +321,9 @@ TEST_F(WordBuildingPage, SecondLineOfSlotsOnAPadGrowsTheAnswerArea)
     LessonW1ViewController *screen = showW1(9905, true, Device::Pad);
     ASSERT_TRUE(screen);
     // 28 letters of 36 points at 10 apart: 15 a row.
-    EXPECT_EQ(rowsOf(slots(screen)).size(), 2u);
+    EXPECT_EQ(rowsOf(slotsOf(screen)).size(), 2u);
     const QRectF area = screen->viewTarget()->frame();
-    for (TokenPlaceholderView *slot : slots(screen))
+    for (TokenPlaceholderView *slot : slotsOf(screen))
         EXPECT_TRUE(area.contains(slot->frame()));
     EXPECT_GE(screen->viewSource()->frame().top(), area.bottom());
     for (TokenButton *token : tokens(screen))
@@ -336,7 +358,7 @@ TEST_F(WordBuildingPage, ExactWordTurnsGreenAndContinues)
     PreferencesManager::sharedManager().setPreferenceWithId(2, true);
     LessonW1ViewController *screen = showW1(490, true);
     ASSERT_TRUE(screen);
-    place(screen, tokens(screen));
+    place(tokens(screen));
     tapButton();
     clock_.advance(0.35);
     EXPECT_EQ(screen->answer(), QStringLiteral("la leche"));
@@ -355,7 +377,7 @@ TEST_F(WordBuildingPage, WrongWordShowsTheExpectedLetters)
     ASSERT_TRUE(screen);
     QList<TokenButton *> reversed = tokens(screen);
     std::reverse(reversed.begin(), reversed.end());
-    place(screen, reversed);
+    place(reversed);
     tapButton();
     clock_.advance(0.35);
     EXPECT_EQ(screen->answer(), QStringLiteral("ehcel al"));
@@ -391,20 +413,22 @@ TEST_P(WordBuildingToggle, SwapsLettersInPlaceOrRebuilds)
 {
     const ToggleCase &c = GetParam();
     setLanguages(kEnglish, kKorean);
+    ControllerManager::setPhonetic(false);
     LessonW1ViewController *screen = showW1(c.wordId, true);
     ASSERT_TRUE(screen);
     ASSERT_EQ(texts(tokens(screen)), c.text);
     const QList<TokenButton *> before = tokens(screen);
-    place(screen, {before.first()});
+    place({before.first()});
 
     screen->phonetic();
     clock_.advance(0.4);
     EXPECT_EQ(screen->shouldReplaceTokenButtons(), c.rebuilds);
     EXPECT_EQ(texts(tokens(screen)), c.phonetic) << "every token shows a letter of the list in use";
-    EXPECT_EQ(slots(screen).size(), c.phoneticSlots);
+    EXPECT_EQ(slotsOf(screen).size(), c.phoneticSlots);
     EXPECT_EQ(tokens(screen) == before, !c.rebuilds);
-    if (c.rebuilds)
+    if (c.rebuilds) {
         EXPECT_TRUE(board(screen)->targetTokenButtons().isEmpty());
+    }
 
     screen->phonetic();
     clock_.advance(0.4);
@@ -432,6 +456,7 @@ struct ShotCase
     qint64 target;
     bool reversed;
     bool phonetic;
+    int wordId = 490;
 };
 
 struct Shot
@@ -459,7 +484,10 @@ TEST_P(WordBuildingScreens, BeforeAndAfterAWrongCheck)
 {
     const Shot &shot = GetParam();
     setLanguages(shot.page.mother, shot.page.target);
-    LessonW1ViewController *screen = showW1(490, shot.page.reversed, shot.device);
+    ControllerManager::setPhonetic(false);
+    installPicture(QStringLiteral("milk.jpg"));
+    installPicture(QStringLiteral("bill.jpg"));
+    LessonW1ViewController *screen = showW1(shot.page.wordId, shot.page.reversed, shot.device);
     ASSERT_TRUE(screen);
     if (shot.page.phonetic) {
         screen->phonetic();
@@ -471,13 +499,13 @@ TEST_P(WordBuildingScreens, BeforeAndAfterAWrongCheck)
     auto inside = [&](kit::View *view) { return exercise.adjusted(-0.5, -0.5, 0.5, 0.5).contains(view->frame()); };
     for (TokenButton *token : tokens(screen))
         EXPECT_TRUE(inside(token)) << token->getText().toStdString();
-    for (TokenPlaceholderView *slot : slots(screen))
+    for (TokenPlaceholderView *slot : slotsOf(screen))
         EXPECT_TRUE(inside(slot));
     ASSERT_TRUE(window()->renderImage().save(screenshotPath(name + QStringLiteral("-before"))));
 
     QList<TokenButton *> order = tokens(screen);
     std::reverse(order.begin(), order.end());
-    place(screen, order);
+    place(order);
     tapButton();
     clock_.advance(2.5);
     ASSERT_TRUE(window()->renderImage().save(screenshotPath(name + QStringLiteral("-after"))));
@@ -488,7 +516,9 @@ std::vector<Shot> shots()
     const ShotCase pages[] = {{"mother-en", kEnglish, kSpanish, false, false},
                               {"mother-ar", kArabic, kSpanish, false, false},
                               {"target-ar", kEnglish, kArabic, true, false},
-                              {"target-ar-phonetic", kEnglish, kArabic, true, true}};
+                              {"target-ar-phonetic", kEnglish, kArabic, true, true},
+                              // "la cuenta": two lines of slots on phones.
+                              {"two-lines", kEnglish, kSpanish, true, false, 494}};
     std::vector<Shot> all;
     for (const ShotCase &page : pages)
         for (Device device : {Device::Phone, Device::Phone4, Device::Pad})
