@@ -120,7 +120,15 @@ protected:
         const QString folder = QStringLiteral("%1/resources_%2/P_images")
                                    .arg(Util::downloadableContentPathFor(QStringLiteral("Downloads")), MultiLang::getTargetLanguageShortDesc());
         QDir().mkpath(folder);
-        QFile::copy(kit::AppPaths::pathForResource(name), folder + QLatin1Char('/') + name);
+        const QString own = kit::AppPaths::pathForResource(name);
+        if (!own.isEmpty()) {
+            QFile::copy(own, folder + QLatin1Char('/') + name);
+            return;
+        }
+        // A picture the app does not ship: a plain card of the picture's size.
+        QImage card(512, 512, QImage::Format_RGB32);
+        card.fill(QColor(214, 200, 236));
+        card.save(folder + QLatin1Char('/') + name);
     }
 
 private:
