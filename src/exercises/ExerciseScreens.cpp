@@ -3,6 +3,7 @@
 #include "exercises/LessonC1ViewController.h"
 #include "exercises/LessonL1ViewController.h"
 #include "exercises/LessonT1ViewController.h"
+#include "exercises/LessonW1ViewController.h"
 
 #include <memory>
 
@@ -31,6 +32,8 @@ ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
         return makerOf<LessonT1ViewController>();
     case 5:
         return makerOf<LessonL1ViewController>();
+    case 9:
+        return makerOf<LessonW1ViewController>();
     case 10:
         return makerOf<LessonC1ViewController>();
     default:
