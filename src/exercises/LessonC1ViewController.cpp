@@ -23,30 +23,6 @@ constexpr double kSentenceFade = 0.6;
 
 } // namespace
 
-double LessonC1ViewController::tokenSideSpaceForDevice() { return IOUtilitiesGlobals::getValueByDeviceForPhone(10); }
-
-double LessonC1ViewController::tokenHeightForDevice() { return IOUtilitiesGlobals::getValueByDeviceForPad(56, 34, 25); }
-
-LessonC1ViewController::LessonC1ViewController()
-    : tokenSideSpace_(tokenSideSpaceForDevice())
-    , tokenHeight_(tokenHeightForDevice())
-{
-}
-
-void LessonC1ViewController::viewDidLoad()
-{
-    setLoadDataOnLoad(true);
-    setLoadViewsOnLoad(true);
-    TokenExerciseViewController::viewDidLoad();
-}
-
-void LessonC1ViewController::loadView()
-{
-    TokenExerciseViewController::loadView();
-    view()->setFrame(QRectF(QPointF(), MainLessonViewController::exerciseFrame().size()));
-    buildQuestionAndAreas();
-}
-
 // ---- Loading ----
 
 QStringList LessonC1ViewController::tokensFrom(const QStringList &sentence, const QString &otherField, QStringList &initial,
@@ -91,13 +67,7 @@ void LessonC1ViewController::loadData()
     setSolutionAudioFilePath(targetAudioFullPath(wordId()));
     tokensTextWords_ = quizReversed() && isPhonetic() ? tokensWords_.last() : tokensWords_.first();
 
-    loadTranslateButtonsData();
-    updateTranslations();
-    QPointer<LessonC1ViewController> self(this);
-    getTranslationsWithCompletion([self] {
-        if (self)
-            self->updateTranslations();
-    });
+    loadTranslations();
 }
 
 void LessonC1ViewController::updateQuizData()
@@ -163,16 +133,7 @@ int LessonC1ViewController::numberOfTokenButtonsAtLocation(int location)
     return 0;
 }
 
-QString LessonC1ViewController::textForTokenButton(TokenButton *token)
-{
-    const qint32 index = token->tokenPosition().index;
-    if (index < 0 || index >= tokensTextWords_.size())
-        return QString();
-    const QString word = tokensTextWords_[index];
-    fillWordAudioFields(token, word, initialSolutionTextWords_, initialSolutionPhoneticWords_, initialOtherTextWords_,
-                        initialOtherPhoneticWords_, isPhonetic());
-    return word;
-}
+QString LessonC1ViewController::textForTokenButton(TokenButton *token) { return wordTokenText(token, isPhonetic()); }
 
 std::optional<QSizeF> LessonC1ViewController::sizeForTokenAtIndex(int index, int location)
 {

@@ -10,7 +10,7 @@ class LessonC1ViewController : public TokenExerciseViewController
 {
     Q_OBJECT
 public:
-    LessonC1ViewController();
+    LessonC1ViewController() = default;
 
     // ---- The sentence ----
     // The answer language's words of the text and of its phonetic form, in sentence order.
@@ -18,25 +18,8 @@ public:
     const QStringList &solutionPhoneticWords() const { return solutionPhoneticWords_; }
     // The missing word's position in the sentence, drawn once while the page loads.
     qint32 solutionWordIndex() const { return solutionWordIndex_; }
-    // The sentence's and the distractor's words, to find a token's word audio.
-    const QStringList &initialSolutionTextWords() const { return initialSolutionTextWords_; }
-    const QStringList &initialSolutionPhoneticWords() const { return initialSolutionPhoneticWords_; }
-    const QStringList &initialOtherTextWords() const { return initialOtherTextWords_; }
-    const QStringList &initialOtherPhoneticWords() const { return initialOtherPhoneticWords_; }
-    // The token lists (text form, then the phonetic form of a target-language answer) and the one
-    // in use; a token's index is its place in the one in use.
-    const QList<QStringList> &tokensWords() const { return tokensWords_; }
-    const QStringList &tokensTextWords() const { return tokensTextWords_; }
-
-    // Side space left and right of a token's text and the token height, for the device.
-    static double tokenSideSpaceForDevice();
-    static double tokenHeightForDevice();
-    double tokenSideSpace() const override { return tokenSideSpace_; }
-    double tokenHeight() const override { return tokenHeight_; }
 
     // ---- Hooks ----
-    void viewDidLoad() override;
-    void loadView() override;
     void loadData() override;
     void loadViews() override;
     void updateViewsAnimated(bool animated) override;
@@ -60,8 +43,6 @@ public:
 
 protected:
     TokenCheck tokenCheck() const override;
-    const QList<QStringList> &tokenLists() const override { return tokensWords_; }
-    const QStringList &tokensInUse() const override { return tokensTextWords_; }
     // Only the missing word is judged, in the answer language's text and phonetic form.
     QString checkSolutionText() const override;
     QString checkSolutionPhonetic() const override;
@@ -79,16 +60,8 @@ private:
     // The sentence has no word, so there is no slot to fill.
     bool hasNothingToAnswer() const { return solutionWords().isEmpty(); }
 
-    double tokenSideSpace_ = 0;
-    double tokenHeight_ = 0;
     QStringList solutionTextWords_;
     QStringList solutionPhoneticWords_;
     qint32 solutionWordIndex_ = 0;
     bool solutionWordIndexDrawn_ = false;
-    QStringList initialSolutionTextWords_;
-    QStringList initialSolutionPhoneticWords_;
-    QStringList initialOtherTextWords_;
-    QStringList initialOtherPhoneticWords_;
-    QList<QStringList> tokensWords_;
-    QStringList tokensTextWords_;
 };

@@ -26,30 +26,6 @@ constexpr double kWiggleScale = 0.95;
 
 } // namespace
 
-double LessonT1ViewController::tokenSideSpaceForDevice() { return IOUtilitiesGlobals::getValueByDeviceForPhone(10); }
-
-double LessonT1ViewController::tokenHeightForDevice() { return IOUtilitiesGlobals::getValueByDeviceForPad(56, 34, 25); }
-
-LessonT1ViewController::LessonT1ViewController()
-    : tokenSideSpace_(tokenSideSpaceForDevice())
-    , tokenHeight_(tokenHeightForDevice())
-{
-}
-
-void LessonT1ViewController::viewDidLoad()
-{
-    setLoadDataOnLoad(true);
-    setLoadViewsOnLoad(true);
-    TokenExerciseViewController::viewDidLoad();
-}
-
-void LessonT1ViewController::loadView()
-{
-    TokenExerciseViewController::loadView();
-    view()->setFrame(QRectF(QPointF(), MainLessonViewController::exerciseFrame().size()));
-    buildQuestionAndAreas();
-}
-
 // ---- Loading ----
 
 void LessonT1ViewController::loadTokenWords()
@@ -142,16 +118,7 @@ void LessonT1ViewController::updateViewsAnimated(bool animated)
 
 int LessonT1ViewController::numberOfTokenButtonsAtLocation(int) { return int(tokensTextWords_.size()); }
 
-QString LessonT1ViewController::textForTokenButton(TokenButton *token)
-{
-    const qint32 index = token->tokenPosition().index;
-    if (index < 0 || index >= tokensTextWords_.size())
-        return QString();
-    const QString word = tokensTextWords_[index];
-    fillWordAudioFields(token, word, initialSolutionTextWords_, initialSolutionPhoneticWords_, initialOtherTextWords_,
-                        initialOtherPhoneticWords_, quizReversed() && isPhonetic());
-    return word;
-}
+QString LessonT1ViewController::textForTokenButton(TokenButton *token) { return wordTokenText(token, quizReversed() && isPhonetic()); }
 
 std::optional<QSizeF> LessonT1ViewController::sizeForTokenAtIndex(int index, int)
 {

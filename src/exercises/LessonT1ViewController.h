@@ -17,28 +17,10 @@ class LessonT1ViewController : public TokenExerciseViewController
 {
     Q_OBJECT
 public:
-    LessonT1ViewController();
+    LessonT1ViewController() = default;
 
-    // ---- The words ----
-    // The expected answer's and the distractor's words, in their order, before shuffling.
-    const QStringList &initialSolutionTextWords() const { return initialSolutionTextWords_; }
-    const QStringList &initialSolutionPhoneticWords() const { return initialSolutionPhoneticWords_; }
-    const QStringList &initialOtherTextWords() const { return initialOtherTextWords_; }
-    const QStringList &initialOtherPhoneticWords() const { return initialOtherPhoneticWords_; }
-    // The token lists (text form, then the phonetic form of a target-language answer) and the one
-    // in use; a token's index is its place in the one in use.
-    const QList<QStringList> &tokensWords() const { return tokensWords_; }
-    const QStringList &tokensTextWords() const { return tokensTextWords_; }
-
-    // Side space left and right of a token's text and the token height, for the device.
-    static double tokenSideSpaceForDevice();
-    static double tokenHeightForDevice();
-    double tokenSideSpace() const override { return tokenSideSpace_; }
-    double tokenHeight() const override { return tokenHeight_; }
 
     // ---- Hooks ----
-    void viewDidLoad() override;
-    void loadView() override;
     void loadData() override;
     void loadViews() override;
     void updateViewsAnimated(bool animated) override;
@@ -74,8 +56,6 @@ public:
 
 protected:
     TokenCheck tokenCheck() const override;
-    const QList<QStringList> &tokenLists() const override { return tokensWords_; }
-    const QStringList &tokensInUse() const override { return tokensTextWords_; }
     // Builds the token lists (T1's loading steps shared with the listening exercise).
     void loadTokenWords();
     // The interface text key of the container's title.
@@ -83,13 +63,4 @@ protected:
     // The page has no words to build from: it can only be continued.
     bool hasNothingToAnswer() const { return tokensTextWords_.isEmpty(); }
 
-private:
-    double tokenSideSpace_ = 0;
-    double tokenHeight_ = 0;
-    QStringList initialSolutionTextWords_;
-    QStringList initialSolutionPhoneticWords_;
-    QStringList initialOtherTextWords_;
-    QStringList initialOtherPhoneticWords_;
-    QList<QStringList> tokensWords_;
-    QStringList tokensTextWords_;
 };

@@ -68,20 +68,6 @@ std::optional<LessonW1ViewController::TokenMeasures> LessonW1ViewController::tok
 
 LessonW1ViewController::LessonW1ViewController() { resetLayoutValues(); }
 
-void LessonW1ViewController::viewDidLoad()
-{
-    setLoadDataOnLoad(true);
-    setLoadViewsOnLoad(true);
-    TokenExerciseViewController::viewDidLoad();
-}
-
-void LessonW1ViewController::loadView()
-{
-    TokenExerciseViewController::loadView();
-    view()->setFrame(QRectF(QPointF(), MainLessonViewController::exerciseFrame().size()));
-    buildViews();
-}
-
 // ---- Loading ----
 
 void LessonW1ViewController::loadData()
@@ -148,7 +134,7 @@ int LessonW1ViewController::lettersCount() const
 
 // ---- Views ----
 
-void LessonW1ViewController::buildViews()
+void LessonW1ViewController::buildExerciseViews()
 {
     // The question row on top; the answer area below it holds the picture and, under it, the slot
     // area, which is planned taller than a line of slots; the source area at the bottom. A 3.5-inch
@@ -171,18 +157,7 @@ void LessonW1ViewController::buildViews()
                                : Plan{QRectF(0, 6, 48, 48), QRectF(56, 0, w - 56, 60), QRectF(0, 66, w, 236),
                                       QRectF(8, 8, w - 16, 152), QRectF(0, 168, w, 60), QRectF(0, 310, w, 155)};
 
-    soundPlayButton_ = new SoundPlayButton(plan.sound);
-    root->addSubview(soundPlayButton_);
-
-    defaultLabelQuestion_ = new DefaultLabel(plan.question);
-    defaultLabelQuestion_->setNumberOfLines(0);
-    defaultLabelQuestion_->setFont(KVXUtilities::regularFontWithSize(pad ? 34 : 22));
-    defaultLabelQuestion_->setTextColor(Qt::white);
-    root->addSubview(defaultLabelQuestion_);
-
-    viewTarget_ = new kit::View(plan.target);
-    viewTarget_->setBackgroundColor(QColor(255, 255, 255, 46));
-    root->addSubview(viewTarget_);
+    buildQuestionAndAreas({plan.sound, plan.question, plan.target, plan.source});
 
     imageViewPicture_ = new kit::ImageView(plan.picture);
     imageViewPicture_->setContentMode(kit::View::ContentMode::ScaleAspectFit);
@@ -192,9 +167,6 @@ void LessonW1ViewController::buildViews()
     viewTargetTokensWrapper_ = new kit::View(plan.slotArea);
     viewTargetTokensWrapper_->setAutoresizingMask(pad ? kit::View::FlexibleHeight : kit::View::FlexibleTopMargin);
     viewTarget_->addSubview(viewTargetTokensWrapper_);
-
-    viewSource_ = new kit::View(plan.source);
-    root->addSubview(viewSource_);
 }
 
 void LessonW1ViewController::loadViews()

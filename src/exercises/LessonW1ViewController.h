@@ -61,8 +61,6 @@ public:
     int lettersCount() const;
 
     // ---- Hooks ----
-    void viewDidLoad() override;
-    void loadView() override;
     void loadData() override;
     void loadViews() override;
     void updateViewsAnimated(bool animated) override;
@@ -97,7 +95,7 @@ private:
     void loadTokenCharacters();
     // The question row above the answer area, which holds the picture over the letter slots, and
     // the source area below, as the device's plan places them before the word is known.
-    void buildViews();
+    void buildExerciseViews() override;
     // The plan's slot area is taller than one line of slots: the answer area closes up.
     void fitAnswerAreaToOneLine();
     // A 3.5-inch screen is shorter still.

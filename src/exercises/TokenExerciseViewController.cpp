@@ -35,7 +35,31 @@ constexpr double kAnswerScale = 0.7;
 
 } // namespace
 
-TokenExerciseViewController::TokenExerciseViewController() = default;
+TokenExerciseViewController::TokenExerciseViewController()
+    : tokenSideSpace_(wordTokenSideSpace())
+    , tokenHeight_(wordTokenHeight())
+{
+}
+
+double TokenExerciseViewController::wordTokenSideSpace() { return IOUtilitiesGlobals::getValueByDeviceForPhone(10); }
+
+double TokenExerciseViewController::wordTokenHeight() { return IOUtilitiesGlobals::getValueByDeviceForPad(56, 34, 25); }
+
+void TokenExerciseViewController::viewDidLoad()
+{
+    setLoadDataOnLoad(true);
+    setLoadViewsOnLoad(true);
+    LessonViewController::viewDidLoad();
+}
+
+void TokenExerciseViewController::loadView()
+{
+    LessonViewController::loadView();
+    view()->setFrame(QRectF(QPointF(), MainLessonViewController::exerciseFrame().size()));
+    buildExerciseViews();
+}
+
+void TokenExerciseViewController::buildExerciseViews() { buildQuestionAndAreas(wordTokenPlan(view()->bounds().width())); }
 
 TokenExerciseViewController::~TokenExerciseViewController()
 {
@@ -111,24 +135,19 @@ QFont TokenExerciseViewController::wordTokenFont()
 
 // ---- Views ----
 
-void TokenExerciseViewController::buildQuestionAndAreas()
+TokenExerciseViewController::AreaPlan TokenExerciseViewController::wordTokenPlan(double w)
 {
-    // The exercise's own layout: the sound button beside the question, the answer area below it
-    // and the source area at the bottom. A 3.5-inch phone starts from a taller plan that the
-    // exercise shortens.
+    if (IOUtilitiesGlobals::isPad())
+        return {QRectF(0, 20, 80, 80), QRectF(100, 0, w - 100, 130), QRectF(0, 150, w, 300), QRectF(0, 470, w, 370)};
+    if (IOUtilitiesGlobals::isPhone4())
+        return {QRectF(0, 12, 48, 48), QRectF(56, 0, w - 56, 76), QRectF(0, 84, w, 150), QRectF(0, 242, w, 192)};
+    return {QRectF(0, 16, 48, 48), QRectF(56, 0, w - 56, 84), QRectF(0, 96, w, 170), QRectF(0, 278, w, 182)};
+}
+
+void TokenExerciseViewController::buildQuestionAndAreas(const AreaPlan &plan)
+{
     kit::View *root = view();
     const bool pad = IOUtilitiesGlobals::isPad();
-    const bool phone4 = !pad && IOUtilitiesGlobals::isPhone4();
-    const QRectF bounds = root->bounds();
-    const double w = bounds.width();
-    struct Plan
-    {
-        QRectF sound, question, target, source;
-    };
-    const Plan plan = pad      ? Plan{QRectF(0, 20, 80, 80), QRectF(100, 0, w - 100, 130), QRectF(0, 150, w, 300), QRectF(0, 470, w, 370)}
-                      : phone4 ? Plan{QRectF(0, 12, 48, 48), QRectF(56, 0, w - 56, 76), QRectF(0, 84, w, 150), QRectF(0, 242, w, 192)}
-                               : Plan{QRectF(0, 16, 48, 48), QRectF(56, 0, w - 56, 84), QRectF(0, 96, w, 170), QRectF(0, 278, w, 182)};
-
     soundPlayButton_ = new SoundPlayButton(plan.sound);
     root->addSubview(soundPlayButton_);
 
@@ -196,6 +215,17 @@ void TokenExerciseViewController::playAudioSegmentForTokenButton(TokenButton *to
     if (position.wordIndex == kNotFound)
         return;
     playAudioSegmentAtIndex(position.wordIndex, position.wordTotal, position.isSolution ? 0 : 1);
+}
+
+QString TokenExerciseViewController::wordTokenText(TokenButton *token, bool phoneticReference) const
+{
+    const qint32 index = token->tokenPosition().index;
+    if (index < 0 || index >= tokensTextWords_.size())
+        return QString();
+    const QString word = tokensTextWords_[index];
+    fillWordAudioFields(token, word, initialSolutionTextWords_, initialSolutionPhoneticWords_, initialOtherTextWords_,
+                        initialOtherPhoneticWords_, phoneticReference);
+    return word;
 }
 
 void TokenExerciseViewController::fillWordAudioFields(TokenButton *token, const QString &word, const QStringList &solutionText,
@@ -456,13 +486,15 @@ void TokenExerciseViewController::showSolutionRow(bool shake)
         return;
     }
     solutionRowWillShow();
-    // The learner's row: one view from the first token's origin to the last token's far corner,
-    // scaled and moved later about its top left corner.
+    // The learner's row: one view around the answer tokens, scaled and moved later about its top
+    // left corner. (Around all of them: from the first token's origin to the last token's far
+    // corner would have a negative width for an answer laid out from the right.)
     kit::View *row = IOUtilities::view();
     row->layer()->setAnchorPoint(QPointF(0, 0));
-    const QRectF first = answer.first()->frame();
-    const QRectF last = answer.last()->frame();
-    row->setFrame(QRectF(first.topLeft(), QPointF(last.right(), last.bottom())));
+    QRectF around = answer.first()->frame();
+    for (TokenButton *token : answer)
+        around = around.united(token->frame());
+    row->setFrame(around);
     view()->addSubview(row);
     for (TokenButton *token : answer)
         IOUtilities::moveToSuperview(token, row);

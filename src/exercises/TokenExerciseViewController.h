@@ -128,8 +128,27 @@ public:
     // A token for the text: its width in the board's font plus the side space on each side, and the
     // token height.
     QSizeF getSizeForTokenText(const QString &text) const;
-    virtual double tokenSideSpace() const = 0;
-    virtual double tokenHeight() const = 0;
+    // The word tokens' measures, set for the device when the screen is made; the letter exercise
+    // has its own.
+    virtual double tokenSideSpace() const { return tokenSideSpace_; }
+    virtual double tokenHeight() const { return tokenHeight_; }
+    static double wordTokenSideSpace();
+    static double wordTokenHeight();
+
+    // ---- The word tokens' words ----
+    // The expected answer's and the distractor's words, in their order, before shuffling.
+    const QStringList &initialSolutionTextWords() const { return initialSolutionTextWords_; }
+    const QStringList &initialSolutionPhoneticWords() const { return initialSolutionPhoneticWords_; }
+    const QStringList &initialOtherTextWords() const { return initialOtherTextWords_; }
+    const QStringList &initialOtherPhoneticWords() const { return initialOtherPhoneticWords_; }
+    // The token lists (text form, then the phonetic form of a target-language answer) and the one
+    // in use; a token's index is its place in the one in use.
+    const QList<QStringList> &tokensWords() const { return tokensWords_; }
+    const QStringList &tokensTextWords() const { return tokensTextWords_; }
+
+    // Loads the quiz word and builds the views when the view loads.
+    void viewDidLoad() override;
+    void loadView() override;
 
     // ---- Board answers every token exercise gives alike ----
     bool shouldReplaceTokenButtons() override;
@@ -138,9 +157,9 @@ public:
 protected:
     virtual TokenCheck tokenCheck() const = 0;
     // The token lists: the text form's first, the phonetic form's second when there is one; the one
-    // in use and its words.
-    virtual const QList<QStringList> &tokenLists() const = 0;
-    virtual const QStringList &tokensInUse() const = 0;
+    // in use and its words. The word lists unless an exercise keeps others.
+    virtual const QList<QStringList> &tokenLists() const { return tokensWords_; }
+    virtual const QStringList &tokensInUse() const { return tokensTextWords_; }
     // What the validator compares with; T1's own by default.
     virtual QString checkSolutionText() const;
     virtual QString checkSolutionPhonetic() const;
@@ -167,9 +186,24 @@ protected:
     // "text" or "phonetic" of a word in the answer language; empty without a single row.
     QString answerLanguageWordField(qint32 wordId, const QString &field) const;
     // ---- Views ----
-    // The question row (sound button and label) and the two areas laid out for the device in the
-    // screen's view, as the exercise's layout gives them.
-    void buildQuestionAndAreas();
+    // Where the sound button, the question label, the answer and the source area lie.
+    struct AreaPlan
+    {
+        QRectF sound;
+        QRectF question;
+        QRectF target;
+        QRectF source;
+    };
+    // The word-token exercises' plan for the device, in a view of `width`. A 3.5-inch phone starts
+    // from a taller plan that the exercise shortens.
+    static AreaPlan wordTokenPlan(double width);
+    // The question row (sound button and label) and the two areas in the screen's view.
+    void buildQuestionAndAreas(const AreaPlan &plan);
+    // The exercise's views, made with the screen's view: the word-token plan unless overridden.
+    virtual void buildExerciseViews();
+    // A word token's title, the word at its index of the list in use (null beyond it), with the
+    // token's word-audio fields written from the answer's and the distractor's words.
+    QString wordTokenText(TokenButton *token, bool phoneticReference) const;
     // Sound button, area rounding and a new board with the flowing word-token settings.
     void setUpSoundButtonAndBoard(double cornerRadius);
     // The token board's font: light, 26 points on a pad, 20 on a phone.
@@ -190,6 +224,13 @@ protected:
     // exercise); the check sets them anew from checkSolutionUnits.
     void setSolutionWords(const QStringList &words) { solutionWords_ = words; }
 
+    QStringList initialSolutionTextWords_;
+    QStringList initialSolutionPhoneticWords_;
+    QStringList initialOtherTextWords_;
+    QStringList initialOtherPhoneticWords_;
+    QList<QStringList> tokensWords_;
+    QStringList tokensTextWords_;
+
     QPointer<SoundPlayButton> soundPlayButton_;
     QPointer<DefaultLabel> defaultLabelQuestion_;
     QPointer<kit::View> viewTarget_;
@@ -204,6 +245,8 @@ private:
     void slideSolutionRow(double rowHeight, double solutionHeight);
     QString answerString() const;
 
+    double tokenSideSpace_ = 0;
+    double tokenHeight_ = 0;
     QuizWord word_;
     QString questionText_;
     QString solutionText_;

@@ -98,6 +98,8 @@ TEST_P(TokenExerciseScreens, BeforeAndAfterAWrongCheck)
     clock_.advance(3);
     EXPECT_FALSE(container()->lessonViewController()->isCorrectAnswer());
     ASSERT_TRUE(screen->solutionRowView());
+    // The learner's row holds all its tokens, whichever way the answer runs.
+    EXPECT_GT(screen->solutionRowView()->bounds().width(), 0);
     expectInside(screen);
     for (TokenButton *token : screen->solutionTokenButtons())
         EXPECT_TRUE(screen->view()->bounds().adjusted(-1, -1, 1, 1).contains(token->frame())) << token->getText().toStdString();
