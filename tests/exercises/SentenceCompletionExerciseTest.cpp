@@ -10,7 +10,6 @@
 #include "lesson/TokenPlaceholderView.h"
 #include "lesson/TokensViewController.h"
 #include "speech/AudioMng.h"
-#include "store/CoachMark.h"
 #include "store/PreferencesManager.h"
 #include "toolkit/labels/StringMeasuring.h"
 #include "toolkit/text/StringIOUtilities.h"
@@ -68,15 +67,6 @@ kit::View *lineUnder(const TokenPlaceholderView *slot)
 class SentenceCompletion : public ExercisePage
 {
 protected:
-    void SetUp() override
-    {
-        ExercisePage::SetUp();
-        // The one-time hint on the phonetic button would cover the page.
-        CoachMark hint = CoachMark::getCoachMarkById(1);
-        hint.setDone(true);
-        hint.saveObject();
-    }
-
     void TearDown() override
     {
         PreferencesManager::sharedManager().setPreferenceWithId(1, false);

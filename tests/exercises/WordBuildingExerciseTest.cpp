@@ -54,39 +54,15 @@ QStringList letters(const char16_t *text)
 class WordBuildingPage : public ExercisePage
 {
 protected:
-    void SetUp() override
+    QString extraContent() const override
     {
-        saved_ = kit::AppPaths::resourceDirectories();
-        const QString name = ZivSQLiteHelper::contentDatabaseFileName();
-        const QString course = kit::AppPaths::pathForResource(name);
-        ASSERT_FALSE(course.isEmpty()) << "build the course first";
-        folder_ = kit::AppPaths::temporaryDirectory() + QStringLiteral("/w1-content");
-        QDir().mkpath(folder_);
-        QFile::remove(folder_ + QLatin1Char('/') + name);
-        ASSERT_TRUE(QFile::copy(course, folder_ + QLatin1Char('/') + name));
-        QFile::setPermissions(folder_ + QLatin1Char('/') + name, QFile::ReadOwner | QFile::WriteOwner);
-        sqlite::Database content;
-        ASSERT_TRUE(content.open(folder_ + QLatin1Char('/') + name, QByteArray(ZivSQLiteHelper::kPassphrase))) << qPrintable(content.error());
-        ASSERT_TRUE(content.exec(QStringLiteral(
+        return QStringLiteral(
             "INSERT INTO word_sentence_en (id, text, phonetic, category) VALUES (9901, 'flower', NULL, 'noun'), "
             "(9903, 'sea', NULL, 'noun'), (9905, 'return tickets', NULL, 'noun'), (9906, 'sun', NULL, 'noun');"
             "INSERT INTO word_sentence_ko (id, text, phonetic, category) VALUES (9901, '꽃', 'k', 'noun'), "
             "(9902, '설탕', 'seoltang', 'noun'), (9903, '바다', 'ba', 'noun'), (9906, '해', 'h', 'noun');"
             "INSERT INTO word_sentence_es (id, text, phonetic, category) VALUES "
-            "(9905, 'los billetes de ida y vuelta', NULL, 'noun');")))
-            << qPrintable(content.error());
-        content.close();
-        kit::AppPaths::setResourceDirectories(QStringList{folder_} + saved_);
-        ExercisePage::SetUp();
-        // The one-time hint on the phonetic button would take the taps meant for the tokens.
-        CoachMark hint = CoachMark::getCoachMarkById(1);
-        hint.setDone(true);
-        hint.saveObject();
-    }
-    void TearDown() override
-    {
-        ExercisePage::TearDown();
-        kit::AppPaths::setResourceDirectories(saved_);
+            "(9905, 'los billetes de ida y vuelta', NULL, 'noun');");
     }
 
     LessonW1ViewController *showW1(int wordId, bool reversed, Device device = Device::Phone)
@@ -130,10 +106,6 @@ protected:
         card.fill(QColor(214, 200, 236));
         card.save(folder + QLatin1Char('/') + name);
     }
-
-private:
-    QStringList saved_;
-    QString folder_;
 };
 
 // ---- Letters and slots ----
