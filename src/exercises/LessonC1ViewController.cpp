@@ -58,12 +58,7 @@ void LessonC1ViewController::loadData()
         tokensWords_.append(
             tokensFrom(IOUtilities::getWords(motherText()), QStringLiteral("text"), initialSolutionTextWords_, initialOtherTextWords_));
     }
-    if (tokensWords_.size() == 2 && tokensWords_[0].size() == tokensWords_[1].size()) {
-        IOUtilities::shuffleChilds(tokensWords_);
-    } else {
-        for (QStringList &list : tokensWords_)
-            IOUtilities::shuffle(list);
-    }
+    shuffleTokenLists(tokensWords_);
     setSolutionAudioFilePath(targetAudioFullPath(wordId()));
     tokensTextWords_ = quizReversed() && isPhonetic() ? tokensWords_.last() : tokensWords_.first();
 

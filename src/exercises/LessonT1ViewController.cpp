@@ -58,14 +58,8 @@ void LessonT1ViewController::loadTokenWords()
     } else {
         tokensWords_.append(tokensFrom(motherText(), QStringLiteral("text"), initialSolutionTextWords_, initialOtherTextWords_));
     }
-    if (!tutorial) {
-        if (tokensWords_.size() == 2 && tokensWords_[0].size() == tokensWords_[1].size()) {
-            IOUtilities::shuffleChilds(tokensWords_);
-        } else {
-            for (QStringList &list : tokensWords_)
-                IOUtilities::shuffle(list);
-        }
-    }
+    if (!tutorial)
+        shuffleTokenLists(tokensWords_);
     setSolutionAudioFilePath(targetAudioFullPath(wordId()));
     updateQuizData();
 }

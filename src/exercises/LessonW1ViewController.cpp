@@ -109,13 +109,7 @@ void LessonW1ViewController::loadTokenCharacters()
     } else {
         tokensCharacters_.append(lettersOf(motherText(), QStringLiteral("text")));
     }
-    // Paired lists keep each text letter with its phonetic letter.
-    if (tokensCharacters_.size() == 2 && tokensCharacters_[0].size() == tokensCharacters_[1].size()) {
-        IOUtilities::shuffleChilds(tokensCharacters_);
-    } else {
-        for (QStringList &letters : tokensCharacters_)
-            IOUtilities::shuffle(letters);
-    }
+    shuffleTokenLists(tokensCharacters_);
 }
 
 void LessonW1ViewController::updateQuizData()

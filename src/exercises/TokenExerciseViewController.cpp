@@ -82,6 +82,16 @@ void TokenExerciseViewController::loadWordData()
     setQuizReversed(word_.reversed);
 }
 
+void TokenExerciseViewController::shuffleTokenLists(QList<QStringList> &lists)
+{
+    if (lists.size() == 2 && lists[0].size() == lists[1].size()) {
+        IOUtilities::shuffleChilds(lists);
+        return;
+    }
+    for (QStringList &list : lists)
+        IOUtilities::shuffle(list);
+}
+
 qint32 TokenExerciseViewController::drawOtherWordId() const
 {
     return word_.wordId + qint32(IOUtilities::getRandomNumberBelow(4)) + 1;

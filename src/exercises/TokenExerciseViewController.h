@@ -179,6 +179,9 @@ protected:
     // ---- Loading ----
     // The word id and direction from the item, the word in both languages, its audio name.
     void loadWordData();
+    // Shuffles token lists: a text and a phonetic list of one length share one permutation, so the
+    // n-th tokens stay the same word; lists of different lengths are shuffled apart.
+    static void shuffleTokenLists(QList<QStringList> &lists);
     // The quiz word's id plus 1 to 4.
     qint32 drawOtherWordId() const;
     // The full path of a word's lesson audio in the target language; null without one.

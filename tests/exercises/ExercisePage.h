@@ -9,6 +9,7 @@
 
 #include "exercises/ExerciseScreens.h"
 #include "lesson/MainLessonViewController.h"
+#include "lesson/TokenButton.h"
 #include "progress/LearningUnitLog.h"
 #include "server/UserManager.h"
 #include "shell/ControllerManager.h"
@@ -21,6 +22,7 @@
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/Device.h"
 #include "kit/media/AudioDevices.h"
+#include "kit/media/AudioPlayer.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/views/Window.h"
 
@@ -40,6 +42,22 @@ inline constexpr qint64 kKorean = 14;
 inline constexpr qint64 kJapanese = 17;
 inline constexpr qint64 kAmerican = 19;
 inline constexpr qint64 kArabic = 22;
+
+// The titles of tokens, in order.
+inline QStringList texts(const QList<TokenButton *> &tokens)
+{
+    QStringList list;
+    for (TokenButton *token : tokens)
+        list << token->getText();
+    return list;
+}
+
+// The file the sound player plays now; empty when it is silent.
+inline QString playing()
+{
+    kit::AudioPlayer *player = AudioMng::sharedInstance().getAudioPlayer();
+    return player && player->isPlaying() ? player->path() : QString();
+}
 
 // A quiz item as the factory hands it on.
 inline QVariantMap quizItem(int wordId, bool reversed, int quizType = 1)

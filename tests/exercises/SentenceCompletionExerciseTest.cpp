@@ -28,14 +28,6 @@ namespace {
 
 using Device = kit::Device::Class;
 
-QStringList texts(const QList<TokenButton *> &tokens)
-{
-    QStringList list;
-    for (TokenButton *token : tokens)
-        list << token->getText();
-    return list;
-}
-
 // The answer area as the learner reads it: each slot's word, "[ ]" for the one to fill.
 QStringList slotsShown(const LessonC1ViewController *screen)
 {

@@ -29,12 +29,6 @@ constexpr int kAutoContinue = 2;
 constexpr int kLong = 990001;
 constexpr int kRepeated = 990003;
 
-QString playing()
-{
-    kit::AudioPlayer *player = AudioMng::sharedInstance().getAudioPlayer();
-    return player && player->isPlaying() ? player->path() : QString();
-}
-
 enum Colour { Blue, Green, Orange, Red };
 
 class TokenCheck : public ExercisePage
@@ -103,13 +97,6 @@ protected:
         for (TokenButton *token : tokens)
             colours << colourOf(screen, token);
         return colours;
-    }
-    static QStringList texts(const QList<TokenButton *> &tokens)
-    {
-        QStringList list;
-        for (TokenButton *token : tokens)
-            list << token->getText();
-        return list;
     }
 
     std::unique_ptr<kit::testing::Driver> driver_;

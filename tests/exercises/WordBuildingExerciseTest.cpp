@@ -31,14 +31,6 @@ using Device = kit::Device::Class;
 
 namespace {
 
-QStringList texts(const QList<TokenButton *> &tokens)
-{
-    QStringList list;
-    for (TokenButton *token : tokens)
-        list << token->getText();
-    return list;
-}
-
 QStringList letters(const char16_t *text)
 {
     QStringList list;

@@ -19,20 +19,6 @@ using namespace exercisetest;
 
 namespace {
 
-QStringList texts(const QList<TokenButton *> &tokens)
-{
-    QStringList list;
-    for (TokenButton *token : tokens)
-        list << token->getText();
-    return list;
-}
-
-QString playing()
-{
-    kit::AudioPlayer *player = AudioMng::sharedInstance().getAudioPlayer();
-    return player && player->isPlaying() ? player->path() : QString();
-}
-
 class WordTokenExercise : public ExercisePage
 {
 protected:
