@@ -108,7 +108,7 @@ void LessonDViewController::viewDidLoad()
     if (container)
         container->setButtonTextContinue();
     lessonAppeared_ = false;
-    IOUtilities::setLightFont(labelsFontLight());
+    KVXUtilities::setLightFont(labelsFontLight());
 }
 
 void LessonDViewController::viewDidAppear(bool animated)

@@ -95,7 +95,7 @@ void LessonPViewController::viewDidLoad()
     if (!IOUtilitiesGlobals::isPad() && IOUtilitiesGlobals::isPhone4())
         shrinkForSmallPhone(34, -14);
     loadData();
-    IOUtilities::setLightFont(labelsFontLight());
+    KVXUtilities::setLightFont(labelsFontLight());
 }
 
 // ---- Loading ----

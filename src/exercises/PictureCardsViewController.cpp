@@ -35,24 +35,32 @@ PictureCardsViewController::~PictureCardsViewController()
     }
 }
 
+kit::View *PictureCardsViewController::slotView(int tag, int index) const
+{
+    if (index < 0 || index >= kSlotCount || !isViewLoaded())
+        return nullptr;
+    // Finding a view by its tag does not change the screen.
+    return const_cast<PictureCardsViewController *>(this)->view()->viewWithTag(tag + index);
+}
+
 kit::View *PictureCardsViewController::wrapperView(int index) const
 {
-    return index >= 0 && index < kSlotCount && isViewLoaded() ? view()->viewWithTag(kWrapperTag + index) : nullptr;
+    return slotView(kWrapperTag, index);
 }
 
 kit::View *PictureCardsViewController::cardView(int index) const
 {
-    return index >= 0 && index < kSlotCount && isViewLoaded() ? view()->viewWithTag(kCardTag + index) : nullptr;
+    return slotView(kCardTag, index);
 }
 
 kit::View *PictureCardsViewController::pictureView(int index) const
 {
-    return index >= 0 && index < kSlotCount && isViewLoaded() ? view()->viewWithTag(kPictureTag + index) : nullptr;
+    return slotView(kPictureTag, index);
 }
 
 kit::Label *PictureCardsViewController::labelView(int index) const
 {
-    return index >= 0 && index < kSlotCount && isViewLoaded() ? qobject_cast<kit::Label *>(view()->viewWithTag(kLabelTag + index)) : nullptr;
+    return qobject_cast<kit::Label *>(slotView(kLabelTag, index));
 }
 
 QString PictureCardsViewController::cardTextKey() const { return isPhonetic() ? QStringLiteral("phonetic") : QStringLiteral("text"); }

@@ -3,6 +3,7 @@
 #include "lesson/LessonViewController.h"
 #include "lesson/TutorialDataSource.h"
 #include "lesson/TutorialDelegate.h"
+#include "lesson/TutorialView.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,7 +12,6 @@
 #include <memory>
 
 class SoundPlayButton;
-class TutorialView;
 namespace kit {
 class Image;
 class Label;
@@ -99,6 +99,8 @@ protected:
     QList<QVariantMap> wordList_;
 
 private:
+    kit::View *slotView(int tag, int index) const;
+
     std::unique_ptr<SoundPlayButton> soundPlayButtonGroup_;
     int lastPlayedSoundCardIndex_ = -1;
     bool reload_ = false;
