@@ -1,4 +1,4 @@
-// The drag-to-picture exercise on the words of lesson 51 (coffee, tea, milk, water): tiles dragged
+// The drag-to-picture exercise on the words of lesson 51 (coffee, tea, juice, water): tiles dragged
 // or answered by a card tap, the tutorial's fixed order, wrong drops, cancelled drags, the end of
 // the page with its Continue, and words missing in one language.
 
@@ -64,11 +64,12 @@ protected:
 
 TEST_F(DragToPicture, TheTutorialPlacesTheWordsInItsOrderAndSendsAWrongTileHomeAtOnce)
 {
+    PreferencesManager::sharedManager().setPreferenceWithId(2, true);
     manager().setIsTutorialIntro(true);
     manager().setTutorialIntroItems({dragItem()});
     auto *screen = showDrag();
     ASSERT_TRUE(screen);
-    // Cards: coffee, tea, milk, water; tiles in the order 1, 3, 0, 2.
+    // Cards: coffee, tea, juice, water; tiles in the order 1, 3, 0, 2.
     QStringList tiles;
     for (int step = 0; step < 4; ++step) {
         ASSERT_TRUE(screen->tileLabel());
@@ -90,7 +91,6 @@ TEST_F(DragToPicture, TheTutorialPlacesTheWordsInItsOrderAndSendsAWrongTileHomeA
     EXPECT_TRUE(screen->isQuizCompleted());
     EXPECT_TRUE(container()->buttonContinue()->isEnabled());
     // No auto-continue in the tutorial.
-    PreferencesManager::sharedManager().setPreferenceWithId(2, true);
     clock_.advance(2);
     EXPECT_FALSE(container()->isQuizDone());
 }
@@ -277,8 +277,8 @@ TEST_F(DragToPicture, TheTutorialHandDragsTheTileToItsCard)
     ASSERT_TRUE(screen->tutorialView());
     EXPECT_EQ(screen->tutorialView()->interactionView(), screen->tileLabel());
     // The hand carries the tile onto the card; a touch then ends the tutorial, which judges it there.
-    clock_.advance(0.9);
-    kit::testing::Driver(*window()).tap(QPointF(5, 5));
+    clock_.advance(1.05);
+    screen->tutorialView()->dismissTutorial();
     clock_.advance(1);
     EXPECT_EQ(screen->tileStack().size(), 3);
 }

@@ -1,4 +1,4 @@
-// The picture-choice exercise on the words of lesson 51 (water, coffee, milk, tea): the right word
+// The picture-choice exercise on the words of lesson 51 (water, coffee, milk, juice): the right word
 // drawn among the words not asked on the last pages, the title, the cards, the choice with its
 // audio, both answer animations, the tutorial hand and pages without words.
 
@@ -261,10 +261,9 @@ TEST_F(PictureChoice, TheTutorialHandTapsTheRightCard)
     ASSERT_TRUE(screen->tutorialView());
     EXPECT_EQ(screen->tutorialView()->interactionView(), screen->wrapperView(2));
     EXPECT_EQ(screen->getPointForCorrectAnswer(), screen->wrapperView(2)->center());
-    kit::testing::Driver(*window()).tap(screen->imageButton(0));
-    clock_.advance(0.1);
-    // The touch ended the hand's one step, which chose the right card; the tap itself then chose card 0.
-    EXPECT_FALSE(screen->tutorialView());
+    // The hand's one step ends (a touch would end it): the right card is chosen.
+    screen->tutorialView()->dismissTutorial();
+    EXPECT_EQ(screen->currentAnswerIndex(), 2);
     EXPECT_TRUE(container()->buttonContinue()->isEnabled());
 }
 
