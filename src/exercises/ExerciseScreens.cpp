@@ -1,7 +1,9 @@
 #include "exercises/ExerciseScreens.h"
 
 #include "exercises/LessonC1ViewController.h"
+#include "exercises/LessonDViewController.h"
 #include "exercises/LessonL1ViewController.h"
+#include "exercises/LessonPViewController.h"
 #include "exercises/LessonT1ViewController.h"
 #include "exercises/LessonW1ViewController.h"
 
@@ -28,10 +30,14 @@ constexpr int kCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11};
 ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
 {
     switch (code) {
+    case 0:
+        return makerOf<LessonPViewController>();
     case 1:
         return makerOf<LessonT1ViewController>();
     case 5:
         return makerOf<LessonL1ViewController>();
+    case 7:
+        return makerOf<LessonDViewController>();
     case 9:
         return makerOf<LessonW1ViewController>();
     case 10:

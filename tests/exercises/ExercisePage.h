@@ -164,6 +164,20 @@ protected:
     }
 
     MainLessonViewController *container() const { return container_.get(); }
+    // The page on screen: the first page's container or the last one presented over it.
+    MainLessonViewController *currentContainer() const
+    {
+        kit::ViewController *page = container_.get();
+        while (page && page->presentedViewController())
+            page = page->presentedViewController();
+        return qobject_cast<MainLessonViewController *>(page);
+    }
+    template <class Screen>
+    Screen *currentScreen() const
+    {
+        MainLessonViewController *page = currentContainer();
+        return page ? qobject_cast<Screen *>(page->lessonViewController()) : nullptr;
+    }
     kit::Window *window() const { return window_.get(); }
 
     // Taps the container's button: Check, or Continue after a check.
