@@ -463,7 +463,9 @@ void LessonDViewController::handleCardTap(kit::GestureRecognizer &recognizer)
         kit::View *wrapper = self->wrapperView(index);
         if (self->tileStack_.isEmpty() || !tile || !wrapper)
             return;
+        // The pulse ends with its animation, and so does the smaller scale it left on the tile.
         tile->layer()->removeAllAnimations();
+        tile->setTransform(QTransform());
         QRectF frame = tile->frame();
         frame.moveCenter(wrapper->center());
         self->checkForCollisionWithFrame(frame);

@@ -74,8 +74,9 @@ TEST_F(DragToPicture, TheTutorialPlacesTheWordsInItsOrderAndSendsAWrongTileHomeA
     for (int step = 0; step < 4; ++step) {
         ASSERT_TRUE(screen->tileLabel());
         tiles << screen->tileLabel()->text();
-        // The tutorial's tile comes in without the large start.
-        EXPECT_EQ(screen->tileLabel()->transform(), QTransform());
+        // The tutorial's tile comes in without the large start (the first one pulses).
+        const QTransform shown = screen->tileLabel()->transform();
+        EXPECT_TRUE(shown == QTransform() || (step == 0 && shown == QTransform::fromScale(0.95, 0.95))) << step;
         const int right = slotOfTile(screen);
         if (step == 0) {
             dropOn(screen, (right + 1) % 4);
@@ -158,7 +159,7 @@ TEST_F(DragToPicture, ACardTapAnswersWithThatCardWhenItsWordEnds)
     // A tap on another card while the word plays is ignored.
     driver.tap(screen->cardView((right + 1) % 4));
     clock_.advance(0.2);
-    EXPECT_EQ(tile->frame(), screen->tileFrame());
+    EXPECT_EQ(tile->center(), screen->tileFrame().center());
     clock_.advance(3);
     EXPECT_FALSE(screen->isCardSoundPlaying());
     EXPECT_EQ(tile->frame(), screen->dockedFrame(screen->wrapperView(right)));

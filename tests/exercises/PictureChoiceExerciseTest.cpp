@@ -199,6 +199,7 @@ TEST_P(PictureAnswer, EndsWithTheCardsWhereTheOutcomePutsThem)
     auto *screen = show<LessonPViewController>(0, pictureItem(484, QStringLiteral("486,490,491")));
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->correctAnswerIndex(), c.right);
+    const QRectF grid(screen->wrapperView(0)->frame().topLeft(), screen->wrapperView(3)->frame().bottomRight());
     kit::testing::Driver(*window()).tap(screen->imageButton(c.chosen));
     tapButton();
     clock_.advance(3);
@@ -214,7 +215,6 @@ TEST_P(PictureAnswer, EndsWithTheCardsWhereTheOutcomePutsThem)
     }
     if (correct) {
         // Centred in the grid.
-        const QRectF grid(screen->wrapperView(0)->frame().topLeft(), screen->wrapperView(3)->frame().bottomRight());
         EXPECT_EQ(right->center(), grid.center());
         return;
     }
