@@ -1,7 +1,9 @@
 #include "exercises/ExerciseScreens.h"
 
 #include "exercises/LessonL1ViewController.h"
+#include "exercises/LessonL2ViewController.h"
 #include "exercises/LessonT1ViewController.h"
+#include "exercises/LessonT2ViewController.h"
 
 #include <memory>
 
@@ -28,8 +30,12 @@ ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
     switch (code) {
     case 1:
         return makerOf<LessonT1ViewController>();
+    case 2:
+        return makerOf<LessonT2ViewController>();
     case 5:
         return makerOf<LessonL1ViewController>();
+    case 11:
+        return makerOf<LessonL2ViewController>();
     default:
         return {};
     }
