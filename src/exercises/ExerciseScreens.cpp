@@ -3,8 +3,10 @@
 #include "exercises/LessonC1ViewController.h"
 #include "exercises/LessonDViewController.h"
 #include "exercises/LessonL1ViewController.h"
+#include "exercises/LessonL2ViewController.h"
 #include "exercises/LessonPViewController.h"
 #include "exercises/LessonT1ViewController.h"
+#include "exercises/LessonT2ViewController.h"
 #include "exercises/LessonW1ViewController.h"
 
 #include <memory>
@@ -34,6 +36,8 @@ ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
         return makerOf<LessonPViewController>();
     case 1:
         return makerOf<LessonT1ViewController>();
+    case 2:
+        return makerOf<LessonT2ViewController>();
     case 5:
         return makerOf<LessonL1ViewController>();
     case 7:
@@ -42,6 +46,8 @@ ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
         return makerOf<LessonW1ViewController>();
     case 10:
         return makerOf<LessonC1ViewController>();
+    case 11:
+        return makerOf<LessonL2ViewController>();
     default:
         return {};
     }

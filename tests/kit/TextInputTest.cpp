@@ -319,6 +319,40 @@ TEST(TextView, TypesLinesAndLetsTheDelegateEndOnReturn)
     view->setDelegate(nullptr);
 }
 
+// Refuses the return key and writes a hint of its own into the empty view instead.
+class ReturnWritesAHint : public kit::TextViewDelegate
+{
+public:
+    bool shouldChangeTextInRange(kit::TextView &view, int, int, const QString &replacement) override
+    {
+        if (replacement != QLatin1String("\n"))
+            return true;
+        if (view.text().isEmpty())
+            view.setText(QStringLiteral("Type here"));
+        return false;
+    }
+};
+
+TEST(TextView, ATextSetByTheDelegateWhileRefusingStays)
+{
+    kit::testing::VirtualClock clock;
+    kit::Window window(kit::Device::Class::Phone);
+    auto *root = new kit::View;
+    window.setRootView(root);
+    auto *view = new kit::TextView(QRectF(10, 10, 300, 120));
+    root->addSubview(view);
+    ReturnWritesAHint delegate;
+    view->setDelegate(&delegate);
+    kit::testing::Driver driver(window);
+    driver.tap(view);
+    driver.typeText(QStringLiteral("\n"));
+    EXPECT_EQ(view->text(), QStringLiteral("Type here"));
+    // An ordinary refusal still puts the text back.
+    driver.typeText(QStringLiteral("\n"));
+    EXPECT_EQ(view->text(), QStringLiteral("Type here"));
+    view->setDelegate(nullptr);
+}
+
 TEST(TextInputScreens, FieldsWithPlaceholderAndKeyboard)
 {
     for (const kit::Device::Class device : {kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad}) {

@@ -191,6 +191,9 @@ void TextView::userChanged()
     const int location = int(prefix);
     const int length = int(before.size() - prefix - suffix);
     if (delegate_ && !delegate_->shouldChangeTextInRange(*this, location, length, now.mid(prefix, now.size() - prefix - suffix))) {
+        // A delegate that set a text of its own while refusing keeps it, as on the phone.
+        if (edit_->toPlainText() != now)
+            return;
         settingText_ = true;
         edit_->setPlainText(before);
         QTextCursor cursor = edit_->textCursor();
