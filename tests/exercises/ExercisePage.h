@@ -59,6 +59,13 @@ inline QString playing()
     return player && player->isPlaying() ? player->path() : QString();
 }
 
+// The file the sound player played last, playing or not (a short word may be over already).
+inline QString lastPlayed()
+{
+    kit::AudioPlayer *player = AudioMng::sharedInstance().getAudioPlayer();
+    return player ? player->path() : QString();
+}
+
 // A quiz item as the factory hands it on.
 inline QVariantMap quizItem(int wordId, bool reversed, int quizType = 1)
 {

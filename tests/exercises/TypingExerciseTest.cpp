@@ -325,7 +325,7 @@ TEST_F(TypingExercise, ThePhoneticToggleSwitchesTheQuestionBeforeTheCheckOnly)
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->questionText(), QStringLiteral("커피"));
     // The page plays the word: the learner answers in the mother language.
-    EXPECT_TRUE(playing().endsWith(QStringLiteral("/486.mp3"))) << playing().toStdString();
+    EXPECT_TRUE(lastPlayed().endsWith(QStringLiteral("/486.mp3"))) << lastPlayed().toStdString();
     screen->phonetic();
     EXPECT_EQ(screen->questionText(), QStringLiteral("keopi"));
     EXPECT_EQ(screen->textViewUserInput()->text(), screen->textViewPlaceholderText());
@@ -365,7 +365,7 @@ TEST_F(TypingExercise, ListeningRevealsTheQuestionOnceTheSolutionHasSlidIn)
     EXPECT_EQ(screen->defaultLabelQuestion()->text(), QStringLiteral("tea"));
     EXPECT_TRUE(screen->defaultLabelQuestion()->subviews().empty());
     // Played although the learner answers in the target language.
-    EXPECT_TRUE(playing().endsWith(QStringLiteral("/489.mp3"))) << playing().toStdString();
+    EXPECT_TRUE(lastPlayed().endsWith(QStringLiteral("/489.mp3"))) << lastPlayed().toStdString();
     type(screen, QStringLiteral("el tes"));
     check();
     EXPECT_TRUE(screen->isCorrectAnswer());

@@ -37,7 +37,7 @@ TextView::~TextView()
         Keyboard::shared().hide();
 }
 
-QString TextView::text() const { return edit_->toPlainText(); }
+QString TextView::text() const { return askingDelegate_ ? accepted_ : edit_->toPlainText(); }
 
 void TextView::setText(const QString &text)
 {
@@ -190,7 +190,11 @@ void TextView::userChanged()
         ++suffix;
     const int location = int(prefix);
     const int length = int(before.size() - prefix - suffix);
-    if (delegate_ && !delegate_->shouldChangeTextInRange(*this, location, length, now.mid(prefix, now.size() - prefix - suffix))) {
+    // While the delegate decides, the text is still the one before the change, as on the phone.
+    askingDelegate_ = true;
+    const bool allowed = !delegate_ || delegate_->shouldChangeTextInRange(*this, location, length, now.mid(prefix, now.size() - prefix - suffix));
+    askingDelegate_ = false;
+    if (!allowed) {
         // A delegate that set a text of its own while refusing keeps it, as on the phone.
         if (edit_->toPlainText() != now)
             return;

@@ -84,6 +84,7 @@ private:
     QTextEdit *edit_;
     QGraphicsProxyWidget *proxy_;
     QString accepted_;
+    bool askingDelegate_ = false;
     bool settingText_ = false;
     QFont font_;
     QColor textColor_{Qt::black};
