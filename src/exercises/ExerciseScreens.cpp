@@ -1,5 +1,6 @@
 #include "exercises/ExerciseScreens.h"
 
+#include "exercises/LessonFViewController.h"
 #include "exercises/LessonL1ViewController.h"
 #include "exercises/LessonT1ViewController.h"
 
@@ -30,6 +31,8 @@ ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
         return makerOf<LessonT1ViewController>();
     case 5:
         return makerOf<LessonL1ViewController>();
+    case 6:
+        return makerOf<LessonFViewController>();
     default:
         return {};
     }
