@@ -474,8 +474,10 @@ void LessonFViewController::playCardSound()
 {
     if (!hasCurrent())
         return;
-    if (MainLessonViewController *container = mainLessonViewController())
-        container->playIAPAudio(getAudioPath(allAnswers_.at(currentCount_).value(kTargetWordId).toInt()));
+    // A word without audio stays silent.
+    const QString path = getAudioPath(allAnswers_.at(currentCount_).value(kTargetWordId).toInt());
+    if (MainLessonViewController *container = mainLessonViewController(); container && !path.isEmpty())
+        container->playIAPAudio(path);
 }
 
 void LessonFViewController::createJiggle()

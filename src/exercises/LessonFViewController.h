@@ -3,7 +3,7 @@
 #include "lesson/LessonViewController.h"
 #include "lesson/TutorialDataSource.h"
 #include "lesson/TutorialView.h"
-#include "vocabulary/KSCardViewDelegate.h"
+#include "vocabulary/KSCardView.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class KSCardView;
 namespace kit {
 class Timer;
 class View;

@@ -260,8 +260,12 @@ void KSCardView::touchesEnded(kit::Touch &touch)
     endPan_ = kit::Clock::shared().currentDateTime();
     const QPointF point = touch.locationInView(superview());
 
-    if (std::abs(point.y() - startPoint_.y()) < kTapTravel) {
-        if (!allowUp_ || !allowDown_) {
+    const bool blocked = !allowUp_ || !allowDown_;
+    // A finger that came back near its start after dragging the card into an edge zone releases
+    // it there: the answer is the zone's, as for any drag.
+    const bool tap = std::abs(point.y() - startPoint_.y()) < kTapTravel && !(blocked && edgeZone() != None);
+    if (tap) {
+        if (blocked) {
             // A tap while input is blocked (the card coming in, or frozen at an edge) leads to no
             // exit and no spring back: nothing would clear the flag, and the card would ignore
             // every later release.

@@ -10,6 +10,8 @@
 #include "vocabulary/KSCardView.h"
 
 #include "kit/controls/Button.h"
+#include "kit/images/ImageView.h"
+#include "kit/media/AudioPlayer.h"
 #include "kit/text/Label.h"
 #include "kit/testing/Driver.h"
 
@@ -62,7 +64,9 @@ protected:
         ASSERT_TRUE(card);
         const QRectF frame = card->frame();
         const QPointF point(frame.center().x(), top ? frame.top() + 10 : frame.bottom() - 10);
-        driver_->tap(card->superview()->convertPoint(point, nullptr));
+        const QPointF inWindow = card->superview()->convertPoint(point, nullptr);
+        driver_->touchDown(inWindow);
+        driver_->touchUp(inWindow);
     }
 
     LessonFViewController *screen_ = nullptr;
@@ -203,7 +207,8 @@ TEST_F(SwipeCardExercise, LastCardMovesThePageOnWithoutACheckOrALostLife)
     EXPECT_DOUBLE_EQ(container()->buttonContinue()->alpha(), 0);
     // Both answers wrong: draws of 0 put the right word at the bottom.
     answer(true);
-    clock_.advance(2.5);
+    // The pause, then the next card's entrance.
+    clock_.advance(3.0);
     answer(true);
     clock_.advance(2.49);
     EXPECT_FALSE(container()->isQuizDone());
@@ -262,6 +267,38 @@ TEST_F(SwipeCardExercise, TutorialReadsTheCardAndShowsTheHandAboveARightTop)
     screen_->showTutorialHand();
     ASSERT_TRUE(screen_->tutorialView());
     EXPECT_EQ(screen_->tutorialView()->interactionView(), card);
+}
+
+} // namespace
+
+namespace {
+
+// Milk without its resource row: no picture, no audio.
+class SwipeCardWithoutMedia : public SwipeCardExercise
+{
+protected:
+    QString extraContent() const override { return QStringLiteral("DELETE FROM word_sentence_resource WHERE id = 490;"); }
+};
+
+TEST_F(SwipeCardWithoutMedia, CardWithoutPictureOrAudioStaysEmptyAndSilent)
+{
+    // Milk first, right on top; tea as the wrong word below.
+    scriptDraws({1, 1});
+    ASSERT_TRUE(showCards([] {
+        QVariantMap item = quizItem(kMilk, false, 6);
+        item.insert(QStringLiteral("other_word_list"), QStringLiteral("489"));
+        return item;
+    }()));
+    KSCardView *card = screen_->currentCardView();
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(static_cast<kit::ImageView *>(card->viewWithTag(1))->image().isNull());
+    EXPECT_FALSE(static_cast<kit::ImageView *>(card->viewWithTag(2))->image().isNull());
+    EXPECT_EQ(LessonFViewController::getAudioPath(kMilk), QString());
+    EXPECT_FALSE(AudioMng::sharedInstance().getAudioPlayer() && AudioMng::sharedInstance().getAudioPlayer()->isPlaying());
+    // The page still runs: the answer is taken.
+    answer(true);
+    clock_.advance(1.8);
+    EXPECT_EQ(screen_->allCards().size(), 1);
 }
 
 } // namespace

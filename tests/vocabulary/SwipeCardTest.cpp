@@ -145,7 +145,12 @@ protected:
     }
 
     double x() const { return card_->center().x(); }
-    void tapAt(double y) { driver_->tap(QPointF(x(), y)); }
+    // A tap without time between touch and release.
+    void tapAt(double y)
+    {
+        driver_->touchDown(QPointF(x(), y));
+        driver_->touchUp(QPointF(x(), y));
+    }
 
     std::unique_ptr<kit::Window> window_;
     kit::View *container_ = nullptr;
@@ -302,7 +307,7 @@ TEST_F(SwipeCard, ReachingAnEdgeZoneFreezesTheCardAndTheReleaseTakesThatAnswer)
     driver_->touchMove(QPointF(x(), kHomeY + toZone));
     EXPECT_FALSE(card_->allowUp() || card_->allowDown());
     const QPointF frozen = card_->center();
-    // The finger goes back; the card stays and the answer stays the bottom.
+    // The finger goes back to its start: the card stays and the answer stays the bottom.
     driver_->touchMove(QPointF(x(), kHomeY));
     EXPECT_EQ(card_->center(), frozen);
     driver_->touchUp(QPointF(x(), kHomeY));
