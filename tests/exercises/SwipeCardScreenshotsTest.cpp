@@ -35,6 +35,8 @@ TEST_P(SwipeCardScreens, CardInItsEdgeZone)
 {
     const auto &[device, mother] = GetParam();
     setLanguages(mother, kSpanish);
+    // Tea right at the bottom, water on top.
+    scriptDraws({0, 1});
     QVariantMap item = quizItem(489, false, 6);
     item.insert(QStringLiteral("other_word_list"), QStringLiteral("484,490"));
     LessonFViewController *screen = show<LessonFViewController>(6, item, device);
