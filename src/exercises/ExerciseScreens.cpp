@@ -2,6 +2,7 @@
 
 #include "exercises/LessonC1ViewController.h"
 #include "exercises/LessonDViewController.h"
+#include "exercises/LessonFViewController.h"
 #include "exercises/LessonL1ViewController.h"
 #include "exercises/LessonL2ViewController.h"
 #include "exercises/LessonPViewController.h"
@@ -40,6 +41,8 @@ ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
         return makerOf<LessonT2ViewController>();
     case 5:
         return makerOf<LessonL1ViewController>();
+    case 6:
+        return makerOf<LessonFViewController>();
     case 7:
         return makerOf<LessonDViewController>();
     case 9:

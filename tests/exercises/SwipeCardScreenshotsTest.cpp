@@ -1,0 +1,77 @@
+// The swipe-card exercise rendered on each device with a card dragged into its bottom edge zone
+// (coloured, waiting for the release), for English and Arabic learners. The PNGs go to
+// ZENTRA_SCREENSHOT_DIR when it is set.
+
+#include "ExercisePage.h"
+#include "support/Screenshots.h"
+
+#include "exercises/LessonFViewController.h"
+#include "vocabulary/KSCardView.h"
+
+#include "kit/testing/Driver.h"
+
+#include <tuple>
+
+using namespace exercisetest;
+using Device = kit::Device::Class;
+
+namespace {
+
+QString deviceName(Device device)
+{
+    switch (device) {
+    case Device::Phone: return QStringLiteral("phone");
+    case Device::Phone4: return QStringLiteral("phone4");
+    case Device::Pad: return QStringLiteral("pad");
+    }
+    return QStringLiteral("device");
+}
+
+class SwipeCardScreens : public ExercisePage, public ::testing::WithParamInterface<std::tuple<Device, qint64>>
+{
+};
+
+TEST_P(SwipeCardScreens, CardInItsEdgeZone)
+{
+    const auto &[device, mother] = GetParam();
+    setLanguages(mother, kSpanish);
+    // Tea right at the bottom, water on top.
+    scriptDraws({0, 1});
+    QVariantMap item = quizItem(489, false, 6);
+    item.insert(QStringLiteral("other_word_list"), QStringLiteral("484,490"));
+    LessonFViewController *screen = show<LessonFViewController>(6, item, device);
+    ASSERT_TRUE(screen);
+    KSCardView *card = screen->currentCardView();
+    ASSERT_TRUE(card);
+    // The card at home lies inside the screen's area, below the header.
+    const QRectF home = card->superview()->convertRect(card->frame(), screen->view());
+    EXPECT_TRUE(screen->view()->bounds().contains(home));
+    const QRectF onScreen = card->superview()->convertRect(card->frame(), nullptr);
+    EXPECT_GE(onScreen.top(), container()->headerBlur()->frame().bottom());
+    const QString base = QStringLiteral("f-%1-%2").arg(mother == kArabic ? "ar" : "en", deviceName(device));
+    ASSERT_TRUE(window()->renderImage().save(screenshotPath(base + QStringLiteral("-home"))));
+
+    // Down until the card stops following: in the bottom zone, coloured.
+    kit::testing::Driver driver(*window());
+    QPointF finger = driver.centerOf(card);
+    driver.touchDown(finger);
+    for (int step = 0; step < 40 && card->allowDown(); ++step) {
+        finger += QPointF(0, 10);
+        driver.touchMove(finger);
+    }
+    EXPECT_FALSE(card->allowDown());
+    clock_.advance(0.3);
+    ASSERT_TRUE(window()->renderImage().save(screenshotPath(base + QStringLiteral("-edge"))));
+    driver.touchUp(finger);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SwipeCardScreens,
+                         ::testing::Combine(::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
+                                            ::testing::Values(kEnglish, kArabic)),
+                         [](const ::testing::TestParamInfo<std::tuple<Device, qint64>> &info) {
+                             return QStringLiteral("F_%1_%2")
+                                 .arg(deviceName(std::get<0>(info.param)), std::get<1>(info.param) == kArabic ? "ar" : "en")
+                                 .toStdString();
+                         });
+
+} // namespace
