@@ -83,6 +83,8 @@ void AppServices::install()
     MainLessonViewController::setPeriodicLessonEnd(
         {[] { return std::static_pointer_cast<LessonCompleteViewController>(std::make_shared<PeriodicLessonCompleteViewController>()); },
          [](int type) { PeriodicLessonController::setCompletedLessonWithType(type); }});
+    // A right-to-left target is laid out right to left unless the learner shows it romanised.
+    MultiLang::setPhoneticDisplayProvider([] { return ControllerManager::isPhonetic(); });
     // Each quiz page's exercise screen by its type code.
     ExerciseScreens::registerMakers();
     // The flag of an exercise opens the report form over the page's exercise area.

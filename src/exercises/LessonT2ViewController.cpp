@@ -158,7 +158,8 @@ void LessonT2ViewController::setTextViewPlaceholderHidden(bool hidden)
     if (hidden) {
         textViewUserInput_->setText(QString());
         textViewUserInput_->setTextColor(Qt::white);
-        right = quizReversed() ? MultiLang::targetShouldShowRTL() : MultiLang::isMotherRTL();
+        // Right to left for a right-to-left script not shown romanised.
+        right = word_.isAnswerRTL(isPhonetic());
     } else {
         // The placeholder is written in the mother language.
         textViewUserInput_->setText(placeholderText_);
