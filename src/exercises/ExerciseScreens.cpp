@@ -1,6 +1,7 @@
 #include "exercises/ExerciseScreens.h"
 
 #include "exercises/LessonL1ViewController.h"
+#include "exercises/LessonQViewController.h"
 #include "exercises/LessonT1ViewController.h"
 
 #include <memory>
@@ -28,6 +29,8 @@ ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
     switch (code) {
     case 1:
         return makerOf<LessonT1ViewController>();
+    case 3:
+        return makerOf<LessonQViewController>();
     case 5:
         return makerOf<LessonL1ViewController>();
     default:
