@@ -17,6 +17,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/images/Image.h"
+#include "kit/text/Font.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -84,7 +85,7 @@ QList<kit::Button *> LessonQViewController::optionButtons() const
 
 bool LessonQViewController::optionsAreRTL() const
 {
-    return quizReversed() ? MultiLang::targetShouldShowRTL() : MultiLang::isMotherRTL();
+    return word_.isAnswerRTL(isPhonetic());
 }
 
 QString LessonQViewController::displayTextAtIndex(qsizetype index) const
@@ -275,7 +276,7 @@ kit::Button *LessonQViewController::makeOptionButton(qsizetype index, const QStr
 double LessonQViewController::fittingQuestionFontSize(const QString &text, const QFont &font, double width, double floor)
 {
     const double room = kQuestionFill * 2 * width;
-    double size = font.pointSizeF();
+    double size = kit::Font::size(font);
     // Whole points down from the label's size, but never below the floor: a question too long for
     // any size would otherwise shrink the font to nothing.
     while (size - 1 >= floor && IOUtilities::getSizeForFont(text, KVXUtilities::lightFontWithSize(size)).width() > room)

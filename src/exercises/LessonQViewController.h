@@ -4,7 +4,7 @@
 #include "lesson/LessonViewController.h"
 #include "speech/SoundPlayButton.h"
 #include "speech/SoundPlayButtonDelegate.h"
-#include "store/schema/SQLRow.h"
+#include "store/MultiLang.h"
 #include "toolkit/labels/DefaultLabel.h"
 
 #include <QList>
