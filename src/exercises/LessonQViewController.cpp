@@ -35,6 +35,34 @@ constexpr qsizetype kOutcomeOptionCount = 3;
 // The question takes at most this share of two lines of its label.
 constexpr double kQuestionFill = 0.85;
 
+// An option: the title in the width left of the selection icon, aligned as the options' language
+// reads; the icon at the right end, where its left inset puts it, in either direction.
+class OptionButton : public kit::Button
+{
+public:
+    using kit::Button::Button;
+
+    QRectF imageRectForContentRect(const QRectF &content) const override
+    {
+        const QSizeF image = currentImage().size();
+        if (image.isEmpty())
+            return QRectF();
+        // A large icon keeps a little room from the edge.
+        const double x = std::min(content.left() + imageEdgeInsets().left(), content.right() - image.width() - padding() / 2);
+        return QRectF(QPointF(x, content.top() + (content.height() - image.height()) / 2), image);
+    }
+
+    QRectF titleRectForContentRect(const QRectF &content) const override
+    {
+        const double left = content.left() + padding();
+        const double right = content.left() + imageEdgeInsets().left() - padding() / 2;
+        return QRectF(left, content.top(), std::max(0.0, right - left), content.height());
+    }
+
+private:
+    static double padding() { return IOUtilitiesGlobals::getValueByDeviceForPad(20, 12); }
+};
+
 kit::Image selectionImage(const QString &name) { return kit::Image::named(Util::getImageByDevice(name)); }
 
 QString rowValue(const SQLRow &row, const QString &name)
@@ -251,10 +279,11 @@ kit::Button *LessonQViewController::makeOptionButton(qsizetype index, const QStr
 {
     const OptionGeometry geometry = optionGeometryForDevice();
     const double width = view()->bounds().width();
-    auto *button = IOUtilities::buttonWithFrame(QRectF(0, geometry.top + double(index) * geometry.step(), width, geometry.height));
+    auto *button = IOUtilities::buttonWithFrame<OptionButton>(QRectF(0, geometry.top + double(index) * geometry.step(), width, geometry.height));
     button->setBackgroundColor(normalOptionColor());
-    button->setContentHorizontalAlignment(optionsAreRTL() ? kit::Control::ContentHorizontalAlignment::Right
-                                                          : kit::Control::ContentHorizontalAlignment::Left);
+    const bool rtl = optionsAreRTL();
+    button->setContentHorizontalAlignment(rtl ? kit::Control::ContentHorizontalAlignment::Right : kit::Control::ContentHorizontalAlignment::Left);
+    button->titleLabel()->setTextAlignment(rtl ? kit::TextAlignment::Right : kit::TextAlignment::Left);
     button->setTag(kOptionTag + int(index));
     button->titleLabel()->setNumberOfLines(2);
     button->titleLabel()->setLineBreakMode(kit::LineBreakMode::WordWrap);
