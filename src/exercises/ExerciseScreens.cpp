@@ -6,6 +6,7 @@
 #include "exercises/LessonL1ViewController.h"
 #include "exercises/LessonL2ViewController.h"
 #include "exercises/LessonPViewController.h"
+#include "exercises/LessonQViewController.h"
 #include "exercises/LessonT1ViewController.h"
 #include "exercises/LessonT2ViewController.h"
 #include "exercises/LessonW1ViewController.h"
@@ -39,6 +40,8 @@ ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
         return makerOf<LessonT1ViewController>();
     case 2:
         return makerOf<LessonT2ViewController>();
+    case 3:
+        return makerOf<LessonQViewController>();
     case 5:
         return makerOf<LessonL1ViewController>();
     case 6:
