@@ -10,10 +10,14 @@
 #include "store/MigrationRunner.h"
 #include "store/StoreFixtures.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/SQLite.h"
+#include "store/CoachMark.h"
+#include "server/UserManager.h"
 
 #include "kit/foundation/AppPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
@@ -77,3 +81,34 @@ inline bool openSampleCourse(const QString &folder, qint64 mother, qint64 target
     return true;
 }
 
+// For the exercise benchmarks: a copy of the built course's content database under `folder` with
+// the `rows` (SQL) added, found before the app's own; then the app on the sample course as
+// openSampleCourse leaves it, with the one-time hints seen. Call before anything opens the course.
+inline bool openSampleCourseWithRows(const QString &folder, const QString &rows, qint64 mother, qint64 target)
+{
+    const QString name = ZivSQLiteHelper::contentDatabaseFileName();
+    const QString original = kit::AppPaths::pathForResource(name);
+    if (original.isEmpty()) {
+        std::fprintf(stderr, "build the sample course first\n");
+        return false;
+    }
+    const QString copy = folder + QLatin1Char('/') + name;
+    if (!QFile::copy(original, copy))
+        return false;
+    sqlite::Database content;
+    if (!content.open(copy, QByteArray(ZivSQLiteHelper::kPassphrase)) || !content.exec(rows)) {
+        std::fprintf(stderr, "course rows: %s\n", qPrintable(content.error()));
+        return false;
+    }
+    content.close();
+    kit::AppPaths::setResourceDirectories(QStringList{folder} + kit::AppPaths::resourceDirectories());
+    if (!openSampleCourse(folder, mother, target))
+        return false;
+    UserManager::sharedManager().createProfileWithTargetLanguage(target, mother);
+    for (int hint : {1, 5}) {
+        CoachMark seen = CoachMark::getCoachMarkById(hint);
+        seen.setDone(true);
+        seen.saveObject();
+    }
+    return true;
+}

@@ -3,15 +3,11 @@
 #include "FixtureDatabases.h"
 
 #include "exercises/LessonT2ViewController.h"
-#include "server/UserManager.h"
-#include "store/CoachMark.h"
-#include "store/schema/SQLite.h"
 
 #include "kit/foundation/Clock.h"
 #include "kit/views/Window.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -20,25 +16,12 @@ namespace {
 constexpr int kSentence = 990001;
 const QString kAnswer = QStringLiteral("Los domingos mi hermano y yo comemos pan con tomate en casa.");
 
-// A copy of the course's content database with the sentence, found first.
-bool addSentence(const QString &folder)
-{
-    const QString name = ZivSQLiteHelper::contentDatabaseFileName();
-    const QString copy = folder + QLatin1Char('/') + name;
-    if (!QFile::copy(kit::AppPaths::pathForResource(name), copy))
-        return false;
-    sqlite::Database content;
-    if (!content.open(copy, QByteArray(ZivSQLiteHelper::kPassphrase)))
-        return false;
-    const bool added = content.exec(QStringLiteral(
-        "INSERT INTO word_sentence_en (id, text, phonetic, category) VALUES "
-        "(990001, 'On Sundays my brother and I eat bread with tomato at home.', NULL, 'sentence');"
-        "INSERT INTO word_sentence_es (id, text, phonetic, category) VALUES "
-        "(990001, 'Los domingos mi hermano y yo comemos pan con tomate en casa.', NULL, 'sentence');"));
-    content.close();
-    kit::AppPaths::setResourceDirectories(QStringList{folder} + kit::AppPaths::resourceDirectories());
-    return added;
-}
+// The sentence, which the course lacks.
+const QString kRows = QStringLiteral(
+    "INSERT INTO word_sentence_en (id, text, phonetic, category) VALUES "
+    "(990001, 'On Sundays my brother and I eat bread with tomato at home.', NULL, 'sentence');"
+    "INSERT INTO word_sentence_es (id, text, phonetic, category) VALUES "
+    "(990001, 'Los domingos mi hermano y yo comemos pan con tomate en casa.', NULL, 'sentence');");
 
 QVariantMap sentenceItem()
 {
@@ -121,18 +104,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    if (kit::AppPaths::pathForResource(ZivSQLiteHelper::contentDatabaseFileName()).isEmpty()) {
-        std::fprintf(stderr, "build the sample course first\n");
+    if (!openSampleCourseWithRows(folder.path(), kRows, 1, 4))
         return 1;
-    }
-    if (!addSentence(folder.path()) || !openSampleCourse(folder.path(), 1, 4))
-        return 1;
-    UserManager::sharedManager().createProfileWithTargetLanguage(4, 1);
-    for (int hint : {1, 5}) {
-        CoachMark seen = CoachMark::getCoachMarkById(hint);
-        seen.setDone(true);
-        seen.saveObject();
-    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

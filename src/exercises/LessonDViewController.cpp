@@ -39,7 +39,6 @@ constexpr double kNudgeDelay = 0.15;
 constexpr double kNudgeDuration = 0.3;
 constexpr double kPopScale = 1.2;
 constexpr double kPopStep = 0.2;
-constexpr double kAutoContinueDelay = 1.0;
 constexpr double kDockedAlpha = 0.75;
 // A tile is first pulsed while all four words still wait.
 constexpr qsizetype kPulsedStackSize = 4;

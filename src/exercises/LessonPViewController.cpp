@@ -26,7 +26,6 @@ const QString kStackKey = QStringLiteral("P");
 // The stack holds the right words of this many pages before it starts again.
 constexpr qsizetype kStackLimit = 4;
 constexpr double kAnimation = 0.6;
-constexpr double kAutoContinueDelay = 1.0;
 constexpr double kCornerRadius = 4;
 constexpr double kGrownScale = 1.25;
 constexpr double kShrunkScale = 0.75;
@@ -234,16 +233,7 @@ void LessonPViewController::evaluateUserInput(CheckCompletion completion)
     if (completion)
         completion(correct);
     if (correct && isAutoContinueQuizActive()) {
-        QPointer<LessonPViewController> self(this);
-        kit::after(kAutoContinueDelay, [self] {
-            MainLessonViewController *container = self ? self->mainLessonViewController() : nullptr;
-            if (!container)
-                return;
-            if (self->isBugReportOpen())
-                container->buttonContinue()->setEnabled(true);
-            else
-                container->continueQuiz();
-        }, this);
+        scheduleAutoContinue();
     }
     kit::View *first = wrapperView(0);
     kit::View *last = wrapperView(kSlotCount - 1);

@@ -27,7 +27,6 @@ namespace {
 
 constexpr double kOutcomeStep = 0.6;
 constexpr double kShadowFade = 0.6;
-constexpr double kAutoContinueDelay = 1.0;
 constexpr double kWrongPickAlpha = 0.5;
 constexpr double kRightOptionScale = 1.1;
 // Options with fewer buttons get the container's feedback only.
@@ -390,16 +389,7 @@ void LessonQViewController::evaluateUserInput(CheckCompletion completion)
         completion(correct);
 
     if (correct && !controllerManager().isTutorialIntro() && isAutoContinueQuizActive()) {
-        QPointer<LessonQViewController> self(this);
-        kit::after(kAutoContinueDelay, [self] {
-            MainLessonViewController *container = self ? self->mainLessonViewController() : nullptr;
-            if (!container)
-                return;
-            if (self->isBugReportOpen())
-                KVXUtilities::setEnabled(container->buttonContinue(), true, false);
-            else
-                container->continueQuiz();
-        }, this);
+        scheduleAutoContinue();
     }
     if (optionButtons_.size() < kOutcomeOptionCount || !selectedOptionButton_ || !correctOptionButton_)
         return;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double kAutoContinueDelay = 1.0;
 constexpr double kSolutionPause = 0.6;
 constexpr double kSolutionSlide = 0.6;
 constexpr double kAnswerAlpha = 0.5;
@@ -270,16 +269,7 @@ void LessonT2ViewController::onOutcome(int outcome, const CheckCompletion &compl
     if (outcome == SolutionValidator::kExact) {
         delay = completion ? completion(true) : -1;
         if (isAutoContinueQuizActive()) {
-            QPointer<LessonT2ViewController> self(this);
-            kit::after(kAutoContinueDelay, [self] {
-                MainLessonViewController *container = self ? self->mainLessonViewController() : nullptr;
-                if (!container)
-                    return;
-                if (self->isBugReportOpen())
-                    KVXUtilities::setEnabled(container->buttonContinue(), true, false);
-                else
-                    container->continueQuiz();
-            }, this);
+            scheduleAutoContinue();
             delay = -1;
         }
         // The typed text stays where it is and takes the colour.

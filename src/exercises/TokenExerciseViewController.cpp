@@ -29,7 +29,6 @@ constexpr double kColourPass = 0.3;
 constexpr double kShadowFade = 0.6;
 constexpr double kSolutionRowPause = 0.6;
 constexpr double kSolutionRowSlide = 0.6;
-constexpr double kAutoContinueDelay = 1.0;
 constexpr double kAnswerAlpha = 0.5;
 constexpr double kAnswerScale = 0.7;
 
@@ -398,16 +397,7 @@ void TokenExerciseViewController::onOutcome(int outcome, const CheckCompletion &
         delay = completion ? completion(true) : -1;
         const bool tutorial = controllerManager().isTutorialIntro();
         if (outcome == SolutionValidator::kExact && (!tutorial || check.autoContinueInTutorial) && isAutoContinueQuizActive()) {
-            QPointer<TokenExerciseViewController> self(this);
-            kit::after(kAutoContinueDelay, [self] {
-                MainLessonViewController *container = self ? self->mainLessonViewController() : nullptr;
-                if (!container)
-                    return;
-                if (self->isBugReportOpen())
-                    KVXUtilities::setEnabled(container->buttonContinue(), true, false);
-                else
-                    container->continueQuiz();
-            }, this);
+            scheduleAutoContinue();
             delay = -1;
         }
         currentTransformingTokenButtonIndex_ = -1;

@@ -1,6 +1,7 @@
 #include "lesson/LessonViewController.h"
 
 #include "lesson/MainLessonViewController.h"
+#include "toolkit/controls/ButtonKVXUtilities.h"
 #include "lesson/SolutionWordSpans.h"
 
 #include "server/ABTestingManager.h"
@@ -189,6 +190,20 @@ void LessonViewController::evaluateUserInput(CheckCompletion)
     quizCompleted_ = true;
     if (bugReportButton_)
         IOUtilities::fadeIn(bugReportButton_);
+}
+
+void LessonViewController::scheduleAutoContinue()
+{
+    QPointer<LessonViewController> self(this);
+    kit::after(kAutoContinueDelay, [self] {
+        MainLessonViewController *container = self ? self->mainLessonViewController() : nullptr;
+        if (!container)
+            return;
+        if (self->isBugReportOpen())
+            KVXUtilities::setEnabled(container->buttonContinue(), true, false);
+        else
+            container->continueQuiz();
+    }, this);
 }
 
 bool LessonViewController::isPhonetic() const { return ControllerManager::isPhonetic(); }

@@ -70,6 +70,11 @@ public:
     // Marks the quiz completed and fades the bug-report flag in; exercises judge the answer and
     // call the completion (the base never calls it).
     virtual void evaluateUserInput(CheckCompletion completion);
+    // After an exact answer with auto-continue on: the container continues 1.0 s later, or, with the
+    // report form open, the page stays and Continue is only enabled (not animated). Owned by the
+    // screen: nothing happens once it is gone.
+    static constexpr double kAutoContinueDelay = 1.0;
+    void scheduleAutoContinue();
     // The answer was accepted only with tolerance.
     virtual bool getTolerance() const { return false; }
     virtual bool getTranslation() const { return false; }
