@@ -66,6 +66,20 @@ inline QString lastPlayed()
     return player ? player->path() : QString();
 }
 
+// "phone", "phone4" or "pad", for the names of screenshots and test cases.
+inline QString deviceName(kit::Device::Class device)
+{
+    switch (device) {
+    case kit::Device::Class::Pad:
+        return QStringLiteral("pad");
+    case kit::Device::Class::Phone4:
+        return QStringLiteral("phone4");
+    case kit::Device::Class::Phone:
+        break;
+    }
+    return QStringLiteral("phone");
+}
+
 // A quiz item as the factory hands it on.
 inline QVariantMap quizItem(int wordId, bool reversed, int quizType = 1)
 {

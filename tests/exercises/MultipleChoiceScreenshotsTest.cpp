@@ -31,16 +31,6 @@ const Scene kScenes[] = {
     {"ar-question", kArabic, true},
 };
 
-QString deviceName(Device device)
-{
-    switch (device) {
-    case Device::Phone: return QStringLiteral("phone");
-    case Device::Phone4: return QStringLiteral("phone4");
-    case Device::Pad: return QStringLiteral("pad");
-    }
-    return QStringLiteral("device");
-}
-
 class MultipleChoiceScreens : public ExercisePage, public ::testing::WithParamInterface<std::tuple<Device, Scene>>
 {
 protected:

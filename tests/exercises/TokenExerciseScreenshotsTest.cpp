@@ -36,16 +36,6 @@ const Scene kScenes[] = {
     {"ar-answer-romanised", kEnglish, kArabic, true, true},
 };
 
-QString deviceName(Device device)
-{
-    switch (device) {
-    case Device::Phone: return QStringLiteral("phone");
-    case Device::Phone4: return QStringLiteral("phone4");
-    case Device::Pad: return QStringLiteral("pad");
-    }
-    return QStringLiteral("device");
-}
-
 class TokenExerciseScreens : public ExercisePage, public ::testing::WithParamInterface<std::tuple<int, Device, Scene>>
 {
 protected:

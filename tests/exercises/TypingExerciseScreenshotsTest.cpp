@@ -19,16 +19,6 @@ using Device = kit::Device::Class;
 
 namespace {
 
-QString deviceName(Device device)
-{
-    switch (device) {
-    case Device::Phone: return QStringLiteral("phone");
-    case Device::Phone4: return QStringLiteral("phone4");
-    case Device::Pad: return QStringLiteral("pad");
-    }
-    return QStringLiteral("device");
-}
-
 class TypingExerciseScreens : public ExercisePage, public ::testing::WithParamInterface<std::tuple<Device, qint64>>
 {
 protected:

@@ -437,19 +437,6 @@ struct Shot
     Device device;
 };
 
-QString deviceName(Device device)
-{
-    switch (device) {
-    case Device::Pad:
-        return QStringLiteral("pad");
-    case Device::Phone4:
-        return QStringLiteral("phone4");
-    case Device::Phone:
-        break;
-    }
-    return QStringLiteral("phone");
-}
-
 class WordBuildingScreens : public WordBuildingPage, public ::testing::WithParamInterface<Shot> {};
 
 TEST_P(WordBuildingScreens, BeforeAndAfterAWrongCheck)
