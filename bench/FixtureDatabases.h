@@ -15,10 +15,15 @@
 #include "server/UserManager.h"
 
 #include "kit/foundation/AppPaths.h"
+#include "kit/screens/ViewController.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
 
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QVariantMap>
+#include <memory>
 #include <QtGlobal>
 #include <cstdio>
 
@@ -112,3 +117,37 @@ inline bool openSampleCourseWithRows(const QString &folder, const QString &rows,
     }
     return true;
 }
+
+// One exercise page in a phone window, made anew for each run of a benchmark: load() places a new
+// screen with the item (its data loaded and its views built), unload() takes it away.
+template <class Screen>
+struct BenchExercisePage
+{
+    BenchExercisePage()
+    {
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+    }
+    Screen *load(const QVariantMap &item)
+    {
+        screen = std::make_shared<Screen>();
+        screen->setQuizItem(item);
+        screen->setQuizType(item.value(QStringLiteral("quiz_type")).toInt());
+        root->addChildViewController(screen);
+        root->view()->addSubview(screen->view());
+        screen->didMoveToParentViewController(root.get());
+        return screen.get();
+    }
+    void unload()
+    {
+        if (!screen)
+            return;
+        screen->view()->removeFromSuperview();
+        screen->removeFromParentViewController();
+        screen.reset();
+    }
+
+    kit::Window window{kit::Device::Class::Phone};
+    kit::ViewController::Ptr root = std::make_shared<kit::ViewController>();
+    std::shared_ptr<Screen> screen;
+};

@@ -34,42 +34,13 @@ QVariantMap sentenceItem()
     return {{QStringLiteral("id"), 1}, {QStringLiteral("word_id"), kSentence}, {QStringLiteral("quiz_type"), 1}, {QStringLiteral("b"), true}};
 }
 
-struct Page
-{
-    Page()
-    {
-        window.setRootViewController(root);
-        window.makeKeyAndVisible();
-    }
-    // A new page of the sentence in the window: loads its data and builds its views.
-    LessonT1ViewController *load()
-    {
-        screen = std::make_shared<LessonT1ViewController>();
-        screen->setQuizItem(sentenceItem());
-        root->addChildViewController(screen);
-        root->view()->addSubview(screen->view());
-        screen->didMoveToParentViewController(root.get());
-        return screen.get();
-    }
-    void unload()
-    {
-        if (!screen)
-            return;
-        screen->view()->removeFromSuperview();
-        screen->removeFromParentViewController();
-        screen.reset();
-    }
-
-    kit::Window window{kit::Device::Class::Phone};
-    kit::ViewController::Ptr root = std::make_shared<kit::ViewController>();
-    std::shared_ptr<LessonT1ViewController> screen;
-};
+using Page = BenchExercisePage<LessonT1ViewController>;
 
 void LoadTwelveWordPage(benchmark::State &state)
 {
     Page page;
     for (auto _ : state) {
-        LessonT1ViewController *screen = page.load();
+        LessonT1ViewController *screen = page.load(sentenceItem());
         benchmark::DoNotOptimize(screen->tokensViewController()->sourceTokenButtons().size());
         state.PauseTiming();
         page.unload();
@@ -85,7 +56,7 @@ void CheckToFirstColourPass(benchmark::State &state)
     Page page;
     for (auto _ : state) {
         state.PauseTiming();
-        LessonT1ViewController *screen = page.load();
+        LessonT1ViewController *screen = page.load(sentenceItem());
         TokensViewController *board = screen->tokensViewController();
         // The sentence in order: the first twelve tokens, as nothing was shuffled.
         for (TokenButton *token : board->sourceTokenButtons().mid(0, 12))

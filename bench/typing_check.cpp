@@ -28,47 +28,24 @@ QVariantMap sentenceItem()
     return {{QStringLiteral("id"), 1}, {QStringLiteral("word_id"), kSentence}, {QStringLiteral("quiz_type"), 2}, {QStringLiteral("b"), true}};
 }
 
-struct Page
-{
-    Page()
-    {
-        window.setRootViewController(root);
-        window.makeKeyAndVisible();
-    }
-    // A new page of the sentence in the window with the answer typed.
-    LessonT2ViewController *load()
-    {
-        screen = std::make_shared<LessonT2ViewController>();
-        screen->setQuizItem(sentenceItem());
-        screen->setQuizType(2);
-        root->addChildViewController(screen);
-        root->view()->addSubview(screen->view());
-        screen->didMoveToParentViewController(root.get());
-        kit::TextView *text = screen->textViewUserInput();
-        text->becomeFirstResponder();
-        text->insertText(kAnswer);
-        return screen.get();
-    }
-    void unload()
-    {
-        if (!screen)
-            return;
-        screen->view()->removeFromSuperview();
-        screen->removeFromParentViewController();
-        screen.reset();
-    }
+using Page = BenchExercisePage<LessonT2ViewController>;
 
-    kit::Window window{kit::Device::Class::Phone};
-    kit::ViewController::Ptr root = std::make_shared<kit::ViewController>();
-    std::shared_ptr<LessonT2ViewController> screen;
-};
+// A new page of the sentence with the answer typed.
+LessonT2ViewController *loadTyped(Page &page)
+{
+    LessonT2ViewController *screen = page.load(sentenceItem());
+    kit::TextView *text = screen->textViewUserInput();
+    text->becomeFirstResponder();
+    text->insertText(kAnswer);
+    return screen;
+}
 
 void CheckToFirstColourChange(benchmark::State &state)
 {
     Page page;
     for (auto _ : state) {
         state.PauseTiming();
-        LessonT2ViewController *screen = page.load();
+        LessonT2ViewController *screen = loadTyped(page);
         kit::TextView *text = screen->textViewUserInput();
         if (text->text() != kAnswer) {
             state.SkipWithError(qPrintable(QStringLiteral("typed: ") + text->text()));

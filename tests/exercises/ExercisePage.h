@@ -34,6 +34,11 @@
 
 namespace exercisetest {
 
+// The learner's preferences the exercises read: sound effects, auto-play of audio, auto-continue.
+inline constexpr int kSoundEffects = 0;
+inline constexpr int kAutoPlay = 1;
+inline constexpr int kAutoContinue = 2;
+
 inline constexpr qint64 kEnglish = 1;
 inline constexpr qint64 kGerman = 2;
 inline constexpr qint64 kSpanish = 4;

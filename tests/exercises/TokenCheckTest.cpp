@@ -20,9 +20,6 @@ using namespace exercisetest;
 
 namespace {
 
-constexpr int kSoundEffects = 0;
-constexpr int kAutoPlay = 1;
-constexpr int kAutoContinue = 2;
 
 // Sentences of our own: a long one whose short last word may be left out, a distractor one letter
 // away from one of its words, and one with a word twice in two spellings.

@@ -24,9 +24,6 @@ using namespace exercisetest;
 
 namespace {
 
-constexpr int kSoundEffects = 0;
-constexpr int kAutoPlay = 1;
-constexpr int kAutoContinue = 2;
 constexpr int kCoffee = 486;
 constexpr int kTea = 489;
 
