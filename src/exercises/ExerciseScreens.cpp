@@ -7,6 +7,7 @@
 #include "exercises/LessonL2ViewController.h"
 #include "exercises/LessonPViewController.h"
 #include "exercises/LessonQViewController.h"
+#include "exercises/LessonRViewController.h"
 #include "exercises/LessonT1ViewController.h"
 #include "exercises/LessonT2ViewController.h"
 #include "exercises/LessonW1ViewController.h"
@@ -42,6 +43,8 @@ ControllerManager::ExerciseMaker ExerciseScreens::makerFor(int code)
         return makerOf<LessonT2ViewController>();
     case 3:
         return makerOf<LessonQViewController>();
+    case 4:
+        return makerOf<LessonRViewController>();
     case 5:
         return makerOf<LessonL1ViewController>();
     case 6:

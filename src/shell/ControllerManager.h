@@ -152,6 +152,9 @@ public:
     // quiz row that is missing, duplicated or unreadable, and for a type without a screen.
     kit::ViewController::Ptr getLessonViewControllerForCategory(int category, int difficulty);
     kit::ViewController::Ptr getLessonViewControllerForCategory(int category, int difficulty, int page);
+    // The quiz item of a page of the running lesson as stored ("id", "word_id", "quiz_type",
+    // "other_word_list", "b"), or none.
+    std::optional<QVariantMap> quizItemForPage(int page) const;
 
     // Back to the state at creation (tests start from a fresh manager).
     void resetForTesting();
@@ -168,8 +171,6 @@ private:
     std::vector<kit::ViewController::Ptr> controllers_;
     std::deque<QPointer<kit::ViewController>> pendingDismissals_;
     bool waitingForTransitions_ = false;
-    // The page's quiz item, or none.
-    std::optional<QVariantMap> quizItemForPage(int page) const;
 
     struct LessonState
     {

@@ -162,31 +162,32 @@ protected:
     // The next random draws, in order; every draw after them answers 0.
     void scriptDraws(const QList<qsizetype> &draws) { draws_ = draws; }
 
-    // Shows the exercise of `code` with `item` on the first page of the sample course's lesson 11
-    // and lets its entrance finish. Null when the factory made no screen of that class.
+    // Shows the exercise of `code` with `item` on the first page of the lesson (the sample course's
+    // lesson 11 unless the test chose another) and lets its entrance finish. Null when the factory
+    // made no screen of that class.
     template <class Screen>
     Screen *show(int code, const QVariantMap &item, kit::Device::Class device = kit::Device::Class::Phone)
     {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        root_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(root_);
-        window_->makeKeyAndVisible();
-        manager().setRootViewController(root_);
-        attempt_ = std::make_shared<LearningUnitLog>();
-        attempt_->setTargetLanguage(MultiLang::getTargetLanguage());
-        attempt_->setUnitId(QStringLiteral("11"));
-        manager().setCurrentLearningUnitLog(attempt_);
         // Whatever type the lesson's first quiz has, the page shows the screen under test.
         const ControllerManager::ExerciseMaker made = makerFor(code);
         for (int other : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11})
             ControllerManager::registerExerciseMaker(other, [made, code, item](int, const QVariantMap &) { return made(code, item); });
-        container_ = std::make_shared<MainLessonViewController>();
-        container_->setCategoryLessonId(1, 11, true);
-        container_->setLessonIndex(1);
-        root_->presentViewController(container_, true);
-        clock_.advance(2);
+        present(0, device);
         return qobject_cast<Screen *>(container_->lessonViewController());
+    }
+
+    // Shows page `page` of the lesson as the app's own factory makes it.
+    kit::ViewController *showPage(int page, kit::Device::Class device = kit::Device::Class::Phone)
+    {
+        present(page, device);
+        return container_->lessonViewController();
+    }
+
+    // The lesson the pages belong to.
+    void setLesson(int category, int lesson)
+    {
+        category_ = category;
+        lesson_ = lesson;
     }
 
     MainLessonViewController *container() const { return container_.get(); }
@@ -216,6 +217,26 @@ protected:
 private:
     static ControllerManager::ExerciseMaker makerFor(int code) { return ExerciseScreens::makerFor(code); }
 
+    void present(int page, kit::Device::Class device)
+    {
+        kit::Device::setCurrent(device);
+        window_ = std::make_unique<kit::Window>(device);
+        root_ = std::make_shared<kit::ViewController>();
+        window_->setRootViewController(root_);
+        window_->makeKeyAndVisible();
+        manager().setRootViewController(root_);
+        attempt_ = std::make_shared<LearningUnitLog>();
+        attempt_->setTargetLanguage(MultiLang::getTargetLanguage());
+        attempt_->setUnitId(QString::number(lesson_));
+        manager().setCurrentLearningUnitLog(attempt_);
+        container_ = std::make_shared<MainLessonViewController>();
+        container_->setCategoryLessonId(category_, lesson_, true);
+        container_->setLessonIndex(1);
+        manager().setCurrentPage(page);
+        root_->presentViewController(container_, true);
+        clock_.advance(2);
+    }
+
     // A copy of the course's content database with the test's rows, found before the app's own.
     void useContentCopy()
     {
@@ -235,6 +256,8 @@ private:
 
     QStringList appResources_;
 
+    int category_ = 1;
+    int lesson_ = 11;
     QList<qsizetype> draws_;
     std::unique_ptr<kit::Window> window_;
     kit::ViewController::Ptr root_;

@@ -1,4 +1,4 @@
-#include "LoopbackSpeechService.h"
+#include "support/LoopbackSpeechService.h"
 #include "RecordingDelegate.h"
 
 #include "server/ABTestSupport.h"

@@ -19,6 +19,12 @@ void PulsingHaloLayer::setRadius(double radius)
     restart();
 }
 
+void PulsingHaloLayer::setFromValueForRadius(double share)
+{
+    fromRadius_ = std::clamp(share, 0.0, 1.0);
+    restart();
+}
+
 void PulsingHaloLayer::setFromValueForAlpha(double alpha)
 {
     fromAlpha_ = alpha;
@@ -54,7 +60,7 @@ void PulsingHaloLayer::restart()
     setInstanceDelay(duration_ / instanceCount());
 
     auto grow = BasicAnimation::make(QStringLiteral("transform.scale"));
-    grow->setFromValue(0.0);
+    grow->setFromValue(fromRadius_);
     grow->setToValue(1.0);
     grow->setDuration(duration_);
     auto fade = KeyframeAnimation::make(QStringLiteral("opacity"));

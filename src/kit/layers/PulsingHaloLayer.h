@@ -17,6 +17,9 @@ public:
     int haloCount() const { return instanceCount(); }
     double radius() const { return radius_; }
     void setRadius(double radius);
+    // The share of the radius each pulse starts from (0: a point).
+    double fromValueForRadius() const { return fromRadius_; }
+    void setFromValueForRadius(double share);
     // The opacity each pulse starts at.
     double fromValueForAlpha() const { return fromAlpha_; }
     void setFromValueForAlpha(double alpha);
@@ -37,6 +40,7 @@ private:
 
     Layer *halo_;
     double radius_ = 60;
+    double fromRadius_ = 0;
     double fromAlpha_ = 0.45;
     double keyTimeHalf_ = 0.2;
     double duration_ = 3;

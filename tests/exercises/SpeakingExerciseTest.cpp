@@ -1,0 +1,515 @@
+// The speaking exercise on the last page of the café's lesson 51 ("A coffee, please."), made by the
+// app's own factory inside a real lesson container. The device recogniser hears espeak-ng's voice
+// in the microphone's place; the cloud recogniser talks to a speech service on 127.0.0.1.
+
+#include "ExercisePage.h"
+#include "server/ABTestSupport.h"
+#include "support/Deadline.h"
+#include "support/LoopbackSpeechService.h"
+#include "support/SpokenAudio.h"
+
+#include "exercises/LessonRViewController.h"
+#include "exercises/LessonT1ViewController.h"
+#include "exercises/LessonT2ViewController.h"
+#include "server/Profile.h"
+#include "speech/Authorization.h"
+#include "speech/SpeechRecognizer.h"
+#include "speech/SpeechTargetLanguage.h"
+#include "store/PreferencesManager.h"
+#include "store/Util.h"
+#include "toolkit/text/StringIOUtilities.h"
+
+#include "kit/controls/Button.h"
+#include "kit/images/ImageView.h"
+#include "kit/layers/PulsingHaloLayer.h"
+#include "kit/speech/MicrophoneInput.h"
+#include "kit/speech/SpeechAuthorization.h"
+#include "kit/speech/SpeechRecognitionTask.h"
+#include "kit/testing/Driver.h"
+#include "kit/text/Label.h"
+
+#include <QRegularExpression>
+
+using namespace exercisetest;
+using Device = kit::Device::Class;
+
+namespace {
+
+// The page of lesson 51 whose quiz is the spoken "A coffee, please." (word 10224).
+constexpr int kCafeCategory = 5;
+constexpr int kCafeLesson = 51;
+constexpr int kSpeakingPage = 8;
+constexpr int kSpeakingWord = 10224;
+// The test of speaking exercises in categories 3 and up, and the device recogniser's.
+constexpr int kSpeakingTest = 11;
+constexpr int kDeviceRecognizerTest = 20;
+
+QString localized(const char *key) { return MultiLang::localizedStringForKey(QString::fromUtf8(key)); }
+
+// The words of a marked label and whether each is in the correct colour.
+struct MarkedWord
+{
+    QString word;
+    bool right;
+    bool operator==(const MarkedWord &) const = default;
+};
+
+QList<MarkedWord> markedWords(const kit::Label *label, const QColor &right)
+{
+    QList<MarkedWord> words;
+    const kit::AttributedString &text = label->attributedText();
+    int position = 0;
+    for (const QString &word : text.string().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        position = int(text.string().indexOf(word, position));
+        words << MarkedWord{word, text.attributesAt(position).foregroundColor == right};
+        position += int(word.size());
+    }
+    return words;
+}
+
+class SpeakingExercise : public ExercisePage
+{
+protected:
+    void SetUp() override
+    {
+        ExercisePage::SetUp();
+        kit::SpeechAuthorization::reset();
+        // The recognisers hear the current target language, as the app tells them.
+        SpeechTargetLanguage::setProvider([] {
+            const qint64 target = MultiLang::getTargetLanguage();
+            const std::optional<LanguageInfo> info = Util::getInfoForLanguage(target);
+            return SpeechTargetLanguage{qint32(target), info ? info->languageCode : QString(), info ? info->languageISOTagName : QString()};
+        });
+        Authorization::setAlertPresenter([this](const Authorization::Alert &alert) { alerts << alert; });
+        setLesson(kCafeCategory, kCafeLesson);
+        Util::setInternetConnectionActive(true);
+        PreferencesManager::sharedManager().setPreferenceWithId(kAutoContinue, false);
+        useTarget(kSpanish, kEnglish);
+    }
+    void TearDown() override
+    {
+        kit::MicrophoneInput::setTestInputFile(QString());
+        Authorization::setAlertPresenter(nullptr);
+        SpeechTargetLanguage::setProvider(nullptr);
+        kit::SpeechAuthorization::reset();
+        Util::setInternetConnectionActive(false);
+        ExercisePage::TearDown();
+    }
+
+    // The languages, with speaking offered for the target and the device recogniser as asked.
+    void useTarget(qint64 mother, qint64 target, bool deviceRecognizer = true)
+    {
+        setLanguages(mother, target);
+        abtests::storeTest(kSpeakingTest, true);
+        abtests::storeTest(kDeviceRecognizerTest, deviceRecognizer);
+    }
+
+    LessonRViewController *showSpeaking(Device device = Device::Phone)
+    {
+        return qobject_cast<LessonRViewController *>(showPage(kSpeakingPage, device));
+    }
+
+    QString spoken(const QString &text, const QString &name)
+    {
+        const QString wav = testsupport::speakToWav(text, name);
+        EXPECT_FALSE(wav.isNull()) << "espeak-ng";
+        return wav;
+    }
+
+    // Holds the record button for `seconds` on the virtual clock while the microphone plays its
+    // stand-in, then lets the recogniser finish. Returns the texts the label showed while held.
+    QStringList hold(LessonRViewController *screen, double seconds)
+    {
+        kit::testing::Driver driver(*window());
+        const QPointF at = driver.centerOf(screen->buttonRecord());
+        driver.touchDown(at);
+        QStringList shown;
+        for (int step = 0; step < qRound(seconds * 10); ++step) {
+            clock_.advance(0.1);
+            kit::SpeechRecognitionTask::waitUntilIdle();
+            clock_.advance(0);
+            const QString text = screen->labelUserInput()->text();
+            if (!text.isEmpty() && (shown.isEmpty() || shown.last() != text))
+                shown << text;
+        }
+        driver.touchUp(at);
+        kit::SpeechRecognitionTask::waitUntilIdle();
+        clock_.advance(0);
+        return shown;
+    }
+
+    // Says the WAV: a hold of half a second, the speech and 0.3 s more.
+    QStringList say(LessonRViewController *screen, const QString &wav)
+    {
+        kit::MicrophoneInput::setTestInputFile(wav);
+        return hold(screen, LessonRViewController::kHoldDelay + testsupport::audioDuration(wav) + 0.3);
+    }
+
+    static QString title(MainLessonViewController *container) { return container->defaultLabelTitle()->text(); }
+
+    QList<Authorization::Alert> alerts;
+};
+
+// ---- The device recogniser, for Spanish and Arabic learners of English ----
+
+class SpeakingOnDevice : public SpeakingExercise, public ::testing::WithParamInterface<qint64>
+{
+protected:
+    void SetUp() override
+    {
+        SpeakingExercise::SetUp();
+        useTarget(GetParam(), kEnglish);
+    }
+    QString motherText() const { return QuizWord::field(kSpeakingWord, false, QStringLiteral("text")); }
+};
+
+TEST_P(SpeakingOnDevice, TheExpectedSentenceMatchesAndRevealsTheTranslation)
+{
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen) << "the factory makes the speaking exercise while online with its test on";
+    MainLessonViewController *page = container();
+    EXPECT_EQ(title(page), localized("LESSON_R_TITLE"));
+    EXPECT_EQ(screen->defaultLabelQuestion()->text(), QString()) << "the phrase lies in its word buttons";
+    EXPECT_EQ(screen->correctMotherItem(), QStringLiteral("A coffee, please."));
+    EXPECT_EQ(lastPlayed(), screen->getPathForAudioName(screen->audioFilePath())) << "the phrase plays as the page appears";
+
+    const QStringList partials = say(screen, spoken(QStringLiteral("A coffee, please."), QStringLiteral("coffee.wav")));
+    EXPECT_FALSE(partials.isEmpty()) << "partial results while speaking";
+    EXPECT_EQ(screen->recordTries(), 2);
+    clock_.advance(0.35);
+    EXPECT_EQ(title(page), localized("Match"));
+    EXPECT_EQ(screen->labelUserInput()->text().toLower(), QStringLiteral("a coffee please"));
+    EXPECT_EQ(screen->labelUserInput()->textColor(), screen->correctAnswerTextColor());
+    EXPECT_DOUBLE_EQ(screen->buttonRecord()->alpha(), 0.0);
+    EXPECT_DOUBLE_EQ(screen->buttonSkip()->alpha(), 0.0);
+    EXPECT_FALSE(screen->buttonSkip()->isEnabled());
+    EXPECT_TRUE(page->buttonContinue()->isEnabled());
+    clock_.advance(0.8);
+    EXPECT_NE(screen->labelUserInput()->text(), motherText()) << "the translation follows 1.2 s after the answer";
+    clock_.advance(0.6);
+    EXPECT_EQ(screen->labelUserInput()->text(), motherText());
+    EXPECT_EQ(screen->labelUserInput()->textColor(), screen->correctAnswerTextColor());
+
+    // Continue moves on without a check: the lesson ends with every life.
+    tapButton();
+    EXPECT_FALSE(screen->isQuizCompleted()) << "no check ran";
+    EXPECT_TRUE(page->isQuizDone());
+    EXPECT_EQ(manager().currentLivesCount(), 5);
+}
+
+TEST_P(SpeakingOnDevice, AWrongSentenceMarksTheWordsAndLetsTheLearnerTryAgain)
+{
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    say(screen, spoken(QStringLiteral("A tea, please."), QStringLiteral("tea.wav")));
+    EXPECT_EQ(screen->recordTries(), 2);
+    EXPECT_FALSE(container()->buttonContinue()->isEnabled());
+    EXPECT_FALSE(screen->buttonRecord()->isEnabled()) << "until the words are marked";
+    clock_.advance(0.35);
+    EXPECT_EQ(title(container()), localized("Try again"));
+    EXPECT_EQ(screen->labelUserInput()->textColor(), QColor(Qt::white));
+    clock_.advance(0.65);
+    const QList<MarkedWord> expected{{"a", true}, {"tea", false}, {"please", true}};
+    QList<MarkedWord> marked = markedWords(screen->labelUserInput(), screen->correctAnswerTextColor());
+    for (MarkedWord &word : marked)
+        word.word = word.word.toLower();
+    EXPECT_EQ(marked, expected);
+    clock_.advance(0.4);
+    EXPECT_TRUE(screen->buttonRecord()->isEnabled());
+    EXPECT_DOUBLE_EQ(screen->buttonRecord()->alpha(), 1.0);
+    EXPECT_DOUBLE_EQ(screen->labelUserInput()->alpha(), 1.0);
+    EXPECT_TRUE(screen->buttonSkip()->isEnabled());
+}
+
+TEST_P(SpeakingOnDevice, ThreeWrongAttemptsEndThePageAsCorrectWithoutCostingALife)
+{
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    const QString wav = spoken(QStringLiteral("A tea, please."), QStringLiteral("tea.wav"));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        say(screen, wav);
+        EXPECT_EQ(screen->recordTries(), 3 - attempt);
+        clock_.advance(2.5);
+        EXPECT_EQ(container()->buttonContinue()->isEnabled(), attempt == 3) << attempt;
+    }
+    EXPECT_EQ(screen->labelUserInput()->text(), motherText());
+    EXPECT_DOUBLE_EQ(screen->buttonRecord()->alpha(), 0.0);
+    tapButton();
+    EXPECT_TRUE(screen->isQuizCompleted()) << "the Check ran";
+    clock_.advance(3);
+    EXPECT_EQ(manager().currentLivesCount(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mothers, SpeakingOnDevice, ::testing::Values(kSpanish, kArabic),
+                         [](const auto &row) { return row.param == kArabic ? std::string("arabic") : std::string("spanish"); });
+
+TEST_F(SpeakingExercise, APressOfHalfASecondOrLessNeverRecords)
+{
+    useTarget(kSpanish, kEnglish);
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    kit::MicrophoneInput::setTestInputFile(spoken(QStringLiteral("A coffee, please."), QStringLiteral("coffee.wav")));
+    kit::testing::Driver driver(*window());
+    driver.longPress(screen->buttonRecord(), 0.4);
+    clock_.advance(0.3);
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    clock_.advance(2);
+    EXPECT_FALSE(screen->isRecording());
+    EXPECT_TRUE(screen->labelUserInput()->text().isEmpty()) << "the recogniser never started";
+    EXPECT_EQ(screen->recordTries(), 3);
+    EXPECT_DOUBLE_EQ(screen->recordTapErrorView()->alpha(), 1.0) << "the hold hint";
+    EXPECT_TRUE(screen->buttonRecord()->isEnabled());
+
+    // The next press hides the hint again.
+    driver.touchDown(driver.centerOf(screen->buttonRecord()));
+    clock_.advance(0.25);
+    EXPECT_DOUBLE_EQ(screen->recordTapErrorView()->alpha(), 0.0);
+    driver.touchUp(driver.centerOf(screen->buttonRecord()));
+}
+
+TEST_F(SpeakingExercise, ATapThenAPressRecordsOnceTheRestartHasCancelledTheTapsRecording)
+{
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    const QString wav = spoken(QStringLiteral("A coffee, please."), QStringLiteral("coffee.wav"));
+    kit::MicrophoneInput::setTestInputFile(wav);
+    kit::testing::Driver driver(*window());
+    const QPointF at = driver.centerOf(screen->buttonRecord());
+    driver.touchDown(at);
+    driver.touchUp(at);
+    clock_.advance(0.2);
+    // The tap's delayed start, 0.3 s into this press, records; the press's own start 0.2 s later
+    // cancels that recording and starts again.
+    hold(screen, LessonRViewController::kHoldDelay + testsupport::audioDuration(wav) + 0.3);
+    EXPECT_EQ(screen->recordTries(), 2) << "one final result";
+    clock_.advance(0.35);
+    EXPECT_EQ(title(container()), localized("Match"));
+}
+
+// ---- Without a recogniser ----
+
+struct RefusalCase
+{
+    const char *name;
+    kit::SpeechAuthorization::RecordPermission record;
+    qint64 target;
+};
+
+class SpeakingWithoutRecognizer : public SpeakingExercise, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SpeakingWithoutRecognizer, EveryPressShowsTheHintAndSkipStillLeads)
+{
+    useTarget(kEnglish, GetParam().target);
+    kit::SpeechAuthorization::setRecordPermission(GetParam().record);
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    kit::testing::Driver driver(*window());
+    for (int press = 0; press < 2; ++press) {
+        driver.longPress(screen->buttonRecord(), 1.5);
+        clock_.advance(0.3);
+        EXPECT_EQ(screen->speechRecognizer(), nullptr);
+        EXPECT_DOUBLE_EQ(screen->recordTapErrorView()->alpha(), 1.0) << press;
+        EXPECT_FALSE(screen->isRecording());
+    }
+    EXPECT_TRUE(screen->imageViewNuanceLogo()->isHidden());
+    driver.tap(screen->buttonSkip());
+    clock_.advance(2);
+    EXPECT_TRUE(currentScreen<LessonT1ViewController>() != nullptr) << "the page comes back as a token exercise";
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SpeakingWithoutRecognizer, ::testing::Values(
+    RefusalCase{"microphone_refused", kit::SpeechAuthorization::RecordPermission::Denied, kEnglish},
+    RefusalCase{"no_device_model_for_spanish", kit::SpeechAuthorization::RecordPermission::Granted, kSpanish}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(SpeakingExercise, SkipBringsThePageBackAsATokenExerciseUntilTheLessonEnds)
+{
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    kit::testing::Driver driver(*window());
+    driver.tap(screen->buttonSkip());
+    clock_.advance(2);
+    EXPECT_TRUE(manager().noMic());
+    auto *tokens = currentScreen<LessonT1ViewController>();
+    ASSERT_TRUE(tokens);
+    EXPECT_EQ(tokens->wordId(), kSpeakingWord);
+    EXPECT_EQ(manager().getCurrentPage(), kSpeakingPage);
+    currentContainer()->goLessonComplete();
+    EXPECT_FALSE(manager().noMic()) << "the next lesson may speak again";
+}
+
+// ---- The cloud recogniser ----
+
+class SpeakingInTheCloud : public SpeakingExercise
+{
+protected:
+    void useCloud(qint64 mother, qint64 target)
+    {
+        useTarget(mother, target, false);
+        // The service's address and key as the A/B tests give them.
+        abtests::storeTest(14, true, service.url());
+        abtests::storeTest(15, true, QString(128, QLatin1Char('k')));
+    }
+    // Holds for a second and a half of speech, then waits for the service's answer.
+    void speak(LessonRViewController *screen, const QByteArray &json, int status = 200)
+    {
+        service.setReply(status, json);
+        kit::MicrophoneInput::setTestInputFile(wav_.isEmpty() ? (wav_ = spoken(QStringLiteral("hola"), QStringLiteral("hola.wav"))) : wav_);
+        const int tries = screen->recordTries();
+        const qsizetype requests = service.requests.size();
+        hold(screen, 1.5);
+        ASSERT_TRUE(waitFor([&] {
+            clock_.advance(0);
+            return service.requests.size() > requests && (screen->recordTries() != tries || screen->buttonRecord()->isEnabled());
+        })) << "the service answered";
+        clock_.advance(0.35);
+    }
+    LoopbackSpeechService service;
+    QString wav_;
+};
+
+TEST_F(SpeakingInTheCloud, AFailingBestTextWithAPassingAlternativeIsAlmostRight)
+{
+    useCloud(kEnglish, kSpanish);
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->imageViewNuanceLogo()->isHidden()) << "until a press makes the cloud recogniser";
+    speak(screen, R"({"transcription": "un té por favor", "alternatives": ["un té por favor", "un café por favor"]})");
+    ASSERT_TRUE(screen->speechRecognizer());
+    EXPECT_EQ(screen->speechRecognizer()->type(), SpeechRecognizer::kTypeCloud);
+    EXPECT_EQ(title(container()), localized("LESSON_ALMOST_CORRECT"));
+    EXPECT_EQ(screen->labelUserInput()->text(), QStringLiteral("un café por favor"));
+    EXPECT_EQ(screen->labelUserInput()->textColor(), screen->almostAnswerColor());
+    EXPECT_TRUE(container()->buttonContinue()->isEnabled()) << "for a Check";
+    EXPECT_DOUBLE_EQ(screen->imageViewNuanceLogo()->alpha(), 0.0) << "shown for the cloud, faded with the answer";
+    EXPECT_FALSE(screen->imageViewNuanceLogo()->isHidden());
+    clock_.advance(2);
+    EXPECT_EQ(screen->labelUserInput()->text(), QStringLiteral("A coffee, please."));
+    tapButton();
+    EXPECT_TRUE(screen->isQuizCompleted());
+    EXPECT_TRUE(screen->getTolerance() == false);
+    clock_.advance(3);
+    EXPECT_EQ(manager().currentLivesCount(), 5);
+}
+
+TEST_F(SpeakingInTheCloud, AnOnlineErrorCostsATryAndLaterSpeakingPagesBecomeTokenPages)
+{
+    useCloud(kEnglish, kSpanish);
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    speak(screen, "{}", 500);
+    EXPECT_EQ(screen->recordTries(), 2);
+    EXPECT_TRUE(manager().noMic());
+    EXPECT_TRUE(screen->buttonRecord()->isEnabled()) << "this page stays usable";
+    EXPECT_FALSE(screen->isRecording());
+    const kit::ViewController::Ptr later = manager().getLessonViewControllerForCategory(kCafeCategory, 1, kSpeakingPage);
+    EXPECT_TRUE(qobject_cast<LessonT1ViewController *>(later.get()));
+
+    // Broken JSON is an error too; the third error uses up the tries and opens the way on.
+    speak(screen, "{ broken");
+    EXPECT_EQ(screen->recordTries(), 1);
+    EXPECT_FALSE(container()->buttonContinue()->isEnabled());
+    speak(screen, "{}");
+    EXPECT_EQ(screen->recordTries(), 0);
+    EXPECT_TRUE(container()->buttonContinue()->isEnabled());
+
+    // Another attempt has no try left: its wrong answer ends the page instead of taking the way
+    // on away again.
+    speak(screen, R"({"transcription": "un té por favor", "alternatives": []})");
+    EXPECT_TRUE(container()->buttonContinue()->isEnabled());
+    clock_.advance(2);
+    EXPECT_EQ(screen->labelUserInput()->text(), QStringLiteral("A coffee, please."));
+    EXPECT_DOUBLE_EQ(screen->buttonRecord()->alpha(), 0.0);
+}
+
+TEST_F(SpeakingInTheCloud, AnEmptyAnswerMarksNothingAndFreesTheButtonAtOnce)
+{
+    useCloud(kEnglish, kSpanish);
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    speak(screen, R"({"transcription": "", "alternatives": []})");
+    EXPECT_EQ(screen->recordTries(), 2);
+    EXPECT_EQ(title(container()), localized("Try again"));
+    clock_.advance(0.6);
+    EXPECT_TRUE(screen->buttonRecord()->isEnabled());
+    EXPECT_TRUE(screen->labelUserInput()->text().isEmpty());
+}
+
+TEST_F(SpeakingInTheCloud, AnOfflineErrorThenASecondErrorShowsTheSkipMessage)
+{
+    useCloud(kEnglish, kSpanish);
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    Util::setInternetConnectionActive(false);
+    speak(screen, "{}", 503);
+    EXPECT_TRUE(screen->isInternetErrorShown());
+    EXPECT_EQ(screen->recordTries(), 3) << "an offline error costs no try";
+    EXPECT_TRUE(screen->labelUserInput()->text().isEmpty()) << "nothing shown for the first";
+    EXPECT_FALSE(container()->buttonContinue()->isEnabled());
+    speak(screen, "{}", 503);
+    EXPECT_EQ(title(container()), localized("Let's move on for now!"));
+    EXPECT_EQ(screen->labelUserInput()->text(), localized("Let's move on for now!"));
+    EXPECT_EQ(screen->labelUserInput()->textColor(), screen->wrongAnswerTextColor());
+    EXPECT_TRUE(container()->buttonContinue()->isEnabled());
+}
+
+TEST_F(SpeakingInTheCloud, PhoneticDisplayShowsTheRecognisedTextRomanised)
+{
+    useCloud(kEnglish, kKorean);
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->isPhonetic()) << "Korean is shown romanised unless the learner turned it off";
+    EXPECT_EQ(screen->correctMotherItem(), QuizWord::field(kSpeakingWord, true, QStringLiteral("phonetic")));
+    const QString hangul = QuizWord::field(kSpeakingWord, true, QStringLiteral("text"));
+    speak(screen, QStringLiteral(R"({"transcription": "%1", "alternatives": []})").arg(hangul).toUtf8());
+    EXPECT_EQ(title(container()), localized("Match"));
+    const QString shown = screen->labelUserInput()->text();
+    EXPECT_EQ(shown, IOUtilities::getTransliteratedCopy(hangul));
+    EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[\\x{AC00}-\\x{D7AF}]")))) << qPrintable(shown);
+}
+
+// ---- The factory ----
+
+class SpeakingWithAlternativesInTheText : public SpeakingExercise
+{
+protected:
+    // Lesson 51's speaking quiz asks for a phrase with a choice in brackets.
+    QString extraContent() const override
+    {
+        return QStringLiteral("INSERT INTO word_sentence_en (id, text, phonetic, category) VALUES (990030, 'A coffee (with milk), please.', NULL, 'sentence');"
+                              "INSERT INTO word_sentence_es (id, text, phonetic, category) VALUES (990030, 'Un café (con leche), por favor.', NULL, 'sentence');"
+                              "UPDATE quiz SET word_id = 990030 WHERE quiz_type = 4 AND word_id = %1 AND id IN (SELECT quiz_id FROM lesson_quiz WHERE lesson_id = %2);")
+            .arg(kSpeakingWord)
+            .arg(kCafeLesson);
+    }
+};
+
+TEST_F(SpeakingWithAlternativesInTheText, TheFactoryMakesTokenOrTypingPagesByDifficulty)
+{
+    struct Row
+    {
+        int difficulty;
+        bool typing;
+        bool reversed;
+    };
+    for (const Row &row : {Row{1, false, false}, Row{2, false, true}, Row{3, true, true}}) {
+        Profile profile;
+        profile.setDifficultyLevel(row.difficulty);
+        UserManager::sharedManager().setCurrentProfile(profile);
+        kit::ViewController *screen = showPage(kSpeakingPage);
+        if (row.typing) {
+            auto *typing = qobject_cast<LessonT2ViewController *>(screen);
+            ASSERT_TRUE(typing) << row.difficulty;
+            EXPECT_EQ(typing->quizReversed(), row.reversed);
+            EXPECT_EQ(typing->wordId(), 990030);
+        } else {
+            auto *tokens = qobject_cast<LessonT1ViewController *>(screen);
+            ASSERT_TRUE(tokens) << row.difficulty;
+            EXPECT_EQ(tokens->quizReversed(), row.reversed) << row.difficulty;
+            EXPECT_EQ(tokens->wordId(), 990030);
+        }
+        clock_.advance(5);
+    }
+}
+
+} // namespace
