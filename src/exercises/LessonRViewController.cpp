@@ -187,6 +187,7 @@ void LessonRViewController::viewDidLoad()
     record->setShadowOpacity(0.25);
     IOUtilities::setRounded(buttonRecord_);
     buttonRecord_->setImage(deviceImage(QStringLiteral("microphone_small")));
+    buttonRecord_->setAdjustsImageWhenHighlighted(false);
     buttonRecord_->addTarget(this, [self](kit::Control *sender) {
         if (self)
             self->onRecordTouchDown(qobject_cast<kit::Button *>(sender));
