@@ -3,6 +3,7 @@
 
 #include "SpeakingPage.h"
 #include "support/Deadline.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackSpeechService.h"
 #include "support/SpokenAudio.h"
 
@@ -11,22 +12,30 @@
 #include "exercises/LessonT2ViewController.h"
 #include "server/Profile.h"
 #include "speech/Authorization.h"
+#include "speech/SiriRecognizer.h"
 #include "speech/SpeechRecognizer.h"
 #include "speech/SpeechTargetLanguage.h"
 #include "store/PreferencesManager.h"
 #include "store/Util.h"
 #include "toolkit/text/StringIOUtilities.h"
 
+#include "kit/animation/BasicAnimation.h"
 #include "kit/controls/Button.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/images/ImageView.h"
 #include "kit/layers/PulsingHaloLayer.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/speech/SpeechAuthorization.h"
 #include "kit/speech/SpeechRecognitionTask.h"
 #include "kit/testing/Driver.h"
+#include "kit/text/Font.h"
 #include "kit/text/Label.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
 
 using namespace exercisetest;
 using Device = kit::Device::Class;
@@ -393,6 +402,213 @@ TEST_F(SpeakingWithAlternativesInTheText, TheFactoryMakesTokenOrTypingPagesByDif
         }
         clock_.advance(5);
     }
+}
+
+
+// ---- The page's views and the recording look ----
+
+struct LookCase
+{
+    const char *name;
+    Device device;
+    QSizeF hint;
+    double haloRadius;
+};
+
+class SpeakingLook : public SpeakingExercise, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(SpeakingLook, TheHintAndTheHaloAreBuiltForTheDevice)
+{
+    auto *screen = showSpeaking(GetParam().device);
+    ASSERT_TRUE(screen);
+    const kit::View *hint = screen->recordTapErrorView();
+    const kit::Button *record = screen->buttonRecord();
+    EXPECT_EQ(hint->frame().size(), GetParam().hint);
+    EXPECT_DOUBLE_EQ(hint->frame().center().x(), screen->view()->bounds().center().x());
+    EXPECT_DOUBLE_EQ(hint->frame().bottom(), record->frame().top() - 4);
+    EXPECT_DOUBLE_EQ(hint->alpha(), 0.0);
+
+    kit::PulsingHaloLayer *halo = screen->recordFeedbackAnimationLayer();
+    EXPECT_EQ(record->superview()->layer()->sublayers().front(), halo) << "behind everything";
+    EXPECT_EQ(halo->position(), record->center());
+    EXPECT_DOUBLE_EQ(halo->radius(), GetParam().haloRadius);
+    EXPECT_EQ(halo->haloCount(), 3);
+    EXPECT_DOUBLE_EQ(halo->instanceDelay(), 1.0);
+    EXPECT_DOUBLE_EQ(halo->animationDuration(), 3.0);
+    EXPECT_DOUBLE_EQ(halo->fromValueForRadius(), 0.5);
+    EXPECT_DOUBLE_EQ(halo->keyTimeForHalfOpacity(), 0.1);
+    EXPECT_DOUBLE_EQ(halo->opacity(), 0.0);
+
+    EXPECT_DOUBLE_EQ(record->layer()->cornerRadius(), record->bounds().width() / 2);
+    EXPECT_EQ(record->backgroundColor(), screen->selectedOptionColor());
+    EXPECT_TRUE(screen->imageViewNuanceLogo()->isHidden());
+    EXPECT_EQ(screen->buttonSkip()->currentTitle(), localized("LESSON_R_NO_USE_MICROPHONE"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SpeakingLook, ::testing::Values(
+    LookCase{"phone", Device::Phone, QSizeF(200, 40), 115},
+    LookCase{"phone4", Device::Phone4, QSizeF(200, 40), 115},
+    LookCase{"pad", Device::Pad, QSizeF(400, 60), 230}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(SpeakingExercise, HoldingTheButtonListensAndReleasingItWaits)
+{
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    kit::MicrophoneInput::setTestInputFile(spoken(QStringLiteral("A coffee, please."), QStringLiteral("coffee.wav")));
+    kit::testing::Driver driver(*window());
+    const QPointF at = driver.centerOf(screen->buttonRecord());
+    kit::PulsingHaloLayer *halo = screen->recordFeedbackAnimationLayer();
+
+    driver.touchDown(at);
+    EXPECT_EQ(screen->buttonRecord()->backgroundColor(), QColor(38, 112, 207)) << "pressed";
+    EXPECT_FALSE(screen->isRecording());
+    clock_.advance(0.45);
+    EXPECT_FALSE(screen->isRecording()) << "nothing is recorded for half a second";
+    clock_.advance(0.1);
+    ASSERT_TRUE(screen->isRecording());
+    EXPECT_EQ(screen->buttonRecord()->backgroundColor(), screen->wrongAnswerBackgroundColor());
+    EXPECT_EQ(screen->loadingDotsView()->loadingType(), LoadingDotsView::LoadingTypePulse);
+    EXPECT_GT(screen->loadingDotsView()->alpha(), 0.0);
+    auto fadeIn = std::dynamic_pointer_cast<kit::BasicAnimation>(halo->animationForKey(QStringLiteral("opacity")));
+    ASSERT_TRUE(fadeIn);
+    EXPECT_EQ(fadeIn->fromValue().toDouble(), 0.0);
+    EXPECT_EQ(fadeIn->toValue().toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(fadeIn->duration(), 0.8);
+    EXPECT_DOUBLE_EQ(halo->opacity(), 1.0);
+
+    clock_.advance(1.0);
+    driver.touchUp(at);
+    EXPECT_FALSE(screen->isRecording());
+    EXPECT_FALSE(screen->buttonRecord()->isEnabled()) << "waiting for the result";
+    EXPECT_DOUBLE_EQ(screen->buttonRecord()->alpha(), 0.2);
+    EXPECT_EQ(screen->buttonRecord()->backgroundColor(), screen->selectedOptionColor());
+    auto fadeOut = std::dynamic_pointer_cast<kit::BasicAnimation>(halo->animationForKey(QStringLiteral("opacity")));
+    ASSERT_TRUE(fadeOut);
+    EXPECT_EQ(fadeOut->fromValue().toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(fadeOut->duration(), 0.4);
+    EXPECT_DOUBLE_EQ(halo->opacity(), 0.0);
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    clock_.advance(0);
+    EXPECT_EQ(screen->recordTries(), 2) << "the final result of what was said";
+}
+
+TEST_F(SpeakingExercise, TheDeviceRecogniserListensForTheLessonsPhrasesWithTheAnswerFirst)
+{
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    kit::testing::Driver driver(*window());
+    driver.tap(screen->buttonRecord());
+    auto *device = qobject_cast<SiriRecognizer *>(screen->speechRecognizer());
+    ASSERT_TRUE(device) << "the device recogniser with its test on";
+    const QStringList phrases = device->contextualPhrases();
+    ASSERT_FALSE(phrases.isEmpty());
+    EXPECT_EQ(phrases.first(), QStringLiteral("A coffee, please."));
+    EXPECT_TRUE(phrases.contains(QStringLiteral("A tea, please."))) << "a competitor from the same lesson";
+    EXPECT_EQ(phrases.count(QStringLiteral("A coffee, please.")), 1);
+    EXPECT_TRUE(screen->imageViewNuanceLogo()->isHidden()) << "the device recogniser shows no service's mark";
+}
+
+TEST_F(SpeakingExercise, ThePhoneticToggleSwitchesThePhrasesScript)
+{
+    useTarget(kEnglish, kKorean, false);
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    const QString hangul = QuizWord::field(kSpeakingWord, true, QStringLiteral("text"));
+    const QString romanised = QuizWord::field(kSpeakingWord, true, QStringLiteral("phonetic"));
+    ASSERT_TRUE(screen->isPhonetic());
+    EXPECT_EQ(screen->correctMotherItem(), romanised);
+    screen->phonetic();
+    EXPECT_FALSE(screen->isPhonetic());
+    EXPECT_EQ(screen->correctMotherItem(), hangul);
+    EXPECT_EQ(screen->solutionText(), hangul) << "the answer is always the target text";
+    screen->setIsQuizCompleted(true);
+    screen->phonetic();
+    EXPECT_FALSE(screen->isPhonetic()) << "a finished page keeps its script";
+}
+
+TEST_F(SpeakingExercise, TheTutorialPointsAtTheRecordButtonAndEndsAsARelease)
+{
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->addMoreSteps(), QList<kit::View *>{screen->buttonRecord()});
+    kit::MicrophoneInput::setTestInputFile(spoken(QStringLiteral("A coffee, please."), QStringLiteral("coffee.wav")));
+    kit::testing::Driver driver(*window());
+    driver.touchDown(driver.centerOf(screen->buttonRecord()));
+    clock_.advance(2.5);
+    screen->tutorialIsOver();
+    EXPECT_FALSE(screen->buttonRecord()->isEnabled()) << "released after a long hold: waiting for the result";
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    clock_.advance(0);
+    EXPECT_EQ(screen->recordTries(), 2);
+}
+
+TEST_F(SpeakingExercise, TheRecordingFolderIsMadeAndAFailureOnlyLogs)
+{
+    const QString folder = kit::AppPaths::documentsDirectory() + QStringLiteral("/record_lesson_en");
+    QDir(folder).removeRecursively();
+    {
+        auto *screen = showSpeaking();
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
+    clock_.advance(5);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile plain(folder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    LogCapture log;
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen) << "loading goes on";
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("LessonRViewController:loadData: Error: Create folder failed %1").arg(folder)));
+    EXPECT_EQ(screen->correctMotherItem(), QStringLiteral("A coffee, please."));
+}
+
+// ---- Phrases the content gets wrong ----
+
+class SpeakingOddPhrases : public SpeakingExercise
+{
+protected:
+    QString extraContent() const override
+    {
+        const QString endless = QStringLiteral("Coffee with milk and sugar and cream and honey please ").repeated(30);
+        return QStringLiteral("INSERT INTO word_sentence_en (id, text, phonetic, category) VALUES "
+                              "(990040, 'A coffee with milk and two sugars and a glass of water and a small cake, please.', NULL, 'sentence'), "
+                              "(990041, '%1', NULL, 'sentence');"
+                              "INSERT INTO word_sentence_es (id, text, phonetic, category) VALUES (990042, 'Sin inglés.', NULL, 'sentence');")
+            .arg(endless);
+    }
+    LessonRViewController *showWord(int wordId) { return show<LessonRViewController>(4, quizItem(wordId, false, 4)); }
+    static double fontSize(const LessonRViewController *screen) { return kit::Font::size(screen->defaultLabelQuestion()->font()); }
+};
+
+TEST_F(SpeakingOddPhrases, ALongPhraseShrinksToFitButNeverBelowHalfTheSize)
+{
+    auto *fits = showWord(kSpeakingWord);
+    ASSERT_TRUE(fits);
+    const double layout = fontSize(fits);
+    auto *longer = showWord(990040);
+    ASSERT_TRUE(longer);
+    const double shrunk = fontSize(longer);
+    EXPECT_LT(shrunk, layout);
+    EXPECT_GE(shrunk, layout / 2);
+    auto *endless = showWord(990041);
+    ASSERT_TRUE(endless);
+    EXPECT_DOUBLE_EQ(fontSize(endless), std::ceil(layout / 2)) << "the floor";
+}
+
+TEST_F(SpeakingOddPhrases, AWordWithoutATargetRowCannotBeSaidButSkipLeadsOn)
+{
+    auto *screen = showWord(990042);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->correctMotherItem().isEmpty());
+    EXPECT_EQ(screen->getComparisonForAnswer(QStringLiteral("a coffee please")), 0);
+    EXPECT_EQ(screen->getComparisonForAnswer(QString()), 0);
+    kit::testing::Driver driver(*window());
+    driver.tap(screen->buttonSkip());
+    clock_.advance(2);
+    EXPECT_TRUE(manager().noMic());
+    EXPECT_NE(currentContainer(), container()) << "a fresh page";
 }
 
 } // namespace

@@ -17,33 +17,12 @@
 
 #include <QMutex>
 #include <QStringList>
+#include "support/LogCapture.h"
+
 #include <cmath>
 #include <memory>
 
 namespace {
-
-// The messages logged while it lives.
-class LogCapture
-{
-public:
-    LogCapture() : previous_(qInstallMessageHandler(&LogCapture::handle)) { current_ = this; }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previous_);
-        current_ = nullptr;
-    }
-    QStringList lines() const { return lines_; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (current_)
-            current_->lines_ << message;
-    }
-    static inline LogCapture *current_ = nullptr;
-    QtMessageHandler previous_;
-    QStringList lines_;
-};
 
 // Every message a card sends, with the clock's time.
 struct Recorder : KSCardViewDelegate
