@@ -611,4 +611,54 @@ TEST_F(SpeakingOddPhrases, AWordWithoutATargetRowCannotBeSaidButSkipLeadsOn)
     EXPECT_NE(currentContainer(), container()) << "a fresh page";
 }
 
+
+TEST_F(SpeakingExercise, APermissionAnsweredLaterStartsTheHeldPressOrWaitsForTheNext)
+{
+    kit::SpeechAuthorization::setRecordPermission(kit::SpeechAuthorization::RecordPermission::Undetermined);
+    kit::SpeechAuthorization::setPromptAnswers(true, kit::SpeechAuthorization::Status::Authorized);
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    const QString wav = spoken(QStringLiteral("A coffee, please."), QStringLiteral("coffee.wav"));
+    kit::MicrophoneInput::setTestInputFile(wav);
+
+    // The finger is up before the prompt is answered: the recogniser waits for the next press.
+    kit::testing::Driver driver(*window());
+    const QPointF at = driver.centerOf(screen->buttonRecord());
+    driver.touchDown(at);
+    driver.touchUp(at);
+    EXPECT_EQ(screen->speechRecognizer(), nullptr) << "the prompt is still open";
+    clock_.advance(1);
+    ASSERT_TRUE(screen->speechRecognizer());
+    EXPECT_FALSE(screen->isRecording());
+    EXPECT_DOUBLE_EQ(screen->recordTapErrorView()->alpha(), 1.0) << "a short press";
+    say(screen, wav);
+    EXPECT_EQ(screen->recordTries(), 2);
+    EXPECT_EQ(kit::SpeechAuthorization::recordPromptCount(), 1) << "asked once";
+}
+
+TEST_F(SpeakingExercise, APermissionAnsweredWhileTheButtonIsHeldRecordsThatPress)
+{
+    kit::SpeechAuthorization::setRecordPermission(kit::SpeechAuthorization::RecordPermission::Undetermined);
+    kit::SpeechAuthorization::setPromptAnswers(true, kit::SpeechAuthorization::Status::Authorized);
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    say(screen, spoken(QStringLiteral("A coffee, please."), QStringLiteral("coffee.wav")));
+    EXPECT_EQ(screen->recordTries(), 2);
+    EXPECT_EQ(kit::SpeechAuthorization::recordPromptCount(), 1);
+}
+
+TEST_F(SpeakingExercise, AnExactAnswerPlaysTheSoundOnlyWithSoundEffectsOn)
+{
+    for (const bool effects : {true, false}) {
+        PreferencesManager::sharedManager().setPreferenceWithId(kSoundEffects, effects);
+        auto *screen = showSpeaking();
+        ASSERT_TRUE(screen);
+        clock_.advance(5); // the phrase's own audio ends
+        say(screen, spoken(QStringLiteral("A coffee, please."), QStringLiteral("coffee.wav")));
+        EXPECT_EQ(playing().endsWith(QStringLiteral("correct.mp3")), effects) << effects;
+        EXPECT_TRUE(container()->buttonContinue()->isEnabled()) << effects;
+        clock_.advance(5);
+    }
+}
+
 } // namespace
