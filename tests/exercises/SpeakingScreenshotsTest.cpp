@@ -81,4 +81,20 @@ INSTANTIATE_TEST_SUITE_P(Devices, SpeakingScreens,
                              return (deviceName(std::get<0>(row.param)) + (arabic ? "_ar" : "_en")).toStdString();
                          });
 
+// The cloud recogniser's mark once a press has made it, with the hint of a press too short.
+TEST_F(SpeakingExercise, CloudRecogniserAndHint)
+{
+    useTarget(kEnglish, kSpanish, false);
+    for (const Device device : {Device::Phone, Device::Pad}) {
+        auto *screen = showSpeaking(device);
+        ASSERT_TRUE(screen);
+        kit::testing::Driver(*window()).tap(screen->buttonRecord());
+        clock_.advance(0.5);
+        EXPECT_FALSE(screen->imageViewNuanceLogo()->isHidden());
+        EXPECT_TRUE(screen->view()->bounds().contains(screen->imageViewNuanceLogo()->frame()));
+        ASSERT_TRUE(window()->renderImage().save(screenshotPath(QStringLiteral("speaking-cloud-en-%1").arg(deviceName(device)))));
+        clock_.advance(5);
+    }
+}
+
 } // namespace
