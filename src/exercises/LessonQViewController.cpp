@@ -112,7 +112,7 @@ QList<kit::Button *> LessonQViewController::optionButtons() const
 
 bool LessonQViewController::optionsAreRTL() const
 {
-    return word_.isAnswerRTL(isPhonetic());
+    return quizWord().isAnswerRTL(isPhonetic());
 }
 
 QString LessonQViewController::displayTextAtIndex(qsizetype index) const
@@ -162,11 +162,11 @@ void LessonQViewController::viewDidLoad()
 void LessonQViewController::loadData()
 {
     LessonViewController::loadData();
-    word_ = QuizWord::load(getQuizItem());
-    setQuizReversed(word_.reversed);
-    const bool reversed = word_.reversed;
-    if (!reversed && !word_.audioFilePath.isEmpty())
-        setSolutionAudioFilePath(getPathForAudioName(word_.audioFilePath));
+    loadWordData();
+    const QuizWord &word = quizWord();
+    const bool reversed = word.reversed;
+    if (!reversed && !word.audioFilePath.isEmpty())
+        setSolutionAudioFilePath(getPathForAudioName(word.audioFilePath));
 
     // The option language is the one the learner answers in.
     const bool phonetic = isPhonetic();
@@ -175,10 +175,8 @@ void LessonQViewController::loadData()
         return reversed ? MultiLang::localizedTargetWSItem(id) : MultiLang::localizedMotherWSItem(id);
     };
 
-    const std::optional<SQLRow> correct = optionRow(word_.wordId);
-    setTranslationTargetText(word_.translationText());
-    setTranslationTargetPhonetic(word_.translationPhonetic());
-    loadTranslateButtonsData();
+    const std::optional<SQLRow> correct = optionRow(word.wordId);
+    updateQuizData();
 
     wordList_.clear();
     QStringList texts;
@@ -218,20 +216,14 @@ void LessonQViewController::loadData()
     wordList_ = shuffled;
     correctAnswerIndex_ = correct ? qint32(order.indexOf(0)) : -1;
 
-    correctMotherItem_ = word_.questionText(phonetic);
     if (defaultLabelQuestion_)
-        defaultLabelQuestion_->setText(correctMotherItem_);
+        defaultLabelQuestion_->setText(questionText());
     fitQuestion();
-    updateTranslations();
-    QPointer<LessonQViewController> self(this);
-    getTranslationsWithCompletion([self] {
-        if (self)
-            self->updateTranslations();
-    });
+    loadTranslations();
 
     buildOptions(shuffledTexts);
 
-    qInfo().noquote() << QStringLiteral("Q: wordId: %1").arg(word_.wordId);
+    qInfo().noquote() << QStringLiteral("Q: wordId: %1").arg(word.wordId);
     qInfo().noquote() << QStringLiteral("Q: target_wordItem: %1").arg(correct ? rowDescription(correctItem_) : QStringLiteral("(null)"));
     qInfo().noquote() << QStringLiteral("Q: word_t: %1").arg(correct ? rowValue(correctItem_, key) : QStringLiteral("(null)"));
 
@@ -317,16 +309,11 @@ void LessonQViewController::fitQuestion()
     if (!defaultLabelQuestion_)
         return;
     const QFont font = defaultLabelQuestion_->font();
-    if (IOUtilities::getSizeForFont(correctMotherItem_, font).width() <= kQuestionFill * 2 * defaultLabelQuestion_->bounds().width())
+    const QString question = questionText();
+    if (IOUtilities::getSizeForFont(question, font).width() <= kQuestionFill * 2 * defaultLabelQuestion_->bounds().width())
         return;
-    const double size = fittingQuestionFontSize(correctMotherItem_, font, defaultLabelQuestion_->bounds().width(), questionFontSize_ / 2);
+    const double size = fittingQuestionFontSize(question, font, defaultLabelQuestion_->bounds().width(), questionFontSize_ / 2);
     defaultLabelQuestion_->setFont(KVXUtilities::lightFontWithSize(size));
-}
-
-void LessonQViewController::updateTranslations()
-{
-    if (defaultLabelQuestion_)
-        createTranslateButtonFromTarget(correctMotherItem_, defaultLabelQuestion_);
 }
 
 // ---- Picking ----
@@ -500,16 +487,6 @@ void LessonQViewController::phonetic()
     qInfo().noquote() << QStringLiteral("Phonetic on: %1").arg(isPhonetic() ? 1 : 0);
     reload_ = true;
     loadData();
-}
-
-// ---- Audio ----
-
-void LessonQViewController::didTapSoundPlayButtonWithSpeed(int speed) { playQuestionSoundWithSpeed(speed); }
-
-void LessonQViewController::playQuestionSoundWithSpeed(int speed)
-{
-    if (MainLessonViewController *container = mainLessonViewController())
-        container->playIAPAudio(word_.audioFilePath, speed);
 }
 
 // ---- For the first-run tutorial ----

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "exercises/QuizWord.h"
-#include "lesson/LessonViewController.h"
-#include "speech/SoundPlayButton.h"
-#include "speech/SoundPlayButtonDelegate.h"
+#include "exercises/WordExerciseViewController.h"
 #include "store/MultiLang.h"
-#include "toolkit/labels/DefaultLabel.h"
 
 #include <QList>
 #include <QPointer>
@@ -22,7 +18,7 @@ class Label;
 // words, each shown once, shuffled. Each option plays its own word, alternately at normal and slow
 // speed. The check tells the container at once and then shows the outcome on the column (with three
 // options or more). The first-run tutorial asks it for the question label and an option's button.
-class LessonQViewController : public LessonViewController, public SoundPlayButtonDelegate
+class LessonQViewController : public WordExerciseViewController
 {
     Q_OBJECT
 public:
@@ -47,30 +43,26 @@ public:
     ~LessonQViewController() override;
 
     // ---- Views ----
-    DefaultLabel *defaultLabelQuestion() const { return defaultLabelQuestion_; }
-    SoundPlayButton *soundPlayButton() const { return soundPlayButton_; }
     // Never shown: keeps the normal / slow alternation of the options' sounds.
     SoundPlayButton *soundPlayButtonGroup() const { return soundPlayButtonGroup_.get(); }
     // One button per option, in the order of wordList().
     QList<kit::Button *> optionButtons() const;
 
     // ---- The options ----
-    const QuizWord &quizWord() const { return word_; }
     // The options' word rows ("id", "text", "phonetic", "category") in display order.
     const SQLRows &wordList() const { return wordList_; }
     // What option i shows: the row's "phonetic" in phonetic display of a target-language option,
     // else its "text".
     QString displayTextAtIndex(qsizetype index) const;
     const SQLRow &correctItem() const { return correctItem_; }
-    QString correctMotherItem() const { return correctMotherItem_; }
+    // The question as shown: the quiz word in the question's language.
+    QString correctMotherItem() const { return questionText(); }
     qint32 correctAnswerIndex() const { return correctAnswerIndex_; }
     kit::Button *correctOptionButton() const { return correctOptionButton_; }
     qint32 currentAnswerIndex() const { return currentAnswerIndex_; }
     kit::Button *selectedOptionButton() const { return selectedOptionButton_; }
     qint32 lastPlayedSoundCardIndex() const { return lastPlayedSoundCardIndex_; }
     bool reload() const { return reload_; }
-    // "lesson_<target tag>/<audio>" of the quiz word; null without a resource row.
-    QString audioFilePath() const { return word_.audioFilePath; }
     // The options read right to left: mother-language options in a right-to-left mother language,
     // or target-language ones laid out right to left.
     bool optionsAreRTL() const;
@@ -94,12 +86,7 @@ public:
     void startAnimation();
     void phonetic() override;
 
-    // ---- Audio ----
-    void didTapSoundPlayButtonWithSpeed(int speed) override;
-    void playQuestionSoundWithSpeed(int speed);
-
     // ---- Question ----
-    void updateTranslations();
     // The largest point size, from `size` down by whole points, at which `text` takes at most 0.85
     // of two lines of `width`; never below `floor`.
     static double fittingQuestionFontSize(const QString &text, const QFont &font, double width, double floor);
@@ -121,9 +108,6 @@ private:
     void highlightRightAfterWrong();
     void settleAfterWrong();
 
-    QuizWord word_;
-    QPointer<DefaultLabel> defaultLabelQuestion_;
-    QPointer<SoundPlayButton> soundPlayButton_;
     std::unique_ptr<SoundPlayButton> soundPlayButtonGroup_;
     // The layout's question size; the fit never goes below half of it.
     double questionFontSize_ = 0;
@@ -131,7 +115,6 @@ private:
     SQLRows wordList_;
     QList<QPointer<kit::Button>> optionButtons_;
     SQLRow correctItem_;
-    QString correctMotherItem_;
     qint32 correctAnswerIndex_ = 0;
     QPointer<kit::Button> correctOptionButton_;
     qint32 currentAnswerIndex_ = -1;

@@ -30,15 +30,17 @@ double s_gap = 10;
 
 } // namespace
 
-LessonT2ViewController::LessonT2ViewController() { s_gap = IOUtilitiesGlobals::getValueByDeviceForPhone(10); }
+LessonT2ViewController::LessonT2ViewController()
+    : placeholderColour_(IOUtilities::whiteColorWithAlpha(kPlaceholderAlpha))
+{
+    s_gap = IOUtilitiesGlobals::getValueByDeviceForPhone(10);
+}
 
 LessonT2ViewController::~LessonT2ViewController()
 {
     // The text view may outlive this screen by a turn (its view is deleted later).
     if (textViewUserInput_)
         textViewUserInput_->setDelegate(nullptr);
-    if (soundPlayButton_)
-        soundPlayButton_->setDelegate(nullptr);
 }
 
 double LessonT2ViewController::gap() { return s_gap; }
@@ -91,41 +93,14 @@ void LessonT2ViewController::buildViews()
 
 // ---- Loading ----
 
-void LessonT2ViewController::loadWordData()
-{
-    placeholderColour_ = IOUtilities::whiteColorWithAlpha(kPlaceholderAlpha);
-    word_ = QuizWord::load(getQuizItem());
-    setQuizReversed(word_.reversed);
-}
-
 void LessonT2ViewController::loadData()
 {
     LessonViewController::loadData();
     loadWordData();
-    setSolutionAudioFilePath(word_.audioFilePath.isEmpty() ? QString() : getPathForAudioName(word_.audioFilePath));
+    const QString audio = audioFilePath();
+    setSolutionAudioFilePath(audio.isEmpty() ? QString() : getPathForAudioName(audio));
     updateQuizData();
-    loadTranslateButtonsData();
-    updateTranslations();
-    QPointer<LessonT2ViewController> self(this);
-    getTranslationsWithCompletion([self] {
-        if (self)
-            self->updateTranslations();
-    });
-}
-
-void LessonT2ViewController::updateQuizData()
-{
-    const bool phonetic = isPhonetic();
-    questionText_ = word_.questionText(phonetic);
-    solutionText_ = word_.solutionText(phonetic);
-    setTranslationTargetText(word_.translationText());
-    setTranslationTargetPhonetic(word_.translationPhonetic());
-}
-
-void LessonT2ViewController::updateTranslations()
-{
-    if (defaultLabelQuestion_)
-        createTranslateButtonFromTarget(questionText_, defaultLabelQuestion_);
+    loadTranslations();
 }
 
 // ---- Views ----
@@ -158,7 +133,7 @@ void LessonT2ViewController::setTextViewPlaceholderHidden(bool hidden)
         textViewUserInput_->setText(QString());
         textViewUserInput_->setTextColor(Qt::white);
         // Right to left for a right-to-left script not shown romanised.
-        right = word_.isAnswerRTL(isPhonetic());
+        right = quizWord().isAnswerRTL(isPhonetic());
     } else {
         // The placeholder is written in the mother language.
         textViewUserInput_->setText(placeholderText_);
@@ -206,16 +181,6 @@ void LessonT2ViewController::textViewDidChange(kit::TextView &textView)
         container->enableBtnCheck(!empty);
 }
 
-// ---- Audio ----
-
-void LessonT2ViewController::didTapSoundPlayButtonWithSpeed(int speed) { playQuestionSoundWithSpeed(speed); }
-
-void LessonT2ViewController::playQuestionSoundWithSpeed(int speed)
-{
-    if (MainLessonViewController *container = mainLessonViewController())
-        container->playIAPAudio(word_.audioFilePath, speed);
-}
-
 // ---- The phonetic toggle ----
 
 void LessonT2ViewController::phonetic()
@@ -225,14 +190,8 @@ void LessonT2ViewController::phonetic()
     setPhonetic(!isPhonetic());
     updateQuizData();
     if (defaultLabelQuestion_)
-        defaultLabelQuestion_->setText(questionText_);
-    loadTranslateButtonsData();
-    updateTranslations();
-    QPointer<LessonT2ViewController> self(this);
-    getTranslationsWithCompletion([self] {
-        if (self)
-            self->updateTranslations();
-    });
+        defaultLabelQuestion_->setText(questionText());
+    loadTranslations();
 }
 
 // ---- The check ----
@@ -245,13 +204,14 @@ void LessonT2ViewController::evaluateUserInput(CheckCompletion completion)
     const QString answer = textViewUserInput_->text();
     setAnswer(answer);
 
+    const QuizWord &word = quizWord();
     validator_ = SolutionValidator::validator();
-    validator_->setWordId(word_.wordId);
-    validator_->setMotherText(word_.motherText);
-    validator_->setSolutionText(word_.answerText());
-    validator_->setSolutionPhonetic(word_.answerPhonetic());
+    validator_->setWordId(word.wordId);
+    validator_->setMotherText(word.motherText);
+    validator_->setSolutionText(word.answerText());
+    validator_->setSolutionPhonetic(word.answerPhonetic());
     validator_->setQuizReversed(quizReversed());
-    validator_->setSolutionLanguage(word_.answerLanguage());
+    validator_->setSolutionLanguage(word.answerLanguage());
     validator_->setQuizType(validatorQuizType());
     QPointer<LessonT2ViewController> self(this);
     validator_->validateForText(answer, [self, completion](int outcome) {
@@ -332,7 +292,7 @@ void LessonT2ViewController::revealSolution(bool jiggle, const QColor &colour)
 {
     kit::Label *answer = answerLabel_;
     const QRectF a = answer->frame();
-    kit::Label *solution = IOUtilities::labelWithText(solutionText_, QRectF(a.x(), a.y() - a.height() - s_gap, a.width(), a.height()));
+    kit::Label *solution = IOUtilities::labelWithText(solutionText(), QRectF(a.x(), a.y() - a.height() - s_gap, a.width(), a.height()));
     solution->setAlpha(0);
     solution->setFont(textViewUserInput_->font());
     solution->setNumberOfLines(0);

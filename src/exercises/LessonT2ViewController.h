@@ -1,10 +1,6 @@
 #pragma once
 
-#include "exercises/QuizWord.h"
-#include "lesson/LessonViewController.h"
-#include "speech/SoundPlayButton.h"
-#include "speech/SoundPlayButtonDelegate.h"
-#include "toolkit/labels/DefaultLabel.h"
+#include "exercises/WordExerciseViewController.h"
 
 #include "kit/text/TextView.h"
 
@@ -22,7 +18,7 @@ class Label;
 // unchanged to the answer validator: an exact answer takes the correct colour in place, otherwise
 // the typed answer becomes a label over which the expected answer appears and slides down into its
 // place while the typed one shrinks below it. Main thread only.
-class LessonT2ViewController : public LessonViewController, public SoundPlayButtonDelegate, public kit::TextViewDelegate
+class LessonT2ViewController : public WordExerciseViewController, public kit::TextViewDelegate
 {
     Q_OBJECT
 public:
@@ -34,19 +30,10 @@ public:
     static double gap();
 
     // ---- Views ----
-    SoundPlayButton *soundPlayButton() const { return soundPlayButton_; }
-    DefaultLabel *defaultLabelQuestion() const { return defaultLabelQuestion_; }
     kit::TextView *textViewUserInput() const { return textViewUserInput_; }
     // The typed answer and the expected one after a check that was not exact; null before.
     kit::Label *answerLabel() const { return answerLabel_; }
     kit::Label *solutionLabel() const { return solutionLabel_; }
-
-    // ---- The quiz word ----
-    const QuizWord &quizWord() const { return word_; }
-    qint32 wordId() const { return word_.wordId; }
-    QString questionText() const { return questionText_; }
-    QString solutionText() const { return solutionText_; }
-    QString audioFilePath() const { return word_.audioFilePath; }
 
     // ---- Placeholder ----
     bool isTextViewPlaceholderHidden() const { return placeholderHidden_; }
@@ -67,15 +54,6 @@ public:
     bool getTolerance() const override { return answerTolerance_; }
     void phonetic() override;
 
-    // ---- Audio ----
-    void didTapSoundPlayButtonWithSpeed(int speed) override;
-    void playQuestionSoundWithSpeed(int speed);
-
-    // ---- Steps ----
-    // Question and solution for the direction and the phonetic mode; the word buttons' sentence.
-    void updateQuizData();
-    void updateTranslations();
-
     // ---- Typing ----
     bool textViewShouldBeginEditing(kit::TextView &textView) override;
     // The return key ends editing instead of typing a line break.
@@ -85,8 +63,6 @@ public:
 protected:
     // The validator's quiz type.
     virtual int validatorQuizType() const { return 2; }
-    // The word and direction from the item, the texts for the current mode.
-    void loadWordData();
     // After an almost-right answer: whether the expected answer is revealed.
     virtual bool revealsAlmostRightAnswer() const { return true; }
     // After the outcome's visuals are under way, with the container's delay (-1: nothing follows).
@@ -97,8 +73,6 @@ protected:
     // The question row and the text view laid out for the device.
     void buildViews();
 
-    QPointer<SoundPlayButton> soundPlayButton_;
-    QPointer<DefaultLabel> defaultLabelQuestion_;
     QPointer<kit::TextView> textViewUserInput_;
 
 private:
@@ -108,9 +82,6 @@ private:
     void revealSolution(bool jiggle, const QColor &colour);
     void slideSolution();
 
-    QuizWord word_;
-    QString questionText_;
-    QString solutionText_;
     bool placeholderHidden_ = false;
     QString placeholderText_;
     QColor placeholderColour_;

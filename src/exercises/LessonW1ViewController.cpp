@@ -82,13 +82,7 @@ void LessonW1ViewController::loadData()
     }
     loadTokenCharacters();
     updateQuizData();
-    loadTranslateButtonsData();
-    updateTranslations();
-    QPointer<LessonW1ViewController> self(this);
-    getTranslationsWithCompletion([self] {
-        if (self)
-            self->updateTranslations();
-    });
+    loadTranslations();
 }
 
 void LessonW1ViewController::loadTokenCharacters()

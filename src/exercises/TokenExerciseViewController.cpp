@@ -71,15 +71,9 @@ TokenExerciseViewController::~TokenExerciseViewController()
 
 // ---- The quiz word ----
 
-qint64 TokenExerciseViewController::answerLanguage() const { return word_.answerLanguage(); }
+qint64 TokenExerciseViewController::answerLanguage() const { return quizWord().answerLanguage(); }
 
-bool TokenExerciseViewController::isAnswerRTL() const { return word_.isAnswerRTL(isPhonetic()); }
-
-void TokenExerciseViewController::loadWordData()
-{
-    word_ = QuizWord::load(getQuizItem());
-    setQuizReversed(word_.reversed);
-}
+bool TokenExerciseViewController::isAnswerRTL() const { return quizWord().isAnswerRTL(isPhonetic()); }
 
 void TokenExerciseViewController::shuffleTokenLists(QList<QStringList> &lists)
 {
@@ -93,7 +87,7 @@ void TokenExerciseViewController::shuffleTokenLists(QList<QStringList> &lists)
 
 qint32 TokenExerciseViewController::drawOtherWordId() const
 {
-    return word_.wordId + qint32(IOUtilities::getRandomNumberBelow(4)) + 1;
+    return wordId() + qint32(IOUtilities::getRandomNumberBelow(4)) + 1;
 }
 
 QString TokenExerciseViewController::targetAudioFullPath(qint32 wordId) const
@@ -105,21 +99,6 @@ QString TokenExerciseViewController::targetAudioFullPath(qint32 wordId) const
 QString TokenExerciseViewController::answerLanguageWordField(qint32 wordId, const QString &field) const
 {
     return QuizWord::field(wordId, quizReversed(), field);
-}
-
-void TokenExerciseViewController::updateQuizData()
-{
-    const bool phonetic = isPhonetic();
-    questionText_ = word_.questionText(phonetic);
-    solutionText_ = word_.solutionText(phonetic);
-    setTranslationTargetText(word_.translationText());
-    setTranslationTargetPhonetic(word_.translationPhonetic());
-}
-
-void TokenExerciseViewController::updateTranslations()
-{
-    if (defaultLabelQuestion_)
-        createTranslateButtonFromTarget(questionText_, defaultLabelQuestion_);
 }
 
 void TokenExerciseViewController::updateTokensAlignmentAndAnimationDirection()
@@ -208,14 +187,6 @@ void TokenExerciseViewController::continueWithoutExercise(const QString &operati
 
 // ---- Audio ----
 
-void TokenExerciseViewController::didTapSoundPlayButtonWithSpeed(int speed) { playQuestionSoundWithSpeed(speed); }
-
-void TokenExerciseViewController::playQuestionSoundWithSpeed(int speed)
-{
-    if (MainLessonViewController *container = mainLessonViewController())
-        container->playIAPAudio(word_.audioFilePath, speed);
-}
-
 void TokenExerciseViewController::playAudioSegmentForTokenButton(TokenButton *token)
 {
     if (!token || !quizReversed())
@@ -285,19 +256,8 @@ void TokenExerciseViewController::phonetic()
 void TokenExerciseViewController::refreshQuestion()
 {
     if (defaultLabelQuestion_)
-        defaultLabelQuestion_->setText(questionText_);
+        defaultLabelQuestion_->setText(questionText());
     loadTranslations();
-}
-
-void TokenExerciseViewController::loadTranslations()
-{
-    loadTranslateButtonsData();
-    updateTranslations();
-    QPointer<TokenExerciseViewController> self(this);
-    getTranslationsWithCompletion([self] {
-        if (self)
-            self->updateTranslations();
-    });
 }
 
 void TokenExerciseViewController::reloadTokensAfterPhoneticToggle()
@@ -309,11 +269,11 @@ void TokenExerciseViewController::reloadTokensAfterPhoneticToggle()
 
 // ---- The check ----
 
-QString TokenExerciseViewController::checkSolutionText() const { return word_.answerText(); }
+QString TokenExerciseViewController::checkSolutionText() const { return quizWord().answerText(); }
 
-QString TokenExerciseViewController::checkSolutionPhonetic() const { return word_.answerPhonetic(); }
+QString TokenExerciseViewController::checkSolutionPhonetic() const { return quizWord().answerPhonetic(); }
 
-QStringList TokenExerciseViewController::checkSolutionUnits() const { return IOUtilities::getWordsWithPunctuation(solutionText_, true); }
+QStringList TokenExerciseViewController::checkSolutionUnits() const { return IOUtilities::getWordsWithPunctuation(solutionText(), true); }
 
 namespace {
 
@@ -364,8 +324,8 @@ void TokenExerciseViewController::evaluateUserInput(CheckCompletion completion)
     setAnswer(answer);
 
     validator_ = SolutionValidator::validator();
-    validator_->setWordId(word_.wordId);
-    validator_->setMotherText(word_.motherText);
+    validator_->setWordId(wordId());
+    validator_->setMotherText(quizWord().motherText);
     validator_->setSolutionText(checkSolutionText());
     validator_->setSolutionPhonetic(checkSolutionPhonetic());
     validator_->setQuizReversed(quizReversed());

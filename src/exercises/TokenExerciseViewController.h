@@ -1,12 +1,8 @@
 #pragma once
 
-#include "exercises/QuizWord.h"
-#include "lesson/LessonViewController.h"
+#include "exercises/WordExerciseViewController.h"
 #include "lesson/TokensViewControllerDataSource.h"
 #include "lesson/TokensViewControllerDelegate.h"
-#include "speech/SoundPlayButton.h"
-#include "speech/SoundPlayButtonDelegate.h"
-#include "toolkit/labels/DefaultLabel.h"
 
 #include "kit/foundation/Clock.h"
 
@@ -30,8 +26,7 @@ class View;
 // tokens unit by unit and, for an answer that was not exact, slides the expected answer in as a new
 // row of tokens over the learner's, which shrinks and fades below it. Each exercise says in its
 // TokenCheck how its answer string, solution and follow-up differ. Main thread only.
-class TokenExerciseViewController : public LessonViewController,
-                                    public SoundPlayButtonDelegate,
+class TokenExerciseViewController : public WordExerciseViewController,
                                     public TokensViewControllerDataSource,
                                     public TokensViewControllerDelegate
 {
@@ -68,24 +63,16 @@ public:
     ~TokenExerciseViewController() override;
 
     // ---- Views ----
-    SoundPlayButton *soundPlayButton() const { return soundPlayButton_; }
-    DefaultLabel *defaultLabelQuestion() const { return defaultLabelQuestion_; }
     // The answer area and the source area of the board.
     kit::View *viewTarget() const { return viewTarget_; }
     kit::View *viewSource() const { return viewSource_; }
     TokensViewController *tokensViewController() const { return tokensViewController_.get(); }
 
     // ---- The quiz word ----
-    const QuizWord &quizWord() const { return word_; }
-    qint32 wordId() const { return word_.wordId; }
-    QString motherText() const { return word_.motherText; }
-    QString motherPhonetic() const { return word_.motherPhonetic; }
-    QString targetText() const { return word_.targetText; }
-    QString targetPhonetic() const { return word_.targetPhonetic; }
-    QString questionText() const { return questionText_; }
-    QString solutionText() const { return solutionText_; }
-    // "lesson_<target tag>/<audio>".
-    QString audioFilePath() const { return word_.audioFilePath; }
+    QString motherText() const { return quizWord().motherText; }
+    QString motherPhonetic() const { return quizWord().motherPhonetic; }
+    QString targetText() const { return quizWord().targetText; }
+    QString targetPhonetic() const { return quizWord().targetPhonetic; }
     // The target language when the quiz is reversed, else the mother language.
     qint64 answerLanguage() const;
     // The answer reads right to left: a mother-language answer in a right-to-left language, or a
@@ -111,18 +98,7 @@ public:
     // The phonetic button: switches the question and, in a reversed quiz, the tokens' script.
     void phonetic() override;
 
-    // ---- Audio ----
-    void didTapSoundPlayButtonWithSpeed(int speed) override;
-    // The word's audio through the container at speed 0 (normal) or 1 (slow).
-    void playQuestionSoundWithSpeed(int speed);
-
     // ---- Steps ----
-    // Question, solution and the tap-to-translate sentence for the current direction and script.
-    virtual void updateQuizData();
-    // Word buttons for the question over its label.
-    void updateTranslations();
-    // Buttons of the words as the course knows them, then again once the server dictionary answered.
-    void loadTranslations();
     // Right-to-left answers are laid out and animated from the right.
     virtual void updateTokensAlignmentAndAnimationDirection();
     // A token for the text: its width in the board's font plus the side space on each side, and the
@@ -177,8 +153,6 @@ protected:
     virtual void reloadTokensAfterPhoneticToggle();
 
     // ---- Loading ----
-    // The word id and direction from the item, the word in both languages, its audio name.
-    void loadWordData();
     // Shuffles token lists: a text and a phonetic list of one length share one permutation, so the
     // n-th tokens stay the same word; lists of different lengths are shuffled apart.
     static void shuffleTokenLists(QList<QStringList> &lists);
@@ -221,8 +195,6 @@ protected:
     // to answer.
     void continueWithoutExercise(const QString &operation);
 
-    void setQuestionText(const QString &text) { questionText_ = text; }
-    void setSolutionText(const QString &text) { solutionText_ = text; }
     // For an exercise whose units are known before the check (the sentence of the completion
     // exercise); the check sets them anew from checkSolutionUnits.
     void setSolutionWords(const QStringList &words) { solutionWords_ = words; }
@@ -234,8 +206,6 @@ protected:
     QList<QStringList> tokensWords_;
     QStringList tokensTextWords_;
 
-    QPointer<SoundPlayButton> soundPlayButton_;
-    QPointer<DefaultLabel> defaultLabelQuestion_;
     QPointer<kit::View> viewTarget_;
     QPointer<kit::View> viewSource_;
     std::shared_ptr<TokensViewController> tokensViewController_;
@@ -250,9 +220,6 @@ private:
 
     double tokenSideSpace_ = 0;
     double tokenHeight_ = 0;
-    QuizWord word_;
-    QString questionText_;
-    QString solutionText_;
 
     QStringList solutionWords_;
     QList<QPointer<TokenButton>> targetTokenButtons_;
