@@ -75,13 +75,7 @@ protected:
         MultiLang::setMotherLanguage(1);
         MultiLang::setTargetLanguage(2);
         UserManager::sharedManager().createProfileWithTargetLanguage(2, 1);
-        for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11})
-            ControllerManager::registerExerciseMaker(code, [](int type, const QVariantMap &item) {
-                auto screen = std::make_shared<ScriptedExercise>();
-                screen->setQuizType(type);
-                screen->setQuizItem(item);
-                return std::static_pointer_cast<kit::ViewController>(screen);
-            });
+        useScriptedExercises();
         ScriptedExercise::answers().clear();
         ScriptedExercise::feedback().clear();
         window_ = std::make_unique<kit::Window>(kit::Device::Class::Phone);
@@ -94,6 +88,17 @@ protected:
         attempt_->setUnitId(QStringLiteral("11"));
         ASSERT_TRUE(attempt_->saveObject());
         manager().setCurrentLearningUnitLog(attempt_);
+    }
+    // Every page shows the scripted exercise (again after the app's services put theirs in place).
+    static void useScriptedExercises()
+    {
+        for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11})
+            ControllerManager::registerExerciseMaker(code, [](int type, const QVariantMap &item) {
+                auto screen = std::make_shared<ScriptedExercise>();
+                screen->setQuizType(type);
+                screen->setQuizItem(item);
+                return std::static_pointer_cast<kit::ViewController>(screen);
+            });
     }
     void TearDown() override
     {
@@ -390,6 +395,7 @@ TEST_F(LessonContainer, APeriodicLessonThatIsNotStoredNeverPlaysTheListBeforeIt)
 TEST_F(LessonContainer, AWeeklyLessonFinishedWithFiveLivesGivesFortyThreePointsAndRecordsTheWeek)
 {
     AppServices::install();
+    useScriptedExercises();
     for (const char *sql : {"CREATE TABLE weekly_lesson (id INTEGER PRIMARY KEY, database_id INTEGER NOT NULL DEFAULT 0, date TEXT NOT NULL, "
                             "completed NUMERIC DEFAULT 0)",
                             "CREATE TABLE weekly_lesson_quiz (id INTEGER PRIMARY KEY, lesson_id INTEGER, quiz_id INTEGER)",
@@ -426,6 +432,7 @@ TEST_F(LessonContainer, AWeeklyLessonFinishedWithFiveLivesGivesFortyThreePointsA
 TEST_F(LessonContainer, TheFlagOpensTheReportFormOverTheExercise)
 {
     AppServices::install();
+    useScriptedExercises();
     start();
     MainLessonViewController *page = top();
     LessonViewController *exercise = page->lessonViewController();
