@@ -9,7 +9,6 @@
 #include "toolkit/foundation/ArrayIOUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
-#include "toolkit/labels/StringMeasuring.h"
 #include "toolkit/views/ViewIOUtilities.h"
 #include "toolkit/views/ViewKVXUtilities.h"
 
@@ -17,7 +16,6 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/images/Image.h"
-#include "kit/text/Font.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -31,8 +29,6 @@ constexpr double kWrongPickAlpha = 0.5;
 constexpr double kRightOptionScale = 1.1;
 // Options with fewer buttons get the container's feedback only.
 constexpr qsizetype kOutcomeOptionCount = 3;
-// The question takes at most this share of two lines of its label.
-constexpr double kQuestionFill = 0.85;
 
 // An option: the title in the width left of the selection icon, aligned as the options' language
 // reads; the icon at the right end, where its left inset puts it, in either direction.
@@ -218,7 +214,7 @@ void LessonQViewController::loadData()
 
     if (defaultLabelQuestion_)
         defaultLabelQuestion_->setText(questionText());
-    fitQuestion();
+    fitQuestion(questionFontSize_);
     loadTranslations();
 
     buildOptions(shuffledTexts);
@@ -291,29 +287,6 @@ kit::Button *LessonQViewController::makeOptionButton(qsizetype index, const QStr
             self->onOptionTap(qobject_cast<kit::Button *>(sender));
     }, kit::Control::TouchUpInside);
     return button;
-}
-
-double LessonQViewController::fittingQuestionFontSize(const QString &text, const QFont &font, double width, double floor)
-{
-    const double room = kQuestionFill * 2 * width;
-    double size = kit::Font::size(font);
-    // Whole points down from the label's size, but never below the floor: a question too long for
-    // any size would otherwise shrink the font to nothing.
-    while (size - 1 >= floor && IOUtilities::getSizeForFont(text, KVXUtilities::lightFontWithSize(size)).width() > room)
-        size -= 1;
-    return size;
-}
-
-void LessonQViewController::fitQuestion()
-{
-    if (!defaultLabelQuestion_)
-        return;
-    const QFont font = defaultLabelQuestion_->font();
-    const QString question = questionText();
-    if (IOUtilities::getSizeForFont(question, font).width() <= kQuestionFill * 2 * defaultLabelQuestion_->bounds().width())
-        return;
-    const double size = fittingQuestionFontSize(question, font, defaultLabelQuestion_->bounds().width(), questionFontSize_ / 2);
-    defaultLabelQuestion_->setFont(KVXUtilities::lightFontWithSize(size));
 }
 
 // ---- Picking ----

@@ -86,11 +86,6 @@ public:
     void startAnimation();
     void phonetic() override;
 
-    // ---- Question ----
-    // The largest point size, from `size` down by whole points, at which `text` takes at most 0.85
-    // of two lines of `width`; never below `floor`.
-    static double fittingQuestionFontSize(const QString &text, const QFont &font, double width, double floor);
-
     // ---- For the first-run tutorial ----
     kit::Label *getTargetWordsContainer() const;
     // The button of the option showing the word, or the first one when no option does.
@@ -101,7 +96,6 @@ public:
 private:
     void buildOptions(const QStringList &texts);
     kit::Button *makeOptionButton(qsizetype index, const QString &text);
-    void fitQuestion();
     void showOutcome(bool correct);
     void showCorrectOutcome();
     void showWrongOutcome();

@@ -20,7 +20,6 @@
 #include "toolkit/labels/AttributedStringIOUtilities.h"
 #include "toolkit/labels/LabelIOUtilities.h"
 #include "toolkit/labels/LabelKVXUtilities.h"
-#include "toolkit/labels/StringMeasuring.h"
 #include "toolkit/text/StringIOUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
 #include "toolkit/views/ViewKVXUtilities.h"
@@ -32,7 +31,6 @@
 #include "kit/images/Image.h"
 #include "kit/images/ImageView.h"
 #include "kit/layers/PulsingHaloLayer.h"
-#include "kit/text/Font.h"
 #include "kit/text/Label.h"
 
 #include <QDebug>
@@ -49,8 +47,6 @@ constexpr double kDisabledAlpha = 0.2;
 constexpr double kRevealDelay = 1.2;
 constexpr double kMarkDelay = 0.6;
 constexpr double kShrinkScale = 0.7;
-// The phrase may take this share of two lines of its label.
-constexpr double kPhraseRoom = 2 * 0.85;
 constexpr int kQuizType = 4;
 
 // The halo: three rings a second apart, each growing from half the radius over three seconds.
@@ -283,7 +279,7 @@ void LessonRViewController::loadData()
         defaultLabelQuestion_->setFont(KVXUtilities::lightFontWithSize(phraseFontSize_));
         defaultLabelQuestion_->setText(questionText());
     }
-    fitPhrase();
+    fitQuestion(phraseFontSize_);
     loadTranslations();
 }
 
@@ -312,24 +308,6 @@ void LessonRViewController::makeRecordFolder()
         return;
     if (existing.exists() || !QDir().mkpath(path))
         qInfo().noquote() << QStringLiteral("%1:%2: Error: Create folder failed %3").arg(QStringLiteral("LessonRViewController"), QStringLiteral("loadData"), path);
-}
-
-void LessonRViewController::fitPhrase()
-{
-    if (!defaultLabelQuestion_)
-        return;
-    const QString phrase = questionText();
-    const double limit = kPhraseRoom * defaultLabelQuestion_->bounds().width();
-    if (IOUtilities::getSizeForFont(phrase, defaultLabelQuestion_->font()).width() <= limit)
-        return;
-    // Whole points down from the layout's size, never below half of it: a phrase too long for
-    // any size would otherwise shrink to nothing.
-    const double floor = std::ceil(phraseFontSize_ / 2);
-    double size = std::trunc(kit::Font::size(defaultLabelQuestion_->font())) - 1;
-    for (; size > floor; size -= 1)
-        if (IOUtilities::getSizeForFont(phrase, KVXUtilities::lightFontWithSize(size)).width() <= limit)
-            break;
-    defaultLabelQuestion_->setFont(KVXUtilities::lightFontWithSize(std::max(size, floor)));
 }
 
 // ---- Audio ----

@@ -114,8 +114,6 @@ private:
     void buildHint();
     void buildHalo();
     void centreHalo();
-    // Shrinks the phrase's font until the phrase fits two lines of the label.
-    void fitPhrase();
     void makeRecordFolder();
     void useRecognizer(std::unique_ptr<SpeechRecognizer> recognizer);
     // After a result that ends the page's attempts: the mother text replaces the spoken one.

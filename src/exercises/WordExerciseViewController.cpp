@@ -1,6 +1,17 @@
 #include "exercises/WordExerciseViewController.h"
 
 #include "lesson/MainLessonViewController.h"
+#include "toolkit/graphics/FontKVXUtilities.h"
+#include "toolkit/labels/StringMeasuring.h"
+
+#include "kit/text/Font.h"
+
+namespace {
+
+// The question may take this share of two lines of its label.
+constexpr double kQuestionFill = 0.85;
+
+} // namespace
 
 WordExerciseViewController::~WordExerciseViewController()
 {
@@ -47,4 +58,24 @@ void WordExerciseViewController::loadTranslations()
         if (self)
             self->updateTranslations();
     });
+}
+
+double WordExerciseViewController::fittingQuestionFontSize(const QString &text, const QFont &font, double width, double floor)
+{
+    const double room = kQuestionFill * 2 * width;
+    double size = kit::Font::size(font);
+    while (size - 1 >= floor && IOUtilities::getSizeForFont(text, KVXUtilities::lightFontWithSize(size)).width() > room)
+        size -= 1;
+    return size;
+}
+
+void WordExerciseViewController::fitQuestion(double layoutSize)
+{
+    if (!defaultLabelQuestion_)
+        return;
+    const QFont font = defaultLabelQuestion_->font();
+    const double width = defaultLabelQuestion_->bounds().width();
+    if (IOUtilities::getSizeForFont(questionText_, font).width() <= kQuestionFill * 2 * width)
+        return;
+    defaultLabelQuestion_->setFont(KVXUtilities::lightFontWithSize(fittingQuestionFontSize(questionText_, font, width, layoutSize / 2)));
 }

@@ -41,6 +41,15 @@ public:
     // The word buttons now, and again once the server dictionary has answered.
     void loadTranslations();
 
+    // ---- Fitting the question ----
+    // The largest point size, from the font's size down by whole points, at which `text` takes at
+    // most 0.85 of two lines of `width`; never below `floor`.
+    static double fittingQuestionFontSize(const QString &text, const QFont &font, double width, double floor);
+    // A question longer than 0.85 of two lines of its label gets the light font of the fitting
+    // size, never below half of `layoutSize` (a question too long for any size would otherwise
+    // shrink to nothing); one that fits keeps the label's font.
+    void fitQuestion(double layoutSize);
+
 protected:
     WordExerciseViewController() = default;
 
