@@ -443,6 +443,11 @@ void LessonRViewController::onSkipTap(kit::Button *)
     MainLessonViewController *container = mainLessonViewController();
     if (!container)
         return;
+    // The learner has left this page: nothing it was still hearing may sound over the next one.
+    if (speechRecognizer_) {
+        isRecordingCancelled_ = true;
+        speechRecognizer_->cancel();
+    }
     controllerManager().disableMic();
     container->reloadLesson();
 }

@@ -327,6 +327,25 @@ TEST_F(SpeakingInTheCloud, AnEmptyAnswerMarksNothingAndFreesTheButtonAtOnce)
     EXPECT_TRUE(screen->labelUserInput()->text().isEmpty());
 }
 
+TEST_F(SpeakingInTheCloud, SkipWhileTheServiceIsStillAnsweringLeavesThatAnswerUnheard)
+{
+    useCloud(kEnglish, kSpanish);
+    auto *screen = showSpeaking();
+    ASSERT_TRUE(screen);
+    service.setHoldReplies(true);
+    service.setReply(200, R"({"transcription": "un café por favor", "alternatives": []})");
+    kit::MicrophoneInput::setTestInputFile(spoken(QStringLiteral("hola"), QStringLiteral("hola.wav")));
+    hold(screen, 1.5);
+    ASSERT_TRUE(waitFor([&] { return !service.requests.isEmpty(); }));
+    kit::testing::Driver(*window()).tap(screen->buttonSkip());
+    service.releaseHeldReplies();
+    spin(300);
+    clock_.advance(2);
+    EXPECT_EQ(screen->recordTries(), 3) << "the page that was left heard nothing";
+    EXPECT_FALSE(playing().endsWith(QStringLiteral("correct.mp3")));
+    EXPECT_TRUE(currentScreen<LessonT1ViewController>() != nullptr);
+}
+
 TEST_F(SpeakingInTheCloud, AnOfflineErrorThenASecondErrorShowsTheSkipMessage)
 {
     useCloud(kEnglish, kSpanish);
