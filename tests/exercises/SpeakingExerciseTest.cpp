@@ -381,6 +381,36 @@ TEST_F(SpeakingInTheCloud, PhoneticDisplayShowsTheRecognisedTextRomanised)
 
 // ---- The factory ----
 
+TEST_F(SpeakingExercise, SpeakingPagesFollowTheirCategorysTestAndTheConnection)
+{
+    struct Row
+    {
+        const char *name;
+        int category, lesson, page;
+        bool test10, test11, online;
+        bool speaking;
+    };
+    const Row rows[] = {
+        {"category_1_test_10", 1, 11, 7, true, false, true, true},
+        {"category_1_only_test_11", 1, 11, 7, false, true, true, false},
+        {"category_5_test_11", kCafeCategory, kCafeLesson, kSpeakingPage, false, true, true, true},
+        {"category_5_only_test_10", kCafeCategory, kCafeLesson, kSpeakingPage, true, false, true, false},
+        {"offline", kCafeCategory, kCafeLesson, kSpeakingPage, true, true, false, false},
+    };
+    for (const Row &row : rows) {
+        abtests::storeTest(10, row.test10);
+        abtests::storeTest(11, row.test11);
+        Util::setInternetConnectionActive(row.online);
+        setLesson(row.category, row.lesson);
+        kit::ViewController *screen = showPage(row.page);
+        EXPECT_EQ(qobject_cast<LessonRViewController *>(screen) != nullptr, row.speaking) << row.name;
+        if (!row.speaking) {
+            EXPECT_TRUE(qobject_cast<LessonT1ViewController *>(screen)) << row.name;
+        }
+        clock_.advance(5);
+    }
+}
+
 class SpeakingWithAlternativesInTheText : public SpeakingExercise
 {
 protected:
