@@ -121,6 +121,10 @@ void AppServices::install()
             return TimeSpentManager::UnitsCoefficient{weights.completedUnitsCoefficient(), weights.totalUnitsCoefficient()};
         });
 
+    // A new mother language renames the app's search entries. MultiLang runs the handler on the
+    // background queue once the language is stored; the rebuild reads only thread-safe look-ups.
+    MultiLang::setMotherLanguageChangedHandler([] { Util::updateSpotlightSearchIndex(); });
+
     // The learned words ask whether the first-run tutorial runs and which items it teaches.
     Util::LearnedWordsServices learnedWords;
     learnedWords.isTutorialIntro = [] { return ControllerManager::sharedManager().isTutorialIntro(); };

@@ -4,7 +4,7 @@
 // store's record tables get the record classes of the server client, the progress, the
 // conversations and the periodic lessons; the recognisers get the current target language and the
 // record transformers the language names (from MultiLang); the migrations get their answers from
-// the store and the server client. The start-up calls it once, before the migrations run; calling
+// the store and the server client; a change of the mother language rebuilds the search index. The start-up calls it once, before the migrations run; calling
 // it again changes nothing.
 class AppServices
 {

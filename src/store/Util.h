@@ -3,6 +3,8 @@
 #include "store/schema/LanguageInfo.h"
 #include "store/schema/SQLRow.h"
 
+#include "kit/services/SearchableItemAttributeSet.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QImage>
@@ -20,7 +22,8 @@ class View;
 
 // The app's bag of static helpers: the languages table, user-default flags, small text and date
 // helpers, device and app facts, the folders of downloaded content, names by device, the daily
-// reminder and its permission, and the user-database table helpers.
+// reminder and its permission, the user-database table helpers, and what the app publishes to the
+// system (home-screen quick actions, search index entries).
 class Util
 {
 public:
@@ -158,6 +161,27 @@ public:
                                          const std::optional<QVariantList> &array);
     static void logFlurryEventFromMethod(const QString &method, const Reporter &reporter, qint64 index,
                                          const std::optional<QVariantList> &array, int position);
+
+    // ---- Quick actions and search index ----
+    // The home-screen quick actions: the daily lesson, then the last played category when one was
+    // played (and still has a name in the mother language). Main thread.
+    static void updateApplicationShortcutItems();
+    // "lastPlayedCategory" from the user defaults; 0 when none was played (or after a reset).
+    static int getLastPlayedCategoryId();
+    // Stores the id (0 resets it), writes the user defaults and refreshes the quick actions.
+    static void saveLastPlayedCategoryWithId(int categoryId);
+    // Indexes the app and every category of the mother language in one call, replacing the items
+    // of the same identifiers. Safe on a background queue (only texts and content queries);
+    // rebuilds run one at a time, so the last one started is the one that stays.
+    static void updateSpotlightSearchIndex();
+    static kit::SearchableItemAttributeSet getSearchableItemAttributeSetForApplication();
+    // Titled with the category's name in the mother language (empty for an unknown category);
+    // keywords: its names in the other target languages, "Zentra" and "category". With
+    // `forActivity` it carries the item's identifier ("category-<id>") for a user activity.
+    static kit::SearchableItemAttributeSet getSearchableItemAttributeSetForCategoryWithId(qint64 categoryId, bool forActivity);
+    // The one query of a category's names in the given languages, without the mother language
+    // (and languages outside the table): their selects joined by "UNION"; null when none is left.
+    static QString getCategoryNamesQuery(qint64 categoryId, const QList<qint64> &languageIds, qint64 motherLanguageId);
 
     // ---- Periodic lesson tables (0 daily, any other type weekly) ----
     static QString getNameForPeriodicLessonType(int type); // "daily", "weekly", null otherwise
