@@ -12,6 +12,7 @@
 #include "server/Installation.h"
 #include "server/InstallationAnalytics.h"
 #include "exercises/ExerciseScreens.h"
+#include "home/MainViewController.h"
 #include "lesson/MainLessonViewController.h"
 #include "periodic/PeriodicLessonCompleteViewController.h"
 #include "periodic/PeriodicLessonController.h"
@@ -28,6 +29,7 @@
 #include "settings/BugReportViewController.h"
 #include "settings/records/BugReport.h"
 #include "shell/ControllerManager.h"
+#include "shell/HomeScreen.h"
 #include "speech/SpeechTargetLanguage.h"
 
 void AppServices::registerRecordClasses()
@@ -46,6 +48,7 @@ void AppServices::registerRecordClasses()
 
 void AppServices::install()
 {
+    HomeScreen::setMaker([] { return std::make_shared<MainViewController>(); });
     registerRecordClasses();
 
     SpeechTargetLanguage::setProvider([] {

@@ -1,6 +1,7 @@
 // Zentra's entry point: reads the options, builds the window of the chosen device and runs.
 
-#include "Placeholder.h"
+#include "AppServices.h"
+#include "shell/AppDelegate.h"
 #include "kit/foundation/AppPaths.h"
 #include "kit/screens/Application.h"
 #include "kit/foundation/Device.h"
@@ -71,15 +72,19 @@ int main(int argc, char **argv)
         }
     }
 
-    kit::Window window(*device);
-    window.setRootView(new PlaceholderView(window.bounds()));
+    AppServices::install();
+    // The app's delegate builds the window and its first screen as the launch ends.
+    AppDelegate delegate;
 
     if (parser.isSet(screenshotOption)) {
+        kit::Application::shared().launch(&delegate, {});
+        kit::Window *window = delegate.window();
         const QString file = parser.value(screenshotOption);
-        if (!window.renderImage().save(file, "PNG")) {
+        if (!window || !window->renderImage().save(file, "PNG")) {
             std::fprintf(stderr, "zentra: could not write the screenshot to '%s'\n", qPrintable(file));
             return 1;
         }
+        kit::Application::shared().terminate();
         return 0;
     }
 
@@ -87,8 +92,9 @@ int main(int argc, char **argv)
     const kit::LaunchOptions options = kit::Application::launchOptionsFromCommandLine(parser);
     if (kit::Application::passToRunningInstance(options))
         return 0;
-    window.makeKeyAndVisible();
-    kit::Application::shared().launch(nullptr, options);
-    kit::Application::shared().watchWindow(&window);
+    kit::Application::shared().launch(&delegate, options);
+    if (delegate.window())
+        kit::Application::shared().watchWindow(delegate.window());
+    // Quitting terminates the application (its delegate closes the databases).
     return app.exec();
 }

@@ -53,6 +53,12 @@ Deployment::Values readFile()
     values.googleServerClientID = text("google_server_client_id");
     values.facebookAppID = text("facebook_app_id");
     values.googleClientID = text("google_client_id");
+    for (const auto &[key, field] : {std::pair{"push_email_domain", &Deployment::Values::pushEmailDomain},
+                                     std::pair{"reachability_host", &Deployment::Values::reachabilityHost}}) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isString() && !value.toString().isEmpty())
+            values.*field = value.toString();
+    }
     if (!missing.isEmpty())
         qWarning("DEPLOYMENT: %s has no text for %s: those values stay empty", qPrintable(path),
                  qPrintable(missing.join(QStringLiteral(", "))));

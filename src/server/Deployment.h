@@ -18,6 +18,10 @@ public:
         QString googleServerClientID;
         QString facebookAppID;
         QString googleClientID;
+        // Optional: the domain of the e-mail-shaped name the push client gets, and the host the
+        // reachability monitor watches.
+        QString pushEmailDomain = QStringLiteral("push.zentra.example");
+        QString reachabilityHost = QStringLiteral("zentra.example");
     };
 
     static QString fileName() { return QStringLiteral("deployment.json"); }
@@ -25,6 +29,8 @@ public:
     static Values values();
     static QString basicAuthorization() { return values().basicAuthorization; }
     static QString googleAPIKey() { return values().googleAPIKey; }
+    static QString pushEmailDomain() { return values().pushEmailDomain; }
+    static QString reachabilityHost() { return values().reachabilityHost; }
 
     // Values chosen in code (tests), in place of the file's until reload().
     static void setValues(const Values &values);

@@ -2,6 +2,7 @@
 
 #include "kit/screens/LaunchOptions.h"
 
+#include <QByteArray>
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
@@ -36,6 +37,11 @@ public:
     }
     virtual void didReceiveLocalNotification(Application & /*application*/, const LocalNotification & /*notification*/) {}
     virtual void didReceiveMemoryWarning(Application & /*application*/) {}
+    // The learner answered the notification permission (granted: alerts, sounds or badges allowed).
+    virtual void didRegisterUserNotificationSettings(Application & /*application*/, bool /*granted*/) {}
+    // The push service's registration: the device token, or why it failed.
+    virtual void didRegisterForRemoteNotifications(Application & /*application*/, const QByteArray & /*deviceToken*/) {}
+    virtual void didFailToRegisterForRemoteNotifications(Application & /*application*/, const QString & /*error*/) {}
 };
 
 } // namespace kit

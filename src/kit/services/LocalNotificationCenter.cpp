@@ -1,5 +1,8 @@
 #include "kit/services/LocalNotificationCenter.h"
 
+#include "kit/screens/Application.h"
+#include "kit/screens/ApplicationDelegate.h"
+
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/StoredFile.h"
@@ -71,8 +74,14 @@ void LocalNotificationCenter::requestAuthorization(std::function<void(bool)> com
         }
         granted = status_ == AuthorizationStatus::Authorized;
     }
-    if (completion)
-        DispatchQueue::main().async([completion = std::move(completion), granted] { completion(granted); });
+    DispatchQueue::main().async([completion = std::move(completion), granted] {
+        // The learner's answer to the prompt reaches the app's delegate, as the system tells it.
+        Application &application = Application::shared();
+        if (ApplicationDelegate *delegate = application.delegate())
+            delegate->didRegisterUserNotificationSettings(application, granted);
+        if (completion)
+            completion(granted);
+    });
 }
 
 void LocalNotificationCenter::setAuthorizationStatus(AuthorizationStatus status)

@@ -1,5 +1,8 @@
 #include "kit/services/PushNotifications.h"
 
+#include "kit/screens/Application.h"
+#include "kit/screens/ApplicationDelegate.h"
+
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/DispatchQueue.h"
 
@@ -95,7 +98,18 @@ void PushNotifications::registerForRemoteNotifications(std::function<void(const 
         else
             token = QCryptographicHash::hash(deviceIdLocked().toUtf8(), QCryptographicHash::Sha256);
     }
-    DispatchQueue::main().async([fn = std::move(fn), token, error] { fn(token, error); });
+    DispatchQueue::main().async([fn = std::move(fn), token, error] {
+        // The app's delegate hears the registration too, as the system tells it.
+        Application &application = Application::shared();
+        if (ApplicationDelegate *delegate = application.delegate()) {
+            if (error.isNull())
+                delegate->didRegisterForRemoteNotifications(application, token);
+            else
+                delegate->didFailToRegisterForRemoteNotifications(application, error);
+        }
+        if (fn)
+            fn(token, error);
+    });
 }
 
 void PushNotifications::setRegistrationFails(bool fails)

@@ -1,5 +1,7 @@
 #include "kit/services/ServiceRecord.h"
 
+#include <atomic>
+
 #include "kit/foundation/AppPaths.h"
 
 namespace kit {
@@ -16,7 +18,11 @@ ServiceRecord::Locker::Locker(const ServiceRecord &service)
     }
 }
 
-void ServiceRecord::record(const QString &name, const QVariantList &arguments) { calls_.append(Call{name, arguments}); }
+void ServiceRecord::record(const QString &name, const QVariantList &arguments)
+{
+    static std::atomic<quint64> sequence{0};
+    calls_.append(Call{name, arguments, ++sequence});
+}
 
 QList<ServiceRecord::Call> ServiceRecord::calls() const
 {

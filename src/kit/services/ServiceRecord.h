@@ -19,6 +19,8 @@ public:
     {
         QString name;
         QVariantList arguments;
+        // Counts every call of every stand-in in this process, so tests can order calls across them.
+        quint64 sequence = 0;
     };
 
     QList<Call> calls() const;

@@ -68,6 +68,99 @@ void FacebookLoginManager::logOut()
     FacebookAccount::setCurrentProfile(std::nullopt);
 }
 
+FacebookApplication &FacebookApplication::shared()
+{
+    static FacebookApplication instance;
+    return instance;
+}
+
+void FacebookApplication::setAppID(const QString &appId)
+{
+    Locker lock(*this);
+    appId_ = appId;
+    record(QStringLiteral("setAppID"), {appId});
+}
+
+void FacebookApplication::enableUpdatesOnAccessTokenChange(bool enable)
+{
+    Locker lock(*this);
+    record(QStringLiteral("enableUpdatesOnAccessTokenChange"), {enable});
+}
+
+void FacebookApplication::didFinishLaunching(const QVariantMap &launchOptions)
+{
+    Locker lock(*this);
+    record(QStringLiteral("didFinishLaunching"), {launchOptions});
+}
+
+bool FacebookApplication::openURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation)
+{
+    Locker lock(*this);
+    record(QStringLiteral("openURL"), {url, sourceApplication, annotation});
+    return !appId_.isEmpty() && url.scheme().compare(QStringLiteral("fb") + appId_, Qt::CaseInsensitive) == 0;
+}
+
+void FacebookApplication::activateApp()
+{
+    Locker lock(*this);
+    record(QStringLiteral("activateApp"));
+}
+
+void FacebookApplication::refreshCurrentAccessToken()
+{
+    Locker lock(*this);
+    record(QStringLiteral("refreshCurrentAccessToken"));
+}
+
+namespace {
+
+// The Google client's record; the client itself has no data-folder state.
+class GoogleRecord : public ServiceRecord
+{
+public:
+    void note(const QString &name, const QVariantList &arguments = {})
+    {
+        Locker lock(*this);
+        record(name, arguments);
+    }
+};
+
+GoogleRecord &googleRecord()
+{
+    static GoogleRecord record;
+    return record;
+}
+
+} // namespace
+
+ServiceRecord &GoogleSignIn::record() { return googleRecord(); }
+
+QString GoogleSignIn::clientID() const { return clientId_; }
+
+void GoogleSignIn::setClientID(const QString &clientId)
+{
+    clientId_ = clientId;
+    googleRecord().note(QStringLiteral("setClientID"), {clientId});
+}
+
+QString GoogleSignIn::serverClientID() const { return serverClientId_; }
+
+void GoogleSignIn::setServerClientID(const QString &clientId)
+{
+    serverClientId_ = clientId;
+    googleRecord().note(QStringLiteral("setServerClientID"), {clientId});
+}
+
+bool GoogleSignIn::handleURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation)
+{
+    googleRecord().note(QStringLiteral("handleURL"), {url, sourceApplication, annotation});
+    const QString suffix = QStringLiteral(".apps.googleusercontent.com");
+    if (!clientId_.endsWith(suffix))
+        return false;
+    const QString scheme = QStringLiteral("com.googleusercontent.apps.") + clientId_.left(clientId_.size() - suffix.size());
+    return url.scheme().compare(scheme, Qt::CaseInsensitive) == 0;
+}
+
 GoogleSignIn &GoogleSignIn::sharedInstance()
 {
     static GoogleSignIn instance;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "kit/services/ServiceRecord.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
 #include <optional>
 
 namespace kit {
@@ -53,6 +57,29 @@ private:
     int loginBehavior_ = 0;
 };
 
+// The Facebook client's side of the app's life cycle: the launch, activations, links back from a
+// log-in and token refreshes are recorded. A link is the client's when its scheme is "fb" followed by
+// the app id it was given.
+class FacebookApplication : public ServiceRecord
+{
+public:
+    static FacebookApplication &shared();
+
+    void setAppID(const QString &appId);
+    // The profile follows the access token when the token changes.
+    void enableUpdatesOnAccessTokenChange(bool enable);
+    void didFinishLaunching(const QVariantMap &launchOptions);
+    // True when the link is the client's.
+    bool openURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation);
+    void activateApp();
+    void refreshCurrentAccessToken();
+
+private:
+    FacebookApplication() = default;
+    void startAfresh() override { appId_.clear(); }
+    QString appId_;
+};
+
 class GoogleSignIn;
 
 // Told by the Google sign-in client how a sign-in ended.
@@ -76,10 +103,24 @@ public:
     bool hasSignedInUser() const { return signedIn_; }
     void signOut() { signedIn_ = false; }
 
+    // The app's client id and the server's, set at start-up.
+    QString clientID() const;
+    void setClientID(const QString &clientId);
+    QString serverClientID() const;
+    void setServerClientID(const QString &clientId);
+    // A link back from a sign-in: the client's when its scheme is the client id's reversed form
+    // ("com.googleusercontent.apps." and the id's part before ".apps.googleusercontent.com").
+    bool handleURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation);
+
+    // The client's calls, for tests.
+    static ServiceRecord &record();
+
 private:
     GoogleSignIn() = default;
     GoogleSignInDelegate *delegate_ = nullptr;
     bool signedIn_ = false;
+    QString clientId_;
+    QString serverClientId_;
 };
 
 } // namespace kit

@@ -1,4 +1,4 @@
-#include "Placeholder.h"
+#include "shell/PlaceholderView.h"
 
 #include "kit/layers/GradientLayer.h"
 #include "kit/layers/ReplicatorLayer.h"

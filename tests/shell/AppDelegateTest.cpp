@@ -1,0 +1,495 @@
+// The app's start-up and life cycle: a real launch on the sample course in the test's data folder,
+// with the local server on 127.0.0.1 and the outside-service stand-ins recording what they hear.
+
+#include "store/StoreTestSupport.h"
+#include "support/Deadline.h"
+#include "support/DevServerFixture.h"
+#include "support/LogCapture.h"
+
+#include "AppServices.h"
+#include "home/MainViewController.h"
+#include "server/Installation.h"
+#include "server/InstallationAnalytics.h"
+#include "server/Profile.h"
+#include "server/ServerAddresses.h"
+#include "server/TimeSpentManager.h"
+#include "server/User.h"
+#include "server/UserManager.h"
+#include "shell/AppDelegate.h"
+#include "shell/ControllerManager.h"
+#include "shell/StartChooseLangViewController.h"
+#include "store/MultiLang.h"
+#include "store/Util.h"
+#include "toolkit/graphics/ColorIOUtilities.h"
+
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/screens/Application.h"
+#include "kit/screens/NavigationController.h"
+#include "kit/screens/TabBar.h"
+#include "kit/screens/TabBarItem.h"
+#include "kit/services/Analytics.h"
+#include "kit/services/CrashReporter.h"
+#include "kit/services/HomeScreenShortcuts.h"
+#include "kit/services/LocalNotification.h"
+#include "kit/services/LocalNotificationCenter.h"
+#include "kit/services/PushNotifications.h"
+#include "kit/services/Reachability.h"
+#include "kit/services/SocialLogin.h"
+#include "kit/services/UserActivity.h"
+#include "kit/testing/VirtualClock.h"
+#include "kit/views/Window.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <algorithm>
+
+namespace {
+
+using Status = kit::Reachability::Status;
+
+class AppStart : public storetest::StoreTest
+{
+protected:
+    bool onSampleCourse() const override { return true; }
+    void SetUp() override
+    {
+        storetest::StoreTest::SetUp();
+        ASSERT_TRUE(server_.started());
+        ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
+        UserManager::sharedManager().reset();
+        UserManager::sharedManager().setRequestTimeout(std::chrono::milliseconds(3000));
+        TimeSpentManager::sharedTimeSpentManager().reset();
+        AppServices::install();
+        kit::Reachability::setSimulatedStatus(Status::ReachableViaWiFi);
+    }
+    void TearDown() override
+    {
+        settleFor(200);
+        kit::Application::shared().terminate();
+        kit::Application::shared().resetForTesting();
+        delegate_.reset();
+        kit::Reachability::setSimulatedStatus(std::nullopt);
+        UserManager::sharedManager().setRequestTimeout(UserManager::defaultRequestTimeout);
+        UserManager::sharedManager().reset();
+        TimeSpentManager::sharedTimeSpentManager().reset();
+        ControllerManager::sharedManager().resetForTesting();
+        ServerAddresses::resetServerOverride();
+        Util::setInternetConnectionActive(false);
+        clock_.advance(1);
+        storetest::StoreTest::TearDown();
+    }
+
+    // Launches the app as the learner left it: a returning learner has completed the tutorial.
+    AppDelegate &launch(bool returning, const kit::LaunchOptions &options = {})
+    {
+        Util::setTutorialCompleted(returning);
+        delegate_ = std::make_unique<AppDelegate>();
+        kit::Application::shared().launch(delegate_.get(), options);
+        clock_.advance(0);
+        return *delegate_;
+    }
+
+    // The requests the server received for an endpoint below "/v1/ios/", oldest first.
+    QList<QJsonObject> requestsTo(const QString &path)
+    {
+        QList<QJsonObject> found;
+        for (const QJsonValue &entry : server_.server().receivedRequests())
+            if (entry.toObject().value(QStringLiteral("path")).toString() == QStringLiteral("/v1/ios/") + path)
+                found << entry.toObject();
+        return found;
+    }
+    template <typename Done>
+    bool settle(Done done, int milliseconds = 10000)
+    {
+        return waitFor(
+            [&] {
+                clock_.advance(0);
+                return done();
+            },
+            milliseconds);
+    }
+    void settleFor(int milliseconds) { settle([] { return false; }, milliseconds); }
+
+    kit::testing::VirtualClock clock_{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
+    DevServerFixture server_{devserver::Options{.memory = true}};
+    std::unique_ptr<AppDelegate> delegate_;
+};
+
+// Every recorded call of the outside services since the launch, in the order they were made.
+QStringList recordedCalls()
+{
+    QList<std::pair<quint64, QString>> calls;
+    const std::pair<const char *, const kit::ServiceRecord *> services[] = {
+        {"facebook", &kit::FacebookApplication::shared()}, {"google", &kit::GoogleSignIn::record()},
+        {"analytics", &kit::Analytics::shared()},          {"crashes", &kit::CrashReporter::shared()},
+        {"push", &kit::PushNotifications::shared()},       {"reachability", &kit::Reachability::record()},
+        {"shortcuts", &kit::HomeScreenShortcuts::shared()},
+    };
+    for (const auto &[name, service] : services)
+        for (const kit::ServiceRecord::Call &call : service->calls())
+            if (call.name != QLatin1String("leaveBreadcrumb") && call.name != QLatin1String("logEvent"))
+                calls.append({call.sequence, QStringLiteral("%1.%2").arg(QLatin1String(name), call.name)});
+    std::sort(calls.begin(), calls.end());
+    QStringList names;
+    for (const auto &call : calls)
+        names << call.second;
+    return names;
+}
+
+} // namespace
+
+TEST_F(AppStart, ANewLearnerStartsInOrderOnTheFirstRunScreen)
+{
+    LogCapture log;
+    AppDelegate &app = launch(false);
+    ASSERT_FALSE(log.lines().isEmpty());
+    EXPECT_EQ(log.lines().first(), QStringLiteral("INFO: Version: 6.0.0 (1)"));
+    EXPECT_EQ(recordedCalls(), (QStringList{"facebook.setAppID", "facebook.enableUpdatesOnAccessTokenChange", "facebook.didFinishLaunching",
+                                            "google.setClientID", "google.setServerClientID", "push.idsAvailable", "analytics.startSession", "crashes.enable",
+                                            "crashes.setValue", "crashes.setLoggingLevel", "push.initialize", "push.sendTags",
+                                            "push.syncEmail", "reachability.startNotifier", "shortcuts.setShortcutItems",
+                                            "facebook.activateApp", "facebook.refreshCurrentAccessToken"}));
+    ASSERT_TRUE(app.window());
+    EXPECT_TRUE(qobject_cast<StartChooseLangViewController *>(app.window()->rootViewController()));
+    EXPECT_EQ(app.mainViewController(), nullptr);
+    EXPECT_TRUE(app.window()->isKeyWindow());
+    EXPECT_TRUE(kit::Application::shared().isStatusBarHidden());
+    EXPECT_EQ(kit::Application::shared().applicationIconBadgeNumber(), 0);
+    EXPECT_FALSE(Installation::isEmpty()) << "the installation was created";
+    EXPECT_TRUE(app.isUserDataSyncFromFreshStart());
+    EXPECT_FALSE(app.isABTestsUpdateFromFreshStart()) << "used by the first activation";
+    EXPECT_EQ(kit::TabBarItem::appearance().normal.color, IOUtilities::whiteColorWithAlpha(0.5));
+    EXPECT_EQ(kit::TabBarItem::appearance().selected.color, QColor(Qt::white));
+    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("user/new-installation")).isEmpty(); }));
+    settleFor(300);
+    EXPECT_TRUE(requestsTo(QStringLiteral("user/new")).isEmpty()) << "a new learner gets the guest from the first-run flow";
+}
+
+// ---- The root screen ----
+
+struct RootCase
+{
+    const char *name;
+    bool returning;
+    const char *shortcut;
+    bool fromReminder;
+    bool periodicPopup;
+    bool lastPlayed;
+};
+
+class AppRoot : public AppStart, public ::testing::WithParamInterface<RootCase> {};
+
+TEST_P(AppRoot, TheLearnerAndTheWayInChooseTheRoot)
+{
+    const RootCase &row = GetParam();
+    kit::LaunchOptions options;
+    if (row.shortcut)
+        options.shortcutItem = kit::ShortcutItem{QString::fromLatin1(row.shortcut), {}, {}, 0, {}};
+    if (row.fromReminder)
+        options.localNotification = kit::LocalNotification{QStringLiteral("DAILY_LESSON_READY"), {}, {}, {}, {}};
+    AppDelegate &app = launch(row.returning, options);
+    kit::ViewController *root = app.window()->rootViewController();
+    if (!row.returning) {
+        EXPECT_TRUE(qobject_cast<StartChooseLangViewController *>(root));
+        EXPECT_EQ(app.mainViewController(), nullptr);
+        return;
+    }
+    auto *navigation = qobject_cast<kit::NavigationController *>(root);
+    ASSERT_TRUE(navigation);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    auto *home = dynamic_cast<MainViewController *>(app.mainViewController());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(navigation->topViewController(), home);
+    EXPECT_EQ(home->openPeriodicLessonPopup(), row.periodicPopup);
+    EXPECT_EQ(home->isFromLastPlayedCategoryShortcutItem(), row.lastPlayed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, AppRoot, ::testing::Values(
+    RootCase{"new_learner_by_shortcut", false, "com.kvxlabs.shortcut.periodicLesson", false, false, false},
+    RootCase{"returning_plain", true, nullptr, false, false, false},
+    RootCase{"returning_by_daily_action", true, "com.kvxlabs.shortcut.periodicLesson", false, true, false},
+    RootCase{"returning_by_reminder", true, nullptr, true, true, false},
+    RootCase{"returning_by_last_played_action", true, "com.kvxlabs.shortcut.lastPlayedCategory", false, false, true},
+    RootCase{"returning_by_unknown_action", true, "com.kvxlabs.shortcut.unknown", false, false, false}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// ---- Links and search items ----
+
+struct LinkCase
+{
+    const char *name;
+    const char *url;
+    bool handled;
+    std::optional<qint64> category;
+    std::optional<int> periodic;
+    std::optional<int> tab;
+    bool bots = false;
+};
+
+class AppLinksOnHome : public AppStart, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(AppLinksOnHome, WebLinksOpenWhatTheirPathNames)
+{
+    const LinkCase &row = GetParam();
+    AppDelegate &app = launch(true);
+    auto *home = dynamic_cast<MainViewController *>(app.mainViewController());
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(home->isPresented());
+    kit::UserActivity activity(kit::UserActivity::browsingWebType());
+    activity.webpageURL = QUrl(QString::fromLatin1(row.url));
+    EXPECT_EQ(kit::Application::shared().handleUserActivity(activity), row.handled);
+    EXPECT_EQ(home->openedCategoryId(), row.category);
+    EXPECT_EQ(home->openedPeriodicLessonType(), row.periodic);
+    EXPECT_EQ(home->selectedTabStyle(), row.tab.value_or(0));
+    EXPECT_EQ(home->chatBotsOpened(), row.bots);
+    // The same link handed to the app from outside.
+    EXPECT_EQ(kit::Application::shared().handleOpenURL(activity.webpageURL), row.handled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AppLinksOnHome, ::testing::Values(
+    LinkCase{"category_lesson", "https://zentra.example/home/12/lessons/3", true, 12, {}, {}},
+    LinkCase{"category_with_letters_after", "https://zentra.example/home/7abc", true, 7, {}, {}},
+    LinkCase{"digits_not_leading_read_zero", "https://zentra.example/home/x5", true, 0, {}, {}},
+    LinkCase{"letters_only", "https://zentra.example/home/abc", false, {}, {}, {}},
+    LinkCase{"find_content", "https://zentra.example/home/find-content", true, {}, {}, 1},
+    LinkCase{"daily", "https://zentra.example/home?daily=true", true, {}, 0, {}},
+    LinkCase{"weekly", "https://zentra.example/home?weekly=true", true, {}, 1, {}},
+    LinkCase{"home_alone", "https://zentra.example/home", true, {}, {}, 0},
+    LinkCase{"bots", "https://zentra.example/bots", true, {}, {}, {}, true},
+    LinkCase{"statistics", "https://zentra.example/statistics", true, {}, {}, 2},
+    LinkCase{"leaderboard", "https://zentra.example/leaderboard", true, {}, {}, 3},
+    LinkCase{"unknown_page", "https://zentra.example/shop", false, {}, {}, {}},
+    LinkCase{"no_path", "https://zentra.example", false, {}, {}, {}}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(AppStart, LinksOfOtherHostsAndOfANewLearnerAreDeclined)
+{
+    launch(true);
+    kit::Application &application = kit::Application::shared();
+    EXPECT_FALSE(application.handleOpenURL(QUrl(QStringLiteral("https://elsewhere.example/home/3"))));
+    EXPECT_FALSE(application.handleOpenURL(QUrl(QStringLiteral("mailto:someone@zentra.example"))));
+    // The sign-in clients' own links are theirs.
+    EXPECT_TRUE(application.handleOpenURL(QUrl(QStringLiteral("fbzentra-placeholder-facebook-app-id://authorize"))));
+    kit::Application::shared().terminate();
+    kit::Application::shared().resetForTesting();
+    UserManager::sharedManager().reset();
+
+    AppDelegate &firstRun = launch(false);
+    kit::UserActivity activity(kit::UserActivity::browsingWebType());
+    activity.webpageURL = QUrl(QStringLiteral("https://zentra.example/home/3"));
+    EXPECT_FALSE(kit::Application::shared().handleUserActivity(activity));
+    EXPECT_EQ(firstRun.mainViewController(), nullptr);
+}
+
+TEST_F(AppStart, SearchItemsOpenTheirCategoryOnlyOnTheHomeScreen)
+{
+    AppDelegate &app = launch(true);
+    auto *home = dynamic_cast<MainViewController *>(app.mainViewController());
+    ASSERT_TRUE(home);
+    auto item = [](const QString &identifier) {
+        kit::UserActivity activity(QStringLiteral("com.kvxlabs.activity.category"));
+        activity.userInfo.insert(kit::UserActivity::searchableItemIdentifierKey(), identifier);
+        return activity;
+    };
+    kit::Application &application = kit::Application::shared();
+    EXPECT_FALSE(application.handleUserActivity(item(QStringLiteral("category-0"))));
+    EXPECT_FALSE(application.handleUserActivity(item(QStringLiteral("application"))));
+    EXPECT_FALSE(home->openedCategoryId().has_value());
+    EXPECT_TRUE(application.handleUserActivity(item(QStringLiteral("category-7"))));
+    EXPECT_EQ(home->openedCategoryId(), 7);
+
+    // Something presented over the home screen: it is not the visible screen.
+    auto cover = std::make_shared<kit::ViewController>();
+    home->presentViewController(cover, false);
+    clock_.advance(1);
+    EXPECT_FALSE(home->isPresented());
+    EXPECT_FALSE(application.handleUserActivity(item(QStringLiteral("category-3"))));
+    EXPECT_EQ(home->openedCategoryId(), 7);
+}
+
+TEST_F(AppStart, TheReminderOpensThePeriodicLessonOnlyWhenTheAppWasNotActive)
+{
+    launch(true);
+    int posted = 0;
+    const auto token = kit::NotificationCenter::defaultCenter().addObserver(AppDelegate::localNotificationReceivedNotification(), nullptr,
+                                                                            [&posted](const kit::Notification &) { ++posted; });
+    LogCapture log;
+    const kit::LocalNotification reminder{QStringLiteral("Your daily lesson is ready"), {}, {}, {}, {}};
+    ASSERT_EQ(kit::Application::shared().applicationState(), kit::Application::State::Active);
+    kit::Application::shared().handleLocalNotification(reminder);
+    EXPECT_EQ(posted, 0) << "in front: nothing";
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("PERIODIC LESSON: didReceiveLocalNotification: Your daily lesson is ready")));
+    kit::Application::shared().handleNotificationOpened(reminder);
+    EXPECT_EQ(posted, 1) << "opened from the banner: inactive";
+    kit::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+// ---- Server traffic ----
+
+class AppTraffic : public AppStart
+{
+protected:
+    // A first run made the returning learner's guest; then the app was quit and starts again.
+    void restartUploaded()
+    {
+        launch(true);
+        ASSERT_TRUE(settle([&] { return UserManager::sharedManager().isUserUploaded(); })) << "the guest of a returning learner";
+        settleFor(200);
+        kit::Application::shared().terminate();
+        kit::Application::shared().resetForTesting();
+        UserManager::sharedManager().reset();
+        syncsBefore_ = requestsTo(QStringLiteral("user/sync")).size();
+        abBefore_ = requestsTo(QStringLiteral("data/ab-tests")).size();
+        launch(true);
+        ASSERT_TRUE(UserManager::sharedManager().isUserUploaded());
+    }
+    qsizetype syncs() { return requestsTo(QStringLiteral("user/sync")).size() - syncsBefore_; }
+    qsizetype abRefreshes() { return requestsTo(QStringLiteral("data/ab-tests")).size() - abBefore_; }
+    // Past the sync's minimum interval on the app's clock.
+    void waitPastSyncInterval() { clock_.advance(61); }
+
+    qsizetype syncsBefore_ = 0;
+    qsizetype abBefore_ = 0;
+};
+
+TEST_F(AppTraffic, TwoQuickActivationsUseTheFreshFlagsAsTheyLast)
+{
+    ASSERT_NO_FATAL_FAILURE(restartUploaded());
+    AppDelegate &app = *delegate_;
+    EXPECT_FALSE(app.isABTestsUpdateFromFreshStart()) << "the first activation used it";
+    EXPECT_TRUE(app.isUserDataSyncFromFreshStart()) << "until the first reply is stored";
+    app.willResignActive(kit::Application::shared());
+    app.didBecomeActive(kit::Application::shared());
+    EXPECT_TRUE(app.isUserDataSyncFromFreshStart());
+    ASSERT_TRUE(settle([&] { return !app.isUserDataSyncFromFreshStart(); })) << "the reply clears it";
+    settleFor(200);
+    EXPECT_EQ(syncs(), 1) << "one sync for both activations";
+    EXPECT_EQ(abRefreshes(), 1);
+}
+
+TEST_F(AppTraffic, ARegainedNetworkSyncsOnlyAfterTheFirstReply)
+{
+    ASSERT_NO_FATAL_FAILURE(restartUploaded());
+    AppDelegate &app = *delegate_;
+    // Lost and regained before the first reply: no sync of its own.
+    kit::Reachability::setSimulatedStatus(Status::NotReachable);
+    EXPECT_FALSE(Util::isInternetConnectionActive());
+    kit::Reachability::setSimulatedStatus(Status::ReachableViaWiFi);
+    EXPECT_TRUE(Util::isInternetConnectionActive());
+    ASSERT_TRUE(settle([&] { return !app.isUserDataSyncFromFreshStart(); }));
+    settleFor(200);
+    EXPECT_EQ(syncs(), 1);
+
+    waitPastSyncInterval();
+    kit::Reachability::setSimulatedStatus(Status::NotReachable);
+    kit::Reachability::setSimulatedStatus(Status::ReachableViaWWAN);
+    ASSERT_TRUE(settle([&] { return syncs() == 2; })) << "after the reply a regained network syncs";
+}
+
+TEST_F(AppStart, ARegainedNetworkMakesTheGuestOfAReturningLearnerOnly)
+{
+    // The server cannot be reached at first: the guest of the launch fails.
+    ServerAddresses::setServerOverride(QUrl(QStringLiteral("http://127.0.0.1:9")));
+    launch(true);
+    settleFor(300);
+    ASSERT_FALSE(UserManager::sharedManager().isUserUploaded());
+    ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
+    kit::Reachability::setSimulatedStatus(Status::NotReachable);
+    kit::Reachability::setSimulatedStatus(Status::ReachableViaWiFi);
+    ASSERT_TRUE(settle([&] { return UserManager::sharedManager().isUserUploaded(); })) << "a guest on the regained network";
+    kit::Application::shared().terminate();
+    kit::Application::shared().resetForTesting();
+    UserManager::sharedManager().reset();
+
+    // A new learner in the first-run flow gets none.
+    const qsizetype guests = requestsTo(QStringLiteral("user/new")).size();
+    launch(false);
+    kit::Reachability::setSimulatedStatus(Status::NotReachable);
+    kit::Reachability::setSimulatedStatus(Status::ReachableViaWiFi);
+    settleFor(300);
+    EXPECT_EQ(requestsTo(QStringLiteral("user/new")).size(), guests);
+}
+
+TEST_F(AppStart, AnOfflineLaunchTurnsTheConnectionFlagOff)
+{
+    kit::Reachability::setSimulatedStatus(Status::NotReachable);
+    launch(true);
+    clock_.advance(0.1);
+    EXPECT_FALSE(Util::isInternetConnectionActive()) << "the monitor's first measurement";
+}
+
+// ---- Push tags and notifications ----
+
+struct TagCase
+{
+    const char *name;
+    const char *userId;
+    int difficulty;
+    qint64 mother;
+    const char *ab;
+    const char *difficultyName;
+    const char *motherCode;
+};
+
+class PushTags : public AppStart, public ::testing::WithParamInterface<TagCase> {};
+
+TEST_P(PushTags, TagsFollowTheUserTheProfileAndTheLanguages)
+{
+    const TagCase &row = GetParam();
+    launch(false);
+    UserManager &users = UserManager::sharedManager();
+    User user;
+    user.setUserId(QString::fromLatin1(row.userId));
+    users.setCurrentUser(row.userId ? std::optional<User>(user) : std::nullopt);
+    Profile profile;
+    profile.setDifficultyLevel(row.difficulty);
+    users.setCurrentProfile(profile);
+    MultiLang::setMotherLanguage(row.mother);
+    const QVariantMap tags = AppDelegate::pushTags();
+    EXPECT_EQ(tags.size(), 9);
+    EXPECT_EQ(tags.value("user_id").toString(), row.userId ? QString::fromLatin1(row.userId) : QStringLiteral("n/a"));
+    EXPECT_EQ(tags.value("ab").toString(), QString::fromLatin1(row.ab));
+    EXPECT_EQ(tags.value("difficulty").toString(), QString::fromLatin1(row.difficultyName));
+    EXPECT_EQ(tags.value("mother_language").toString(), QString::fromLatin1(row.motherCode));
+    EXPECT_EQ(tags.value("updated_at").toString(), QString::number(kit::Clock::shared().currentDateTime().toSecsSinceEpoch()));
+    for (const char *key : {"score", "sessions", "completed_lessons"})
+        EXPECT_TRUE(tags.value(key).toString().toInt() >= 0 && !tags.value(key).toString().isEmpty()) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PushTags, ::testing::Values(
+    TagCase{"ends_in_seven_odd", "user-417", 0, 1, "odd", "beginner", "en_gb"},
+    TagCase{"ends_in_letter_even", "user-41a", 1, 1, "even", "beginner", "en_gb"},
+    TagCase{"ends_in_eight_even", "user-418", 2, 1, "even", "intermediate", "en_gb"},
+    TagCase{"no_user", nullptr, 3, 1, "n/a", "advanced", "en_gb"},
+    TagCase{"language_without_code", "u1", 3, 9999, "odd", "advanced", "n/a"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(AppStart, NotificationAnswersAreRecordedAndTheReminderScheduled)
+{
+    launch(true);
+    LogCapture log;
+    AppDelegate &app = *delegate_;
+    kit::Application &application = kit::Application::shared();
+    InstallationAnalytics *analytics = UserManager::sharedManager().currentInstallationAnalytics();
+    ASSERT_TRUE(analytics);
+
+    app.didRegisterUserNotificationSettings(application, false);
+    EXPECT_EQ(analytics->pushStandardAlertState(), 2);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("NOTIFICATIONS: SA Declined")));
+    app.didRegisterUserNotificationSettings(application, true);
+    EXPECT_EQ(analytics->pushStandardAlertState(), 1);
+    EXPECT_TRUE(Util::isLocalNotificationsScheduled());
+
+    app.didRegisterForRemoteNotifications(application, QByteArray::fromHex("0aff10"));
+    EXPECT_EQ(analytics->deviceToken(), QStringLiteral("0aff10"));
+    EXPECT_TRUE(Util::isLocalNotificationsEnabled());
+    app.didFailToRegisterForRemoteNotifications(application, QStringLiteral("no service"));
+    EXPECT_EQ(analytics->pushStandardAlertState(), 2);
+    QStringList events;
+    for (const kit::ServiceRecord::Call &call : kit::Analytics::shared().callsNamed(QStringLiteral("logEvent")))
+        events << call.arguments.value(0).toString();
+    EXPECT_TRUE(events.contains(QStringLiteral("PushNotification: allowed")));
+    EXPECT_TRUE(events.contains(QStringLiteral("PushNotification: declined")));
+    EXPECT_TRUE(AppDelegate::shouldAutorotateToInterfaceOrientation(1));
+    EXPECT_FALSE(AppDelegate::shouldAutorotateToInterfaceOrientation(3));
+}
