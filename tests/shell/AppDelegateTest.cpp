@@ -20,9 +20,12 @@
 #include "shell/StartChooseLangViewController.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/ZivSQLiteHelper.h"
 #include "toolkit/graphics/ColorIOUtilities.h"
 
+#include "kit/foundation/AppPaths.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/screens/AlertView.h"
 #include "kit/screens/Application.h"
 #include "kit/screens/NavigationController.h"
 #include "kit/screens/TabBar.h"
@@ -39,6 +42,7 @@
 #include "kit/testing/VirtualClock.h"
 #include "kit/views/Window.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
@@ -492,4 +496,18 @@ TEST_F(AppStart, NotificationAnswersAreRecordedAndTheReminderScheduled)
     EXPECT_TRUE(events.contains(QStringLiteral("PushNotification: declined")));
     EXPECT_TRUE(AppDelegate::shouldAutorotateToInterfaceOrientation(1));
     EXPECT_FALSE(AppDelegate::shouldAutorotateToInterfaceOrientation(3));
+}
+
+TEST_F(AppStart, AUserDatabaseThatCannotOpenIsReportedOnceTheWindowIsUp)
+{
+    // Something that is not a database stands where the user database goes.
+    const QString documents = kit::AppPaths::documentsDirectory();
+    QDir().mkpath(documents + QLatin1Char('/') + ZivSQLiteHelper::userDatabaseFileName());
+    AppDelegate &app = launch(true);
+    ASSERT_TRUE(app.window()) << "the launch goes on";
+    const auto alerts = kit::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front()->message(), MultiLang::localizedStringForKey(QStringLiteral("DIALOGUE_MESSAGE_ERROR")));
+    for (const auto &alert : alerts)
+        alert->dismissWithClickedButtonIndex(0, false);
 }
