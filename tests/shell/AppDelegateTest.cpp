@@ -131,7 +131,8 @@ QStringList recordedCalls()
     };
     for (const auto &[name, service] : services)
         for (const kit::ServiceRecord::Call &call : service->calls())
-            if (call.name != QLatin1String("leaveBreadcrumb") && call.name != QLatin1String("logEvent"))
+            // Breadcrumbs, events and the push id of requests come from the layers the launch starts.
+            if (call.name != QLatin1String("leaveBreadcrumb") && call.name != QLatin1String("logEvent") && call.name != QLatin1String("idsAvailable"))
                 calls.append({call.sequence, QStringLiteral("%1.%2").arg(QLatin1String(name), call.name)});
     std::sort(calls.begin(), calls.end());
     QStringList names;
@@ -142,20 +143,30 @@ QStringList recordedCalls()
 
 } // namespace
 
-TEST_F(AppStart, ANewLearnerStartsInOrderOnTheFirstRunScreen)
+class LaunchOrder : public AppStart, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LaunchOrder, TheLayersComeUpInTheirOrder)
 {
+    const bool returning = GetParam();
     LogCapture log;
-    AppDelegate &app = launch(false);
+    AppDelegate &app = launch(returning);
     ASSERT_FALSE(log.lines().isEmpty());
     EXPECT_EQ(log.lines().first(), QStringLiteral("INFO: Version: 6.0.0 (1)"));
     EXPECT_EQ(recordedCalls(), (QStringList{"facebook.setAppID", "facebook.enableUpdatesOnAccessTokenChange", "facebook.didFinishLaunching",
-                                            "google.setClientID", "google.setServerClientID", "push.idsAvailable", "analytics.startSession", "crashes.enable",
-                                            "crashes.setValue", "crashes.setLoggingLevel", "push.initialize", "push.sendTags",
-                                            "push.syncEmail", "reachability.startNotifier", "shortcuts.setShortcutItems",
-                                            "facebook.activateApp", "facebook.refreshCurrentAccessToken"}));
+                                            "google.setClientID", "google.setServerClientID", "analytics.startSession",
+                                            "crashes.enable", "crashes.setValue", "crashes.setLoggingLevel", "push.initialize",
+                                            "push.sendTags", "push.syncEmail", "reachability.startNotifier", "shortcuts.setShortcutItems",
+                                            "facebook.activateApp", "facebook.refreshCurrentAccessToken"}))
+        << qPrintable(recordedCalls().join(QStringLiteral(", ")));
+    const auto email = kit::PushNotifications::shared().callsNamed(QStringLiteral("syncEmail"));
+    ASSERT_EQ(email.size(), 1);
+    EXPECT_EQ(email.first().arguments.value(0).toString(), QStringLiteral("null@push.zentra.example")) << "no user id yet";
+    const auto crash = kit::CrashReporter::shared().callsNamed(QStringLiteral("setValue"));
+    ASSERT_EQ(crash.size(), 1);
+    EXPECT_EQ(crash.first().arguments, (QVariantList{QStringLiteral("null"), QStringLiteral("email")}));
     ASSERT_TRUE(app.window());
-    EXPECT_TRUE(qobject_cast<StartChooseLangViewController *>(app.window()->rootViewController()));
-    EXPECT_EQ(app.mainViewController(), nullptr);
+    EXPECT_EQ(qobject_cast<StartChooseLangViewController *>(app.window()->rootViewController()) != nullptr, !returning);
+    EXPECT_EQ(app.mainViewController() != nullptr, returning);
     EXPECT_TRUE(app.window()->isKeyWindow());
     EXPECT_TRUE(kit::Application::shared().isStatusBarHidden());
     EXPECT_EQ(kit::Application::shared().applicationIconBadgeNumber(), 0);
@@ -164,10 +175,19 @@ TEST_F(AppStart, ANewLearnerStartsInOrderOnTheFirstRunScreen)
     EXPECT_FALSE(app.isABTestsUpdateFromFreshStart()) << "used by the first activation";
     EXPECT_EQ(kit::TabBarItem::appearance().normal.color, IOUtilities::whiteColorWithAlpha(0.5));
     EXPECT_EQ(kit::TabBarItem::appearance().selected.color, QColor(Qt::white));
+    EXPECT_TRUE(kit::TabBar::appearance().shadowImage.has_value() && kit::TabBar::appearance().shadowImage->isNull());
     ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("user/new-installation")).isEmpty(); }));
-    settleFor(300);
-    EXPECT_TRUE(requestsTo(QStringLiteral("user/new")).isEmpty()) << "a new learner gets the guest from the first-run flow";
+    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("data/ab-tests")).isEmpty(); }));
+    if (returning) {
+        EXPECT_TRUE(settle([&] { return !requestsTo(QStringLiteral("user/new")).isEmpty(); })) << "a returning learner without a key";
+    } else {
+        settleFor(300);
+        EXPECT_TRUE(requestsTo(QStringLiteral("user/new")).isEmpty()) << "a new learner gets the guest from the first-run flow";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Learners, LaunchOrder, ::testing::Bool(),
+                         [](const auto &row) { return std::string(row.param ? "returning" : "new"); });
 
 // ---- The root screen ----
 
