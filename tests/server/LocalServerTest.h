@@ -68,12 +68,7 @@ protected:
     template <typename Done>
     bool settle(Done done, int milliseconds = 10000)
     {
-        return waitFor(
-            [&] {
-                clock_.advance(0);
-                return done();
-            },
-            milliseconds);
+        return settleOn(clock_, done, milliseconds);
     }
     // Lets replies and queued blocks run for a while (to see that nothing more comes).
     void settleFor(int milliseconds) { settle([] { return false; }, milliseconds); }

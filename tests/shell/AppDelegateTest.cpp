@@ -105,12 +105,7 @@ protected:
     template <typename Done>
     bool settle(Done done, int milliseconds = 10000)
     {
-        return waitFor(
-            [&] {
-                clock_.advance(0);
-                return done();
-            },
-            milliseconds);
+        return settleOn(clock_, done, milliseconds);
     }
     void settleFor(int milliseconds) { settle([] { return false; }, milliseconds); }
 
@@ -233,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Launches, AppRoot, ::testing::Values(
     RootCase{"returning_plain", true, nullptr, false, false, false},
     RootCase{"returning_by_daily_action", true, "com.kvxlabs.shortcut.periodicLesson", false, true, false},
     RootCase{"returning_by_reminder", true, nullptr, true, true, false},
+    RootCase{"returning_by_reminder_and_daily_action", true, "com.kvxlabs.shortcut.periodicLesson", true, true, false},
     RootCase{"returning_by_last_played_action", true, "com.kvxlabs.shortcut.lastPlayedCategory", false, false, true},
     RootCase{"returning_by_unknown_action", true, "com.kvxlabs.shortcut.unknown", false, false, false}),
     [](const auto &row) { return std::string(row.param.name); });

@@ -41,3 +41,16 @@ inline void spin(int milliseconds)
 {
     deadline_detail::turnUntil([] { return false; }, QDeadlineTimer(milliseconds));
 }
+
+// Runs the event loop until `done()` holds, running what is due on the (virtual) app clock at each
+// turn, so the blocks that replies queue on the main queue run too; returns `done()`.
+template <typename VirtualClock, typename Done>
+bool settleOn(VirtualClock &clock, Done done, int milliseconds = 10000)
+{
+    return waitFor(
+        [&] {
+            clock.advance(0);
+            return done();
+        },
+        milliseconds);
+}
