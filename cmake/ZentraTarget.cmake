@@ -31,12 +31,16 @@ set_property(GLOBAL PROPERTY ZENTRA_LIBRARIES "")
 set_property(GLOBAL PROPERTY ZENTRA_CHECKED_TARGETS "")
 
 function(zentra_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;DEPENDS;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;EXCLUDE;DEPENDS;LIBRARIES")
   zentra_check_declared("${name}" "${arg_DEPENDS}")
   set(sources "")
   foreach(folder IN LISTS arg_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/src/${folder}/*.h")
     list(APPEND sources ${found})
+  endforeach()
+  # Subfolders a library leaves to one declared after it (progress/views is not progress).
+  foreach(excluded IN LISTS arg_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "/src/${excluded}/")
   endforeach()
   # Subfolders of another library's folder belong to that library (store/schema is not store).
   get_property(libraries GLOBAL PROPERTY ZENTRA_LIBRARIES)
