@@ -120,7 +120,11 @@ QSizeF Slider::thumbSize() const
 
 QRectF Slider::trackRect() const
 {
-    const QRectF b(QPointF(), bounds().size());
+    return trackRectForBounds(QRectF(QPointF(), bounds().size()));
+}
+
+QRectF Slider::trackRectForBounds(const QRectF &b) const
+{
     double height = kTrackHeight;
     if (!minimumImage_.isNull())
         height = std::max(height, pointSize(minimumImage_).height());

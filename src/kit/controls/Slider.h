@@ -47,6 +47,8 @@ public:
 
     // Where the track and thumb are drawn (own coordinates).
     QRectF trackRect() const;
+    // The track's rectangle for given bounds; override to change the track's height or inset.
+    virtual QRectF trackRectForBounds(const QRectF &bounds) const;
     QRectF thumbRect() const;
 
     QSizeF sizeThatFits(const QSizeF &size) const override;

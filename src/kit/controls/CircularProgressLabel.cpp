@@ -1,0 +1,145 @@
+#include "kit/controls/CircularProgressLabel.h"
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/DisplayLink.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace kit {
+
+CircularProgressLabel::CircularProgressLabel(const QRectF &frame)
+    : Label(frame)
+{
+    setTextAlignment(TextAlignment::Center);
+}
+
+CircularProgressLabel::~CircularProgressLabel()
+{
+    if (link_)
+        link_->invalidate();
+}
+
+void CircularProgressLabel::setProgress(double progress)
+{
+    stopAnimation();
+    completion_ = {};
+    drawnProgressChanged(std::clamp(progress, 0.0, 1.0));
+}
+
+void CircularProgressLabel::setProgressAnimated(double progress, Completion completion)
+{
+    setProgressAnimated(progress, duration_, 0, std::move(completion));
+}
+
+void CircularProgressLabel::setProgressAnimated(double progress, double duration, double delay, Completion completion)
+{
+    stopAnimation();
+    from_ = progress_;
+    to_ = std::clamp(progress, 0.0, 1.0);
+    start_ = Clock::shared().now() + std::max(0.0, delay);
+    animationSpan_ = std::max(0.0, duration);
+    completion_ = std::move(completion);
+    link_ = DisplayLink::make([this](DisplayLink &) { step(); }, this);
+}
+
+void CircularProgressLabel::step()
+{
+    const double elapsed = Clock::shared().now() - start_;
+    if (elapsed < 0)
+        return; // still in the delay
+    const double linear = animationSpan_ > 0 ? std::min(1.0, elapsed / animationSpan_) : 1.0;
+    const bool done = linear >= 1.0;
+    drawnProgressChanged(done ? to_ : from_ + (to_ - from_) * timing_.valueAt(linear));
+    if (!done)
+        return;
+    stopAnimation();
+    // Taken out first: the completion may start the next animation.
+    Completion completion = std::move(completion_);
+    completion_ = {};
+    if (completion)
+        completion();
+}
+
+void CircularProgressLabel::stopAnimation()
+{
+    if (!link_)
+        return;
+    link_->invalidate();
+    link_.reset();
+}
+
+void CircularProgressLabel::drawnProgressChanged(double progress)
+{
+    if (progress == progress_)
+        return;
+    progress_ = progress;
+    setNeedsDisplay();
+    if (textCallback_) {
+        // A copy: the callback may replace itself.
+        TextCallback callback = textCallback_;
+        callback(*this);
+    }
+}
+
+void CircularProgressLabel::setTextCallback(TextCallback callback)
+{
+    textCallback_ = std::move(callback);
+    if (textCallback_) {
+        TextCallback callback = textCallback_;
+        callback(*this);
+    }
+}
+
+void CircularProgressLabel::setTrackWidth(double width)
+{
+    trackWidth_ = width;
+    setNeedsDisplay();
+}
+
+void CircularProgressLabel::setProgressWidth(double width)
+{
+    progressWidth_ = width;
+    setNeedsDisplay();
+}
+
+void CircularProgressLabel::setTrackColor(const QColor &colour)
+{
+    trackColor_ = colour;
+    setNeedsDisplay();
+}
+
+void CircularProgressLabel::setProgressColor(const QColor &colour)
+{
+    progressColor_ = colour;
+    setNeedsDisplay();
+}
+
+void CircularProgressLabel::draw(QPainter &painter, const QRectF &rect)
+{
+    const QRectF b(QPointF(), bounds().size());
+    const double side = std::min(b.width(), b.height());
+    const double inset = std::max(trackWidth_, progressWidth_) / 2;
+    const double radius = side / 2 - inset;
+    if (radius > 0) {
+        const QRectF ring(b.center().x() - radius, b.center().y() - radius, 2 * radius, 2 * radius);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        if (trackWidth_ > 0 && trackColor_.alpha() > 0) {
+            painter.setPen(QPen(trackColor_, trackWidth_));
+            painter.drawEllipse(ring);
+        }
+        if (progressWidth_ > 0 && progress_ > 0 && progressColor_.alpha() > 0) {
+            QPen pen(progressColor_, progressWidth_, Qt::SolidLine, Qt::RoundCap);
+            painter.setPen(pen);
+            // Qt counts angles anticlockwise from three o'clock in 1/16 degrees.
+            painter.drawArc(ring, 90 * 16, -int(std::lround(progress_ * 360 * 16)));
+        }
+        painter.restore();
+    }
+    Label::draw(painter, rect);
+}
+
+} // namespace kit
