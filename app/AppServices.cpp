@@ -18,6 +18,7 @@
 #include "periodic/PeriodicLessonController.h"
 #include "periodic/records/DailyLessonCompleted.h"
 #include "periodic/records/WeeklyLessonCompleted.h"
+#include "progress/views/DailyLessonBubblesView.h"
 #include "progress/GameScore.h"
 #include "progress/LearningUnitLog.h"
 #include "progress/ProgressCoefficient.h"
@@ -99,6 +100,8 @@ void AppServices::install()
         form->setBugReport(report);
         form->didMoveToParentViewController(&container);
     });
+    // The daily-lesson bubbles show the periodic lessons' last seven days.
+    DailyLessonBubblesView::setLatestCompletedLessonsProvider([] { return PeriodicLessonController::getLatestCompletedLessons(); });
     // The periodic tables follow the lesson being played.
     Util::setCurrentPeriodicLessonTypeProvider([] { return ControllerManager::sharedManager().periodicLessonType(); });
 

@@ -4,6 +4,10 @@
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
+#include "kit/foundation/Clock.h"
+#include "toolkit/foundation/DateKVXUtilities.h"
+
+#include <QSet>
 
 QString PeriodicLessonController::latestDateStringForLessonWithType(int type) { return Util::latestDateStringForLessonWithType(type); }
 
@@ -38,4 +42,34 @@ void PeriodicLessonController::setCompletedLessonWithType(int type)
     }
     if (type == 0)
         CacheManager::sharedManager().setDailyLessonCompleted(key, language);
+}
+
+QMap<QDateTime, bool> PeriodicLessonController::getLatestCompletedLessons()
+{
+    // Calendar days back from today, so that a change of daylight-saving time neither skips nor
+    // repeats a day.
+    const QDate today = kit::Clock::shared().currentDateTime().date();
+    QList<QDate> days;
+    QStringList keys;
+    QVariantList arguments{int(MultiLang::getTargetLanguage())};
+    for (int back = 0; back < 7; ++back) {
+        const QDate day = today.addDays(-back);
+        days << day;
+        keys << KVXUtilities::getDailyLessonDateString(QDateTime(day, QTime(12, 0, 0)));
+        arguments << keys.last();
+    }
+    QStringList marks;
+    for (int i = 0; i < keys.size(); ++i)
+        marks << QStringLiteral("?");
+    const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(
+        true, SQLStatement{QStringLiteral("SELECT date FROM daily_lessons_completed WHERE target_language_id = ? AND date IN (%1)")
+                               .arg(marks.join(QStringLiteral(", "))),
+                           arguments});
+    QSet<QString> done;
+    for (const auto &row : rows)
+        done.insert(row.value(QStringLiteral("date")));
+    QMap<QDateTime, bool> latest;
+    for (int i = 0; i < days.size(); ++i)
+        latest.insert(QDateTime(days.at(i), QTime(12, 0, 0)), done.contains(keys.at(i)));
+    return latest;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QMap>
 #include <QString>
 
 // The daily and weekly lessons: which one is stored and what finishing it records. Class
@@ -17,4 +19,7 @@ public:
     // completed and its row of the completed table counts one more finish (made on the first);
     // a daily lesson is cached as done at once. Without a stored lesson nothing is recorded.
     static void setCompletedLessonWithType(int type);
+    // Today and the six days before (noon of each, device time zone) to whether the current target
+    // language has a completion row for that day's daily lesson (whatever its finished count).
+    static QMap<QDateTime, bool> getLatestCompletedLessons();
 };
