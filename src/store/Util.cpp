@@ -111,7 +111,8 @@ int Util::getTodayWeekDay() { return kit::Clock::shared().currentDateTime().date
 
 QString Util::getBeforeDate(int days)
 {
-    return kit::Clock::shared().currentDateTime().addSecs(-qint64(days) * 86400).toString(QStringLiteral("yyyy-MM-dd"));
+    // Calendar days: n x 86,400 s skips or repeats a day next to a summer-time change.
+    return getStringFromDate(kit::Clock::shared().currentDateTime().date().addDays(-days));
 }
 
 QString Util::getStringFromDate(const QDate &date)

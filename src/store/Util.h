@@ -67,7 +67,7 @@ public:
     static QString uppercaseFirstLetter(const QString &text);
     // Today's weekday on the app's clock: 1 Monday to 7 Sunday.
     static int getTodayWeekDay();
-    // The day `days` x 86,400 seconds before now as "yyyy-MM-dd" (local time).
+    // The calendar day `days` days before today as "yyyy-MM-dd" (local time).
     static QString getBeforeDate(int days);
     // "yyyy-MM-dd" of a day (Gregorian).
     static QString getStringFromDate(const QDate &date);
