@@ -46,7 +46,6 @@ constexpr double kHaloFadeOut = 0.4;
 constexpr double kDisabledAlpha = 0.2;
 constexpr double kRevealDelay = 1.2;
 constexpr double kMarkDelay = 0.6;
-constexpr double kShrinkScale = 0.7;
 constexpr int kQuizType = 4;
 
 // The halo: three rings a second apart, each growing from half the radius over three seconds.
@@ -270,8 +269,7 @@ void LessonRViewController::loadData()
     loadWordData();
     const QuizWord &word = quizWord();
     correctMotherText_ = word.motherText;
-    correctAnswerTranslation_ = word.motherText;
-    qInfo().noquote() << QStringLiteral("Translation: %1").arg(correctAnswerTranslation_);
+    qInfo().noquote() << QStringLiteral("Translation: %1").arg(correctMotherText_);
     setSolutionAudioFilePath(word.audioFilePath.isEmpty() ? QString() : getPathForAudioName(word.audioFilePath));
     makeRecordFolder();
     updateQuizData();
@@ -569,26 +567,11 @@ void LessonRViewController::speechRecognizerDidRecognizeFinal(SpeechRecognizer *
 void LessonRViewController::revealTranslation()
 {
     kit::Label *label = labelUserInput_;
-    // Shrinks towards its left edge, changes, and comes back.
-    const QRectF frame = label->frame();
-    label->layer()->setAnchorPoint(QPointF(0, 0.5));
-    label->setFrame(frame);
-    QPointer<kit::Label> guard(label);
     const QString mother = correctMotherText_;
     const QColor colour = correctAnswerTextColor();
-    kit::View::animateWithDuration(0.3, [label] {
-        label->setAlpha(0);
-        label->setTransform(QTransform::fromScale(kShrinkScale, kShrinkScale));
-    }, [guard, mother, colour](bool) {
-        if (!guard)
-            return;
-        kit::Label *back = guard;
-        back->setText(mother);
-        back->setTextColor(colour);
-        kit::View::animateWithDuration(0.3, [back] {
-            back->setAlpha(1);
-            back->setTransform(QTransform());
-        });
+    IOUtilities::swapContentShrinkingToLeftEdge(label, [label, mother, colour] {
+        label->setText(mother);
+        label->setTextColor(colour);
     });
 }
 

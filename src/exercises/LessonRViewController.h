@@ -131,7 +131,6 @@ private:
     kit::PulsingHaloLayer *recordFeedbackAnimationLayer_ = nullptr;
 
     QString correctMotherText_;
-    QString correctAnswerTranslation_;
     QString errorMessageTryAgain_;
     QString errorMessageSkip_;
     double recordTapErrorFadeDuration_ = 0.2;

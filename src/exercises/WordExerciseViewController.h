@@ -55,8 +55,6 @@ protected:
 
     // The word and direction from the quiz item.
     void loadWordData();
-    // The word as another source gives it (the direction is the exercise's own).
-    void setQuizWord(const QuizWord &word) { word_ = word; }
     void setQuestionText(const QString &text) { questionText_ = text; }
     void setSolutionText(const QString &text) { solutionText_ = text; }
 

@@ -684,24 +684,7 @@ void MainLessonViewController::updateTitleLabelForComparison(int outcome, const 
     static const char *const keys[] = {"LESSON_CHECK_FAIL", "LESSON_ALMOST_CORRECT", "Match"};
     const QString shown = !text.isNull() ? text : MultiLang::localizedStringForKey(QString::fromLatin1(keys[std::clamp(outcome, 0, 2)]));
     DefaultLabel *label = defaultLabelTitle_;
-    // Scales about its left edge.
-    const QRectF frame = label->frame();
-    label->layer()->setAnchorPoint(QPointF(0, 0.5));
-    label->setFrame(frame);
-    QPointer<DefaultLabel> guard(label);
-    kit::View::animateWithDuration(0.3, [label] {
-        label->setAlpha(0);
-        label->setTransform(QTransform::fromScale(0.7, 0.7));
-    }, [guard, shown](bool) {
-        if (!guard)
-            return;
-        DefaultLabel *back = guard;
-        back->setText(shown);
-        kit::View::animateWithDuration(0.3, [back] {
-            back->setAlpha(1);
-            back->setTransform(QTransform());
-        });
-    });
+    IOUtilities::swapContentShrinkingToLeftEdge(label, [label, shown] { label->setText(shown); });
 }
 
 // ---- The end of a lesson ----

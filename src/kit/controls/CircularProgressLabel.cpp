@@ -1,7 +1,6 @@
 #include "kit/controls/CircularProgressLabel.h"
 
-#include "kit/foundation/Clock.h"
-#include "kit/foundation/DisplayLink.h"
+#include "kit/animation/ValueTween.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,16 +14,15 @@ CircularProgressLabel::CircularProgressLabel(const QRectF &frame)
     setTextAlignment(TextAlignment::Center);
 }
 
-CircularProgressLabel::~CircularProgressLabel()
-{
-    if (link_)
-        link_->invalidate();
-}
+CircularProgressLabel::~CircularProgressLabel() = default;
+
+double CircularProgressLabel::targetProgress() const { return animating() ? tween_->to() : progress_; }
+
+bool CircularProgressLabel::animating() const { return tween_ && tween_->isRunning(); }
 
 void CircularProgressLabel::setProgress(double progress)
 {
-    stopAnimation();
-    completion_ = {};
+    tween_.reset();
     drawnProgressChanged(std::clamp(progress, 0.0, 1.0));
 }
 
@@ -35,39 +33,8 @@ void CircularProgressLabel::setProgressAnimated(double progress, Completion comp
 
 void CircularProgressLabel::setProgressAnimated(double progress, double duration, double delay, Completion completion)
 {
-    stopAnimation();
-    from_ = progress_;
-    to_ = std::clamp(progress, 0.0, 1.0);
-    start_ = Clock::shared().now() + std::max(0.0, delay);
-    animationSpan_ = std::max(0.0, duration);
-    completion_ = std::move(completion);
-    link_ = DisplayLink::make([this](DisplayLink &) { step(); }, this);
-}
-
-void CircularProgressLabel::step()
-{
-    const double elapsed = Clock::shared().now() - start_;
-    if (elapsed < 0)
-        return; // still in the delay
-    const double linear = animationSpan_ > 0 ? std::min(1.0, elapsed / animationSpan_) : 1.0;
-    const bool done = linear >= 1.0;
-    drawnProgressChanged(done ? to_ : from_ + (to_ - from_) * timing_.valueAt(linear));
-    if (!done)
-        return;
-    stopAnimation();
-    // Taken out first: the completion may start the next animation.
-    Completion completion = std::move(completion_);
-    completion_ = {};
-    if (completion)
-        completion();
-}
-
-void CircularProgressLabel::stopAnimation()
-{
-    if (!link_)
-        return;
-    link_->invalidate();
-    link_.reset();
+    tween_ = std::make_unique<ValueTween>(progress_, std::clamp(progress, 0.0, 1.0), duration, delay, timing_,
+                                          [this](double value) { drawnProgressChanged(value); }, std::move(completion), this);
 }
 
 void CircularProgressLabel::drawnProgressChanged(double progress)

@@ -9,7 +9,7 @@
 
 namespace kit {
 
-class DisplayLink;
+class ValueTween;
 
 // A label inside a ring: a track circle and a progress arc (from the top, clockwise) of their own
 // widths and colours, with round ends. The progress moves at once or in an animation with a timing
@@ -28,8 +28,8 @@ public:
     // The progress drawn now (mid-way while animating), 0..1.
     double progress() const { return progress_; }
     // The progress an animation under way is heading to (else the drawn one).
-    double targetProgress() const { return animating() ? to_ : progress_; }
-    bool animating() const { return link_ != nullptr; }
+    double targetProgress() const;
+    bool animating() const;
 
     // Clamped to 0..1; stops an animation under way (its completion is not called).
     void setProgress(double progress);
@@ -59,14 +59,8 @@ public:
 
 private:
     void drawnProgressChanged(double progress);
-    void step();
-    void stopAnimation();
 
     double progress_ = 0;
-    double from_ = 0;
-    double to_ = 0;
-    double start_ = 0;
-    double animationSpan_ = 0;
     double duration_ = 0.6;
     TimingFunction timing_ = TimingFunction::named(TimingFunction::Name::EaseInEaseOut);
     double trackWidth_ = 5;
@@ -74,8 +68,7 @@ private:
     QColor trackColor_ = QColor(0, 0, 0, 51);
     QColor progressColor_ = QColor(0, 122, 255);
     TextCallback textCallback_;
-    Completion completion_;
-    std::shared_ptr<DisplayLink> link_;
+    std::unique_ptr<ValueTween> tween_;
 };
 
 } // namespace kit

@@ -1,9 +1,8 @@
 #include "progress/views/ProgressSlider.h"
 
 #include "kit/animation/TimingFunction.h"
-#include "kit/foundation/Clock.h"
+#include "kit/animation/ValueTween.h"
 #include "kit/foundation/DispatchQueue.h"
-#include "kit/foundation/DisplayLink.h"
 #include "kit/text/Label.h"
 #include "progress/LearningUnitCoefficient.h"
 #include "progress/ProgressCoefficient.h"
@@ -37,11 +36,7 @@ ProgressSlider::ProgressSlider(const QRectF &frame)
     initViews();
 }
 
-ProgressSlider::~ProgressSlider()
-{
-    if (move_)
-        move_->invalidate();
-}
+ProgressSlider::~ProgressSlider() = default;
 
 void ProgressSlider::initViews()
 {
@@ -127,36 +122,29 @@ void ProgressSlider::setProgressAnimated(float progress)
 
 void ProgressSlider::animateToProgress(float progress)
 {
-    if (move_)
-        move_->invalidate();
-    moveFrom_ = value();
-    moveTo_ = std::clamp<double>(progress, minimumValue(), maximumValue());
-    moveStart_ = kit::Clock::shared().now();
-    move_ = kit::DisplayLink::make([this](kit::DisplayLink &) { stepMove(); }, this);
+    static const kit::TimingFunction curve = kit::TimingFunction::named(kit::TimingFunction::Name::EaseInEaseOut);
+    const double to = std::clamp<double>(progress, minimumValue(), maximumValue());
+    move_ = std::make_unique<kit::ValueTween>(value(), to, kMoveDuration, 0, curve,
+        [this](double v) {
+            setValue(v);
+            moveLabelWithThumb();
+        },
+        [this] {
+            updateCurrentPercentLabel();
+            IOUtilities::fadeInIfNeededWithDuration(labelCurrentPercent_, kLabelFadeDuration);
+        },
+        this);
 }
 
-void ProgressSlider::stepMove()
+void ProgressSlider::moveLabelWithThumb()
 {
-    static const kit::TimingFunction curve = kit::TimingFunction::named(kit::TimingFunction::Name::EaseInEaseOut);
-    const double linear = std::min(1.0, (kit::Clock::shared().now() - moveStart_) / kMoveDuration);
-    setValue(moveFrom_ + (moveTo_ - moveFrom_) * curve.valueAt(linear));
     labelCurrentPercent_->setFrame(QRectF(QPointF(getSliderLeftPosition(), labelCurrentPercent_->frame().y()),
                                           labelCurrentPercent_->frame().size()));
-    if (linear < 1.0)
-        return;
-    setValue(moveTo_);
-    move_->invalidate();
-    move_.reset();
-    updateCurrentPercentLabel();
-    IOUtilities::fadeInIfNeededWithDuration(labelCurrentPercent_, kLabelFadeDuration);
 }
 
 void ProgressSlider::resetView()
 {
-    if (move_) {
-        move_->invalidate();
-        move_.reset();
-    }
+    move_.reset();
     setValue(0);
     labelCurrentPercent_->setAlpha(0);
     updateCurrentPercentLabel();
@@ -175,8 +163,7 @@ void ProgressSlider::updateCurrentPercentLabel()
     else
         IOUtilities::fadeInIfNeededWithDuration(labelEndPercent_, kLabelFadeDuration);
     labelCurrentPercent_->setText(getSliderPercent());
-    labelCurrentPercent_->setFrame(QRectF(QPointF(getSliderLeftPosition(), labelCurrentPercent_->frame().y()),
-                                          labelCurrentPercent_->frame().size()));
+    moveLabelWithThumb();
 }
 
 QString ProgressSlider::getSliderPercent() const

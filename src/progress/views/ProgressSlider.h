@@ -6,7 +6,7 @@
 #include <memory>
 
 namespace kit {
-class DisplayLink;
+class ValueTween;
 class Label;
 }
 
@@ -59,7 +59,7 @@ public:
 
 private:
     void initViews();
-    void stepMove();
+    void moveLabelWithThumb();
 
     float initialProgress_ = 0;
     float currentLessonsCompletedCount_ = 0;
@@ -68,8 +68,5 @@ private:
     kit::Label *labelCurrentPercent_ = nullptr;
     kit::Label *labelEndPercent_ = nullptr;
     QList<kit::Label *> percentLabels_;
-    std::shared_ptr<kit::DisplayLink> move_;
-    double moveFrom_ = 0;
-    double moveTo_ = 0;
-    double moveStart_ = 0;
+    std::unique_ptr<kit::ValueTween> move_;
 };

@@ -209,6 +209,29 @@ void transitionToView(kit::View *view, kit::View *to, Completion completion)
                                   std::move(completion));
 }
 
+void swapContentShrinkingToLeftEdge(kit::View *view, std::function<void()> change)
+{
+    constexpr double kSwapScale = 0.7;
+    const QRectF frame = view->frame();
+    view->layer()->setAnchorPoint(QPointF(0, 0.5));
+    view->setFrame(frame);
+    QPointer<kit::View> guard(view);
+    kit::View::animateWithDuration(kStandardDuration, [view] {
+        view->setAlpha(0);
+        view->setTransform(QTransform::fromScale(kSwapScale, kSwapScale));
+    }, [guard, change = std::move(change)](bool) {
+        if (!guard)
+            return;
+        if (change)
+            change();
+        kit::View *back = guard;
+        kit::View::animateWithDuration(kStandardDuration, [back] {
+            back->setAlpha(1);
+            back->setTransform(QTransform());
+        });
+    });
+}
+
 void setRounded(kit::View *view) { setRoundedWithRadius(view, view->bounds().width() / 2); }
 
 void setRoundedWithRadius(kit::View *view, double radius) { view->layer()->setCornerRadius(radius); }

@@ -123,6 +123,9 @@ void transitionWithAnimations(kit::View *view, Animations animations, Completion
 void transitionWithDuration(kit::View *view, double duration, Animations animations, Completion completion = {});
 // Hides this view and shows `to` (both stay in their superview) with a cross dissolve.
 void transitionToView(kit::View *view, kit::View *to, Completion completion = {});
+// Shrinks the view towards its left edge (to 0.7) while it fades out, applies the change, then
+// brings it back to full size and alpha: 0.3 s each way. The view keeps its frame.
+void swapContentShrinkingToLeftEdge(kit::View *view, std::function<void()> change);
 
 // --- Rounding and borders.
 // Half the width as corner radius (clipping is left as it is).
