@@ -52,11 +52,7 @@ void AppServices::install()
     HomeScreen::setMaker([] { return std::make_shared<MainViewController>(); });
     registerRecordClasses();
 
-    SpeechTargetLanguage::setProvider([] {
-        const qint64 target = MultiLang::getTargetLanguage();
-        const std::optional<LanguageInfo> info = Util::getInfoForLanguage(target);
-        return SpeechTargetLanguage{qint32(target), info ? info->languageCode : QString(), info ? info->languageISOTagName : QString()};
-    });
+    SpeechTargetLanguage::setProvider(&SpeechTargetLanguage::ofCurrentTarget);
     FieldTransformers::setLanguageShortDescProvider([](int language) { return MultiLang::getLanguageShortDesc(language); });
 
     MigrationManager &migrations = MigrationManager::sharedManager();

@@ -1,5 +1,8 @@
 #include "speech/SpeechTargetLanguage.h"
 
+#include "store/MultiLang.h"
+#include "store/Util.h"
+
 namespace {
 std::function<SpeechTargetLanguage()> &provider()
 {
@@ -17,3 +20,10 @@ SpeechTargetLanguage SpeechTargetLanguage::current()
 }
 
 void SpeechTargetLanguage::setProvider(std::function<SpeechTargetLanguage()> function) { provider() = std::move(function); }
+
+SpeechTargetLanguage SpeechTargetLanguage::ofCurrentTarget()
+{
+    const qint64 target = MultiLang::getTargetLanguage();
+    const std::optional<LanguageInfo> info = Util::getInfoForLanguage(target);
+    return SpeechTargetLanguage{qint32(target), info ? info->languageCode : QString(), info ? info->languageISOTagName : QString()};
+}

@@ -13,6 +13,9 @@ struct SpeechTargetLanguage
     QString languageISOTagName;
 
     static SpeechTargetLanguage current();
+    // The store's current target language with its codes from the languages table (empty codes
+    // for a language the table does not know): the app's provider.
+    static SpeechTargetLanguage ofCurrentTarget();
     // Null restores the default (the app's default target language).
     static void setProvider(std::function<SpeechTargetLanguage()> provider);
 };

@@ -63,11 +63,7 @@ protected:
         ExercisePage::SetUp();
         kit::SpeechAuthorization::reset();
         // The recognisers hear the current target language, as the app tells them.
-        SpeechTargetLanguage::setProvider([] {
-            const qint64 target = MultiLang::getTargetLanguage();
-            const std::optional<LanguageInfo> info = Util::getInfoForLanguage(target);
-            return SpeechTargetLanguage{qint32(target), info ? info->languageCode : QString(), info ? info->languageISOTagName : QString()};
-        });
+        SpeechTargetLanguage::setProvider(&SpeechTargetLanguage::ofCurrentTarget);
         Authorization::setAlertPresenter([this](const Authorization::Alert &alert) { alerts << alert; });
         setLesson(kCafeCategory, kCafeLesson);
         Util::setInternetConnectionActive(true);
