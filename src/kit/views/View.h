@@ -95,7 +95,8 @@ public:
     void bringSubviewToFront(View *view);
     void sendSubviewToBack(View *view);
     // The view leaves the tree and belongs to the caller again (delete it or add it elsewhere).
-    void removeFromSuperview();
+    // Subclasses that stop work on leaving override it and call this one.
+    virtual void removeFromSuperview();
     bool isDescendantOf(const View *view) const;
 
     // Lays out the subviews; called by the layout pass after setNeedsLayout.
