@@ -47,6 +47,9 @@ void ProgressSlider::initViews()
         label->setFont(font);
         label->setTextColor(colour);
         label->setTextAlignment(alignment);
+        // The labels are as wide as the thumb: a wide percentage shrinks rather than being cut.
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(0.5);
         addSubview(label);
         return label;
     };
