@@ -19,9 +19,13 @@
 #include "kit/views/View.h"
 #include "kit/views/Window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <functional>
 #include <QVariantMap>
 #include <memory>
 #include <QtGlobal>
@@ -84,6 +88,23 @@ inline bool openSampleCourse(const QString &folder, qint64 mother, qint64 target
     MultiLang::setMotherLanguage(mother);
     MultiLang::setTargetLanguage(target);
     return true;
+}
+
+// The main of a benchmark on the sample course: an offscreen application, the app opened on the
+// course in a temporary folder with the given languages (openSampleCourse), `setUp` with that
+// folder (false stops), then the benchmarks. Returns the exit status.
+inline int runSampleCourseBenchmarks(int argc, char **argv, qint64 mother, qint64 target,
+                                     const std::function<bool(const QString &folder)> &setUp = {})
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    if (!openSampleCourse(folder.path(), mother, target) || (setUp && !setUp(folder.path())))
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    ZivSQLiteHelper::closeDatabase();
+    return 0;
 }
 
 // For the exercise benchmarks: a copy of the built course's content database under `folder` with

@@ -9,8 +9,6 @@
 #include "kit/foundation/Clock.h"
 #include "kit/views/Window.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -34,20 +32,15 @@ BENCHMARK(HistoryChartReload)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    if (!openSampleCourse(folder.path(), 1, 2))
-        return 1;
-    UserManager::sharedManager().createProfileWithTargetLanguage(2, 1);
-    const QDate today = kit::Clock::shared().currentDateTime().date();
-    for (int n = 0; n < 7; ++n) {
-        ScoreLog row = ScoreLog::scoreLogWithLanguage(2);
-        row.setDate(QDateTime(today.addDays(-n), QTime(12, 0)));
-        row.setScore(10 * (n + 1));
-        row.saveObject();
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runSampleCourseBenchmarks(argc, argv, 1, 2, [](const QString &) {
+        UserManager::sharedManager().createProfileWithTargetLanguage(2, 1);
+        const QDate today = kit::Clock::shared().currentDateTime().date();
+        for (int n = 0; n < 7; ++n) {
+            ScoreLog row = ScoreLog::scoreLogWithLanguage(2);
+            row.setDate(QDateTime(today.addDays(-n), QTime(12, 0)));
+            row.setScore(10 * (n + 1));
+            row.saveObject();
+        }
+        return true;
+    });
 }

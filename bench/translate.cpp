@@ -12,8 +12,6 @@
 #include "kit/text/Font.h"
 #include "kit/text/Label.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -41,16 +39,11 @@ BENCHMARK(LayTwelveWordButtons)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    if (!openSampleCourse(folder.path(), 1, 4))
-        return 1;
-    UserManager::sharedManager().createProfileWithTargetLanguage(4, 1);
-    CoachMark verbs = CoachMark::getCoachMarkById(5); // the verb hint shows once; the layout is measured
-    verbs.setDone(true);
-    verbs.saveObject();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runSampleCourseBenchmarks(argc, argv, 1, 4, [](const QString &) {
+        UserManager::sharedManager().createProfileWithTargetLanguage(4, 1);
+        CoachMark verbs = CoachMark::getCoachMarkById(5); // the verb hint shows once; the layout is measured
+        verbs.setDone(true);
+        verbs.saveObject();
+        return true;
+    });
 }

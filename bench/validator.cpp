@@ -8,8 +8,6 @@
 #include "lesson/SolutionValidator.h"
 #include "store/MultiLang.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -41,12 +39,5 @@ BENCHMARK(CheckATwelveWordAnswer)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    if (!openSampleCourse(folder.path(), 1, 2))
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runSampleCourseBenchmarks(argc, argv, 1, 2);
 }

@@ -8,8 +8,6 @@
 #include "lesson/LessonViewController.h"
 #include "store/MultiLang.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -44,13 +42,5 @@ BENCHMARK(SpansOfASentenceCold)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    if (!openSampleCourse(folder.path(), 1, 14))
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    ZivSQLiteHelper::closeDatabase();
-    return 0;
+    return runSampleCourseBenchmarks(argc, argv, 1, 14);
 }
