@@ -355,6 +355,7 @@ class HistoryChartScreens : public HistoryChart, public ::testing::WithParamInte
 TEST_P(HistoryChartScreens, AfterItsAnimation)
 {
     const kit::Device::Class device = GetParam();
+    useAppResources();
     const QDate today(2026, 3, 2);
     const int scores[] = {20, 45, 0, 80, 60, 120, 95};
     for (int n = 0; n < 7; ++n)

@@ -339,6 +339,7 @@ TEST_P(Looks, RingsWithGainsAndTheSliderMidDrag)
 {
     const Device device = GetParam();
     kit::Device::setCurrent(device);
+    useAppResources();
     addWords(52);
     addPhrases(18, true);
     addSeconds(3 * 3600 + 600);

@@ -377,6 +377,7 @@ protected:
 
 TEST_P(BubbleScreens, StreakStripsAndDailyBubbles)
 {
+    useAppResources();
     kit::Window window(GetParam());
     auto *root = new kit::View(window.bounds());
     root->setBackgroundColor(QColor(30, 90, 160));

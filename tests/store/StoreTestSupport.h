@@ -8,11 +8,13 @@
 
 #include "store/MigrationManager.h"
 #include "store/MigrationRunner.h"
+#include "store/MultiLang.h"
 #include "store/Model.h"
 #include "store/StoreFixtures.h"
 #include "store/ZivSQLiteHelper.h"
 
 #include "kit/foundation/AppPaths.h"
+#include "kit/images/Image.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,8 +179,20 @@ protected:
     void TearDown() override
     {
         ZivSQLiteHelper::closeDatabase();
+        if (appResources_) {
+            MultiLang::reloadTexts();
+            kit::Image::clearCache();
+        }
         kit::AppPaths::setResourceDirectories(savedResources_);
         MigrationRunner::setAppVersion(QString());
+    }
+    // For screenshots: the app's own resources (interface texts, pictures) behind the fixture's.
+    void useAppResources()
+    {
+        kit::AppPaths::setResourceDirectories(QStringList{resources_} + savedResources_);
+        MultiLang::reloadTexts();
+        kit::Image::clearCache();
+        appResources_ = true;
     }
     void openBoth()
     {
@@ -201,6 +215,7 @@ protected:
 
     QString resources_;
     QStringList savedResources_;
+    bool appResources_ = false;
 };
 
 // Both databases open, the user database copied from the template and brought to the current

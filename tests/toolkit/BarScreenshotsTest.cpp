@@ -31,15 +31,8 @@ protected:
     void SetUp() override
     {
         servertest::ServerTest::SetUp();
-        kit::AppPaths::setResourceDirectories(QStringList{resources_} + savedResources_);
-        MultiLang::reloadTexts();
-        kit::Image::clearCache();
+        useAppResources();
         kit::Device::setCurrent(GetParam());
-    }
-    void TearDown() override
-    {
-        servertest::ServerTest::TearDown();
-        MultiLang::reloadTexts();
     }
 };
 
