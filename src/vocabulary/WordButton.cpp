@@ -166,12 +166,9 @@ void WordButton::animateTranslationWithCompletion(std::function<void()> completi
         setTransform(QTransform::fromScale(scale, scale));
         setAlpha(1);
         layer()->setZPosition(1);
-        if (!entranceRunning) {
-            QRectF middle(QPointF(), frame().size());
-            middle.moveCenter(cloud->bounds().center());
-            setFrame(middle);
-        }
-        setTitleColor(colorWithHexString(QString::fromLatin1(kFlippedTitleColour)));
+        if (!entranceRunning)
+            setCenter(cloud->bounds().center());
+        setTitleColor(IOUtilities::colorWithHexString(QString::fromLatin1(kFlippedTitleColour)));
     });
 
     QPointer<WordButton> self(this);

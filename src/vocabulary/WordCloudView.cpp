@@ -188,7 +188,7 @@ void WordCloudView::build()
     const int capacity = dot ? int(dot->maximumTextResourcesPerDot()) : 0;
     const int overflow = std::max(0, int(texts.size()) - capacity);
     const double fontSize = pad ? std::max(18, 24 - overflow / 3) : std::max(12, 18 - overflow / 3);
-    const QFont font = regularFontWithSize(fontSize);
+    const QFont font = KVXUtilities::regularFontWithSize(fontSize);
 
     if (!audioProgressView_ || !languageToggleButton_) {
         if (WordCloudChrome *chrome = brainMap_ ? brainMap_->wordCloudBackgroundView() : nullptr) {

@@ -99,7 +99,7 @@ private:
 
     WordCloudViewDelegate *delegate_ = nullptr;
     WordCloudBrainMap *brainMap_ = nullptr;
-    BrainMapDotButton *dot_ = nullptr;
+    QPointer<BrainMapDotButton> dot_;
     std::optional<QList<int>> learnedIds_;
     int categoryId_ = 0;
     bool wordAnimating_ = false;
