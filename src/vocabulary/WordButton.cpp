@@ -46,6 +46,9 @@ WordButton *WordButton::buttonInCloud(WordCloudView *cloud)
     title->setTextAlignment(kit::TextAlignment::Center);
     title->setAdjustsFontSizeToFitWidth(true);
     title->setMinimumScaleFactor(0.2);
+    // White and yellow titles stay readable over the light middle of the sphere.
+    title->setShadowColor(QColor(0, 0, 0, 120));
+    title->setShadowOffset(QSizeF(0, 1));
     button->setTitleColor(Qt::white);
     button->superViewController_ = new SuperViewController();
     button->controllerManager_ = &ControllerManager::sharedManager();

@@ -19,7 +19,8 @@ TEST_P(WordCloudScreens, TwelveWords)
     const Device device = GetParam();
     showWindow(device);
     const QSizeF screen = kit::Device::screenSize();
-    const double side = std::min(screen.width(), screen.height() * 0.6);
+    // A margin on both sides: words on the sphere's rim are centred on the cloud's edge.
+    const double side = std::min(screen.width() * 0.75, screen.height() * 0.5);
     auto *cloud = new WordCloudView(QRectF((screen.width() - side) / 2, (screen.height() - side) / 2, side, side));
     cloud->setCategoryId(9);
     cloud->setArea(WordCloudView::getAreaForSource(5));
