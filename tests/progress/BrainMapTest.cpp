@@ -17,11 +17,13 @@
 #include "server/ServerAddresses.h"
 #include "server/UserManager.h"
 #include "shell/ControllerManager.h"
+#include "store/ArchiveExtractor.h"
 #include "store/Util.h"
 #include "toolkit/text/StringIOUtilities.h"
 #include "vocabulary/WordCloudView.h"
 #include "vocabulary/WordCloudViewDelegate.h"
 
+#include "kit/BuildConfig.h"
 #include "kit/animation/AnimationEngine.h"
 #include "kit/images/ImageView.h"
 #include "kit/layers/Layer.h"
@@ -799,7 +801,7 @@ TEST_F(Zoom, ClosingWhileAWordAnimatesWaitsInStatisticsOnly)
 
 TEST_F(BrainMap, MapWithFramesAndDotsOfSeveralSizes)
 {
-    installFrames();
+    useAppResources();
     addWords(0, 0, 30);
     addWords(0, 4, 3);
     addWords(1, 2, 12);
@@ -807,12 +809,23 @@ TEST_F(BrainMap, MapWithFramesAndDotsOfSeveralSizes)
     addWords(3, 5, 8);
     for (Device device : {Device::Phone, Device::Phone4, Device::Pad}) {
         window_.reset();
+        // The course build's own frames for the device, as a finished download leaves them.
+        const QString folder = BrainMapView::brainMapGIFFolderPath();
+        QDir(folder).removeRecursively();
+        const QString archive = QStringLiteral(ZENTRA_SERVER_FILES "/resources-ios/v1/assets/%1")
+                                    .arg(device == Device::Pad ? QStringLiteral("brain_map_ipad_1.zip") : QStringLiteral("brain_map_1.zip"));
+        ASSERT_TRUE(ArchiveExtractor::extractArchive(archive, folder).succeeded()) << qPrintable(archive);
         BrainMapView *brain = map(device);
         root()->setBackgroundColor(QColor(30, 40, 70));
-        if (brain->brainMapGIFImageView()) {
-            ASSERT_TRUE(showsFrame(brain, 1));
+        if (device != Device::Phone4) {
+            // Half-way through the brain's animation.
+            ASSERT_TRUE(settle([&] { return brain->brainMapGIFImageView() && !brain->brainMapGIFImageView()->image().isNull(); }));
+            for (int n = 0; n < 24; ++n) {
+                const qint64 shown = brain->brainMapGIFImageView()->image().pixels().cacheKey();
+                clock_.advance(BrainMapView::kFrameInterval);
+                ASSERT_TRUE(settle([&] { return brain->brainMapGIFImageView()->image().pixels().cacheKey() != shown; }));
+            }
         }
-        clock_.advance(0.5);
         window_->renderImage().save(screenshotPath(QStringLiteral("brain_map_%1").arg(kit::Device::name(device))));
         brain->resetView();
     }
