@@ -137,6 +137,18 @@ protected:
                  {language, area, dot, nextWord++}}));
     }
 
+    // The first `count` words of the course, placed in one dot.
+    static void addCourseWords(int area, int dot, int count)
+    {
+        const SQLRows words = ZivSQLiteHelper::readFromDBForUser(
+            false, SQLStatement{QStringLiteral("SELECT id FROM word_sentence_de ORDER BY id LIMIT ?"), {count}});
+        ASSERT_EQ(words.size(), count);
+        for (const SQLRow &word : words)
+            ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
+                {QStringLiteral("INSERT INTO brain_map_dot (target_language_id, area_index, dot_index, word_id, category_id) VALUES (?, ?, ?, ?, 1)"),
+                 {kGerman, area, dot, word.value(QStringLiteral("id"))}}));
+    }
+
     kit::View *root(Device device = Device::Phone)
     {
         if (!window_) {
@@ -718,7 +730,8 @@ protected:
 
 TEST_F(Zoom, DivesIntoTheDotWithTheChromeAndComesBackOut)
 {
-    addWords(0, 0, 12);
+    useAppResources();
+    addCourseWords(0, 0, 12);
     BrainMapView *brain = host(false);
     BrainMapDotButton *dot = brain->getFirstDotButton();
     brain->zoomWordCloudInFromDotButton(dot);
@@ -738,11 +751,7 @@ TEST_F(Zoom, DivesIntoTheDotWithTheChromeAndComesBackOut)
     EXPECT_DOUBLE_EQ(brain->alpha(), 0);
     EXPECT_DOUBLE_EQ(header_->alpha(), 0);
     EXPECT_DOUBLE_EQ(content_->layer()->transform().m11(), 40);
-    // The host sits at alpha 0 under a forty-fold scale: hidden it draws the same, without the
-    // offscreen renderer building a buffer forty times the screen.
-    content_->setHidden(true);
     window_->renderImage().save(screenshotPath(QStringLiteral("brain_zoomed_statistics_phone")));
-    content_->setHidden(false);
 
     brain->zoomWordCloudOut();
     EXPECT_FALSE(brain->isWordCloudZoomedIn());
@@ -770,9 +779,7 @@ TEST_F(Zoom, ResultScreenOpensWithTheContinueButtonInFrontOfTheCloud)
     ASSERT_TRUE(chrome->buttonContinue());
     EXPECT_EQ(root()->subviews().back(), chrome->buttonContinue());
     clock_.advance(BrainMapView::kZoomDuration);
-    content_->setHidden(true);
     window_->renderImage().save(screenshotPath(QStringLiteral("brain_zoomed_result_pad")));
-    content_->setHidden(false);
 
     // Continue leaves, whatever the words are doing.
     chrome->buttonContinue()->sendActionsForControlEvents(kit::Control::TouchUpInside);

@@ -23,31 +23,51 @@ void LayerEffect::refresh()
     updateBoundingRect();
 }
 
+QRect LayerEffect::visibleDeviceRect(const QPainter &painter) const
+{
+    const QTransform toDevice = painter.worldTransform();
+    QRect rect = toDevice.mapRect(boundingRectFor(sourceBoundingRect(Qt::LogicalCoordinates))).toAlignedRect();
+    if (const QPaintDevice *device = painter.device())
+        rect &= QRect(0, 0, device->width(), device->height());
+    if (painter.hasClipping())
+        rect &= toDevice.mapRect(painter.clipBoundingRect()).toAlignedRect();
+    return rect;
+}
+
 void LayerEffect::draw(QPainter *painter)
 {
     const QTransform toDevice = painter->worldTransform();
+    // The group is drawn only where it can show: a layer scaled far beyond the screen (a zoom into
+    // one point) would otherwise need a picture many times the screen's size.
+    const QRect visible = visibleDeviceRect(*painter);
+    if (visible.isEmpty())
+        return;
     // Nothing below this layer changed and it is drawn the same way: the composed picture stands.
-    if (composed_.isNull() || layer_.drawGeneration_ != generation_ || toDevice != sourceTransform_) {
-        QPoint offset;
-        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
-        if (source.isNull())
-            return;
+    if (composed_.isNull() || layer_.drawGeneration_ != generation_ || toDevice != sourceTransform_ || visible != offsetRect_) {
+        QImage source(visible.size(), QImage::Format_ARGB32_Premultiplied);
+        source.fill(Qt::transparent);
+        {
+            QPainter sourcePainter(&source);
+            sourcePainter.setRenderHints(painter->renderHints());
+            sourcePainter.setWorldTransform(toDevice * QTransform::fromTranslate(-visible.x(), -visible.y()));
+            drawSource(&sourcePainter);
+        }
         composed_ = QImage(source.size(), QImage::Format_ARGB32_Premultiplied);
         composed_.fill(Qt::transparent);
         QPainter composer(&composed_);
         LayerState opaque = layer_.presentation();
         opaque.opacity = 1; // opacity is applied when the composed picture is drawn
-        LayerPainter::composite(composer, source.toImage(), QPoint(), layer_, opaque,
-                                toDevice * QTransform::fromTranslate(-offset.x(), -offset.y()));
+        LayerPainter::composite(composer, source, QPoint(), layer_, opaque,
+                                toDevice * QTransform::fromTranslate(-visible.x(), -visible.y()));
         composer.end();
         generation_ = layer_.drawGeneration_;
         sourceTransform_ = toDevice;
-        offset_ = offset;
+        offsetRect_ = visible;
     }
     painter->save();
     painter->setWorldTransform(QTransform());
     painter->setOpacity(painter->opacity() * layer_.presentation().opacity);
-    painter->drawImage(offset_, composed_);
+    painter->drawImage(offsetRect_.topLeft(), composed_);
     painter->restore();
 }
 

@@ -21,10 +21,13 @@ protected:
     void draw(QPainter *painter) override;
 
 private:
+    // Where the layer's group meets the painter's device and clip, in device pixels.
+    QRect visibleDeviceRect(const QPainter &painter) const;
+
     Layer &layer_;
     quint64 generation_ = 0;
     QTransform sourceTransform_;
-    QPoint offset_;
+    QRect offsetRect_;
     QImage composed_;
 };
 
