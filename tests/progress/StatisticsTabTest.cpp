@@ -65,6 +65,9 @@ protected:
         savedDevice_ = kit::Device::current();
         kit::Device::setCurrent(Device::Phone);
         Util::setTutorialCompleted(true);
+        // The hints' overlay takes the touches; the tests of a hint bring it back.
+        setDone(Screen::kBrainDotCoachMark);
+        setDone(Screen::kBrainSliderCoachMark);
     }
     void TearDown() override
     {
@@ -90,10 +93,10 @@ protected:
             finishLesson(lesson, language);
         ASSERT_TRUE(Util::addLearnedTextResourcesForTargetLanguage(language));
     }
-    static void setDone(int coachMark)
+    static void setDone(int coachMark, bool done = true)
     {
         CoachMark mark = CoachMark::getCoachMarkById(coachMark);
-        mark.setDone(true);
+        mark.setDone(done);
         ASSERT_TRUE(mark.saveObject());
     }
     static void setProfile(int score, int streak, int record)
@@ -135,21 +138,27 @@ protected:
     }
     // Ends the section fades.
     void settle() { clock_.advance(2 * Screen::kSectionFadeDuration + 0.01); }
-    // A real drag of the content that ends still (no deceleration), so the end-of-drag event runs.
+    // Real drags of the content (at most 250 points each) that end still, so the end-of-drag event
+    // runs; a drag that still decelerates is followed to its end.
     void scrollBy(double dy)
     {
         kit::testing::Driver driver(*window_);
         kit::ScrollView *scroll = screen_->scrollViewContent();
-        const QPointF from = scroll->convertPoint(QPointF(scroll->bounds().width() / 2, scroll->bounds().height() * 0.8 + scroll->contentOffset().y()), nullptr);
-        driver.touchDown(from);
-        const int steps = 20;
-        for (int i = 1; i <= steps; ++i) {
-            driver.touchMove(from - QPointF(0, dy * i / steps));
-            clock_.advance(0.02);
+        while (std::abs(dy) > 0.5) {
+            const double step = std::clamp(dy, -250.0, 250.0);
+            const double y = step > 0 ? scroll->bounds().height() * 0.85 : scroll->bounds().height() * 0.1;
+            const QPointF from = scroll->convertPoint(QPointF(scroll->bounds().width() / 2, y + scroll->contentOffset().y()), nullptr);
+            driver.touchDown(from);
+            for (int i = 1; i <= 20; ++i) {
+                driver.touchMove(from - QPointF(0, step * i / 20));
+                clock_.advance(0.02);
+            }
+            clock_.advance(0.3); // the finger rests: no velocity left when it lifts
+            driver.touchUp(from - QPointF(0, step));
+            for (int frames = 0; scroll->isDecelerating() && frames < 600; ++frames)
+                clock_.advance(1.0 / 60);
+            dy -= step;
         }
-        clock_.advance(0.3); // the finger rests: no velocity left when it lifts
-        driver.touchUp(from - QPointF(0, dy));
-        clock_.advance(3);
     }
     // Scrolls so that the section's container ends at the bottom of the scroll view.
     void scrollSectionIntoView(int section)
@@ -229,8 +238,7 @@ TEST_P(DotHint, ShowsOnlyWhenEveryConditionHolds)
         learnLessons(kGerman, {11, 12, 13});
     if (row.computing)
         finishLesson(21, kGerman);
-    if (row.done)
-        setDone(Screen::kBrainDotCoachMark);
+    setDone(Screen::kBrainDotCoachMark, row.done);
     open(Device::Phone, [&] {
         if (row.scrolledDown)
             screen_->scrollViewContent()->setContentOffset(QPointF(0, 120));
@@ -259,6 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, DotHint, ::testing::Values(
 TEST_F(StatisticsTab, TappingTheDotHintOpensTheDotAndIsRemembered)
 {
     learnLessons(kGerman, {11, 12, 13});
+    setDone(Screen::kBrainDotCoachMark, false);
     open();
     BrainMapDotButton *dot = screen_->wordsBrainMapView()->getFirstDotButton();
     ASSERT_TRUE(screen_->coachMarkView()->startedShow());
@@ -286,7 +295,7 @@ class SliderHint : public StatisticsTab, public ::testing::WithParamInterface<Sl
 TEST_P(SliderHint, ReleasedBeforeTheEndStaysAndSendsTouchUpOutsideOnlyForALargeMove)
 {
     learnLessons(kGerman, {11, 12});
-    setDone(Screen::kBrainDotCoachMark);
+    setDone(Screen::kBrainSliderCoachMark, false);
     open();
     settle();
     ASSERT_FALSE(screen_->coachMarkView()->startedShow()) << "the section is not yet entirely visible";
@@ -356,7 +365,11 @@ TEST_F(StatisticsTab, OneLanguageHasNoRowsAndMoreHaveOneEachTintedAtOddIndices)
         EXPECT_EQ(rings->language(), QStringList({"2", "4", "5"})[i].toInt());
         EXPECT_DOUBLE_EQ(row->frame().y(), i * (rowHeight + 2 * margin)) << i;
         EXPECT_DOUBLE_EQ(rings->frame().y(), margin);
-        EXPECT_EQ(row->backgroundColor().alpha() > 0, i % 2 == 1) << i;
+        const QColor tint = row->backgroundColor();
+        EXPECT_EQ(tint.isValid() && tint.alpha() > 0, i % 2 == 1) << i;
+        if (i % 2 == 1) {
+            EXPECT_EQ(tint, QColor(255, 255, 255, 26)) << "white at alpha 0.1";
+        }
     }
     EXPECT_DOUBLE_EQ(screen_->viewContent()->frame().height(), container->frame().bottom());
     EXPECT_DOUBLE_EQ(screen_->scrollViewContent()->contentSize().height(), container->frame().bottom());
@@ -513,9 +526,9 @@ TEST_F(StatisticsTab, LeavingTheTabRemovesTheBubblesAndTheChartAndKeepsTheResetM
 
 // ---- Screenshots -----------------------------------------------------------------------------------
 
-class Looks : public StatisticsTab, public ::testing::WithParamInterface<Device> {};
+class StatisticsLooks : public StatisticsTab, public ::testing::WithParamInterface<Device> {};
 
-TEST_P(Looks, TheTabAtTheTopAndScrolledWithRealFigures)
+TEST_P(StatisticsLooks, TheTabAtTheTopAndScrolledWithRealFigures)
 {
     const Device device = GetParam();
     learnLessons(kGerman, {11, 12, 13, 21});
@@ -529,8 +542,6 @@ TEST_P(Looks, TheTabAtTheTopAndScrolledWithRealFigures)
         row.setScore(scores[n]);
         ASSERT_TRUE(row.saveObject());
     }
-    setDone(Screen::kBrainDotCoachMark);
-    setDone(Screen::kBrainSliderCoachMark);
     open(device);
     clock_.advance(3.5);
     const QString name = kit::Device::name(device);
@@ -547,7 +558,7 @@ TEST_P(Looks, TheTabAtTheTopAndScrolledWithRealFigures)
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("statistics-bottom-") + name)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, Looks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
+INSTANTIATE_TEST_SUITE_P(Devices, StatisticsLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
                          [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
 
 } // namespace

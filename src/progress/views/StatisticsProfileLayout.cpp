@@ -18,6 +18,8 @@
 #include "kit/text/Font.h"
 #include "kit/text/Label.h"
 
+#include <algorithm>
+
 namespace {
 
 // The measures of one layout variant, in points.
@@ -26,7 +28,6 @@ struct Metrics
     double header;
     double side;            // left and right inset of the profile block
     double picture;         // the profile picture's side
-    double profileHeight;
     double countersHeight;
     double counterIcon;
     double brainHost;       // the brain map's host
@@ -44,10 +45,10 @@ struct Metrics
 Metrics metricsFor(const QString &layout)
 {
     if (layout.endsWith(QLatin1String("_ipad")))
-        return {55, 48, 110, 270, 100, 40, 440, 40, 52, 170, 110, 320, 28, 17, 26, 20};
+        return {55, 48, 110, 100, 40, 440, 40, 52, 170, 110, 320, 28, 17, 26, 20};
     if (IOUtilitiesGlobals::isPhone4())
-        return {44, 14, 64, 178, 74, 26, 200, 30, 34, 96, 76, 190, 18, 12, 18, 14};
-    return {44, 16, 76, 200, 82, 30, 240, 30, 38, 100, 80, 210, 20, 13, 20, 15};
+        return {44, 14, 64, 74, 26, 200, 30, 34, 96, 76, 190, 18, 12, 18, 14};
+    return {44, 16, 76, 82, 30, 240, 30, 38, 100, 80, 210, 20, 13, 20, 15};
 }
 
 const QColor kBackground(24, 44, 66);
@@ -123,7 +124,6 @@ void StatisticsProfileViewController::loadLayout()
         sectionViews_ << section;
     }
     loadProfileBlock(sectionViews_[ProfileSection], width);
-    sectionViews_[ProfileSection]->setFrame(QRectF(0, 0, width, m.profileHeight));
     loadBrainMapSection(sectionViews_[BrainMapSection], width);
 
     loadTitledSection(sectionViews_[StreakSection], width, labelLearningStreakBubblesTitle_, viewLearningStreakBubbles_, m.streakHost);
@@ -165,7 +165,7 @@ void StatisticsProfileViewController::loadProfileBlock(kit::View *section, doubl
     labelsFontLight_ << labelDifficultyLevel_;
 
     const double buttonHeight = m.nameFont * 1.6;
-    const double buttonY = m.side + m.picture - buttonHeight;
+    const double buttonY = labelDifficultyLevel_->frame().bottom() + m.side / 3;
     buttonConnect_ = new kit::Button(QRectF(x, buttonY, textWidth * 0.62, buttonHeight));
     buttonConnect_->setTitleColor(Qt::white);
     buttonConnect_->setTitleColor(QColor(255, 255, 255, 120), kit::Control::Highlighted);
@@ -180,10 +180,11 @@ void StatisticsProfileViewController::loadProfileBlock(kit::View *section, doubl
     createAccountButton_->setHidden(true);
     section->addSubview(createAccountButton_);
 
-    const double countersY = m.side * 2 + m.picture;
+    const double countersY = std::max(m.side * 2 + m.picture, buttonY + buttonHeight + m.side);
     viewUserSectionBottomPart_ = new kit::View(QRectF(0, countersY, width, m.countersHeight));
     section->addSubview(viewUserSectionBottomPart_);
     makeSeparator(viewUserSectionBottomPart_, width);
+    section->setFrame(QRectF(0, 0, width, viewUserSectionBottomPart_->frame().bottom()));
     const double column = width / 3;
     const struct
     {
