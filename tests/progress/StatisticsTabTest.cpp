@@ -71,6 +71,7 @@ protected:
     }
     void TearDown() override
     {
+        DailyLessonBubblesView::setLatestCompletedLessonsProvider(nullptr);
         Util::setInternetConnectionActive(false);
         if (screen_)
             waitForCatchUp();
@@ -542,6 +543,13 @@ TEST_P(StatisticsLooks, TheTabAtTheTopAndScrolledWithRealFigures)
         row.setScore(scores[n]);
         ASSERT_TRUE(row.saveObject());
     }
+    DailyLessonBubblesView::setLatestCompletedLessonsProvider([today] {
+        QMap<QDateTime, bool> week;
+        const bool done[] = {true, false, true, true, false, true, true};
+        for (int n = 0; n < 7; ++n)
+            week.insert(QDateTime(today.addDays(n - 6), QTime(12, 0)), done[n]);
+        return week;
+    });
     open(device);
     clock_.advance(3.5);
     const QString name = kit::Device::name(device);

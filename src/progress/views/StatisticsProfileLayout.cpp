@@ -45,10 +45,10 @@ struct Metrics
 Metrics metricsFor(const QString &layout)
 {
     if (layout.endsWith(QLatin1String("_ipad")))
-        return {55, 48, 110, 100, 40, 440, 40, 52, 170, 110, 320, 28, 17, 26, 20};
+        return {55, 48, 110, 100, 40, 440, 40, 52, 170, 150, 320, 28, 17, 26, 20};
     if (IOUtilitiesGlobals::isPhone4())
-        return {44, 14, 64, 74, 26, 200, 30, 34, 96, 76, 190, 18, 12, 18, 14};
-    return {44, 16, 76, 82, 30, 240, 30, 38, 100, 80, 210, 20, 13, 20, 15};
+        return {44, 14, 64, 74, 26, 200, 30, 34, 96, 80, 190, 18, 12, 18, 14};
+    return {44, 16, 76, 82, 30, 240, 30, 38, 100, 84, 210, 20, 13, 20, 15};
 }
 
 const QColor kBackground(24, 44, 66);
