@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -240,6 +241,10 @@ TEST_P(DotHint, ShowsOnlyWhenEveryConditionHolds)
     if (row.computing)
         finishLesson(21, kGerman);
     setDone(Screen::kBrainDotCoachMark, row.done);
+    // Holding the user connection keeps the catch-up from ending before the checks.
+    std::optional<ZivSQLiteHelper::Transaction> holding;
+    if (row.computing)
+        holding.emplace();
     open(Device::Phone, [&] {
         if (row.scrolledDown)
             screen_->scrollViewContent()->setContentOffset(QPointF(0, 120));
@@ -254,6 +259,9 @@ TEST_P(DotHint, ShowsOnlyWhenEveryConditionHolds)
         EXPECT_EQ(overlay->coachMarkType(), CoachMarkView::Tap);
         EXPECT_EQ(overlay->targetView(), dot);
         EXPECT_DOUBLE_EQ(overlay->targetCornerRadius(), dot->frame().width() / 2);
+    }
+    if (holding) {
+        ASSERT_TRUE(holding->commit());
     }
 }
 
