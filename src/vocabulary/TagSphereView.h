@@ -1,0 +1,76 @@
+#pragma once
+
+#include "kit/views/View.h"
+
+#include <QList>
+#include <memory>
+
+namespace kit {
+class DisplayLink;
+class GestureRecognizer;
+class PanGestureRecognizer;
+class Timer;
+}
+
+// A view that places its tags (subviews) on a sphere and turns it: slowly by itself every frame
+// about its rotation axis, with the finger while a pan moves, and with an easing inertia after the
+// finger lifts. Points have x, y and z from -1 to 1; z = 1 faces the viewer.
+class TagSphereView : public kit::View
+{
+    Q_OBJECT
+public:
+    struct Point
+    {
+        double x = 0;
+        double y = 0;
+        double z = 0;
+    };
+
+    // The turn of every tag per frame of the auto-rotation, in radians.
+    static constexpr double kAutoRotationAngle = 0.002;
+
+    explicit TagSphereView(const QRectF &frame = QRectF());
+    ~TagSphereView() override;
+
+    // The tags are subviews already; they are spread evenly over the sphere, appear with a short
+    // animation, and the auto-rotation starts.
+    void setCloudTags(const QList<kit::View *> &tags);
+    const QList<kit::View *> &tags() const { return tags_; }
+    Point pointAtIndex(int index) const;
+
+    Point rotationAxis() const { return axis_; }
+    void setRotationAxis(const Point &axis) { axis_ = axis; }
+
+    // Every start of the turning by itself goes through timerStart.
+    virtual void timerStart();
+    void timerStop();
+    bool isAutoRotating() const;
+    bool isInertiaRunning() const;
+    void stopInertia();
+
+    // Turns the point of the tag at the index about the axis by the angle, then lays it out again.
+    void rotateTagAtIndex(int index, const Point &axis, double angle);
+    // Places the tag at the index for its point.
+    virtual void setTagOfPoint(int index, const Point &point);
+
+    // The pan recogniser's handler (the view installs the recogniser itself).
+    virtual void handlePanGesture(kit::PanGestureRecognizer &pan);
+    kit::PanGestureRecognizer *panGestureRecognizer() const { return pan_; }
+
+protected:
+    // Turns every tag once about the rotation axis.
+    void turnAllTags(const Point &axis, double angle);
+
+private:
+    void startInertia(double velocity);
+
+    QList<kit::View *> tags_;
+    QList<Point> points_;
+    Point axis_{0, 1, 0};
+    kit::PanGestureRecognizer *pan_ = nullptr;
+    QPointF lastTranslation_;
+    QPointF lastVelocity_;
+    std::shared_ptr<kit::DisplayLink> autoLink_;
+    std::shared_ptr<kit::Timer> inertiaTimer_;
+    double inertiaSpeed_ = 0;
+};
