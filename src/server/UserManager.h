@@ -283,6 +283,18 @@ public:
     // Reports a failed download ("data/resource-error"), without callbacks.
     void sendResourceError(const ResourceError *error);
 
+    // ---- Log-in with a saved credential and log-out (UserManagerAccount.cpp) --------------------
+    // Offline: the no-connection alert and neither block. Otherwise the system's saved web
+    // credentials would be offered; this platform keeps none, so no credential is ever chosen and
+    // the error block gets "DIALOGUE_MESSAGE_ERROR" (the caller opens the account screen).
+    void logInWithSharedWebCredentialsFromViewController(kit::ViewController *controller, CompletionBlock success,
+                                                         ErrorMessageBlock error);
+    // The account's log-out from `controller` (its view under the activity indicator): progress
+    // not yet on the server is synced first (offline: the no-connection alert and nothing else),
+    // then "APP_QUIT" asks; "MESSAGE_OK" logs out (`logOut`) and runs `success`, "MESSAGE_CANCEL"
+    // changes nothing. Blocks on the main queue.
+    void logOutFromDoviriFromViewController(kit::ViewController *controller, CompletionBlock success);
+
     // ---- Requests to the server (UserManagerRequests.cpp) -------------------------------------
     // Every exchange with the server goes through these two. Main thread only: replies arrive,
     // and the config's blocks run, on the main thread.
@@ -328,6 +340,9 @@ public:
     // ---- end of the requests ------------------------------------------------------------------
 
 private:
+    // After one forced sync the log-out asks at once; progress the sync could not send ends it
+    // with the error alert instead of syncing again without end.
+    void logOutFromViewController(QPointer<kit::ViewController> controller, CompletionBlock success, bool synced);
     UserManager();
     ~UserManager() override;
     // The set-up of the one instance, in its order.

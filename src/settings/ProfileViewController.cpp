@@ -1,0 +1,3 @@
+#include "settings/ProfileViewController.h"
+
+ProfileViewController::ProfileViewController() : PlaceholderViewController(QStringLiteral("SETTING_PROFILE")) {}

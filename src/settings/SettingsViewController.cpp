@@ -1,0 +1,3 @@
+#include "settings/SettingsViewController.h"
+
+SettingsViewController::SettingsViewController() : PlaceholderViewController(QStringLiteral("SETTING_LABEL")) {}
