@@ -97,8 +97,19 @@ void BrainMapDotButton::load()
             self->setDotSize(size);
             self->loadView();
             self->setHidden(false);
+            self->loaded_ = true;
+            for (const auto &handler : std::exchange(self->loadedHandlers_, {}))
+                handler();
         });
     });
+}
+
+void BrainMapDotButton::whenLoaded(std::function<void()> handler)
+{
+    if (loaded_)
+        handler();
+    else
+        loadedHandlers_.push_back(std::move(handler));
 }
 
 void BrainMapDotButton::loadView()

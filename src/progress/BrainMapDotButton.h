@@ -4,6 +4,8 @@
 
 #include <QPointF>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 namespace kit {
 class Image;
@@ -42,6 +44,11 @@ public:
     // Counts the dot's words off the main thread, then shows it with the glow of that count and
     // starts the pulse.
     void load();
+    // Whether load has sized the dot from its words (until then initialSize is the size it was
+    // made with).
+    bool isLoaded() const { return loaded_; }
+    // Runs `handler` once the dot is loaded: now when it is, else right after load (main thread).
+    void whenLoaded(std::function<void()> handler);
     // Starts the pulse.
     void loadView();
     // The glow becomes size x size around the centre; touches follow the recorded size.
@@ -79,4 +86,6 @@ private:
     float maximumTextResourcesPerDot_ = 0;
     float maximumDotsPerArea_ = 0;
     kit::ImageView *glowImageView_ = nullptr;
+    bool loaded_ = false;
+    std::vector<std::function<void()>> loadedHandlers_;
 };

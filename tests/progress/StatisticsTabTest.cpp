@@ -247,6 +247,7 @@ TEST_P(DotHint, ShowsOnlyWhenEveryConditionHolds)
     });
     ASSERT_EQ(screen_->scrollViewContent()->contentOffset().y() > 0, row.scrolledDown);
     BrainMapDotButton *dot = screen_->wordsBrainMapView()->getFirstDotButton();
+    ASSERT_TRUE(settleOn(clock_, [&] { return dot->isLoaded(); }));
     ASSERT_EQ(dot && dot->initialSize() > 0, row.words) << "the fixture's first dot";
     CoachMarkView *overlay = screen_->coachMarkView();
     EXPECT_EQ(overlay->startedShow(), row.shown);
@@ -323,10 +324,13 @@ TEST_P(SliderHint, ReleasedBeforeTheEndStaysAndSendsTouchUpOutsideOnlyForALargeM
         driver.touchMove(start + (end - start) * i / 10.0);
         clock_.advance(0.02);
     }
-    driver.touchUp(end);
-    clock_.advance(0.5);
-
     EXPECT_NEAR(slider->value(), recorded + GetParam().move, 0.03);
+    driver.touchUp(end);
+    clock_.advance(ProgressSlider::kMoveDuration + 0.1);
+
+    // A large move is sent as a release outside, so the map takes the slider back to the learner's
+    // progress; a small one leaves it where the finger let go.
+    EXPECT_NEAR(slider->value(), GetParam().touchUpOutside ? recorded : recorded + GetParam().move, 0.03);
     EXPECT_EQ(outside, GetParam().touchUpOutside);
     EXPECT_EQ(inside, 0);
     EXPECT_TRUE(overlay->isVisible()) << "the hint stays to be slid again";
@@ -396,7 +400,7 @@ TEST_F(StatisticsTab, TwoQuickRefreshesRunOneCatchUpAndAddNoRowTwice)
     EXPECT_EQ(countOf(QStringLiteral("SELECT word_id FROM learned_phrase GROUP BY target_language_id, word_id HAVING COUNT(*) > 1")), 0);
 }
 
-TEST_F(StatisticsTab, DISABLED_ACatchUpEndingAfterALanguageSwitchReloadsOnlyTheRows)
+TEST_F(StatisticsTab, ACatchUpEndingAfterALanguageSwitchReloadsOnlyTheRows)
 {
     learnLessons(kSpanish, {11});
     finishLesson(11, kGerman);

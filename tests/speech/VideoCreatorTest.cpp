@@ -1,3 +1,4 @@
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/AppPaths.h"
 #include "kit/testing/VirtualClock.h"
 #include "speech/AudioOverlap.h"
@@ -42,7 +43,7 @@ public:
     {
         QDeadlineTimer deadline(60000); // a safety net for a broken test, not a timing of the app
         while (!outcome_ && !deadline.hasExpired()) {
-            QThreadPool::globalInstance()->waitForDone(20);
+            kit::DispatchQueue::waitForBackgroundWork(20);
             clock_.runDue();
         }
         return outcome_;
@@ -215,7 +216,7 @@ TEST(VideoCreator, ACreatorGoneBeforeTheEndIsNeverCalledBack)
     creator.reset();
 
     // The work winds down on the pool by itself; what it hands the main queue is dropped there.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    ASSERT_TRUE(kit::DispatchQueue::waitForBackgroundWork(60000));
     clock.runDue();
     EXPECT_EQ(waiter.calls(), 0);
     EXPECT_EQ(silentVideosLeft(), QStringList());

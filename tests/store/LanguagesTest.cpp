@@ -182,13 +182,13 @@ TEST_F(LanguagesTest, FreshInstallTakesTheDesktopLanguageAndStoresIt)
         std::atomic<int> refreshes{0};
         MultiLang::setMotherLanguageChangedHandler([&refreshes] { ++refreshes; });
         EXPECT_EQ(MultiLang::getMotherLanguage(), expected) << locale;
-        QThreadPool::globalInstance()->waitForDone();
+        kit::DispatchQueue::waitForBackgroundWork();
         EXPECT_EQ(refreshes.load(), 1) << locale;
         kit::UserDefaults::resetStandard();
         EXPECT_EQ(kit::UserDefaults::standard().integerForKey(QStringLiteral("MotherLang_Key")), expected) << locale;
         // The cached id answers from now on; the same id again writes and refreshes nothing.
         MultiLang::setMotherLanguage(expected);
-        QThreadPool::globalInstance()->waitForDone();
+        kit::DispatchQueue::waitForBackgroundWork();
         EXPECT_EQ(refreshes.load(), 1) << locale;
         MultiLang::setMotherLanguageChangedHandler(nullptr);
     }

@@ -51,7 +51,7 @@ protected:
     {
         MultiLang::setMotherLanguageChangedHandler(nullptr);
         // A rebuild still running reads the databases the fixture closes.
-        QThreadPool::globalInstance()->waitForDone();
+        kit::DispatchQueue::waitForBackgroundWork();
         MultiLang::resetForNewRun();
         MigratedStoreTest::TearDown();
     }
@@ -286,7 +286,7 @@ TEST_F(ShortcutsAndSearch, AMotherLanguageChangeRebuildsTheIndexInTheNewLanguage
 
     MultiLang::setMotherLanguage(kSpanish);
     ASSERT_TRUE(waitFor([&] { return indexCalls() == 1; }));
-    QThreadPool::globalInstance()->waitForDone();
+    kit::DispatchQueue::waitForBackgroundWork();
     EXPECT_EQ(titleOfCategory2(), "Comida");
     EXPECT_THAT(indexFile().value("application").toMap().value("attributes").toMap().value("keywords").toStringList(),
                 ::testing::Contains(QStringLiteral("Coreano")));
@@ -297,13 +297,13 @@ TEST_F(ShortcutsAndSearch, AMotherLanguageChangeRebuildsTheIndexInTheNewLanguage
     for (qint64 language : changes)
         MultiLang::setMotherLanguage(language);
     ASSERT_TRUE(waitFor([&] { return indexCalls() == 1 + changes.size(); }));
-    QThreadPool::globalInstance()->waitForDone();
+    kit::DispatchQueue::waitForBackgroundWork();
     EXPECT_EQ(titleOfCategory2(), "Food");
     EXPECT_EQ(indexFile().size(), 16) << "the same identifiers are replaced, none added";
 
     // Setting the same language again rebuilds nothing.
     MultiLang::setMotherLanguage(kEnglish);
-    QThreadPool::globalInstance()->waitForDone();
+    kit::DispatchQueue::waitForBackgroundWork();
     EXPECT_EQ(indexCalls(), 1 + changes.size());
 }
 

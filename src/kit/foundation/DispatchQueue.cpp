@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -21,6 +22,17 @@ struct DispatchQueue::State
 
 
 namespace {
+QThreadPool *workPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setObjectName(QStringLiteral("kit.dispatch"));
+        p->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
+        return p;
+    }();
+    return pool;
+}
+
 std::shared_ptr<DispatchQueue::State> makeState(DispatchQueue::Kind kind, const QString &label)
 {
     auto state = std::make_shared<DispatchQueue::State>();
@@ -55,6 +67,8 @@ DispatchQueue DispatchQueue::serial(const QString &label)
 DispatchQueue::Kind DispatchQueue::kind() const { return state_->kind; }
 QString DispatchQueue::label() const { return state_->label; }
 
+bool DispatchQueue::waitForBackgroundWork(int milliseconds) { return workPool()->waitForDone(milliseconds); }
+
 bool DispatchQueue::isMainThread()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -67,7 +81,7 @@ void DispatchQueue::async(Work work, const QObject *owner) const
         Clock::shared().schedule(0, std::move(work), owner);
         return;
     case Kind::Background:
-        QThreadPool::globalInstance()->start(std::move(work));
+        workPool()->start(std::move(work));
         return;
     case Kind::Serial: {
         std::unique_lock lock(state_->mutex);
@@ -77,7 +91,7 @@ void DispatchQueue::async(Work work, const QObject *owner) const
         state_->draining = true;
         lock.unlock();
         // The drain task holds the queue's state, so a queue dropped by its maker still finishes.
-        QThreadPool::globalInstance()->start([state = state_] {
+        workPool()->start([state = state_] {
             for (;;) {
                 Work next;
                 {

@@ -9,8 +9,10 @@
 
 namespace kit {
 
-// A queue of work: the main queue (the main thread, on the kit clock), the background queue (the
-// global thread pool, concurrent) or a serial queue (one item at a time, in order, on the pool).
+// A queue of work: the main queue (the main thread, on the kit clock), the background queue (kit's
+// own thread pool, concurrent) or a serial queue (one item at a time, in order, on that pool). The
+// pool is not Qt's global one: Qt's painting spreads its work over that one and waits for it, so
+// app work waiting there (on a database lock, say) must never stand in its way.
 // A cheap handle: copies refer to the same queue.
 class DispatchQueue
 {
@@ -35,6 +37,9 @@ public:
     QString label() const;
     // Whether the calling thread is the main thread (main queue only meaningful).
     static bool isMainThread();
+    // Waits until the background and serial queues have no work left, at most `milliseconds`
+    // (-1: no limit); false when some is still running (for tests and shutting down).
+    static bool waitForBackgroundWork(int milliseconds = -1);
 
     struct State; // shared by the copies of one queue
 

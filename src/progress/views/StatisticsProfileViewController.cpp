@@ -465,6 +465,15 @@ void StatisticsProfileViewController::showBrainDotCoachMarkIfNeeded()
     if (mark.done() || scrollViewContent_->contentOffset().y() > 0 || isWordsBrainMapLoading_ || !wordsBrainMapView_)
         return;
     QPointer<BrainMapDotButton> dot = wordsBrainMapView_->getFirstDotButton();
+    if (dot && !dot->isLoaded()) {
+        // The dot counts its words off the main thread: decide once it knows them.
+        QPointer<StatisticsProfileViewController> self(this);
+        dot->whenLoaded([self] {
+            if (self)
+                self->showBrainDotCoachMarkIfNeeded();
+        });
+        return;
+    }
     if (!dot || dot->initialSize() <= 0)
         return;
     coachMarkView_->resetProperties();
