@@ -21,13 +21,15 @@ protected:
     void draw(QPainter *painter) override;
 
 private:
-    // Where the layer's group meets the painter's device and clip, in device pixels.
-    QRect visibleDeviceRect(const QPainter &painter) const;
+    // Where the layer's group meets the painter's device and clip, in device pixels; `whole` gets
+    // the group's whole extent.
+    QRect visibleDeviceRect(const QPainter &painter, QRect *whole) const;
 
     Layer &layer_;
     quint64 generation_ = 0;
     QTransform sourceTransform_;
-    QRect offsetRect_;
+    QRect visibleRect_;
+    QPoint offset_;
     QImage composed_;
 };
 

@@ -25,7 +25,7 @@ QFont labelFont()
 
 double labelHeight()
 {
-    return IOUtilitiesGlobals::getValueByDeviceForPad(56, 20);
+    return ProgressSlider::percentLabelHeight();
 }
 
 } // namespace
@@ -37,6 +37,8 @@ ProgressSlider::ProgressSlider(const QRectF &frame)
 }
 
 ProgressSlider::~ProgressSlider() = default;
+
+double ProgressSlider::percentLabelHeight() { return IOUtilitiesGlobals::getValueByDeviceForPad(56, 20); }
 
 void ProgressSlider::initViews()
 {

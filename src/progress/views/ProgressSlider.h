@@ -35,6 +35,8 @@ public:
     float totalLessonsCount() const { return totalLessonsCount_; }
     void setTotalLessonsCount(float count) { totalLessonsCount_ = count; }
 
+    // The height of the percentages below the slider, which its host leaves free.
+    static double percentLabelHeight();
     // Places the labels below the slider once the thumb picture and the frame are set.
     void load();
     // Computes the recorded progress (any thread); the value and labels follow on the main queue.

@@ -235,7 +235,7 @@ void StatisticsProfileViewController::loadBrainMapSection(kit::View *section, do
 
     wordsBrainMapViews_ = {viewWordsBrainMapBackground_, progressLabelsView_, progressSliderWordsBrainLessons_};
     // Room under the slider for its percent labels.
-    section->setFrame(QRectF(0, 0, width, progressSliderWordsBrainLessons_->frame().bottom() + m.sliderHeight * 1.3));
+    section->setFrame(QRectF(0, 0, width, progressSliderWordsBrainLessons_->frame().bottom() + ProgressSlider::percentLabelHeight() + m.sliderHeight / 2));
 }
 
 void StatisticsProfileViewController::loadTitledSection(kit::View *section, double width, kit::Label *&title, kit::View *&host,
