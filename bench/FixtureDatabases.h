@@ -5,6 +5,7 @@
 // opening stay out of the table; warnings still show.
 
 #include "AppServices.h"
+#include "BenchMain.h"
 #include "store/MigrationManager.h"
 #include "store/MultiLang.h"
 #include "store/MigrationRunner.h"
@@ -19,12 +20,10 @@
 #include "kit/views/View.h"
 #include "kit/views/Window.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <functional>
 #include <QVariantMap>
 #include <memory>
@@ -90,21 +89,18 @@ inline bool openSampleCourse(const QString &folder, qint64 mother, qint64 target
     return true;
 }
 
-// The main of a benchmark on the sample course: an offscreen application, the app opened on the
-// course in a temporary folder with the given languages (openSampleCourse), `setUp` with that
-// folder (false stops), then the benchmarks. Returns the exit status.
+// The main of a benchmark on the sample course: the app opened on the course in a temporary folder
+// with the given languages (openSampleCourse), `setUp` with that folder (false stops), then the
+// benchmarks. Returns the exit status.
 inline int runSampleCourseBenchmarks(int argc, char **argv, qint64 mother, qint64 target,
                                      const std::function<bool(const QString &folder)> &setUp = {})
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir folder;
-    if (!openSampleCourse(folder.path(), mother, target) || (setUp && !setUp(folder.path())))
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = runBenchmarks(argc, argv, [&] {
+        return openSampleCourse(folder.path(), mother, target) && (!setUp || setUp(folder.path()));
+    });
     ZivSQLiteHelper::closeDatabase();
-    return 0;
+    return status;
 }
 
 // For the exercise benchmarks: a copy of the built course's content database under `folder` with

@@ -1,13 +1,13 @@
 // The animation engine under load: one frame of 500 layers animating at once in a window's
 // scene, and the cost of an idle scene (it must schedule no frames at all).
+#include "BenchMain.h"
+
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DisplayLink.h"
 #include "kit/views/View.h"
 #include "kit/views/Window.h"
 #include "kit/animation/BasicAnimation.h"
 
-#include <QApplication>
-#include <benchmark/benchmark.h>
 
 static void FiveHundredAnimatingLayersOneFrame(benchmark::State &state)
 {
@@ -66,9 +66,5 @@ BENCHMARK(IdleSceneSchedulesNoFrames)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

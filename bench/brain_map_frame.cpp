@@ -1,16 +1,16 @@
 // One step of the brain map's picture: one frame file read and decoded, then shown in the map's
 // picture view, at scale 2, with the phone and the pad archives the build made for the local
 // server. Target at most 8 ms per step.
+#include "BenchMain.h"
+
 #include "kit/images/Image.h"
 #include "kit/images/ImageView.h"
 #include "kit/views/Window.h"
 #include "store/ArchiveExtractor.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -63,9 +63,5 @@ BENCHMARK(BrainMapFrameStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -11,8 +11,6 @@
 #include "kit/foundation/Clock.h"
 #include "kit/views/Window.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -66,22 +64,17 @@ BENCHMARK(StatisticsRefresh)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    if (!openSampleCourse(folder.path(), 1, 2))
-        return 1;
-    UserManager::sharedManager().createProfileWithTargetLanguage(2, 1);
-    if (!addLearnedWords()) {
-        std::fprintf(stderr, "cannot add the learned words\n");
-        return 1;
-    }
-    for (int hint : {StatisticsProfileViewController::kBrainDotCoachMark, StatisticsProfileViewController::kBrainSliderCoachMark}) {
-        CoachMark seen = CoachMark::getCoachMarkById(hint);
-        seen.setDone(true);
-        seen.saveObject();
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runSampleCourseBenchmarks(argc, argv, 1, 2, [](const QString &) {
+        UserManager::sharedManager().createProfileWithTargetLanguage(2, 1);
+        if (!addLearnedWords()) {
+            std::fprintf(stderr, "cannot add the learned words\n");
+            return false;
+        }
+        for (int hint : {StatisticsProfileViewController::kBrainDotCoachMark, StatisticsProfileViewController::kBrainSliderCoachMark}) {
+            CoachMark seen = CoachMark::getCoachMarkById(hint);
+            seen.setDone(true);
+            seen.saveObject();
+        }
+        return true;
+    });
 }

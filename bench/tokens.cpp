@@ -1,6 +1,8 @@
 // Laying out a token board's 20 word tokens in flowing lines, as the board does when it builds
 // (first pass: each token goes into the wrapper and on into the screen view) and after every move
 // (update pass: placed tokens only move). Target: at most 1 ms a pass.
+#include "BenchMain.h"
+
 #include "lesson/TokenButton.h"
 #include "lesson/TokensViewController.h"
 
@@ -9,8 +11,6 @@
 
 #include "kit/views/Window.h"
 
-#include <QApplication>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -75,9 +75,5 @@ BENCHMARK(FlowingUpdatePassOfTwentyTokens)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,10 +1,10 @@
 // The view system under load: drawing a busy phone screen at scale 2, idle frames, hit testing.
+#include "BenchMain.h"
+
 #include "kit/layers/TextLayer.h"
 #include "kit/views/View.h"
 #include "kit/views/Window.h"
 
-#include <QApplication>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -122,9 +122,5 @@ BENCHMARK(HitTestThousandViews)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

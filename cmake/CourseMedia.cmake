@@ -63,7 +63,8 @@ add_custom_command(
   OUTPUT "${stamps}/brain"
   COMMAND media-builder brain "${ZENTRA_SOURCE_RESOURCES}/art" "${ZENTRA_MEDIA_FILES}/brain"
   COMMAND ${CMAKE_COMMAND} -E touch "${stamps}/brain"
-  DEPENDS "${generator_version}" "${ZENTRA_SOURCE_RESOURCES}/art/brain.svg"
+  # Cheap to draw again whenever the builder changes.
+  DEPENDS "${generator_version}" "${ZENTRA_SOURCE_RESOURCES}/art/brain.svg" media-builder
   COMMENT "Drawing the brain picture's frames"
   VERBATIM)
 

@@ -55,10 +55,13 @@ QByteArray frame(const QString &svg, QSize points, int index)
         painter.drawEllipse(centre, radius, radius);
     }
     painter.end();
+    // A palette of 256 colours (with their alpha): the app reads and decodes one frame every
+    // 0.04 s, and a quarter of the bytes to inflate keeps a pad's frame within its time.
+    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::PreferDither);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    indexed.save(&buffer, "PNG");
     return png;
 }
 
