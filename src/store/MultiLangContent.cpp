@@ -93,8 +93,9 @@ QStringList MultiLang::getStartedAndTextResourcesComputedTargetLanguages()
         return {};
     const QStringList computed = userColumn(
         ZivSQLiteHelper::readFromDBForUser(
-            true, QStringLiteral("SELECT DISTINCT w.target_language_id FROM learned_word w WHERE EXISTS (SELECT 1 FROM learned_phrase p "
-                                 "WHERE p.target_language_id = w.target_language_id AND p.is_phrase = 1)")),
+            // The phrases' languages are read once, not once per learned word.
+            true, QStringLiteral("SELECT DISTINCT target_language_id FROM learned_word WHERE target_language_id IN "
+                                 "(SELECT target_language_id FROM learned_phrase WHERE is_phrase = 1)")),
         QStringLiteral("target_language_id"));
     QStringList result;
     for (const QString &id : started)

@@ -12,6 +12,7 @@
 #include "progress/views/BrainMapView.h"
 #include "progress/views/DailyLessonBubblesView.h"
 #include "progress/views/HistoryChartView.h"
+#include "progress/views/ProgressLabel.h"
 #include "progress/views/ProgressLabelsView.h"
 #include "progress/views/ProgressSlider.h"
 #include "progress/views/StatisticsProfileViewController.h"
@@ -378,6 +379,14 @@ TEST_F(StatisticsTab, OneLanguageHasNoRowsAndMoreHaveOneEachTintedAtOddIndices)
     }
     EXPECT_DOUBLE_EQ(screen_->viewContent()->frame().height(), container->frame().bottom());
     EXPECT_DOUBLE_EQ(screen_->scrollViewContent()->contentSize().height(), container->frame().bottom());
+
+    // The same languages later: the rows stay and show the new figures.
+    ProgressLabelsView *spanish = screen_->languagesProgressViews()[1];
+    const float words = spanish->progressLabelWords()->initialValue();
+    learnLessons(kSpanish, {12});
+    screen_->reloadLanguagesProgressViews();
+    EXPECT_EQ(screen_->languagesProgressViews()[1], spanish);
+    EXPECT_GT(spanish->progressLabelWords()->initialValue(), words);
 }
 
 // ---- The learned-words catch-up --------------------------------------------------------------------

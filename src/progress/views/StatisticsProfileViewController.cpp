@@ -547,8 +547,15 @@ void StatisticsProfileViewController::considerBrainSliderCoachMark(bool sectionJ
 
 void StatisticsProfileViewController::reloadLanguagesProgressViews()
 {
+    const QStringList previous = startedTargetLanguagesIds_;
     startedTargetLanguagesIds_ = MultiLang::getStartedAndTextResourcesComputedTargetLanguages();
     const qsizetype count = startedTargetLanguagesIds_.size();
+    // The same languages keep their rows with their figures read again: rows made anew would look
+    // the same and cost a few milliseconds each.
+    if (count >= 2 && startedTargetLanguagesIds_ == previous && languagesProgressViews_.size() == count) {
+        updateLanguagesProgressViews();
+        return;
+    }
     const double rowHeight = ProgressLabelsView::getSize();
     kit::View *container = sectionViews_[LanguagesSection];
     QRectF frame = container->frame();
