@@ -2,6 +2,7 @@
 
 #include "shell/PlaceholderView.h"
 #include "store/MultiLang.h"
+#include "toolkit/graphics/FontKVXUtilities.h"
 
 #include "kit/controls/Button.h"
 #include "kit/foundation/Device.h"
@@ -21,9 +22,7 @@ void PlaceholderViewController::loadView()
     titleLabel_ = new kit::Label(QRectF(56, 20, screen.width() - 112, 44));
     titleLabel_->setTextColor(Qt::white);
     titleLabel_->setTextAlignment(kit::TextAlignment::Center);
-    QFont font(QStringLiteral("HelveticaNeue-Medium"));
-    font.setPixelSize(17);
-    titleLabel_->setFont(font);
+    titleLabel_->setFont(KVXUtilities::fontWithStyle(8, 17)); // medium
     titleLabel_->setText(MultiLang::localizedStringForKey(titleKey_));
     bar->addSubview(titleLabel_);
 

@@ -13,7 +13,9 @@
 #include "toolkit/bars/AudioProgressView.h"
 #include "toolkit/controls/LanguageToggleButton.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
+#include "toolkit/foundation/ArrayIOUtilities.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
+#include "toolkit/views/ViewIOUtilities.h"
 #include "vocabulary/WordButton.h"
 #include "vocabulary/WordCloudBrainMap.h"
 #include "vocabulary/WordCloudViewDelegate.h"
@@ -33,15 +35,6 @@ constexpr double kCopyFlight = 0.6;
 constexpr double kCopyCrossFade = 0.3;
 constexpr double kPanAxisCap = 2;
 
-QString idList(const QList<int> &ids)
-{
-    QStringList texts;
-    texts.reserve(ids.size());
-    for (int id : ids)
-        texts << QString::number(id);
-    return texts.join(QLatin1Char(','));
-}
-
 // The words' texts in both languages, one row per mother text, by id.
 SQLRows wordTexts(const QList<int> &ids)
 {
@@ -52,8 +45,8 @@ SQLRows wordTexts(const QList<int> &ids)
     // The ids are whole numbers and the tags come from the languages table.
     const QString sql = QStringLiteral("SELECT wsm.id, wsm.text AS mother, wst.text AS target_text, wst.phonetic AS target_phonetic "
                                        "FROM word_sentence_%1 AS wsm JOIN word_sentence_%2 AS wst ON wst.id = wsm.id "
-                                       "WHERE wsm.id IN (%3) GROUP BY wsm.text ORDER BY wsm.id")
-                            .arg(motherTag, targetTag, idList(ids));
+                                       "WHERE wsm.id IN %3 GROUP BY wsm.text ORDER BY wsm.id")
+                            .arg(motherTag, targetTag, IOUtilities::componentsEnclosedInParens(ids));
     return ZivSQLiteHelper::readFromDBForUser(false, sql);
 }
 
@@ -86,17 +79,7 @@ kit::Image WordCloudView::getImageForArea(int area)
 
 int WordCloudView::getAreaForSource(int screenSource)
 {
-    switch (screenSource) {
-    case 2:
-    case 3:
-        return 1;
-    case 4:
-        return 3;
-    case 5:
-        return 2;
-    default:
-        return 0;
-    }
+    return BrainMapDotButton::getAreaForScreenSource(screenSource);
 }
 
 BrainMapDotButton *WordCloudView::dotButton() const
@@ -179,9 +162,10 @@ void WordCloudView::build()
     addSubview(backgroundImageView_);
 
     // The words.
+    // Words read from the dot's rows bring their own categories.
     QList<int> dotCategories;
-    const bool fromDot = !(brainMap_ && brainMap_->wordButtonsEntranceAnimationEnabled()) && !learnedIds_ && dot;
-    const QList<int> ids = wordIdsToShow(fromDot ? &dotCategories : nullptr);
+    const QList<int> ids = wordIdsToShow(&dotCategories);
+    const bool fromDot = !dotCategories.isEmpty();
     const SQLRows texts = wordTexts(ids);
 
     // Crowded dots get smaller words.
@@ -357,10 +341,7 @@ void WordCloudView::animateWordButtonAtIndex(int index)
                             copy->setAlpha(0);
                         },
                         [self, copy, next](bool) {
-                            if (copy) {
-                                copy->removeFromSuperview();
-                                copy->deleteLater();
-                            }
+                            IOUtilities::discard(copy);
                             next();
                         });
                 });
@@ -371,10 +352,8 @@ void WordCloudView::animateWordButtonAtIndex(int index)
 void WordCloudView::finishEntranceAnimation()
 {
     for (WordButton *copy : std::as_const(clones_)) {
-        if (copy && copy->superview() == this) {
-            copy->removeFromSuperview();
-            copy->deleteLater();
-        }
+        if (copy && copy->superview() == this)
+            IOUtilities::discard(copy);
     }
     clones_.clear();
     autorotationEnabled_ = true;

@@ -3,6 +3,7 @@
 #include "vocabulary/TagSphereView.h"
 
 #include "kit/images/Image.h"
+#include "kit/services/MotionManager.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,7 +19,6 @@ class WordCloudViewDelegate;
 
 namespace kit {
 class ImageView;
-class MotionManager;
 class Timer;
 }
 
@@ -29,12 +29,7 @@ class WordCloudView : public TagSphereView
 {
     Q_OBJECT
 public:
-    struct RotationRate
-    {
-        double x = 0;
-        double y = 0;
-        double z = 0;
-    };
+    using RotationRate = kit::MotionManager::RotationRate;
     // Gyroscope rates below this (rad/s) count as still.
     static constexpr double kGyroThreshold = 0.2;
 
@@ -94,6 +89,8 @@ public:
     void handlePanGesture(kit::PanGestureRecognizer &pan) override;
 
 private:
+    // The ids of the words to show; when they come from the dot's rows, `dotCategories` gets each
+    // row's category in the same order.
     QList<int> wordIdsToShow(QList<int> *dotCategories) const;
     void finishEntranceAnimation();
 

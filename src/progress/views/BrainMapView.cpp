@@ -10,6 +10,7 @@
 #include "store/Util.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/text/StringIOUtilities.h"
+#include "toolkit/views/ViewIOUtilities.h"
 #include "vocabulary/WordCloudView.h"
 
 #include "kit/foundation/Device.h"
@@ -202,7 +203,7 @@ void BrainMapView::loadView()
 
 void BrainMapView::loadBrainMapGIF()
 {
-    if (receivedMemoryWarning_)
+    if (receivedMemoryWarning())
         return;
     if (QFileInfo::exists(brainMapGIFFolderPath())) {
         loadBrainMapGIFImages();
@@ -217,7 +218,7 @@ void BrainMapView::loadBrainMapGIF()
             self->pictureStatus_ = PictureStatus::Failed;
     };
     pictureStatus_ = PictureStatus::Downloading;
-    const std::shared_ptr<std::atomic<bool>> memoryWarning = memoryWarningShared_;
+    const std::shared_ptr<std::atomic<bool>> memoryWarning = memoryWarning_;
     QPointer<QNetworkReply> reply = UserManager::sharedManager().downloadFileAtURL(
         archiveURL(), {},
         [self, failed, memoryWarning, folder, archive](const QByteArray &data) {
@@ -227,7 +228,7 @@ void BrainMapView::loadBrainMapGIF()
                 kit::DispatchQueue::main().async([self, failed, installed] {
                     if (!installed)
                         return failed();
-                    if (self && self->pictureStatus_ == PictureStatus::Downloading && !self->receivedMemoryWarning_)
+                    if (self && self->pictureStatus_ == PictureStatus::Downloading && !self->receivedMemoryWarning())
                         self->loadBrainMapGIFImages();
                 });
             });
@@ -239,13 +240,12 @@ void BrainMapView::loadBrainMapGIF()
 
 void BrainMapView::loadBrainMapGIFImages()
 {
-    if (receivedMemoryWarning_)
+    if (receivedMemoryWarning())
         return;
     brainMapGIFImageView_ = new kit::ImageView(bounds());
     brainMapGIFImageView_->setAlpha(0.5);
     brainMapGIFImageView_->setUserInteractionEnabled(false);
     insertSubview(brainMapGIFImageView_, 0);
-    framesPlaying_ = true;
     pictureStatus_ = PictureStatus::Playing;
     ++frameGeneration_;
     loadBrainMapGIFImageAtIndex(0);
@@ -253,7 +253,7 @@ void BrainMapView::loadBrainMapGIFImages()
 
 void BrainMapView::loadBrainMapGIFImageAtIndex(int index)
 {
-    if (receivedMemoryWarning_ || !framesPlaying_)
+    if (receivedMemoryWarning() || !isPlaying())
         return;
     const quint64 generation = frameGeneration_;
     QPointer<BrainMapView> self(this);
@@ -272,7 +272,7 @@ void BrainMapView::loadBrainMapGIFImageAtIndex(int index)
         // A missing or unreadable frame is a null image: nothing shows for it and the loop goes on.
         const QImage pixels(path);
         kit::DispatchQueue::main().async([self, pixels, index, generation] {
-            if (!self || generation != self->frameGeneration_ || !self->framesPlaying_ || self->receivedMemoryWarning_)
+            if (!self || generation != self->frameGeneration_ || !self->isPlaying() || self->receivedMemoryWarning())
                 return;
             if (self->brainMapGIFImageView_)
                 self->brainMapGIFImageView_->setImage(pixels.isNull() ? kit::Image() : kit::Image(pixels, kit::Device::scale()));
@@ -291,7 +291,6 @@ void BrainMapView::stopBrainMapGIF()
         pictureStatus_ = PictureStatus::Stopped;
     else if (pictureStatus_ == PictureStatus::Downloading)
         pictureStatus_ = PictureStatus::Absent;
-    framesPlaying_ = false;
     ++frameGeneration_;
     if (frameStep_) {
         kit::Clock::shared().cancel(frameStep_);
@@ -301,15 +300,11 @@ void BrainMapView::stopBrainMapGIF()
 
 void BrainMapView::sendMemoryWarning()
 {
-    receivedMemoryWarning_ = true;
-    memoryWarningShared_->store(true);
+    memoryWarning_->store(true);
     stopBrainMapGIF();
     pictureStatus_ = PictureStatus::Stopped;
-    if (brainMapGIFImageView_) {
-        brainMapGIFImageView_->removeFromSuperview();
-        delete brainMapGIFImageView_;
-        brainMapGIFImageView_ = nullptr;
-    }
+    IOUtilities::discard(brainMapGIFImageView_);
+    brainMapGIFImageView_ = nullptr;
 }
 
 // ---- Lookups ----
@@ -435,18 +430,12 @@ void BrainMapView::resetView()
     AudioMng::sharedInstance().stopBackgroundAudio();
     if (wordCloudBackgroundView_)
         wordCloudBackgroundView_->removeFromSuperview();
-    if (wordCloudView_) {
-        wordCloudView_->stop();
-        wordCloudView_->removeFromSuperview();
-        wordCloudView_->deleteLater();
-        wordCloudView_ = nullptr;
-    }
+    // Leaving its superview stops the cloud.
+    IOUtilities::discard(wordCloudView_);
+    wordCloudView_ = nullptr;
     stopBrainMapGIF();
-    if (brainMapGIFImageView_) {
-        brainMapGIFImageView_->removeFromSuperview();
-        delete brainMapGIFImageView_;
-        brainMapGIFImageView_ = nullptr;
-    }
+    IOUtilities::discard(brainMapGIFImageView_);
+    brainMapGIFImageView_ = nullptr;
     detachFromSlider();
     if (parentProgressLabelsView_)
         parentProgressLabelsView_->resetProgresses();

@@ -114,7 +114,7 @@ public:
     WordCloudBackgroundView *wordCloudBackgroundViewObject() const;
     BrainMapDotButton *zoomedInBrainMapDotButton() const;
     kit::ImageView *brainMapGIFImageView() const { return brainMapGIFImageView_; }
-    bool receivedMemoryWarning() const { return receivedMemoryWarning_; }
+    bool receivedMemoryWarning() const { return memoryWarning_->load(); }
     PictureStatus pictureStatus() const { return pictureStatus_; }
     // Frame files read so far by every map (any thread).
     static int brainMapGIFFramesRead();
@@ -135,6 +135,7 @@ private:
     void loadBrainMapGIFImages();
     void loadBrainMapGIFImageAtIndex(int index);
     void stopBrainMapGIF();
+    bool isPlaying() const { return pictureStatus_ == PictureStatus::Playing; }
     void resetSubviews();
     void detachFromSlider();
 
@@ -159,10 +160,8 @@ private:
     QPointer<WordCloudView> wordCloudView_;
     QPointer<WordCloudBackgroundView> wordCloudBackgroundView_;
     kit::ImageView *brainMapGIFImageView_ = nullptr;
-    bool receivedMemoryWarning_ = false;
-    // The same flag for the archive's background steps, which may outlive the map.
-    std::shared_ptr<std::atomic<bool>> memoryWarningShared_ = std::make_shared<std::atomic<bool>>(false);
-    bool framesPlaying_ = false;
+    // Set by a memory warning; shared with the archive's background steps, which may outlive the map.
+    std::shared_ptr<std::atomic<bool>> memoryWarning_ = std::make_shared<std::atomic<bool>>(false);
     PictureStatus pictureStatus_ = PictureStatus::Absent;
     quint64 frameGeneration_ = 0;
     kit::Clock::Token frameStep_ = 0;

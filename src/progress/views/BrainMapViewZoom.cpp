@@ -62,11 +62,7 @@ void BrainMapView::zoomWordCloudInFromDotButton(BrainMapDotButton *dot)
     cloud->build();
     parentView_->addSubview(cloud);
     cloud->setAlpha(0);
-    if (wordCloudView_) {
-        wordCloudView_->stop();
-        wordCloudView_->removeFromSuperview();
-        wordCloudView_->deleteLater();
-    }
+    IOUtilities::discard(wordCloudView_);
     wordCloudView_ = cloud;
 
     const QSizeF parentSize = parentView_->frame().size();
@@ -128,10 +124,7 @@ void BrainMapView::zoomWordCloudOut()
         if (self->wordCloudBackgroundView_)
             self->wordCloudBackgroundView_->setHidden(true);
         AudioMng::sharedInstance().stopBackgroundAudio();
-        if (cloud) {
-            cloud->removeFromSuperview();
-            cloud->deleteLater();
-        }
+        IOUtilities::discard(cloud);
         if (self->wordCloudView_ == cloud)
             self->wordCloudView_ = nullptr;
         if (self->zoomedInBrainMapDotButton_)

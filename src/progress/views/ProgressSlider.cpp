@@ -9,6 +9,7 @@
 #include "speech/AudioMng.h"
 #include "store/MultiLang.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
+#include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include <QPointer>
@@ -16,17 +17,7 @@
 
 namespace {
 
-QFont labelFont()
-{
-    QFont font(QStringLiteral("HelveticaNeue-Light"));
-    font.setPointSizeF(IOUtilitiesGlobals::getValueByDeviceForPad(16, 11));
-    return font;
-}
-
-double labelHeight()
-{
-    return ProgressSlider::percentLabelHeight();
-}
+QFont labelFont() { return KVXUtilities::lightFontWithSize(IOUtilitiesGlobals::getValueByDeviceForPad(16, 11)); }
 
 } // namespace
 
@@ -68,11 +59,11 @@ void ProgressSlider::load()
     const double thumbWidth = thumbRect().width();
     const double top = frame().height();
     for (kit::Label *label : percentLabels_)
-        label->setFrame(QRectF(label->frame().x(), top, thumbWidth, labelHeight()));
-    labelStartPercent_->setFrame(QRectF(0, top, thumbWidth, labelHeight()));
+        label->setFrame(QRectF(label->frame().x(), top, thumbWidth, percentLabelHeight()));
+    labelStartPercent_->setFrame(QRectF(0, top, thumbWidth, percentLabelHeight()));
     labelCurrentPercent_->setText(getSliderPercent());
-    labelCurrentPercent_->setFrame(QRectF(getSliderLeftPosition(), top, thumbWidth, labelHeight()));
-    labelEndPercent_->setFrame(QRectF(bounds().width() - thumbWidth, top, thumbWidth, labelHeight()));
+    labelCurrentPercent_->setFrame(QRectF(getSliderLeftPosition(), top, thumbWidth, percentLabelHeight()));
+    labelEndPercent_->setFrame(QRectF(bounds().width() - thumbWidth, top, thumbWidth, percentLabelHeight()));
 }
 
 float ProgressSlider::computeRecordedProgress()

@@ -52,14 +52,6 @@ void startSectionAnimation(kit::View *view)
         section->startAnimation();
 }
 
-void deleteView(kit::View *view)
-{
-    if (!view)
-        return;
-    view->removeFromSuperview();
-    view->deleteLater();
-}
-
 } // namespace
 
 StatisticsProfileViewController::StatisticsProfileViewController()
@@ -268,7 +260,7 @@ void StatisticsProfileViewController::loadSections()
     addDailyLessonProgressBubbles();
     addLearningHistoryChart();
     updateProfileInfo();
-    updateLanguagesProgressViews();
+    // The rows' figures: reloadLanguagesProgressViews, just before, has read them.
 }
 
 // ---- Sections ---------------------------------------------------------------------------------------
@@ -286,25 +278,18 @@ void StatisticsProfileViewController::setSectionViewed(int index, bool viewed)
 
 bool StatisticsProfileViewController::isSectionInView(int index) const
 {
-    if (index < 0 || index >= sectionViews_.size())
-        return false;
-    const double offset = scrollViewContent_->contentOffset().y();
-    const QRectF frame = sectionViews_[index]->frame();
-    const double top = frame.y() - offset;
-    if (top < 0)
-        return false;
-    return top + frame.height() <= scrollViewContent_->frame().height();
+    return index >= 0 && index < sectionViews_.size() && isEntirelyVisible(sectionViews_[index]->frame());
 }
 
 bool StatisticsProfileViewController::isSubsectionInView(const kit::View *view) const
 {
-    if (!view)
-        return false;
-    const QRectF frame = IOUtilities::getAbsoluteFrameInView(view, scrollViewContent_);
-    const double top = frame.y() - scrollViewContent_->contentOffset().y();
-    if (top < 0)
-        return false;
-    return top + frame.height() <= scrollViewContent_->frame().height();
+    return view && isEntirelyVisible(IOUtilities::getAbsoluteFrameInView(view, scrollViewContent_));
+}
+
+bool StatisticsProfileViewController::isEntirelyVisible(const QRectF &frameInContent) const
+{
+    const double top = frameInContent.y() - scrollViewContent_->contentOffset().y();
+    return top >= 0 && top + frameInContent.height() <= scrollViewContent_->frame().height();
 }
 
 kit::View *StatisticsProfileViewController::getViewOfSection(int index) const
@@ -347,7 +332,7 @@ void StatisticsProfileViewController::clearSection(int index)
 {
     kit::View *current = getViewOfSection(index);
     replaceSectionView(index, nullptr);
-    deleteView(current);
+    IOUtilities::discard(current);
 }
 
 void StatisticsProfileViewController::setWordsBrainMapSectionHidden(bool hidden)
@@ -418,7 +403,7 @@ void StatisticsProfileViewController::transitionView(kit::View *view, int sectio
             const std::vector<kit::View *> old = host->subviews();
             for (kit::View *subview : old)
                 if (subview != incoming)
-                    deleteView(subview);
+                    IOUtilities::discard(subview);
         }
         incoming->setHidden(false);
         IOUtilities::transitionWithDuration(host, kSectionFadeDuration, [host] { host->setAlpha(1); }, [self, incoming, section](bool) {
@@ -678,7 +663,7 @@ void StatisticsProfileViewController::connectInDoviriWithSignUp(bool signUp)
             self->view()->addSubview(success);
             QPointer<SuccessView> guard(success);
             success->animateSuccessWithCompletion([self, guard](bool) {
-                deleteView(guard);
+                IOUtilities::discard(guard);
                 if (self)
                     self->didLogIn();
             });

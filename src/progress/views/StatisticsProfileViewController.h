@@ -177,6 +177,8 @@ private:
     void showBrainDotCoachMarkIfNeeded();
     void considerBrainSliderCoachMark(bool sectionJustVisible);
     void replaceSectionView(int index, kit::View *view);
+    // Whether a frame in the content's coordinates lies wholly inside the scroll view's window.
+    bool isEntirelyVisible(const QRectF &frameInContent) const;
 
     QPointer<kit::ViewController> mainViewController_;
     double tabBarHeight_ = 0;

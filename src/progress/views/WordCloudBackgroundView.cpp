@@ -11,6 +11,7 @@
 #include "toolkit/foundation/NumberIOUtilities.h"
 #include "toolkit/labels/LabelIOUtilities.h"
 #include "toolkit/labels/LabelKVXUtilities.h"
+#include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/images/Image.h"
 #include "kit/images/ImageView.h"
@@ -22,14 +23,6 @@ using G = IOUtilitiesGlobals;
 double value(double pad, double phone)
 {
     return G::getValueByDeviceForPad(pad, phone);
-}
-
-void discard(kit::View *view)
-{
-    if (!view)
-        return;
-    view->removeFromSuperview();
-    delete view;
 }
 
 // Space above the dots' grid that the header takes.
@@ -100,7 +93,7 @@ void WordCloudBackgroundView::buildWithImage(const kit::Image &image)
 
 void WordCloudBackgroundView::buildHeader(bool withEntrance)
 {
-    discard(viewHeader_);
+    IOUtilities::discard(viewHeader_);
     const double width = bounds().width();
     const double height = withEntrance ? G::getValueByDeviceForPad(170, 140, 120) : value(55, 44);
     auto *header = new kit::View(QRectF(0, 0, width, height));
@@ -139,7 +132,7 @@ void WordCloudBackgroundView::buildHeader(bool withEntrance)
 
 void WordCloudBackgroundView::addBackgroundDotsWithImage(const kit::Image &image)
 {
-    discard(viewDotsWrapper_);
+    IOUtilities::discard(viewDotsWrapper_);
     auto *holder = new kit::View(QRectF(QPointF(), frame().size()));
     holder->setUserInteractionEnabled(false);
     const double width = bounds().width();
@@ -181,7 +174,7 @@ void WordCloudBackgroundView::addWayOut()
         kit::View *parent = brainMapView_->parentView();
         if (!parent)
             return;
-        discard(buttonContinue_);
+        IOUtilities::discard(buttonContinue_);
         kit::Button *button = KVXUtilities::continueButtonInSize(parent->bounds().size());
         button->addTarget(this, [this](kit::Control *) { dismissWordCloud(); }, kit::Control::TouchUpInside);
         parent->addSubview(button);
@@ -234,15 +227,9 @@ void WordCloudBackgroundView::bringContinueButtonToFront()
 
 void WordCloudBackgroundView::dismissWordCloud()
 {
-    // The button may be the sender: it leaves the tree now and goes once the event is over.
-    if (buttonContinue_) {
-        buttonContinue_->removeFromSuperview();
-        buttonContinue_->deleteLater();
-    }
-    if (viewHeader_) {
-        viewHeader_->removeFromSuperview();
-        viewHeader_->deleteLater();
-    }
+    // The button may be the sender: it goes once the event is over.
+    IOUtilities::discard(buttonContinue_);
+    IOUtilities::discard(viewHeader_);
     if (brainMapView_)
         brainMapView_->zoomWordCloudOut();
 }

@@ -263,6 +263,14 @@ void clearBorderAnimated(kit::View *view, bool animated)
     setBorderWithWidth(view, 0, Qt::transparent, animated);
 }
 
+void discard(kit::View *view)
+{
+    if (!view)
+        return;
+    view->removeFromSuperview();
+    view->deleteLater();
+}
+
 void empty(kit::View *view)
 {
     const std::vector<kit::View *> subviews = view->subviews();

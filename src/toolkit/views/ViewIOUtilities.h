@@ -141,6 +141,9 @@ void clearBorderAnimated(kit::View *view, bool animated);
 // --- Content and touches.
 // Removes (and deletes) every subview.
 void empty(kit::View *view);
+// Takes the view out of the tree now and deletes it once the running event is over (it may be the
+// sender of the action that runs). Null does nothing.
+void discard(kit::View *view);
 // A new tap recogniser on the view that runs the action; switches user interaction on.
 kit::TapGestureRecognizer *setTapAction(kit::View *view, kit::GestureRecognizer::Action action);
 // The view drawn at scale 1, the size of its bounds.
