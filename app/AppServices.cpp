@@ -7,7 +7,7 @@
 #include "store/RecordTables.h"
 #include "store/Util.h"
 
-#include "conversations/ConversationItemRecorded.h"
+#include "conversations/records/ConversationItemRecorded.h"
 #include "server/ABTest.h"
 #include "server/Installation.h"
 #include "server/InstallationAnalytics.h"

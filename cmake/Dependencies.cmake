@@ -41,7 +41,7 @@ set_property(TARGET PkgConfig::SQLCIPHER APPEND PROPERTY INTERFACE_COMPILE_DEFIN
 set(ZENTRA_KIT_LIBRARIES
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Multimedia Qt6::Svg Qt6::NetworkAuth
   Qt6::Concurrent PkgConfig::FFMPEG PkgConfig::SOUNDTOUCH PocketSphinx::PocketSphinx PkgConfig::BOX2D
-  Lame::Lame Dtl::Dtl Threads::Threads)
+  Lame::Lame Dtl::Dtl PkgConfig::ICU Threads::Threads)
 
 # The compile settings (definitions, include folders, options) of every outside library, without
 # linking any: every target of ours compiles with all of them, so the one precompiled header stays

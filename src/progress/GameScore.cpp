@@ -1,6 +1,6 @@
 #include "progress/GameScore.h"
 
-#include "conversations/ConversationItemRecorded.h"
+#include "conversations/records/ConversationItemRecorded.h"
 #include "store/CacheManager.h"
 #include "store/MultiLang.h"
 #include "store/RecordTables.h"

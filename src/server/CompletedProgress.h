@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversations/ConversationItemRecorded.h"
+#include "conversations/records/ConversationItemRecorded.h"
 #include "periodic/records/DailyLessonCompleted.h"
 #include "periodic/records/WeeklyLessonCompleted.h"
 #include "progress/LessonCompleted.h"

@@ -2,7 +2,7 @@
 // with its merge, the wiping of local data and the upload of single attempts.
 #include "server/UserManager.h"
 
-#include "conversations/ConversationItemRecorded.h"
+#include "conversations/records/ConversationItemRecorded.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/screens/ViewController.h"

@@ -34,4 +34,10 @@ public:
     virtual bool openChatBots() = 0;
     // 0 categories, 1 lessons, 2 statistics and profile, 3 leaderboard.
     virtual bool selectTabBarButtonWithStyle(int style) = 0;
+
+    // ---- Called by the periodic-lesson popup, a child of the home screen.
+    // The popup has closed: its view leaves and the tab bar shows again.
+    virtual void onPeriodicLessonPinClosed() = 0;
+    // The popup's entrance has ended: the pin's activity indicator stops.
+    virtual void stopPeriodicLessonPinLoadingIndicator() = 0;
 };

@@ -29,11 +29,14 @@ void PlaceholderViewController::loadView()
     closeButton_ = new kit::Button(QRectF(8, 20, 44, 44));
     closeButton_->setTitle(QStringLiteral("\u2715"));
     closeButton_->setTitleColor(Qt::white);
-    closeButton_->addTarget(this, [this](kit::Control *) { dismissViewController(true); }, kit::Control::TouchUpInside);
+    closeButton_->addTarget(this, [this](kit::Control *) { closeTapped(); }, kit::Control::TouchUpInside);
+    closeButton_->setHidden(!showsCloseButton_);
     bar->addSubview(closeButton_);
 
     setView(view);
 }
+
+void PlaceholderViewController::closeTapped() { dismissViewController(true); }
 
 void PlaceholderViewController::setTitleKey(const QString &key)
 {

@@ -25,9 +25,17 @@ public:
     void setTitleKey(const QString &key);
     kit::Label *titleLabel() const { return titleLabel_; }
     kit::Button *closeButton() const { return closeButton_; }
+    // Tab screens have nothing to close: set before the view loads.
+    bool showsCloseButton() const { return showsCloseButton_; }
+    void setShowsCloseButton(bool shows) { showsCloseButton_ = shows; }
+
+protected:
+    // The close button's action: dismisses the screen.
+    virtual void closeTapped();
 
 private:
     QString titleKey_;
     kit::Label *titleLabel_ = nullptr;
     kit::Button *closeButton_ = nullptr;
+    bool showsCloseButton_ = true;
 };

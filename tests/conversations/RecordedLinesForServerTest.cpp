@@ -2,7 +2,7 @@
 
 #include "store/StoreTestSupport.h"
 
-#include "conversations/ConversationItemRecorded.h"
+#include "conversations/records/ConversationItemRecorded.h"
 #include "store/schema/SQLite.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 // the last seven days rebuilt, inactive languages left alone, nothing kept of a merge that failed.
 #include "ServerTestSupport.h"
 
-#include "conversations/ConversationItemRecorded.h"
+#include "conversations/records/ConversationItemRecorded.h"
 #include "progress/LessonCompleted.h"
 #include "progress/ScoreLog.h"
 #include "server/TimeSpent.h"

@@ -2,7 +2,7 @@
 // single attempts, against the local server and real user databases.
 #include "LocalServerTest.h"
 
-#include "conversations/ConversationItemRecorded.h"
+#include "conversations/records/ConversationItemRecorded.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/SocialLogin.h"
 #include "periodic/records/WeeklyLessonCompleted.h"

@@ -7,7 +7,10 @@
 #include "support/LogCapture.h"
 
 #include "AppServices.h"
+#include "home/CategoryLessonViewController.h"
 #include "home/MainViewController.h"
+#include "periodic/PeriodicLessonViewController.h"
+#include "shell/TabBarButton.h"
 #include "server/Installation.h"
 #include "server/InstallationAnalytics.h"
 #include "server/Profile.h"
@@ -50,6 +53,29 @@
 namespace {
 
 using Status = kit::Reachability::Status;
+
+// What the home screen opened, read off its state: the selected category, the periodic-lesson
+// popup's tab while it is open, the tab shown, a category screen in chatbot mode over it.
+std::optional<qint64> openedCategoryId(const MainViewController *home)
+{
+    const auto category = home->selectedCategory();
+    return category ? std::optional<qint64>(category->value(QStringLiteral("category_id")).toLongLong()) : std::nullopt;
+}
+std::optional<int> openedPeriodicLessonType(const MainViewController *home)
+{
+    const PeriodicLessonViewController *popup = home->periodicLessonViewController();
+    return popup && popup->isPeriodicLessonPopupOpened() ? std::optional<int>(popup->selectedTab()) : std::nullopt;
+}
+int selectedTabStyle(const MainViewController *home)
+{
+    const TabBarButton *tab = home->lastSelectedTabBarButton();
+    return tab ? tab->buttonStyle() : 0;
+}
+bool chatBotsOpened(const MainViewController *home)
+{
+    const auto *category = dynamic_cast<const CategoryLessonViewController *>(home->presentedViewController());
+    return category && category->shouldShowChatBots();
+}
 
 class AppStart : public storetest::StoreTest
 {
@@ -258,10 +284,10 @@ TEST_P(AppLinksOnHome, WebLinksOpenWhatTheirPathNames)
     kit::UserActivity activity(kit::UserActivity::browsingWebType());
     activity.webpageURL = QUrl(QString::fromLatin1(row.url));
     EXPECT_EQ(kit::Application::shared().handleUserActivity(activity), row.handled);
-    EXPECT_EQ(home->openedCategoryId(), row.category);
-    EXPECT_EQ(home->openedPeriodicLessonType(), row.periodic);
-    EXPECT_EQ(home->selectedTabStyle(), row.tab.value_or(0));
-    EXPECT_EQ(home->chatBotsOpened(), row.bots);
+    EXPECT_EQ(openedCategoryId(home), row.category);
+    EXPECT_EQ(openedPeriodicLessonType(home), row.periodic);
+    EXPECT_EQ(selectedTabStyle(home), row.tab.value_or(0));
+    EXPECT_EQ(chatBotsOpened(home), row.bots);
     // The same link handed to the app from outside.
     EXPECT_EQ(kit::Application::shared().handleOpenURL(activity.webpageURL), row.handled);
 }
@@ -314,9 +340,9 @@ TEST_F(AppStart, SearchItemsOpenTheirCategoryOnlyOnTheHomeScreen)
     kit::Application &application = kit::Application::shared();
     EXPECT_FALSE(application.handleUserActivity(item(QStringLiteral("category-0"))));
     EXPECT_FALSE(application.handleUserActivity(item(QStringLiteral("application"))));
-    EXPECT_FALSE(home->openedCategoryId().has_value());
+    EXPECT_FALSE(openedCategoryId(home).has_value());
     EXPECT_TRUE(application.handleUserActivity(item(QStringLiteral("category-7"))));
-    EXPECT_EQ(home->openedCategoryId(), 7);
+    EXPECT_EQ(openedCategoryId(home), 7);
 
     // Something presented over the home screen: it is not the visible screen.
     auto cover = std::make_shared<kit::ViewController>();
@@ -324,7 +350,7 @@ TEST_F(AppStart, SearchItemsOpenTheirCategoryOnlyOnTheHomeScreen)
     clock_.advance(1);
     EXPECT_FALSE(home->isPresented());
     EXPECT_FALSE(application.handleUserActivity(item(QStringLiteral("category-3"))));
-    EXPECT_EQ(home->openedCategoryId(), 7);
+    EXPECT_EQ(openedCategoryId(home), 7);
 }
 
 TEST_F(AppStart, TheReminderOpensThePeriodicLessonOnlyWhenTheAppWasNotActive)

@@ -1,6 +1,6 @@
 #include "StoreTestSupport.h"
 
-#include "conversations/ConversationItemRecorded.h"
+#include "conversations/records/ConversationItemRecorded.h"
 #include "store/AppInfo.h"
 #include "store/CoachMark.h"
 #include "store/FieldTransformers.h"

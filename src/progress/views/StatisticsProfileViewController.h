@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/screens/AccountViewControllerDelegate.h"
+#include "shell/TabBarButtonView.h"
 
 #include "kit/screens/ViewController.h"
 #include "kit/scrolling/ScrollViewDelegate.h"
@@ -34,7 +35,8 @@ class UserManager;
 // settings, the profile and the account screens and logs the account out. Main thread only.
 class StatisticsProfileViewController : public kit::ViewController,
                                         public kit::ScrollViewDelegate,
-                                        public AccountViewControllerDelegate
+                                        public AccountViewControllerDelegate,
+                                        public TabBarButtonView
 {
     Q_OBJECT
 public:
@@ -60,10 +62,10 @@ public:
     // The home screen's tab bar, which the scrolling content ends above.
     double tabBarHeight() const { return tabBarHeight_; }
     void setTabBarHeight(double height) { tabBarHeight_ = height; }
-    bool isSelected() const { return isSelected_; }
-    void setIsSelected(bool selected) { isSelected_ = selected; }
-    void tabBarViewDidAppear();
-    void tabBarViewDidDisappear();
+    bool isSelected() const override { return isSelected_; }
+    void setIsSelected(bool selected) override { isSelected_ = selected; }
+    void tabBarViewDidAppear() override;
+    void tabBarViewDidDisappear() override;
 
     // ---- Platform life cycle.
     void loadView() override;

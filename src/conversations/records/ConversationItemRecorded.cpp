@@ -1,4 +1,4 @@
-#include "conversations/ConversationItemRecorded.h"
+#include "conversations/records/ConversationItemRecorded.h"
 
 #include "store/RecordTables.h"
 #include "store/Util.h"

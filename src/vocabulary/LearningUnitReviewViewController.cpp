@@ -1,0 +1,3 @@
+#include "vocabulary/LearningUnitReviewViewController.h"
+
+LearningUnitReviewViewController::LearningUnitReviewViewController() : PlaceholderViewController(QStringLiteral("UNIT_REVIEW")) {}

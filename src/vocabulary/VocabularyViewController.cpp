@@ -1,0 +1,9 @@
+#include "vocabulary/VocabularyViewController.h"
+
+VocabularyViewController::VocabularyViewController() : LessonFlowPlaceholderViewController(QStringLiteral("CATEGORY_VOCABULARY")) {}
+
+void VocabularyViewController::setCategoryLessonId(int categoryId, int lessonId, bool /*bInit*/)
+{
+    categoryId_ = categoryId;
+    lessonId_ = lessonId;
+}
