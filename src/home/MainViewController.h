@@ -11,6 +11,7 @@
 #include "kit/screens/TabBarDelegate.h"
 #include "kit/screens/ViewControllerTransitioningDelegate.h"
 #include "kit/scrolling/ScrollViewDelegate.h"
+#include "kit/services/UserActivity.h"
 
 #include <QList>
 #include <QMap>
@@ -30,6 +31,7 @@ class ProgressView;
 class ScrollView;
 class TabBar;
 class TabBarItem;
+class Image;
 class View;
 } // namespace kit
 class ABTestingManager;
@@ -112,6 +114,8 @@ public:
     void scrollViewDidScroll(kit::ScrollView *scrollView) override;
     void scrollViewDidEndDecelerating(kit::ScrollView *scrollView) override;
     void scrollViewDidEndDragging(kit::ScrollView *scrollView, bool decelerate) override;
+    // The end of an animated scroll (arrows, page control) is a rest too.
+    void scrollViewDidEndScrollingAnimation(kit::ScrollView *scrollView) override;
     void pageControlValueDidChange();
     void onLeftArrowTap();
     void onRightArrowTap();
@@ -196,9 +200,26 @@ public:
     MainScreenCategoryAnimator *categoryAnimator() const { return categoryAnimator_.get(); }
     const kit::DateFormatter &dateFormatter() const { return dateFormatter_; }
 
+    // ---- Build and pins: read by tests.
+    // The activity the screen advertised last (loadUserActivity).
+    const std::optional<kit::UserActivity> &userActivity() const { return userActivity_; }
+    kit::ImageView *imageViewBackground() const { return imageViewBackground_; }
+    // The swing animation's duration: short, since every scroll event starts a new one.
+    static constexpr double kSwingDuration = 0.1;
+
 private:
     // The per-device layout: canvas, pins, flag, page control, arrows, tab bar.
     void buildLayout(kit::View *root);
+
+    // ---- Build and pins.
+    bool shouldShowTutorialHand() const;
+    void addTutorialHandIfNeeded();
+    kit::Image targetFlagImage() const;
+    kit::ImageView *imageViewBackground_ = nullptr;
+    std::optional<kit::UserActivity> userActivity_;
+    // ---- Paging and swing.
+    // Rotates the canvas's pins (its direct subviews but image views, labels and the hand).
+    void swingPins(double angle);
 
     // Views; owned by the view tree.
     kit::ScrollView *scrollLayout_ = nullptr;
