@@ -25,7 +25,6 @@
 #include "kit/controls/PageControl.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Device.h"
-#include "kit/foundation/NotificationCenter.h"
 #include "kit/images/Image.h"
 #include "kit/images/ImageView.h"
 #include "kit/screens/TabBar.h"
@@ -161,16 +160,13 @@ void roundPin(kit::Button *button)
 MainViewController::MainViewController()
     : resourcesDownloader_(std::make_unique<ResourcesDownloader>()), categoryAnimator_(std::make_shared<MainScreenCategoryAnimator>())
 {
-    resourcesDownloader_->setDelegate(this);
     abTestingManager_ = &ABTestingManager::sharedManager();
     setUserManager(&UserManager::sharedManager());
-    kit::NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("appDidReceiveLocalNotification"),
-                                                         [this](const kit::Notification &) { showPeriodicLessonPopup(); });
+    resourcesDownloader_->setDelegate(this);
 }
 
 MainViewController::~MainViewController()
 {
-    kit::NotificationCenter::defaultCenter().removeObserver(this);
     if (resourcesDownloader_)
         resourcesDownloader_->setDelegate(nullptr);
 }
