@@ -29,7 +29,9 @@ void HomeScreenFirstFrame(benchmark::State &state)
     for (auto _ : state) {
         auto screen = std::make_shared<MainViewController>();
         window.setRootViewController(screen);
-        kit::Clock::shared().advance(0);
+        // One turn of the run loop: what the appearance posted for now. Waiting for the fades and
+        // cross-dissolves that start here would measure their duration, not the work.
+        kit::Clock::shared().runDue();
         benchmark::DoNotOptimize(window.renderImage());
         state.PauseTiming();
         kit::Clock::shared().advance(1);

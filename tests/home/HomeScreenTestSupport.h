@@ -7,7 +7,10 @@
 #include "server/ABTestSupport.h"
 #include "server/ServerTestSupport.h"
 
+#include "AppServices.h"
 #include "home/MainViewController.h"
+#include "progress/GameScore.h"
+#include "store/CacheManager.h"
 #include "server/Profile.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
@@ -30,6 +33,11 @@ protected:
     void SetUp() override
     {
         servertest::ServerTest::SetUp();
+        // The completion labels read the completion store through the caches' sources.
+        AppServices::install();
+        CacheManager::sharedManager().invalidateCategoryCompletionCache();
+        MultiLang::setMotherLanguage(1);
+        MultiLang::setTargetLanguage(2);
         savedDevice_ = kit::Device::current();
         kit::Device::setCurrent(Device::Phone);
         Util::setTutorialCompleted(true);
@@ -46,6 +54,9 @@ protected:
         window_.reset();
         clock_.advance(1);
         kit::Device::setCurrent(savedDevice_);
+        GameScore::setServices({});
+        CacheManager::sharedManager().setSources({});
+        CacheManager::sharedManager().invalidateCategoryCompletionCache();
         servertest::ServerTest::TearDown();
     }
 
