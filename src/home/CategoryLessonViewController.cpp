@@ -59,6 +59,7 @@ void CategoryLessonViewController::loadView()
     btnBack_ = new kit::Button(QRectF(8, 20, 44, 44));
     btnBack_->setTitle(QStringLiteral("\u2715"));
     btnBack_->setTitleColor(Qt::white);
+    btnBack_->titleLabel()->setFont(KVXUtilities::fontWithStyle(0, IOUtilitiesGlobals::getValueByDeviceForPad(26, 18)));
     btnBack_->addTarget(this, [this](kit::Control *) { onBackClick(); }, kit::Control::TouchUpInside);
     header->addSubview(btnBack_);
 
