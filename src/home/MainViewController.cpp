@@ -17,6 +17,7 @@ MainViewController::MainViewController()
     : resourcesDownloader_(std::make_unique<ResourcesDownloader>()), categoryAnimator_(std::make_shared<MainScreenCategoryAnimator>())
 {
     resourcesDownloader_->setDelegate(this);
+    observeLocalNotifications();
 }
 
 MainViewController::~MainViewController()
