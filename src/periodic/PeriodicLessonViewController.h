@@ -1,15 +1,13 @@
 #pragma once
 
+#include "kit/controls/Button.h"
 #include "kit/screens/ViewController.h"
+#include "kit/text/Label.h"
+#include "kit/views/View.h"
 
 #include <QColor>
 #include <QPointer>
 
-namespace kit {
-class Button;
-class Label;
-class View;
-} // namespace kit
 class HomeScreen;
 
 // The daily and weekly lessons popup: a child of the home screen, whose view the home screen lays

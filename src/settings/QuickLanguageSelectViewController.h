@@ -1,14 +1,12 @@
 #pragma once
 
+#include "kit/images/ImageView.h"
 #include "kit/screens/ViewController.h"
+#include "kit/text/Label.h"
+#include "kit/views/View.h"
 
 #include <QPointer>
 
-namespace kit {
-class ImageView;
-class Label;
-class View;
-} // namespace kit
 class BaseViewController;
 
 // The quick language switcher the home screen's flag button opens over the home view: a panel with

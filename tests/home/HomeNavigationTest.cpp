@@ -67,11 +67,12 @@ protected:
             alert->dismissWithClickedButtonIndex(0, false);
         if (home_ && home_->resourcesDownloader())
             home_->resourcesDownloader()->cancelDownload();
-        if (home_ && home_->statisticsProfileViewController())
+        if (home_ && home_->statisticsProfileViewController()) {
             EXPECT_TRUE(waitFor([&] {
                 clock_.runDue();
                 return !home_->statisticsProfileViewController()->isLearnedWordsCatchUpRunning();
             }));
+        }
         settleFor(100);
         window_.reset();
         home_.reset();

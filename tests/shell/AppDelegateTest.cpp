@@ -327,11 +327,12 @@ TEST_P(AppLinksOnHome, WebLinksOpenWhatTheirPathNames)
             EXPECT_EQ(kit::Application::shared().handleOpenURL(url), row.handled);
         }
         settleLink();
-        if (StatisticsProfileViewController *statistics = home->statisticsProfileViewController())
+        if (StatisticsProfileViewController *statistics = home->statisticsProfileViewController()) {
             ASSERT_TRUE(waitFor([&] {
                 clock_.runDue();
                 return !statistics->isLearnedWordsCatchUpRunning();
             }));
+        }
         EXPECT_EQ(openedCategoryId(home), row.category);
         EXPECT_EQ(openedPeriodicLessonType(home), row.periodic);
         EXPECT_EQ(selectedTabStyle(home), row.tab.value_or(0));
