@@ -11,6 +11,7 @@
 #include "kit/screens/TabBarDelegate.h"
 #include "kit/screens/ViewControllerTransitioningDelegate.h"
 #include "kit/scrolling/ScrollViewDelegate.h"
+#include "kit/services/UserActivity.h"
 
 #include <QList>
 #include <QMap>
@@ -31,6 +32,7 @@ class ProgressView;
 class ScrollView;
 class TabBar;
 class TabBarItem;
+class Image;
 class View;
 } // namespace kit
 class ABTestingManager;
@@ -113,6 +115,8 @@ public:
     void scrollViewDidScroll(kit::ScrollView *scrollView) override;
     void scrollViewDidEndDecelerating(kit::ScrollView *scrollView) override;
     void scrollViewDidEndDragging(kit::ScrollView *scrollView, bool decelerate) override;
+    // The end of an animated scroll (arrows, page control) is a rest too.
+    void scrollViewDidEndScrollingAnimation(kit::ScrollView *scrollView) override;
     void pageControlValueDidChange();
     void onLeftArrowTap();
     void onRightArrowTap();
@@ -197,9 +201,26 @@ public:
     MainScreenCategoryAnimator *categoryAnimator() const { return categoryAnimator_.get(); }
     const kit::DateFormatter &dateFormatter() const { return dateFormatter_; }
 
+    // ---- Build and pins: read by tests.
+    // The activity the screen advertised last (loadUserActivity).
+    const std::optional<kit::UserActivity> &userActivity() const { return userActivity_; }
+    kit::ImageView *imageViewBackground() const { return imageViewBackground_; }
+    // The swing animation's duration: short, since every scroll event starts a new one.
+    static constexpr double kSwingDuration = 0.1;
+
 private:
     // The per-device layout: canvas, pins, flag, page control, arrows, tab bar.
     void buildLayout(kit::View *root);
+
+    // ---- Build and pins.
+    bool shouldShowTutorialHand() const;
+    void addTutorialHandIfNeeded();
+    kit::Image targetFlagImage() const;
+    kit::ImageView *imageViewBackground_ = nullptr;
+    std::optional<kit::UserActivity> userActivity_;
+    // ---- Paging and swing.
+    // Rotates the canvas's pins (its direct subviews but image views, labels and the hand).
+    void swingPins(double angle);
 
     // Views; owned by the view tree.
     kit::ScrollView *scrollLayout_ = nullptr;
@@ -257,8 +278,6 @@ private:
     kit::ActivityIndicatorView *activityIndicatorWithTag(int tag) const;
     // The category records as analytics reports list them.
     QVariantList categoryListForReport() const;
-    // From the constructor: the reminder opened the app.
-    void observeLocalNotifications();
     // The popup's view over the home view, the tab bar replaced by a still picture of it.
     void layPeriodicLessonPopupOver();
     // By button style; the categories tab is the home screen itself. Null when not made yet.
