@@ -31,7 +31,6 @@
 
 #include <QPointer>
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 // ---- Pin taps and downloads
@@ -486,7 +485,8 @@ bool MainViewController::openCategoryWithId(qint64 categoryId)
 {
     if (!isPresented_)
         return false;
-    const int id = int(std::clamp<qint64>(categoryId, 0, std::numeric_limits<int>::max()));
+    // Far outside the list is as good as just outside it, and keeps the pin's tag an int.
+    const int id = int(std::clamp<qint64>(categoryId, 0, categoryList_.size() + 1));
     kit::Button *pin = scrollToCategoryWithId(id);
     if (!pin) {
         // A link to a category this course does not have opens nothing.

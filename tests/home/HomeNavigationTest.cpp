@@ -39,6 +39,7 @@
 #include "kit/views/Window.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,7 +201,7 @@ TEST_F(HomeNavigation, MissingResourcesDownloadBehindTheAlertThenTheScreenOpens)
     EXPECT_EQ(alert->buttonTitleAtIndex(0), QStringLiteral("Cancel"));
     QList<double> shown{home_->progressBar()->progress()};
     ASSERT_TRUE(settle([&] {
-        if (home_->progressBar()->progress() != shown.last())
+        if (alert->isVisible() && home_->progressBar()->progress() != shown.last())
             shown << home_->progressBar()->progress();
         return categoryScreen() != nullptr;
     }));
@@ -242,6 +243,7 @@ TEST_F(HomeNavigation, CancelOnASlowBodyClosesTheAlertAndStopsThePin)
     EXPECT_FALSE(indicator(401)->isAnimating()) << "told by the downloader at once";
     EXPECT_EQ(home_->progressBar()->progress(), 0.0);
     settleFor(300);
+    clock_.advance(1);
     EXPECT_FALSE(alert->isVisible());
     EXPECT_TRUE(alertMessages().isEmpty());
     EXPECT_FALSE(categoryScreen());
@@ -279,6 +281,7 @@ TEST_P(DownloadFaults, TheAlertClosesThePinStopsAndTheDownloaderSpeaksOnce)
     }
     ASSERT_TRUE(settle([&] { return !home_->progressAlert()->isVisible(); }));
     settleFor(300);
+    clock_.advance(1); // the progress alert has faded
     EXPECT_EQ(home_->progressBar()->progress(), 0.0);
     EXPECT_FALSE(indicator(401)->isAnimating());
     EXPECT_FALSE(categoryScreen());

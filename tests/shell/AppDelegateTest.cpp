@@ -32,6 +32,7 @@
 
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/screens/AlertView.h"
 #include "kit/screens/Application.h"
 #include "kit/screens/NavigationController.h"
@@ -263,6 +264,8 @@ TEST_P(AppRoot, TheLearnerAndTheWayInChooseTheRoot)
         options.shortcutItem = kit::ShortcutItem{QString::fromLatin1(row.shortcut), {}, {}, 0, {}};
     if (row.fromReminder)
         options.localNotification = kit::LocalNotification{QStringLiteral("DAILY_LESSON_READY"), {}, {}, {}, {}};
+    // Category 1 of the default target language ships with the app: it opens without a download.
+    kit::UserDefaults::standard().setInteger(1, QStringLiteral("lastPlayedCategory"));
     AppDelegate &app = launch(row.returning, options);
     kit::ViewController *root = app.window()->rootViewController();
     if (!row.returning) {
@@ -276,8 +279,12 @@ TEST_P(AppRoot, TheLearnerAndTheWayInChooseTheRoot)
     auto *home = dynamic_cast<MainViewController *>(app.mainViewController());
     ASSERT_TRUE(home);
     EXPECT_EQ(navigation->topViewController(), home);
-    EXPECT_EQ(home->openPeriodicLessonPopup(), row.periodicPopup);
-    EXPECT_EQ(home->isFromLastPlayedCategoryShortcutItem(), row.lastPlayed);
+    // The way in opens what it names at the home screen's first update, once.
+    settleLink();
+    EXPECT_FALSE(home->openPeriodicLessonPopup());
+    EXPECT_FALSE(home->isFromLastPlayedCategoryShortcutItem());
+    EXPECT_EQ(openedPeriodicLessonType(home), row.periodicPopup ? std::optional<int>(0) : std::nullopt);
+    EXPECT_EQ(openedCategoryId(home), row.lastPlayed ? std::optional<qint64>(1) : std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, AppRoot, ::testing::Values(
