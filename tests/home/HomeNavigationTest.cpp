@@ -75,6 +75,8 @@ protected:
             }));
         }
         settleFor(100);
+        // Transitions still running end before their screens go.
+        clock_.advance(1);
         window_.reset();
         home_.reset();
         clock_.advance(1);
@@ -122,9 +124,10 @@ protected:
         ASSERT_GE(index, 0);
         kit::testing::Driver(*window_).tap(bar->convertPoint(bar->itemRect(index).center(), nullptr));
     }
+    // The screen presented over the home screen (by its navigation controller, the top of its chain).
     CategoryLessonViewController *categoryScreen() const
     {
-        return dynamic_cast<CategoryLessonViewController *>(home_->presentedViewController());
+        return dynamic_cast<CategoryLessonViewController *>(home_->navigationController()->presentedViewController());
     }
     static QStringList alertMessages()
     {
@@ -172,7 +175,7 @@ TEST_P(PinTaps, WithResourcesPresentTheScreenGrowsFromThePin)
 
     ASSERT_TRUE(home_->selectedCategory());
     EXPECT_EQ(home_->selectedCategory()->value(QStringLiteral("category_id")), QStringLiteral("2"));
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("INFO: Category 2 Clicked")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Category 2 Clicked")));
     ASSERT_TRUE(categoryScreen());
     EXPECT_EQ(categoryScreen()->getCategoryId(), kCategory);
     EXPECT_FALSE(categoryScreen()->shouldShowChatBots());
@@ -302,7 +305,7 @@ TEST_F(HomeNavigation, TheChatBotScreenGrowsFromItsPinAfterACategory)
     ASSERT_NO_FATAL_FAILURE(open());
     tapPin(kCategory);
     finishTransition();
-    home_->dismissViewController(false);
+    home_->navigationController()->dismissViewController(false);
     clock_.advance(0);
     ASSERT_TRUE(home_->isPresented());
     ASSERT_TRUE(home_->openChatBots());
@@ -348,7 +351,9 @@ TEST_F(HomeNavigation, BackFromTheLeaderboardThePresentedFlagWaitsForTheDissolve
     EXPECT_TRUE(home_->viewContentWrapper()->isHidden());
     EXPECT_FALSE(home_->selectTabBarButtonWithStyle(1)) << "links wait for the categories tab";
 
-    tapTab(0);
+    // As the bar does on a tap, without the touch's own time.
+    home_->tabBar()->setSelectedItem(home_->tabBarItem(0));
+    home_->didSelectItem(home_->tabBar(), home_->tabBarItem(0));
     EXPECT_EQ(home_->lastSelectedTabBarButton(), home_->tabBarItem(0));
     clock_.advance(0.29);
     EXPECT_FALSE(home_->isPresented());
@@ -388,7 +393,7 @@ TEST_F(HomeNavigation, AMemoryWarningOnTheLeaderboardDropsTheOtherTabs)
               std::find_if(home_->childViewControllers().begin(), home_->childViewControllers().end(),
                            [](const auto &child) { return dynamic_cast<LessonsProgressViewController *>(child.get()); }));
     EXPECT_FALSE(leaderboard->view()->isHidden());
-    EXPECT_FALSE(home_->viewContentWrapper()->isHidden()) << "the home content stays";
+    EXPECT_EQ(home_->viewContentWrapper()->superview(), home_->view()) << "the home content stays";
 
     tapTab(1);
     clock_.advance(0.31);
@@ -418,7 +423,7 @@ TEST_F(HomeNavigation, EveryEntryPointDeclinesWhileACategoryScreenIsUp)
     EXPECT_EQ(home_->lastSelectedTabBarButton(), home_->tabBarItem(0));
 
     // Back on the home screen the links work again.
-    home_->dismissViewController(false);
+    home_->navigationController()->dismissViewController(false);
     clock_.advance(0);
     EXPECT_TRUE(home_->isPresented());
 }
@@ -439,7 +444,7 @@ TEST_P(UnknownCategory, ALinkToACategoryWithoutAPinOpensNothing)
     // A category was opened before: it must not open again.
     ASSERT_TRUE(home_->openCategoryWithId(kCategory));
     finishTransition();
-    home_->dismissViewController(false);
+    home_->navigationController()->dismissViewController(false);
     clock_.advance(0);
 
     EXPECT_TRUE(home_->openCategoryWithId(GetParam().id)) << "the home screen took the link";

@@ -63,7 +63,9 @@ using Status = kit::Reachability::Status;
 // periodic-lesson popup's tab while it is open, the tab shown, a category screen in chatbot mode.
 const CategoryLessonViewController *presentedCategoryScreen(const MainViewController *home)
 {
-    return dynamic_cast<const CategoryLessonViewController *>(home->presentedViewController());
+    // The navigation controller, the top of the home screen's chain, presents for it.
+    const kit::ViewController *top = home->navigationController() ? static_cast<const kit::ViewController *>(home->navigationController()) : home;
+    return dynamic_cast<const CategoryLessonViewController *>(top->presentedViewController());
 }
 std::optional<qint64> openedCategoryId(const MainViewController *home)
 {
