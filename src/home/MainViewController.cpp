@@ -25,7 +25,6 @@
 #include "kit/controls/PageControl.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Device.h"
-#include "kit/foundation/NotificationCenter.h"
 #include "kit/images/Image.h"
 #include "kit/images/ImageView.h"
 #include "kit/screens/TabBar.h"
@@ -161,16 +160,13 @@ void roundPin(kit::Button *button)
 MainViewController::MainViewController()
     : resourcesDownloader_(std::make_unique<ResourcesDownloader>()), categoryAnimator_(std::make_shared<MainScreenCategoryAnimator>())
 {
-    resourcesDownloader_->setDelegate(this);
     abTestingManager_ = &ABTestingManager::sharedManager();
     setUserManager(&UserManager::sharedManager());
-    kit::NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("appDidReceiveLocalNotification"),
-                                                         [this](const kit::Notification &) { showPeriodicLessonPopup(); });
+    resourcesDownloader_->setDelegate(this);
 }
 
 MainViewController::~MainViewController()
 {
-    kit::NotificationCenter::defaultCenter().removeObserver(this);
     if (resourcesDownloader_)
         resourcesDownloader_->setDelegate(nullptr);
 }
@@ -219,6 +215,11 @@ void MainViewController::buildLayout(kit::View *root)
     const PinViews periodic = makePin(scrollLayout_, m, kPeriodicPlace, categoryHeight, QStringLiteral("daily_lesson_pin_image.jpg"));
     buttonPeriodicLessonPin_ = periodic.button;
     periodic.indicator->setTag(kPeriodicIndicatorTag);
+    // The weekday and day stand on a shade of the picture, so they read on a light one too.
+    auto *shade = new kit::View(QRectF(0, 0, m.pin, m.pin));
+    shade->setBackgroundColor(QColor(0, 0, 0, 90));
+    shade->setUserInteractionEnabled(false);
+    periodic.circle->insertSubviewAbove(shade, periodic.button);
     labelPeriodicLessonDayString_ = new kit::Label(QRectF(0, m.pin * 0.17, m.pin, m.pin * 0.2));
     labelPeriodicLessonDayString_->setFont(KVXUtilities::regularFontWithSize(m.pin * 0.14));
     labelPeriodicLessonDayNumber_ = new kit::Label(QRectF(0, m.pin * 0.36, m.pin, m.pin * 0.46));
@@ -227,7 +228,7 @@ void MainViewController::buildLayout(kit::View *root)
         label->setTextColor(Qt::white);
         label->setTextAlignment(kit::TextAlignment::Center);
         label->setUserInteractionEnabled(false);
-        periodic.circle->insertSubviewAbove(label, periodic.button);
+        periodic.circle->insertSubviewAbove(label, shade);
     }
 
     const PinViews chatBot = makePin(scrollLayout_, m, kChatBotPlace, m.pin, QStringLiteral("chat_bot_1.jpg"));

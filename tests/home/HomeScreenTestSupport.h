@@ -1,0 +1,106 @@
+#pragma once
+
+// The home screen as the window's root on a user database brought to the current schema: by
+// default on the store's small fixture course widened to twelve categories, or on the built sample
+// course (fifteen categories) for tests that answer onSampleCourse() with true.
+
+#include "server/ABTestSupport.h"
+#include "server/ServerTestSupport.h"
+
+#include "AppServices.h"
+#include "home/MainViewController.h"
+#include "progress/GameScore.h"
+#include "store/CacheManager.h"
+#include "server/Profile.h"
+#include "store/Util.h"
+#include "store/ZivSQLiteHelper.h"
+#include "store/schema/SQLite.h"
+
+#include "kit/foundation/Device.h"
+#include "kit/views/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace hometest {
+
+using Device = kit::Device::Class;
+
+class HomeScreenTest : public servertest::ServerTest
+{
+protected:
+    void SetUp() override
+    {
+        servertest::ServerTest::SetUp();
+        // The completion labels read the completion store through the caches' sources.
+        AppServices::install();
+        CacheManager::sharedManager().invalidateCategoryCompletionCache();
+        MultiLang::setMotherLanguage(1);
+        MultiLang::setTargetLanguage(2);
+        savedDevice_ = kit::Device::current();
+        kit::Device::setCurrent(Device::Phone);
+        Util::setTutorialCompleted(true);
+        // A returning learner: no tutorial hand unless a test asks for it.
+        Util::updateFirstTime(0);
+        if (!onSampleCourse())
+            addFixtureCategories(12);
+    }
+    void TearDown() override
+    {
+        if (screen_)
+            clock_.advance(1);
+        screen_.reset();
+        window_.reset();
+        clock_.advance(1);
+        kit::Device::setCurrent(savedDevice_);
+        GameScore::setServices({});
+        CacheManager::sharedManager().setSources({});
+        CacheManager::sharedManager().invalidateCategoryCompletionCache();
+        servertest::ServerTest::TearDown();
+    }
+
+    // The fixture course has two categories per language; this gives each language `count`.
+    void addFixtureCategories(int count)
+    {
+        QString error;
+        sqlite3 *db = sqlite::openKeyed(kit::AppPaths::pathForResource(ZivSQLiteHelper::contentDatabaseFileName()),
+                                        ZivSQLiteHelper::kPassphrase, sqlite::OpenMode::ReadWrite, &error);
+        ASSERT_TRUE(db) << qPrintable(error);
+        for (const QString &tag : {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("es")})
+            for (int id = 3; id <= count; ++id)
+                ASSERT_TRUE(sqlite::run(db, {QStringLiteral("INSERT INTO category_%1 (id, name) VALUES (?, ?)").arg(tag),
+                                             {id, QStringLiteral("%1 category %2").arg(tag).arg(id)}}));
+        sqlite3_close(db);
+    }
+
+    static void setTotalScore(int score)
+    {
+        Profile profile;
+        profile.setTargetLanguage(2);
+        profile.setDifficultyLevel(1);
+        profile.setScore(score);
+        ASSERT_TRUE(profile.saveObject());
+    }
+
+    // The screen as the window's root, on screen, after its first update.
+    void open(Device device = Device::Phone)
+    {
+        kit::Device::setCurrent(device);
+        window_ = std::make_unique<kit::Window>(device);
+        screen_ = std::make_shared<MainViewController>();
+        window_->setRootViewController(screen_);
+        window_->makeKeyAndVisible();
+        clock_.advance(0);
+    }
+
+    kit::View *tagged(int tag) const { return screen_->view()->viewWithTag(tag); }
+    // The container on the canvas that holds a pin.
+    static kit::View *containerOf(kit::View *pin) { return pin->superview()->superview(); }
+
+    Device savedDevice_ = Device::Phone;
+    std::unique_ptr<kit::Window> window_;
+    std::shared_ptr<MainViewController> screen_;
+};
+
+} // namespace hometest
