@@ -273,6 +273,8 @@ private:
     std::shared_ptr<QuickLanguageSelectViewController> quickLanguageSelectViewController_;
 
     // ---- Pin taps, downloads, tabs and links (MainViewControllerNavigation.cpp).
+    // From the constructor: the reminder opened the app.
+    void observeLocalNotifications();
     // A view of the home content by tag, then of the whole home view; null when none.
     kit::View *homeViewWithTag(int tag) const;
     kit::ActivityIndicatorView *activityIndicatorWithTag(int tag) const;

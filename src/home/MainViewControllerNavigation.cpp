@@ -11,6 +11,7 @@
 #include "progress/views/LeaderboardViewController.h"
 #include "progress/views/StatisticsProfileViewController.h"
 #include "settings/QuickLanguageSelectViewController.h"
+#include "shell/AppDelegate.h"
 #include "shell/TabBarButton.h"
 #include "store/AlertViewKVXUtilities.h"
 #include "store/MultiLang.h"
@@ -22,6 +23,7 @@
 #include "kit/controls/ProgressView.h"
 #include "kit/foundation/Device.h"
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/images/Image.h"
 #include "kit/images/ImageView.h"
 #include "kit/screens/AlertView.h"
@@ -211,6 +213,13 @@ void MainViewController::resourcesDownloadCancelledForCategory(int categoryId)
 }
 
 // ---- The periodic-lesson popup
+
+void MainViewController::observeLocalNotifications()
+{
+    // Removed with the home screen (it is the observer's owner).
+    kit::NotificationCenter::defaultCenter().addObserver(this, AppDelegate::localNotificationReceivedNotification(),
+                                                         [this](const kit::Notification &) { showPeriodicLessonPopup(); });
+}
 
 void MainViewController::onPeriodicLessonPinTap() { openPeriodicLessonViewController(); }
 
