@@ -163,6 +163,7 @@ MainViewController::MainViewController()
     abTestingManager_ = &ABTestingManager::sharedManager();
     setUserManager(&UserManager::sharedManager());
     resourcesDownloader_->setDelegate(this);
+    observeLocalNotifications();
 }
 
 MainViewController::~MainViewController()

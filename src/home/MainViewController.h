@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <memory>
 #include <optional>
 
@@ -270,4 +271,23 @@ private:
     std::shared_ptr<StatisticsProfileViewController> statisticsProfileViewController_;
     std::shared_ptr<LeaderboardViewController> leaderboardViewController_;
     std::shared_ptr<QuickLanguageSelectViewController> quickLanguageSelectViewController_;
+
+    // ---- Pin taps, downloads, tabs and links (MainViewControllerNavigation.cpp).
+    // From the constructor: the reminder opened the app.
+    void observeLocalNotifications();
+    // A view of the home content by tag, then of the whole home view; null when none.
+    kit::View *homeViewWithTag(int tag) const;
+    kit::ActivityIndicatorView *activityIndicatorWithTag(int tag) const;
+    // The category records as analytics reports list them.
+    QVariantList categoryListForReport() const;
+    // The popup's view over the home view, the tab bar replaced by a still picture of it.
+    void layPeriodicLessonPopupOver();
+    // By button style; the categories tab is the home screen itself. Null when not made yet.
+    kit::ViewController *tabScreen(int style);
+    TabBarButtonView *tabScreenProtocol(int style);
+    kit::View *tabContentView(int style);
+    // Made on first use, its view hidden below the home content.
+    kit::ViewController *makeTabScreen(int style);
+    // The chatbot pin, not a category pin, opened the screen being presented.
+    bool chatBotPinTapped_ = false;
 };

@@ -8,12 +8,16 @@
 
 #include "AppServices.h"
 #include "home/CategoryLessonViewController.h"
+#include "home/LessonsProgressViewController.h"
 #include "home/MainViewController.h"
 #include "periodic/PeriodicLessonViewController.h"
+#include "progress/views/LeaderboardViewController.h"
+#include "progress/views/StatisticsProfileViewController.h"
 #include "shell/TabBarButton.h"
 #include "server/Installation.h"
 #include "server/InstallationAnalytics.h"
 #include "server/Profile.h"
+#include "server/ResourcesDownloader.h"
 #include "server/ServerAddresses.h"
 #include "server/TimeSpentManager.h"
 #include "server/User.h"
@@ -28,6 +32,7 @@
 
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/screens/AlertView.h"
 #include "kit/screens/Application.h"
 #include "kit/screens/NavigationController.h"
@@ -54,26 +59,38 @@ namespace {
 
 using Status = kit::Reachability::Status;
 
-// What the home screen opened, read off its state: the selected category, the periodic-lesson
-// popup's tab while it is open, the tab shown, a category screen in chatbot mode over it.
+// What the home screen opened, read off the screens: the category screen presented over it, the
+// periodic-lesson popup's tab while it is open, the tab shown, a category screen in chatbot mode.
+const CategoryLessonViewController *presentedCategoryScreen(const MainViewController *home)
+{
+    // The navigation controller, the top of the home screen's chain, presents for it.
+    const kit::ViewController *top = home->navigationController() ? static_cast<const kit::ViewController *>(home->navigationController()) : home;
+    return dynamic_cast<const CategoryLessonViewController *>(top->presentedViewController());
+}
 std::optional<qint64> openedCategoryId(const MainViewController *home)
 {
-    const auto category = home->selectedCategory();
-    return category ? std::optional<qint64>(category->value(QStringLiteral("category_id")).toLongLong()) : std::nullopt;
+    const CategoryLessonViewController *category = presentedCategoryScreen(home);
+    return category && !category->shouldShowChatBots() ? std::optional<qint64>(category->getCategoryId()) : std::nullopt;
 }
 std::optional<int> openedPeriodicLessonType(const MainViewController *home)
 {
     const PeriodicLessonViewController *popup = home->periodicLessonViewController();
     return popup && popup->isPeriodicLessonPopupOpened() ? std::optional<int>(popup->selectedTab()) : std::nullopt;
 }
+// The tab shown, once its dissolve has ended and its screen is the selected one; -1 otherwise.
 int selectedTabStyle(const MainViewController *home)
 {
     const TabBarButton *tab = home->lastSelectedTabBarButton();
-    return tab ? tab->buttonStyle() : 0;
+    if (!tab)
+        return -1;
+    const TabBarButtonView *screens[] = {home, home->lessonsProgressViewController(), home->statisticsProfileViewController(),
+                                         home->leaderboardViewController()};
+    const int style = tab->buttonStyle();
+    return style >= 0 && style < 4 && screens[style] && screens[style]->isSelected() ? style : -1;
 }
 bool chatBotsOpened(const MainViewController *home)
 {
-    const auto *category = dynamic_cast<const CategoryLessonViewController *>(home->presentedViewController());
+    const CategoryLessonViewController *category = presentedCategoryScreen(home);
     return category && category->shouldShowChatBots();
 }
 
@@ -117,6 +134,23 @@ protected:
         kit::Application::shared().launch(delegate_.get(), options);
         clock_.advance(0);
         return *delegate_;
+    }
+
+    // Quits and starts the app again with the same data folder.
+    AppDelegate &relaunch(bool returning)
+    {
+        settleFor(200);
+        kit::Application::shared().terminate();
+        kit::Application::shared().resetForTesting();
+        UserManager::sharedManager().reset();
+        return launch(returning);
+    }
+    // Lets a link's effect finish: the periodic-lesson popup's hop and entrance, a tab's dissolve,
+    // a category screen's transition.
+    void settleLink()
+    {
+        settleFor(200);
+        clock_.advance(1);
     }
 
     // The requests the server received for an endpoint below "/v1/ios/", oldest first.
@@ -232,6 +266,8 @@ TEST_P(AppRoot, TheLearnerAndTheWayInChooseTheRoot)
         options.shortcutItem = kit::ShortcutItem{QString::fromLatin1(row.shortcut), {}, {}, 0, {}};
     if (row.fromReminder)
         options.localNotification = kit::LocalNotification{QStringLiteral("DAILY_LESSON_READY"), {}, {}, {}, {}};
+    // Category 1 of the default target language ships with the app: it opens without a download.
+    kit::UserDefaults::standard().setInteger(1, QStringLiteral("lastPlayedCategory"));
     AppDelegate &app = launch(row.returning, options);
     kit::ViewController *root = app.window()->rootViewController();
     if (!row.returning) {
@@ -245,8 +281,12 @@ TEST_P(AppRoot, TheLearnerAndTheWayInChooseTheRoot)
     auto *home = dynamic_cast<MainViewController *>(app.mainViewController());
     ASSERT_TRUE(home);
     EXPECT_EQ(navigation->topViewController(), home);
-    EXPECT_EQ(home->openPeriodicLessonPopup(), row.periodicPopup);
-    EXPECT_EQ(home->isFromLastPlayedCategoryShortcutItem(), row.lastPlayed);
+    // The way in opens what it names at the home screen's first update, once.
+    settleLink();
+    EXPECT_FALSE(home->openPeriodicLessonPopup());
+    EXPECT_FALSE(home->isFromLastPlayedCategoryShortcutItem());
+    EXPECT_EQ(openedPeriodicLessonType(home), row.periodicPopup ? std::optional<int>(0) : std::nullopt);
+    EXPECT_EQ(openedCategoryId(home), row.lastPlayed ? std::optional<qint64>(1) : std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, AppRoot, ::testing::Values(
@@ -277,25 +317,43 @@ class AppLinksOnHome : public AppStart, public ::testing::WithParamInterface<Lin
 TEST_P(AppLinksOnHome, WebLinksOpenWhatTheirPathNames)
 {
     const LinkCase &row = GetParam();
-    AppDelegate &app = launch(true);
-    auto *home = dynamic_cast<MainViewController *>(app.mainViewController());
-    ASSERT_TRUE(home);
-    ASSERT_TRUE(home->isPresented());
-    kit::UserActivity activity(kit::UserActivity::browsingWebType());
-    activity.webpageURL = QUrl(QString::fromLatin1(row.url));
-    EXPECT_EQ(kit::Application::shared().handleUserActivity(activity), row.handled);
-    EXPECT_EQ(openedCategoryId(home), row.category);
-    EXPECT_EQ(openedPeriodicLessonType(home), row.periodic);
-    EXPECT_EQ(selectedTabStyle(home), row.tab.value_or(0));
-    EXPECT_EQ(chatBotsOpened(home), row.bots);
-    // The same link handed to the app from outside.
-    EXPECT_EQ(kit::Application::shared().handleOpenURL(activity.webpageURL), row.handled);
+    const QUrl url(QString::fromLatin1(row.url));
+    // The same link as a user activity, then handed to a fresh app from outside.
+    for (const bool asActivity : {true, false}) {
+        SCOPED_TRACE(asActivity ? "user activity" : "open URL");
+        AppDelegate &app = asActivity ? launch(true) : relaunch(true);
+        auto *home = dynamic_cast<MainViewController *>(app.mainViewController());
+        ASSERT_TRUE(home);
+        ASSERT_TRUE(home->isPresented());
+        // The categories' resources are here: a category opens without a download.
+        for (int category : {7, 12})
+            ResourcesDownloader::markCategory(category, int(MultiLang::getTargetLanguage()), true);
+        if (asActivity) {
+            kit::UserActivity activity(kit::UserActivity::browsingWebType());
+            activity.webpageURL = url;
+            EXPECT_EQ(kit::Application::shared().handleUserActivity(activity), row.handled);
+        } else {
+            EXPECT_EQ(kit::Application::shared().handleOpenURL(url), row.handled);
+        }
+        settleLink();
+        if (StatisticsProfileViewController *statistics = home->statisticsProfileViewController()) {
+            ASSERT_TRUE(waitFor([&] {
+                clock_.runDue();
+                return !statistics->isLearnedWordsCatchUpRunning();
+            }));
+        }
+        EXPECT_EQ(openedCategoryId(home), row.category);
+        EXPECT_EQ(openedPeriodicLessonType(home), row.periodic);
+        EXPECT_EQ(selectedTabStyle(home), row.tab.value_or(0));
+        EXPECT_EQ(chatBotsOpened(home), row.bots);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AppLinksOnHome, ::testing::Values(
     LinkCase{"category_lesson", "https://zentra.example/home/12/lessons/3", true, 12, {}, {}},
     LinkCase{"category_with_letters_after", "https://zentra.example/home/7abc", true, 7, {}, {}},
-    LinkCase{"digits_not_leading_read_zero", "https://zentra.example/home/x5", true, 0, {}, {}},
+    // Read as category 0, which has no pin: taken, and nothing opens.
+    LinkCase{"digits_not_leading_read_zero", "https://zentra.example/home/x5", true, {}, {}, {}},
     LinkCase{"letters_only", "https://zentra.example/home/abc", false, {}, {}, {}},
     LinkCase{"find_content", "https://zentra.example/home/find-content", true, {}, {}, 1},
     LinkCase{"daily", "https://zentra.example/home?daily=true", true, {}, 0, {}},
@@ -332,6 +390,8 @@ TEST_F(AppStart, SearchItemsOpenTheirCategoryOnlyOnTheHomeScreen)
     AppDelegate &app = launch(true);
     auto *home = dynamic_cast<MainViewController *>(app.mainViewController());
     ASSERT_TRUE(home);
+    for (int category : {3, 7})
+        ResourcesDownloader::markCategory(category, int(MultiLang::getTargetLanguage()), true);
     auto item = [](const QString &identifier) {
         kit::UserActivity activity(QStringLiteral("com.kvxlabs.activity.category"));
         activity.userInfo.insert(kit::UserActivity::searchableItemIdentifierKey(), identifier);
@@ -344,12 +404,11 @@ TEST_F(AppStart, SearchItemsOpenTheirCategoryOnlyOnTheHomeScreen)
     EXPECT_TRUE(application.handleUserActivity(item(QStringLiteral("category-7"))));
     EXPECT_EQ(openedCategoryId(home), 7);
 
-    // Something presented over the home screen: it is not the visible screen.
-    auto cover = std::make_shared<kit::ViewController>();
-    home->presentViewController(cover, false);
-    clock_.advance(1);
+    // The category screen is over the home screen: it is not the visible screen.
+    settleLink();
     EXPECT_FALSE(home->isPresented());
     EXPECT_FALSE(application.handleUserActivity(item(QStringLiteral("category-3"))));
+    settleLink();
     EXPECT_EQ(openedCategoryId(home), 7);
 }
 
