@@ -324,18 +324,7 @@ kit::ViewController *MainViewController::tabScreen(int style)
 
 TabBarButtonView *MainViewController::tabScreenProtocol(int style)
 {
-    switch (style) {
-    case 0:
-        return this;
-    case 1:
-        return lessonsProgressViewController_.get();
-    case 2:
-        return statisticsProfileViewController_.get();
-    case 3:
-        return leaderboardViewController_.get();
-    default:
-        return nullptr;
-    }
+    return dynamic_cast<TabBarButtonView *>(tabScreen(style));
 }
 
 kit::View *MainViewController::tabContentView(int style)
