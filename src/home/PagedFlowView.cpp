@@ -30,7 +30,10 @@ PagedFlowView::PagedFlowView(const QRectF &frame)
     : kit::View(frame)
 {
     setClipsToBounds(true);
-    addGestureRecognizer(new kit::TapGestureRecognizer([this](kit::GestureRecognizer &tap) { handleTapGesture(tap); }));
+    auto *tap = new kit::TapGestureRecognizer([this](kit::GestureRecognizer &recognizer) { handleTapGesture(recognizer); });
+    // The cards' own buttons still get the tap.
+    tap->setCancelsTouchesInView(false);
+    addGestureRecognizer(tap);
     pageSize_ = bounds().size();
 
     scrollView_ = new kit::ScrollView(bounds());

@@ -9,6 +9,7 @@
 #include "toolkit/graphics/ImageKVXUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
+#include "kit/controls/Button.h"
 #include "kit/controls/PageControl.h"
 #include "kit/foundation/Device.h"
 #include "kit/images/ImageView.h"
@@ -457,6 +458,19 @@ TEST_F(Carousel, TheDelegateHearsTapsOnTheCentreCardOnly)
     clock_.advance(1);
     EXPECT_EQ(cards_.taps, QList<int>{1}) << "a tap on a neighbour";
     EXPECT_EQ(flow_->hitTest(QPointF(-5, 10)), nullptr);
+}
+
+TEST_F(Carousel, AButtonOnTheCentreCardStillGetsItsTap)
+{
+    open();
+    auto *button = new kit::Button(QRectF(20, 200, 180, 40));
+    int pressed = 0;
+    button->addTarget(nullptr, [&pressed](kit::Control *) { ++pressed; }, kit::Control::TouchUpInside);
+    flow_->cells()[0]->addSubview(button);
+    kit::testing::Driver(*window_).tap(button);
+    clock_.advance(1);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(cards_.taps, QList<int>{0});
 }
 
 // --- Rebuilds.
