@@ -58,6 +58,10 @@ PagedFlowView::~PagedFlowView()
     qDeleteAll(reusableCells_);
 }
 
+kit::PageControl *PagedFlowView::pageControl() const { return pageControl_; }
+
+void PagedFlowView::setPageControl(kit::PageControl *pageControl) { pageControl_ = pageControl; }
+
 void PagedFlowView::reloadData()
 {
     needsReload_ = true;

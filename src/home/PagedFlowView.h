@@ -60,8 +60,8 @@ public:
     int orientation() const { return orientation_; }
     void setOrientation(int orientation) { orientation_ = orientation; }
     // Not owned; told the page count on reload and the page after each swipe.
-    kit::PageControl *pageControl() const { return pageControl_; }
-    void setPageControl(kit::PageControl *pageControl) { pageControl_ = pageControl; }
+    kit::PageControl *pageControl() const;
+    void setPageControl(kit::PageControl *pageControl);
     // Alpha and scale of a card a page or more from the centre; 1 leaves cards as they are.
     double minimumPageAlpha() const { return minimumPageAlpha_; }
     void setMinimumPageAlpha(double alpha) { minimumPageAlpha_ = alpha; }

@@ -20,6 +20,7 @@
 #include "kit/text/Label.h"
 #include "kit/views/Window.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -542,6 +543,27 @@ TEST(PaginationDot, IsTwiceAsLargeOnAPad)
 
 // --- Looks.
 
+// A sky over hills with a sun: enough shapes and colours to see the frost over them.
+kit::Image landscape(const QSizeF &size)
+{
+    QImage pixels(size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&pixels);
+    painter.scale(2, 2);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(40, 90, 170));
+    sky.setColorAt(1, QColor(250, 180, 120));
+    painter.fillRect(QRectF(QPointF(0, 0), size), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 220, 90));
+    painter.drawEllipse(QPointF(size.width() * 0.7, size.height() * 0.3), 60, 60);
+    painter.setBrush(QColor(40, 120, 60));
+    painter.drawEllipse(QPointF(size.width() * 0.2, size.height() * 1.05), size.width() * 0.7, size.height() * 0.35);
+    painter.setBrush(QColor(30, 90, 50));
+    painter.drawEllipse(QPointF(size.width() * 0.9, size.height() * 1.1), size.width() * 0.6, size.height() * 0.4);
+    painter.end();
+    return kit::Image(pixels, 2);
+}
+
 class CarouselScreenshot : public Carousel, public ::testing::WithParamInterface<Device>
 {
 };
@@ -554,8 +576,7 @@ TEST_P(CarouselScreenshot, FiveFrostedCardsOverAPicture)
     const bool pad = GetParam() == Device::Pad;
     cards_.size = pad ? QSizeF(440, 520) : QSizeF(220, 260);
     cards_.labelled = true;
-    const kit::Image picture = kit::Image::named(QStringLiteral("dialogue_background_1.jpg"));
-    ASSERT_FALSE(picture.isNull());
+    const kit::Image picture = landscape(kit::Device::screenSize());
     open(GetParam());
     const QSizeF screen = kit::Device::screenSize();
     auto *background = new kit::ImageView(QRectF(QPointF(0, 0), screen));
