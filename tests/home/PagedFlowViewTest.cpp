@@ -578,12 +578,12 @@ TEST_P(CarouselScreenshot, FiveFrostedCardsOverAPicture)
     cards_.labelled = true;
     const kit::Image picture = landscape(kit::Device::screenSize());
     open(GetParam());
-    const QSizeF screen = kit::Device::screenSize();
-    auto *background = new kit::ImageView(QRectF(QPointF(0, 0), screen));
+    flow_->loadBlurredImageWithCardsCount(6);
+    // The sharp picture lies where the category screen puts it: where its blurred copy lies.
+    auto *background = new kit::ImageView(flow_->blurredBackgroundImageView()->frame());
     background->setContentMode(kit::View::ContentMode::ScaleAspectFill);
     background->setImage(picture);
     window_->rootView()->insertSubview(background, 0);
-    flow_->loadBlurredImageWithCardsCount(6);
     flow_->setBlurredBackgroundImage(KVXUtilities::blurredImageWithRadius(picture, 60, QColor(0, 0, 0, 128), 1.0));
     dragBy(-(pad ? 300 : 150));
     ASSERT_EQ(flow_->currentPageIndex(), 1);
