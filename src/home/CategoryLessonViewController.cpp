@@ -8,7 +8,6 @@
 #include "progress/GameScore.h"
 #include "server/UserManager.h"
 #include "store/MultiLang.h"
-#include "store/ZivSQLiteHelper.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 
@@ -87,8 +86,7 @@ void CategoryLessonViewController::viewDidLoad()
 QList<int> CategoryLessonViewController::lessonIds() const
 {
     QList<int> ids;
-    const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(false, {QStringLiteral("SELECT id FROM lesson WHERE category_id = ?"), {getCategoryId()}});
-    for (const SQLRow &row : rows)
+    for (const SQLRow &row : MultiLang::getLessonsOfCategory(getCategoryId()))
         ids << row.value(QStringLiteral("id")).toInt();
     return ids;
 }
@@ -194,13 +192,14 @@ void CategoryLessonViewController::viewWillDismissWithState(qint32 state)
     if (state != 1)
         return;
     // The next lesson not completed opens, and with it any completed lesson that was locked behind
-    // the one just finished.
+    // the one just finished. The lesson pages come first, in the lessons' order.
     const int difficulty = UserManager::sharedManager().getDifficultyLevel();
-    const QList<int> lessons = lessonIds();
-    for (int i = 0; i < lessons.size() && std::size_t(i) < m_lessonVCArray.size(); ++i) {
-        const bool completed = GameScore::isLessonCompleted(lessons[i], difficulty);
-        auto *lesson = qobject_cast<LessonItemViewController *>(m_lessonVCArray[std::size_t(i)].get());
-        if (lesson && (lesson->isLocked() || !completed))
+    for (const auto &page : m_lessonVCArray) {
+        auto *lesson = qobject_cast<LessonItemViewController *>(page.get());
+        if (!lesson)
+            break;
+        const bool completed = GameScore::isLessonCompleted(lesson->getLessonId(), difficulty);
+        if (lesson->isLocked() || !completed)
             lesson->unlockLesson();
         if (!completed)
             break;

@@ -7,9 +7,7 @@
 #include "progress/views/ProgressLabel.h"
 #include "progress/views/ProgressSlider.h" // ProgressLabel's slider pointer needs the whole type
 #include "store/MultiLang.h"
-#include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
-#include "vocabulary/LearningUnitReviewViewController.h"
 
 #include "kit/controls/Button.h"
 #include "kit/images/Image.h"
@@ -49,10 +47,8 @@ void ConversationItemViewController::loadView()
     imageViewCheckmark_->setAlpha(0);
     contentView_->addSubview(imageViewCheckmark_);
 
-    buttonStart_->addTarget(this, [this](kit::Control *sender) { onEditClick(static_cast<kit::Button *>(sender)); },
-                            kit::Control::TouchUpInside);
-    buttonReview_->addTarget(this, [this](kit::Control *sender) { onReviewTap(static_cast<kit::Button *>(sender)); },
-                             kit::Control::TouchUpInside);
+    ItemPage::connectUnitButtons(this, card, [this](kit::Button *sender) { onEditClick(sender); },
+                                 [this](kit::Button *sender) { onReviewTap(sender); });
 }
 
 void ConversationItemViewController::viewDidLoad()
@@ -63,7 +59,8 @@ void ConversationItemViewController::viewDidLoad()
     labelConversationTitle_->setText(MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_DIALOGUE")));
     // The conversation pages follow the category's lesson pages.
     labelConversationId_->setText(QStringLiteral("%1/%2").arg(m_index + lessonCount_).arg(m_total));
-    KVXUtilities::setNormalLocalizedText(buttonStart_, QStringLiteral("CATEGORY_LESSON_START"));
+    // Set once: a recorded conversation starts again as it started the first time.
+    ItemPage::setStartButtonText(buttonStart_, false);
 
     const double track = IOUtilitiesGlobals::getValueByDeviceForPad(5, 4);
     progressLabel_->setTrackWidth(track);
@@ -111,9 +108,5 @@ void ConversationItemViewController::onEditClick(kit::Button * /*sender*/)
 
 void ConversationItemViewController::onReviewTap(kit::Button * /*sender*/)
 {
-    auto review = std::make_shared<LearningUnitReviewViewController>();
-    review->setCategoryId(getCategoryId());
-    review->setLearningUnitType(LearningUnit::Conversation);
-    review->setLearningUnitId(getCategoryId());
-    presentViewController(review, true);
+    ItemPage::presentReview(this, getCategoryId(), LearningUnit::Conversation, getCategoryId());
 }

@@ -12,11 +12,13 @@
 #include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/labels/LabelKVXUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
+#include "vocabulary/LearningUnitReviewViewController.h"
 
 #include "kit/controls/Button.h"
 #include "kit/images/Image.h"
 #include "kit/images/ImageView.h"
 #include "kit/layers/ShapeLayer.h"
+#include "kit/screens/ViewController.h"
 #include "kit/text/Label.h"
 #include "kit/views/View.h"
 
@@ -111,6 +113,15 @@ kit::View *makePageView(Card &card, bool withReview)
     return page;
 }
 
+void connectUnitButtons(const QObject *owner, const Card &card, std::function<void(kit::Button *)> onStart,
+                        std::function<void(kit::Button *)> onReview)
+{
+    card.start->addTarget(owner, [onStart](kit::Control *sender) { onStart(static_cast<kit::Button *>(sender)); },
+                          kit::Control::TouchUpInside);
+    card.review->addTarget(owner, [onReview](kit::Control *sender) { onReview(static_cast<kit::Button *>(sender)); },
+                           kit::Control::TouchUpInside);
+}
+
 QList<kit::ImageView *> makeStars(kit::View *contentView)
 {
     const Layout l = layoutForCurrentDevice();
@@ -154,6 +165,20 @@ void layoutUnitButtons(kit::Button *start, kit::Button *review, double initialSt
         start->layer()->setCornerRadius(4);
         start->layer()->setMask(nullptr);
     }
+}
+
+void setStartButtonText(kit::Button *start, bool completed)
+{
+    KVXUtilities::setNormalLocalizedText(start, completed ? QStringLiteral("MESSAGE_REDO") : QStringLiteral("CATEGORY_LESSON_START"));
+}
+
+void presentReview(kit::ViewController *page, int categoryId, int unitType, int unitId)
+{
+    auto review = std::make_shared<LearningUnitReviewViewController>();
+    review->setCategoryId(categoryId);
+    review->setLearningUnitType(unitType);
+    review->setLearningUnitId(unitId);
+    page->presentViewController(review, true);
 }
 
 QString starImageName(int index, int starsCount, bool pad)

@@ -2,15 +2,19 @@
 
 #include <QColor>
 #include <QList>
+#include <QObject>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+#include <functional>
 
 namespace kit {
 class Button;
 class ImageView;
 class Label;
 class View;
+class ViewController;
 } // namespace kit
 
 // What the category's item pages (lesson, vocabulary, conversation, chatbot) share: the card's
@@ -58,6 +62,9 @@ struct Card
 };
 // The page's root view (the card's size) with the card in it. Without `withReview` no review button.
 kit::View *makePageView(Card &card, bool withReview);
+// The start and review buttons' taps, for as long as `owner` lives.
+void connectUnitButtons(const QObject *owner, const Card &card, std::function<void(kit::Button *)> onStart,
+                        std::function<void(kit::Button *)> onReview);
 // The three stars at the layout's places, showing the empty pictures until a result is shown.
 QList<kit::ImageView *> makeStars(kit::View *contentView);
 
@@ -68,6 +75,11 @@ void maskWithRoundedCorners(kit::View *view, bool leftCorners);
 // review's width and the gap, the two rounded only at the bar's outer ends; not completed, the
 // start button alone at `initialStartWidth`, all corners rounded.
 void layoutUnitButtons(kit::Button *start, kit::Button *review, double initialStartWidth, double gap, bool completed);
+
+// The start button's title: "MESSAGE_REDO" for a completed unit, else "CATEGORY_LESSON_START".
+void setStartButtonText(kit::Button *start, bool completed);
+// Presents over `page` the review of a unit's words, phrases and verbs.
+void presentReview(kit::ViewController *page, int categoryId, int unitType, int unitId);
 
 // "star" + "_fill" / "_empty" + "_big" for the second star + "_ipad" on a pad.
 QString starImageName(int index, int starsCount, bool pad);

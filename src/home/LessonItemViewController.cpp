@@ -9,7 +9,6 @@
 #include "store/MultiLang.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
-#include "vocabulary/LearningUnitReviewViewController.h"
 
 #include "kit/controls/Button.h"
 #include "kit/images/ImageView.h"
@@ -45,10 +44,8 @@ void LessonItemViewController::loadView()
     imageFirstStar_ = stars[0];
     imageSecondStar_ = stars[1];
     imageThirdStar_ = stars[2];
-    buttonStart_->addTarget(this, [this](kit::Control *sender) { onEditClick(static_cast<kit::Button *>(sender)); },
-                            kit::Control::TouchUpInside);
-    buttonReview_->addTarget(this, [this](kit::Control *sender) { onReviewTap(static_cast<kit::Button *>(sender)); },
-                             kit::Control::TouchUpInside);
+    ItemPage::connectUnitButtons(this, card, [this](kit::Button *sender) { onEditClick(sender); },
+                                 [this](kit::Button *sender) { onReviewTap(sender); });
 }
 
 void LessonItemViewController::viewDidLoad()
@@ -97,7 +94,7 @@ void LessonItemViewController::updateStars()
 
 void LessonItemViewController::updateStartButtonText()
 {
-    KVXUtilities::setNormalLocalizedText(buttonStart_, isCompleted() ? QStringLiteral("MESSAGE_REDO") : QStringLiteral("CATEGORY_LESSON_START"));
+    ItemPage::setStartButtonText(buttonStart_, isCompleted());
 }
 
 QString LessonItemViewController::getStarImageForStar(kit::ImageView *star, bool /*filled*/) const
@@ -128,9 +125,5 @@ void LessonItemViewController::onEditClick(kit::Button * /*sender*/)
 
 void LessonItemViewController::onReviewTap(kit::Button * /*sender*/)
 {
-    auto review = std::make_shared<LearningUnitReviewViewController>();
-    review->setCategoryId(getCategoryId());
-    review->setLearningUnitType(LearningUnit::Lesson);
-    review->setLearningUnitId(getLessonId());
-    presentViewController(review, true);
+    ItemPage::presentReview(this, getCategoryId(), LearningUnit::Lesson, getLessonId());
 }

@@ -178,6 +178,8 @@ void MainViewController::loadView()
     root->setBackgroundColor(kBackground);
     root->setClipsToBounds(true);
     setView(root);
+    // The layout builds as many pins as the course has categories: read them once, here.
+    loadCategories();
     buildLayout(root);
 }
 
@@ -198,12 +200,11 @@ void MainViewController::buildLayout(kit::View *root)
     scrollLayout_->setPagingEnabled(true);
     scrollLayout_->setShowsHorizontalScrollIndicator(false);
     scrollLayout_->setShowsVerticalScrollIndicator(false);
-    scrollLayout_->setContentSize(QSizeF(kNumberOfPages * screen.width(), screen.height()));
     viewContentWrapper_->addSubview(scrollLayout_);
 
     // The course decides how many category pins stand on the canvas; with no category at all the
     // canvas keeps its pages but carries no pin.
-    const int categories = std::min<int>(int(MultiLang::localizedAllCategoryList().size()), kCategoryPlaces);
+    const int categories = std::min<int>(int(categoryList_.size()), kCategoryPlaces);
     const double categoryHeight = m.pin + m.completionRoom;
     for (int i = 0; i < categories; ++i) {
         const PinViews pin = makePin(scrollLayout_, m, kFirstCategoryPlace + i, categoryHeight, QStringLiteral("category_%1.jpg").arg(i + 1));
@@ -291,7 +292,7 @@ void MainViewController::viewDidLoad()
     selCategory_.reset();
     lastAngles_ = {0, 0};
 
-    loadCategories();
+    // The categories were read as the view was made.
     addPinControls();
 
     if (fromLastPlayedCategory_)
@@ -549,8 +550,7 @@ void MainViewController::updateViewsAnimated(bool animated)
         onPinTap(lastPlayedCategoryPinButton_);
     }
     if (tutorialHand_ && !shouldShowTutorialHand()) {
-        tutorialHand_->removeFromSuperview();
-        tutorialHand_->deleteLater();
+        IOUtilities::discard(tutorialHand_);
         tutorialHand_ = nullptr;
     }
     updateChatBotPinState();

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -280,6 +281,9 @@ private:
     kit::ActivityIndicatorView *activityIndicatorWithTag(int tag) const;
     // The category records as analytics reports list them.
     QVariantList categoryListForReport() const;
+    // A category screen set up by `setUp` (before its view loads), framed over the home view, with
+    // the home screen as its delegate and transitioning delegate.
+    std::shared_ptr<CategoryLessonViewController> makeCategoryScreen(const std::function<void(CategoryLessonViewController &)> &setUp);
     // The popup's view over the home view, the tab bar replaced by a still picture of it.
     void layPeriodicLessonPopupOver();
     // By button style; the categories tab is the home screen itself. Null when not made yet.

@@ -84,11 +84,9 @@ void MainViewController::onPinTap(kit::View *sender)
     const int categoryId = selCategory_->value(QStringLiteral("category_id")).toInt();
     qInfo("Category %ld Clicked", long(categoryId));
 
-    auto controller = std::make_shared<CategoryLessonViewController>();
-    controller->setCategoryLessonId(categoryId, 0, false);
-    controller->view()->setFrame(view()->bounds());
-    controller->setDelegate(this);
-    controller->setTransitioningDelegate(this);
+    auto controller = makeCategoryScreen([categoryId](CategoryLessonViewController &screen) {
+        screen.setCategoryLessonId(categoryId, 0, false);
+    });
 
     if (ResourcesDownloader::isResourcesAvailableForCategory(categoryId)) {
         presentCategoryLessonViewController(controller, indicator);
@@ -125,6 +123,18 @@ void MainViewController::onPinTap(kit::View *sender)
             else if (spinner)
                 spinner->stopAnimating();
         });
+}
+
+std::shared_ptr<CategoryLessonViewController>
+MainViewController::makeCategoryScreen(const std::function<void(CategoryLessonViewController &)> &setUp)
+{
+    auto controller = std::make_shared<CategoryLessonViewController>();
+    // What the screen shows is set before its view loads.
+    setUp(*controller);
+    controller->view()->setFrame(view()->bounds());
+    controller->setDelegate(this);
+    controller->setTransitioningDelegate(this);
+    return controller;
 }
 
 void MainViewController::presentCategoryLessonViewController(const std::shared_ptr<CategoryLessonViewController> &controller,
@@ -164,10 +174,11 @@ std::shared_ptr<kit::ViewControllerAnimatedTransitioning> MainViewController::an
 
 kit::View *MainViewController::getTappedPin() const
 {
+    // A record's "index" is its pin's tag, 100 + its position.
     if (!chatBotPinTapped_ && selCategory_) {
-        const qsizetype position = categoryList_.indexOf(*selCategory_);
-        if (position >= 0)
-            return homeViewWithTag(int(position) + kPinTagBase);
+        const int tag = selCategory_->value(QStringLiteral("index")).toInt();
+        if (tag >= kPinTagBase && tag - kPinTagBase < categoryList_.size())
+            return homeViewWithTag(tag);
     }
     return buttonChatBotPin_;
 }
@@ -294,11 +305,7 @@ void MainViewController::onChatBotPinTap()
 {
     if (activityIndicatorViewChatBot_)
         activityIndicatorViewChatBot_->startAnimating();
-    auto controller = std::make_shared<CategoryLessonViewController>();
-    controller->setShouldShowChatBots(true);
-    controller->view()->setFrame(view()->bounds());
-    controller->setDelegate(this);
-    controller->setTransitioningDelegate(this);
+    auto controller = makeCategoryScreen([](CategoryLessonViewController &screen) { screen.setShouldShowChatBots(true); });
     // The chatbots' screen grows from their pin, not from the last category tapped.
     chatBotPinTapped_ = true;
     presentCategoryLessonViewController(controller, activityIndicatorViewChatBot_);
@@ -425,12 +432,9 @@ void MainViewController::didReceiveMemoryWarning()
 {
     SuperViewController::didReceiveMemoryWarning();
     // The screens not shown are made again on their next selection.
-    if (lessonsProgressViewController_ && !lessonsProgressViewController_->isSelected())
-        discardViewController(lessonsProgressViewController_.get());
-    if (statisticsProfileViewController_ && !statisticsProfileViewController_->isSelected())
-        discardViewController(statisticsProfileViewController_.get());
-    if (leaderboardViewController_ && !leaderboardViewController_->isSelected())
-        discardViewController(leaderboardViewController_.get());
+    for (int style = 1; style <= 3; ++style)
+        if (TabBarButtonView *screen = tabScreenProtocol(style); screen && !screen->isSelected())
+            discardViewController(tabScreen(style));
 }
 
 bool MainViewController::discardViewController(kit::ViewController *controller)

@@ -89,8 +89,7 @@ void PagedFlowView::layoutSubviews()
         needsReload_ = true;
     if (needsReload_)
         reloadPages();
-    setPagesAtContentOffset(scrollView_->contentOffset());
-    refreshVisibleCellAppearance();
+    // As a scroll would: the pages in range, their look and the frosted shapes.
     scrollViewDidScroll(scrollView_);
 }
 
@@ -301,8 +300,7 @@ void PagedFlowView::handleTapGesture(kit::GestureRecognizer &recognizer)
 kit::ScrollView *PagedFlowView::makeParalaxScrollView(const QSizeF &contentSize)
 {
     if (paralaxScrollView_) {
-        paralaxScrollView_->removeFromSuperview();
-        delete paralaxScrollView_;
+        IOUtilities::discard(paralaxScrollView_);
         blurredBackgroundImageView_ = nullptr;
         blurredBackgroundImageViews_.clear();
     }

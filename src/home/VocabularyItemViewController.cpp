@@ -4,9 +4,7 @@
 #include "home/records/LearningUnit.h"
 #include "progress/GameScore.h"
 #include "store/MultiLang.h"
-#include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
-#include "vocabulary/LearningUnitReviewViewController.h"
 #include "vocabulary/VocabularyViewController.h"
 
 #include "shell/PresentedViewControllerDelegate.h"
@@ -38,10 +36,8 @@ void VocabularyItemViewController::loadView()
     imageViewFirstStar_ = stars[0];
     imageViewSecondStar_ = stars[1];
     imageViewThirdStar_ = stars[2];
-    buttonStart_->addTarget(this, [this](kit::Control *sender) { onEditClick(static_cast<kit::Button *>(sender)); },
-                            kit::Control::TouchUpInside);
-    buttonReview_->addTarget(this, [this](kit::Control *sender) { onReviewTap(static_cast<kit::Button *>(sender)); },
-                             kit::Control::TouchUpInside);
+    ItemPage::connectUnitButtons(this, card, [this](kit::Button *sender) { onEditClick(sender); },
+                                 [this](kit::Button *sender) { onReviewTap(sender); });
 }
 
 void VocabularyItemViewController::viewDidLoad()
@@ -77,7 +73,7 @@ void VocabularyItemViewController::updateStars()
 
 void VocabularyItemViewController::updateStartButtonText()
 {
-    KVXUtilities::setNormalLocalizedText(buttonStart_, isCompleted() ? QStringLiteral("MESSAGE_REDO") : QStringLiteral("CATEGORY_LESSON_START"));
+    ItemPage::setStartButtonText(buttonStart_, isCompleted());
 }
 
 QString VocabularyItemViewController::getStarImageForStar(kit::ImageView *star, bool /*filled*/) const
@@ -101,9 +97,5 @@ void VocabularyItemViewController::onEditClick(kit::Button * /*sender*/)
 
 void VocabularyItemViewController::onReviewTap(kit::Button * /*sender*/)
 {
-    auto review = std::make_shared<LearningUnitReviewViewController>();
-    review->setCategoryId(getCategoryId());
-    review->setLearningUnitType(LearningUnit::Vocabulary);
-    review->setLearningUnitId(getCategoryId());
-    presentViewController(review, true);
+    ItemPage::presentReview(this, getCategoryId(), LearningUnit::Vocabulary, getCategoryId());
 }

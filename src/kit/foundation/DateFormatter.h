@@ -5,15 +5,22 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <memory>
+
 namespace kit {
 
 // Formats dates with a pattern of the platform's date symbols ("EEEE", "dd", "d MMMM y"), in a
 // locale and a time zone; patterns for a locale come from a template of the fields wanted.
-// The defaults are the system locale and time zone. Not shared between threads.
+// The defaults are the system locale and time zone. Not shared between threads. Building the
+// underlying formatters and pattern generator takes a while: the formatters of the patterns used
+// are kept until the locale or zone changes, and the patterns found for a template are remembered.
 class DateFormatter
 {
 public:
     DateFormatter();
+    ~DateFormatter();
+    DateFormatter(const DateFormatter &other);
+    DateFormatter &operator=(const DateFormatter &other);
 
     // The locale's own pattern for the fields of `dateTemplate` ("EEEE" gives "EEEE" in English,
     // "MMMMd" gives "MMMM d" in English and "d MMMM" in French).
@@ -30,9 +37,13 @@ public:
     QString stringFromDate(const QDateTime &date) const;
 
 private:
+    struct Formatter;
+
     QLocale locale_;
     QTimeZone timeZone_;
     QString dateFormat_;
+    // The formatters made so far, with the locale and zone they were made for.
+    mutable std::unique_ptr<Formatter> formatter_;
 };
 
 } // namespace kit
