@@ -7,6 +7,7 @@
 #include "kit/foundation/Clock.h"
 #include "toolkit/foundation/DateKVXUtilities.h"
 
+#include <QNetworkReply>
 #include <QSet>
 
 QString PeriodicLessonController::latestDateStringForLessonWithType(int type) { return Util::latestDateStringForLessonWithType(type); }
@@ -72,4 +73,24 @@ QMap<QDateTime, bool> PeriodicLessonController::getLatestCompletedLessons()
     for (int i = 0; i < days.size(); ++i)
         latest.insert(QDateTime(days.at(i), QTime(12, 0, 0)), done.contains(keys.at(i)));
     return latest;
+}
+
+PeriodicLessonController::PeriodicLessonController() = default;
+
+PeriodicLessonController::~PeriodicLessonController() { cancel(); }
+
+void PeriodicLessonController::getLessonWithType(int /*type*/, const QString & /*date*/) { cancelled_ = false; }
+
+void PeriodicLessonController::cancel()
+{
+    cancelled_ = true;
+    for (const QPointer<QNetworkReply> &task : std::as_const(resourcesDownloadDataTasks_))
+        if (task)
+            task->abort();
+    resourcesDownloadDataTasks_.clear();
+}
+
+bool PeriodicLessonController::isDailyLessonCompletedForDate(const QString &date) const
+{
+    return CacheManager::sharedManager().isDailyLessonCompleted(date, int(MultiLang::getTargetLanguage()));
 }

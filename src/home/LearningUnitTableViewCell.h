@@ -1,0 +1,66 @@
+#pragma once
+
+#include "kit/scrolling/TableViewCell.h"
+
+#include <QColor>
+#include <QList>
+#include <functional>
+#include <memory>
+
+namespace kit {
+class ImageView;
+class Label;
+class TableView;
+} // namespace kit
+
+class LearningUnit;
+class ProgressLabel;
+class UserManager;
+
+// One row of the lessons list: the unit's title and, on its right, three stars (lessons and
+// vocabularies), a coloured dot with a short date (daily lessons), or a check mark or a ring of
+// recorded lines (conversations). What the row last showed lives on the unit, so a reused row
+// animates only when the unit's results changed. Main thread only.
+class LearningUnitTableViewCell : public kit::TableViewCell
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kReuseIdentifier = "LearningUnitCell";
+
+    // A row of the table, reused when one waits.
+    static LearningUnitTableViewCell *cellInTable(kit::TableView *table);
+    ~LearningUnitTableViewCell() override;
+
+    std::shared_ptr<LearningUnit> learningUnit() const { return learningUnit_; }
+    void setLearningUnit(const std::shared_ptr<LearningUnit> &unit) { learningUnit_ = unit; }
+    // Draws the row `row` of its section from scratch.
+    void willDisplayForRowAtIndexPath(int row);
+    // Fills the star when the unit has that many stars, then runs `completion`; otherwise does nothing.
+    void animateStar(kit::ImageView *star, std::function<void()> completion);
+
+    QList<kit::ImageView *> stars() const { return stars_; }
+    kit::ImageView *checkmarkImageView() const { return checkmarkImageView_; }
+    kit::View *dotView() const { return dotView_; }
+    kit::Label *dotLabel() const { return dotLabel_; }
+    ProgressLabel *progressLabel() const { return progressLabel_; }
+    int originalStarsCount() const { return originalStarsCount_; }
+    QColor successColour() const { return successColour_; }
+    QColor warningColour() const { return warningColour_; }
+    QColor errorColour() const { return errorColour_; }
+
+protected:
+    LearningUnitTableViewCell();
+
+private:
+    std::shared_ptr<LearningUnit> learningUnit_;
+    UserManager *userManager_ = nullptr;
+    QList<kit::ImageView *> stars_;
+    kit::ImageView *checkmarkImageView_ = nullptr;
+    kit::View *dotView_ = nullptr;
+    kit::Label *dotLabel_ = nullptr;
+    ProgressLabel *progressLabel_ = nullptr;
+    int originalStarsCount_ = 0;
+    QColor successColour_;
+    QColor warningColour_;
+    QColor errorColour_;
+};
