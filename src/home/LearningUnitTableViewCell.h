@@ -38,6 +38,14 @@ public:
     // Fills the star when the unit has that many stars, then runs `completion`; otherwise does nothing.
     void animateStar(kit::ImageView *star, std::function<void()> completion);
 
+    // The dot keeps its colour while the row is highlighted or selected.
+    void setHighlighted(bool highlighted, bool animated = false) override;
+    void setSelected(bool selected, bool animated = false) override;
+    void layoutSubviews() override;
+
+    // The title, in the row's own font.
+    kit::Label *titleLabel() const { return titleLabel_; }
+    // The views of the last drawing; null (or empty) when the row does not show them.
     QList<kit::ImageView *> stars() const { return stars_; }
     kit::ImageView *checkmarkImageView() const { return checkmarkImageView_; }
     kit::View *dotView() const { return dotView_; }
@@ -52,7 +60,14 @@ protected:
     LearningUnitTableViewCell();
 
 private:
+    void drawStars(kit::View *starsBox, int stars);
+    void drawDailyLessonDot(kit::View *accessory, const QRectF &starsBox, bool completed);
+    void drawConversationCheckmark(kit::View *accessory, const QRectF &starsBox);
+    void drawConversationRing(kit::View *accessory, const QRectF &starsBox, float progress);
+    void repaintDot();
+
     std::shared_ptr<LearningUnit> learningUnit_;
+    kit::Label *titleLabel_ = nullptr;
     UserManager *userManager_ = nullptr;
     QList<kit::ImageView *> stars_;
     kit::ImageView *checkmarkImageView_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/controls/CountdownLabelDelegate.h"
 #include "kit/text/Label.h"
 #include "kit/views/View.h"
 
@@ -21,7 +22,7 @@ class UserManager;
 // phrases, progress and estimated time; or today's daily lesson with a countdown to the next one
 // once it is done; or the month of past daily lessons. Drawn from the section's first unit. Made
 // anew each time the list asks for it. Main thread only.
-class SectionHeaderView : public kit::View
+class SectionHeaderView : public kit::View, private kit::CountdownLabelDelegate
 {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ public:
     void setCategoryName(const QString &name);
     // The picture the category screen grows from.
     kit::ImageView *getCategoryImage() const { return imageViewCategoryImage_; }
+    // One frame attribute (IOUtilities::FrameAttribute) of the header and of its content.
+    void set(double value, int attribute);
 
     // The daily lesson's start block, or the block with the countdown to the next one.
     void changeToStart();
@@ -65,17 +68,33 @@ public:
     kit::Label *labelCompletedTextLast() const { return labelCompletedTextLast_; }
     kit::Label *labelDailyLessonsTitle() const { return labelDailyLessonsTitle_; }
     kit::Label *labelDailyLessonsDate() const { return labelDailyLessonsDate_; }
+    // The countdown runs on labelCountdown itself.
     kit::CountdownLabel *timerLabelCountdown() const { return timerLabelCountdown_; }
+    PeriodicLessonController *periodicLessonController() const { return periodicLessonController_.get(); }
+    QList<kit::Label *> labels() const { return labels_; }
+    QList<kit::Label *> labelsFontRegular() const { return labelsFontRegular_; }
 
+    // The countdown's text for `remaining` seconds: hours, minutes and seconds, two blanks after
+    // the hours and three after the minutes.
+    static QString countdownText(double remaining);
+
+    // Pauses the countdown before the header leaves.
     void removeFromSuperview() override;
+    void layoutSubviews() override;
 
 protected:
     SectionHeaderView();
 
 private:
     void loadContent();
+    void buildCategory();
+    void buildDailyLessons();
+    void buildDailyLesson();
+    QString countdownLabelTextForRemainingTime(kit::CountdownLabel &label, double remaining) override;
+    void countdownLabelDidFinish(kit::CountdownLabel &label) override;
 
     std::shared_ptr<LearningUnit> learningUnit_;
+    UserManager *userManager_ = nullptr;
     kit::View *viewContent_ = nullptr;
     kit::View *viewCategoryContent_ = nullptr;
     kit::View *viewDailyLessonContent_ = nullptr;

@@ -59,10 +59,11 @@ public:
     View *accessoryView() const { return accessoryView_; }
     void setAccessoryView(View *view);
 
+    // Rows that colour their own views by state override these and call the base first.
     bool isSelected() const { return selected_; }
-    void setSelected(bool selected, bool animated = false);
+    virtual void setSelected(bool selected, bool animated = false);
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted, bool animated = false);
+    virtual void setHighlighted(bool highlighted, bool animated = false);
 
     // Called before the table hands the cell out again; reset per-row state here.
     virtual void prepareForReuse();
