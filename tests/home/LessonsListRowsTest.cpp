@@ -40,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <memory>
 #include <vector>
 
@@ -86,6 +88,7 @@ protected:
         savedDevice_ = kit::Device::current();
         kit::Device::setCurrent(Device::Phone);
         setDifficulty(kBeginner);
+        useOwnCourseCopy();
         table_ = std::make_unique<kit::TableView>(QRectF(0, 0, 375, 600));
     }
     void TearDown() override
@@ -132,7 +135,17 @@ protected:
         ASSERT_TRUE(day.saveObject());
         CacheManager::sharedManager().invalidateCompletedDailyLessonsCache();
     }
-    // Changes the content database the app reads (a copy in the test's folder).
+    // The sample course's content database copied into the test's folder, in front of the app's
+    // resources, so that tests may add to it.
+    void useOwnCourseCopy()
+    {
+        const QString name = ZivSQLiteHelper::contentDatabaseFileName();
+        QDir().mkpath(resources_);
+        ASSERT_TRUE(QFile::copy(kit::AppPaths::pathForResource(name), resources_ + QLatin1Char('/') + name));
+        kit::AppPaths::setResourceDirectories(QStringList{resources_} + savedResources_);
+        ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
+    }
+    // Changes the test's copy of the content database; the app reads it afresh.
     static void changeContent(const QList<SQLStatement> &statements)
     {
         QString error;
@@ -142,6 +155,7 @@ protected:
         for (const SQLStatement &statement : statements)
             ASSERT_TRUE(sqlite::run(db, statement)) << qPrintable(statement.sql);
         sqlite3_close(db);
+        ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
     }
     // Conversation kTwelveLines with twelve lines and kNoLines without any, in category 1.
     static void addConversations()
@@ -180,6 +194,12 @@ protected:
         return unit;
     }
     QDate today() const { return kit::Clock::shared().currentDateTime().date(); }
+    // Moves the clock to that time of today, on the whole second.
+    void advanceTo(const QTime &time)
+    {
+        const QDateTime now = kit::Clock::shared().currentDateTime();
+        clock_.advance(double(now.msecsTo(QDateTime(now.date(), time))) / 1000.0);
+    }
 
     // The row for the unit, drawn as the list draws it before showing it.
     LearningUnitTableViewCell *drawRow(const std::shared_ptr<LearningUnit> &unit, int row = 0)
@@ -305,7 +325,7 @@ TEST_P(DailyDot, ColourAndShortDate)
 
     ASSERT_NE(cell->dotView(), nullptr);
     EXPECT_EQ(cell->dotView()->backgroundColor(), c.colour());
-    EXPECT_EQ(cell->dotView()->frame().width(), 17);
+    EXPECT_EQ(cell->dotView()->bounds().width(), 17);
     EXPECT_EQ(cell->dotLabel()->text(), unit->cellDetailText());
     EXPECT_LE(cell->dotLabel()->frame().right(), cell->dotView()->frame().left());
     EXPECT_TRUE(cell->stars().isEmpty());
@@ -488,8 +508,7 @@ TEST_F(LessonsListRows, TodaysHeaderBeforeTheDailyLessonShowsTheStartBlock)
 
 TEST_F(LessonsListRows, TodaysHeaderAfterTheDailyLessonCountsDownToMidnight)
 {
-    // 09:00 to 16:18:51.
-    clock_.advance(7 * 3600 + 18 * 60 + 51);
+    advanceTo(QTime(16, 18, 51));
     auto unit = dailyUnit(today(), true);
     completeDailyLesson(unit->dailyLessonDateString());
     SectionHeaderView *header = buildHeader(unit);
@@ -502,9 +521,9 @@ TEST_F(LessonsListRows, TodaysHeaderAfterTheDailyLessonCountsDownToMidnight)
     EXPECT_EQ(header->labelCompletedTextFirst()->text(), MultiLang::localizedStringForKey(QStringLiteral("DAILY_LESSON_READY_IN_FIRST")));
     EXPECT_EQ(header->labelCompletedTextLast()->text(), MultiLang::localizedStringForKey(QStringLiteral("DAILY_LESSON_READY_IN_LAST")));
 
-    clock_.advance(3600 + 60 + 1);
+    clock_.advance(3661);
     EXPECT_EQ(header->labelCountdown()->text(), QStringLiteral("06  40   08"));
-    clock_.advance(27669 - 3662 - 1);
+    clock_.advance(27669 - 3661 - 1);
     EXPECT_EQ(header->labelCountdown()->text(), QStringLiteral("00  00   01"));
     EXPECT_FALSE(header->viewDailyLessonCompleted()->isHidden());
     clock_.advance(1);
@@ -587,7 +606,7 @@ TEST_P(LessonsListLooks, EachKindOfRowAndHeader)
     const Device device = GetParam();
     kit::Device::setCurrent(device);
     addConversations();
-    clock_.advance(7 * 3600 + 18 * 60 + 51);
+    advanceTo(QTime(16, 18, 51));
     ASSERT_TRUE(GameScore::setLessonComplete(11, 3));
     ASSERT_TRUE(GameScore::setLessonComplete(12, 2));
     ASSERT_TRUE(GameScore::setVocabularyComplete(kCategory, 1));

@@ -13,6 +13,8 @@ namespace {
 
 // Clock times are sums of doubles: a tick due at a whole second may read a hair below it, which
 // truncation would turn into the second before.
+constexpr double kEarly = 1e-7;
+
 double snapped(double seconds)
 {
     const double s = std::round(seconds * 1e6) / 1e6;
@@ -80,7 +82,10 @@ void CountdownLabel::scheduleTick()
         timer_->invalidate();
     const double remaining = remainingTime();
     // The next change of the shown text: when the time left passes the whole second below it.
-    const double delay = remaining > 0 ? remaining - (std::ceil(remaining) - 1) : 0;
+    // Due times come from the end time, so they do not drift over a long count, and a hair early,
+    // so a clock stopped exactly on the second already shows it.
+    const double next = remaining > 0 ? std::ceil(remaining) - 1 : 0;
+    const double delay = std::max(0.0, endTime_ - next - kEarly - Clock::shared().now());
     QPointer<CountdownLabel> self(this);
     timer_ = Timer::scheduledTimer(delay, false, [self] {
         if (self)
