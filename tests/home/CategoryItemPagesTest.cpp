@@ -269,8 +269,9 @@ TEST_F(CategoryItemPages, LockedLessonsIgnoreTapsUntilUnlocked)
     EXPECT_EQ(screen_->presentedViewController(), nullptr);
     EXPECT_EQ(integer(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(LearningUnitLog::getTableName())), 0);
 
-    // Lesson 11 finished: its screen reports state 1 and every lesson up to the next one not done
-    // opens, fading in, each titled by its own completion.
+    // Lesson 11 finished (started from the first page): its screen reports state 1 and every
+    // lesson up to the next one not done opens, fading in, each titled by its own completion.
+    screen_->scrollToPage(0, false);
     ASSERT_TRUE(GameScore::setLessonComplete(11, 3));
     screen_->viewWillDismissWithState(1);
     clock_.advance(0.15);
