@@ -151,7 +151,9 @@ void CategoryLessonViewController::loadView()
     const double statusBar = 20;
     const double side = IOUtilitiesGlobals::getValueByDeviceForPad(60, 44);
     btnBack_ = new kit::Button(QRectF(IOUtilitiesGlobals::getValueByDeviceForPad(16, 6), statusBar, side, headerH - statusBar));
-    btnBack_->setImage(kit::Image::named(QStringLiteral("chevron_left_white")));
+    btnBack_->setTitle(QStringLiteral("\u2715"));
+    btnBack_->setTitleColor(Qt::white);
+    btnBack_->titleLabel()->setFont(KVXUtilities::fontWithStyle(0, IOUtilitiesGlobals::getValueByDeviceForPad(28, 20)));
     btnBack_->addTarget(this, [this](kit::Control *) { onBackClick(); }, kit::Control::TouchUpInside);
     header_->addSubview(btnBack_);
     lblCategory_ = new kit::Label(QRectF(side + 16, statusBar, w - 2 * (side + 16), headerH - statusBar));
@@ -164,27 +166,25 @@ void CategoryLessonViewController::loadView()
     tabBar_ = new kit::View(QRectF(0, h - tabH, w, tabH));
     tabBar_->setBackgroundColor(Qt::transparent);
     view->addSubview(tabBar_);
-    // Each third of the bar: the indicator (+10) holding the icon (+20) and the text, under a
+    // Each third of the bar: the indicator (+10) holding a marker line (+20) and the text, under a
     // transparent button over the whole third that takes the taps.
-    const QString icons[] = {QStringLiteral("tab_lessons"), QStringLiteral("speech_bubble"), QStringLiteral("brain")};
     kit::Label **labels[] = {&lessonTabBarLabel_, &conversationTabBarLabel_, &vocabularyTabBarLabel_};
     const double third = w / 3;
-    const double iconSide = IOUtilitiesGlobals::getValueByDeviceForPad(34, 24, 20);
     const double labelH = IOUtilitiesGlobals::getValueByDeviceForPad(24, 16, 14);
-    const double gap = IOUtilitiesGlobals::getValueByDeviceForPad(6, 3, 2);
-    const double top = (tabH - iconSide - gap - labelH) / 2;
+    const double top = (tabH - labelH) / 2;
     for (int i = 0; i < 3; ++i) {
         const QRectF cell(third * i, 0, third, tabH);
         auto *indicator = new kit::View(cell);
         indicator->setTag(kLessonsTabTag + 10 + i);
         indicator->setUserInteractionEnabled(false);
         indicator->setAlpha(0.5);
-        auto *icon = new kit::Button(QRectF((third - iconSide) / 2, top, iconSide, iconSide));
-        icon->setTag(kLessonsTabTag + 20 + i);
-        icon->setImage(kit::Image::named(icons[i]));
-        icon->setUserInteractionEnabled(false);
-        indicator->addSubview(icon);
-        auto *label = new kit::Label(QRectF(4, top + iconSide + gap, third - 8, labelH));
+        const double markerWidth = third * 0.4;
+        auto *marker = new kit::Button(QRectF((third - markerWidth) / 2, 0, markerWidth, 3));
+        marker->setTag(kLessonsTabTag + 20 + i);
+        marker->setBackgroundColor(Qt::white);
+        marker->setUserInteractionEnabled(false);
+        indicator->addSubview(marker);
+        auto *label = new kit::Label(QRectF(4, top, third - 8, labelH));
         label->setTextColor(Qt::white);
         label->setTextAlignment(kit::TextAlignment::Center);
         label->setFont(KVXUtilities::fontWithStyle(0, IOUtilitiesGlobals::getValueByDeviceForPad(17, 12, 11)));
@@ -269,6 +269,8 @@ void CategoryLessonViewController::viewDidLoad()
     KVXUtilities::setLightFont(lblCategory_);
     for (kit::Label *label : labelsFontRegular_)
         KVXUtilities::setRegularFont(label);
+    // The first cards now, so that their pages appear with the screen.
+    thirdScrollView_->layoutIfNeeded();
 }
 
 QList<int> CategoryLessonViewController::lessonIds() const

@@ -8,21 +8,22 @@
 
 QPainterPath MainScreenCategoryAnimator::ovalInRect(const QRectF &rect)
 {
-    // The control points' distance from the axes' ends for a quarter ellipse.
-    constexpr double kappa = 0.5522847498;
+    // A unit circle of four quarter curves, each element then placed on the oval: the path keeps
+    // its elements even when they all meet in one point (building it so would drop the curves).
+    constexpr double k = 0.5522847498;
+    QPainterPath path;
+    path.moveTo(1, 0);
+    path.cubicTo(1, k, k, 1, 0, 1);
+    path.cubicTo(-k, 1, -1, k, -1, 0);
+    path.cubicTo(-1, -k, -k, -1, 0, -1);
+    path.cubicTo(k, -1, 1, -k, 1, 0);
     const QPointF c = rect.center();
     const double rx = rect.width() / 2;
     const double ry = rect.height() / 2;
-    const double kx = rx * kappa;
-    const double ky = ry * kappa;
-    const QPointF right(c.x() + rx, c.y());
-    QPainterPath path;
-    path.moveTo(right);
-    path.cubicTo(QPointF(c.x() + rx, c.y() + ky), QPointF(c.x() + kx, c.y() + ry), QPointF(c.x(), c.y() + ry));
-    path.cubicTo(QPointF(c.x() - kx, c.y() + ry), QPointF(c.x() - rx, c.y() + ky), QPointF(c.x() - rx, c.y()));
-    path.cubicTo(QPointF(c.x() - rx, c.y() - ky), QPointF(c.x() - kx, c.y() - ry), QPointF(c.x(), c.y() - ry));
-    path.cubicTo(QPointF(c.x() + kx, c.y() - ry), QPointF(c.x() + rx, c.y() - ky), right);
-    path.closeSubpath();
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        path.setElementPositionAt(i, c.x() + e.x * rx, c.y() + e.y * ry);
+    }
     return path;
 }
 

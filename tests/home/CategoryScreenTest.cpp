@@ -182,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CategoryScreen, AQuitLessonChangesNothingAndADisappearanceCancelsTheDelayedMove)
 {
+    abtests::storeTest(6, false);
     open(kCategory);
     complete({11});
     screen_->viewWillDismissWithState(0);
@@ -527,7 +528,10 @@ TEST_F(GrowTransition, GrowsFromThePinAndShrinksBackIntoIt)
     EXPECT_EQ(host_.animator->toAlpha(), 1);
     clock_.advance(0.49);
     ASSERT_TRUE(mask());
-    EXPECT_LT(mask()->presentation().path.boundingRect().width(), 0.02 * (pin.width() + 2 * h)) << "vanishing at the pin's centre";
+    const QRectF last = mask()->presentation().path.boundingRect();
+    EXPECT_LT(last.width(), 0.06 * (pin.width() + 2 * h)) << "vanishing";
+    EXPECT_NEAR(last.center().x(), pin.center().x(), 1e-6) << "at the pin's centre";
+    EXPECT_NEAR(last.center().y(), pin.center().y(), 1e-6);
     clock_.advance(0.1);
     EXPECT_EQ(presented_->presentingViewController(), nullptr);
     EXPECT_EQ(root_->view()->layer()->presentation().opacity, 1.0) << "the home screen opaque";

@@ -11,6 +11,7 @@
 #include "kit/foundation/AppPaths.h"
 #include "kit/screens/AlertView.h"
 #include "kit/services/Reachability.h"
+#include "kit/testing/Driver.h"
 #include "kit/views/Window.h"
 
 #include <QDir>
@@ -238,7 +239,7 @@ TEST_F(PeriodicFetch, TwoFailuresShowOneAlertAndAfterItTheNextShowsAgain)
     EXPECT_EQ(kit::AlertView::visibleAlerts().size(), std::size_t(1));
     EXPECT_TRUE(controller_->isErrorAlertVisible());
 
-    kit::AlertView::visibleAlerts().front()->dismissWithClickedButtonIndex(0, false);
+    kit::testing::Driver(window_).tap(kit::AlertView::visibleAlerts().front()->buttonView(0));
     clock_.advance(1);
     EXPECT_FALSE(controller_->isErrorAlertVisible());
     fetch(0, kDay);
