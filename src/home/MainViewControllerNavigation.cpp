@@ -162,13 +162,11 @@ std::shared_ptr<kit::ViewControllerAnimatedTransitioning> MainViewController::an
 {
     if (kit::View *pin = getTappedPin())
         categoryAnimator_->setTappedViewAbsoluteFrame(IOUtilities::getAbsoluteFrameInView(pin, view()));
-    categoryAnimator_->setPresenting(true);
     return categoryAnimator_;
 }
 
 std::shared_ptr<kit::ViewControllerAnimatedTransitioning> MainViewController::animationControllerForDismissed(kit::ViewController *)
 {
-    categoryAnimator_->setPresenting(false);
     return categoryAnimator_;
 }
 

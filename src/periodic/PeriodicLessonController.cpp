@@ -1,14 +1,45 @@
 #include "periodic/PeriodicLessonController.h"
 
+#include "periodic/PeriodicLessonDelegate.h"
+#include "server/ResourceError.h"
+#include "server/UserManager.h"
+#include "store/ArchiveExtractor.h"
 #include "store/CacheManager.h"
 #include "store/MultiLang.h"
+#include "store/ResourceInfo.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
+#include "kit/foundation/AppPaths.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/MainThread.h"
+#include "kit/screens/AlertView.h"
+#include "kit/services/Reachability.h"
 #include "toolkit/foundation/DateKVXUtilities.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QNetworkReply>
+#include <QSaveFile>
 #include <QSet>
+
+namespace {
+
+const QString kClassName = QStringLiteral("PeriodicLessonController");
+
+void logLine(const QString &line) { qInfo("%s", qPrintable(line)); }
+
+// "PERIODIC LESSON: <file>:<line> <step> <what>", the lines the support team searches for.
+void logStep(int line, const QString &step, const QString &what)
+{
+    logLine(QStringLiteral("PERIODIC LESSON: %1:%2 %3 %4").arg(QFileInfo(QStringLiteral(__FILE__)).fileName()).arg(line).arg(step, what));
+}
+
+} // namespace
 
 QString PeriodicLessonController::latestDateStringForLessonWithType(int type) { return Util::latestDateStringForLessonWithType(type); }
 
@@ -75,19 +106,339 @@ QMap<QDateTime, bool> PeriodicLessonController::getLatestCompletedLessons()
     return latest;
 }
 
-PeriodicLessonController::PeriodicLessonController() = default;
+PeriodicLessonController::PeriodicLessonController()
+    : userManager_(&UserManager::sharedManager())
+    , cancelled_(std::make_shared<std::atomic<bool>>(false))
+    , self_(std::make_shared<PeriodicLessonController *>(this))
+{
+}
 
-PeriodicLessonController::~PeriodicLessonController() { cancel(); }
+PeriodicLessonController::~PeriodicLessonController()
+{
+    // Quietly: nothing of a fetch reaches a delegate that may be going too.
+    delegate_ = nullptr;
+    cancel();
+}
 
-void PeriodicLessonController::getLessonWithType(int /*type*/, const QString & /*date*/) { cancelled_ = false; }
+// ---- Tables ----------------------------------------------------------------------------------------
+
+void PeriodicLessonController::checkForTableUpdates()
+{
+    const auto create = [](int type) {
+        const QString lesson = Util::getPeriodicLessonTableNameForType(type);
+        const QString completed = Util::getPeriodicLessonsCompletedTableNameForType(type);
+        ZivSQLiteHelper::executeQuery(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, object_id TEXT "
+                                                     "NOT NULL, database_id INTEGER NOT NULL DEFAULT 0, date TEXT NOT NULL, completed NUMERIC "
+                                                     "DEFAULT 0, valid NUMERIC DEFAULT 0)")
+                                          .arg(lesson));
+        ZivSQLiteHelper::executeQuery(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER NOT NULL, lesson_id INTEGER NOT NULL, quiz_id "
+                                                     "INTEGER NOT NULL, PRIMARY KEY(id))")
+                                          .arg(Util::getPeriodicLessonQuizTableNameForType(type)));
+        ZivSQLiteHelper::executeQuery(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+                                                     "target_language_id INTEGER NOT NULL, date TEXT NOT NULL, finished_count INTEGER NOT NULL "
+                                                     "DEFAULT 0)")
+                                          .arg(completed));
+        ZivSQLiteHelper::executeQuery(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER NOT NULL, word_id INTEGER NOT NULL, quiz_type "
+                                                     "INTEGER NOT NULL, other_word_list TEXT, b NUMERIC, PRIMARY KEY(id))")
+                                          .arg(Util::getPeriodicQuizTableNameForType(type)));
+        if (type == 0)
+            ZivSQLiteHelper::executeQuery(QStringLiteral("CREATE INDEX IF NOT EXISTS daily_lessons_completed_target_language_id_index ON "
+                                                         "daily_lessons_completed(target_language_id)"));
+    };
+    create(0);
+    create(1);
+    if (!Util::table(QStringLiteral("daily_lesson"), QStringLiteral("database_id")))
+        Util::addColumn(QStringLiteral("database_id"), QStringLiteral("daily_lesson"), 0, false, true, QStringLiteral("0"));
+}
+
+void PeriodicLessonController::clearPeriodicLessonTables()
+{
+    for (int type : {0, 1})
+        for (const QString &table : {Util::getPeriodicLessonTableNameForType(type), Util::getPeriodicLessonQuizTableNameForType(type),
+                                     Util::getPeriodicQuizTableNameForType(type)})
+            ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM %1").arg(table));
+}
+
+bool PeriodicLessonController::isLocalLessonWithType(int type, const QString &date)
+{
+    const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(
+        true, SQLStatement{QStringLiteral("SELECT valid FROM %1 WHERE date = ?").arg(Util::getPeriodicLessonTableNameForType(type)), {date}});
+    return !rows.isEmpty() && rows.first().value(QStringLiteral("valid")).toInt() != 0;
+}
+
+void PeriodicLessonController::setLatestLessonValidWithType(int type)
+{
+    ZivSQLiteHelper::executeQuery({QStringLiteral("UPDATE %1 SET valid = 1 WHERE date = ?").arg(Util::getPeriodicLessonTableNameForType(type)),
+                                   {latestDateStringForLessonWithType(type)}});
+}
+
+// ---- Getting a lesson ------------------------------------------------------------------------------
+
+void PeriodicLessonController::getLessonWithType(int type, const QString &date)
+{
+    KIT_CHECK_MAIN_THREAD();
+    logLine(QStringLiteral("PERIODIC LESSON: %1:%2 %3").arg(kClassName, QStringLiteral("getLessonWithType:forDate:"), date));
+    cancelled_->store(false);
+    // Only the platform's view of the network: no request leaves for the host.
+    const bool reachable = kit::Reachability(reachabilityHostName()).isReachable();
+    logLine(QStringLiteral("PERIODIC LESSON: %1:%2 %3").arg(kClassName, QStringLiteral("getLessonWithType:forDate:"),
+                                                             reachable ? QStringLiteral("reachable") : QStringLiteral("not reachable")));
+    if (isLocalLessonWithType(type, date)) {
+        logLine(QStringLiteral("PERIODIC LESSON: PeriodicLessonController: isLocalDailyLessonValid"));
+        startLessonWithType(type);
+    } else if (reachable) {
+        saveDataLocallyForDate(date, type);
+    } else {
+        logLine(QStringLiteral("PERIODIC LESSON: %1:%2 internet error alert").arg(kClassName, QStringLiteral("getLessonWithType:forDate:")));
+        showInternetErrorAlert();
+    }
+}
+
+void PeriodicLessonController::saveDataLocallyForDate(const QString &date, int type)
+{
+    logLine(QStringLiteral("PERIODIC LESSON: PeriodicLessonController: saveDataLocallyForDate"));
+    if (*cancelled_)
+        return;
+    startLoadingData();
+    const std::weak_ptr<PeriodicLessonController *> alive = self_;
+    userManager_->getResourcesForPeriodicLessonWithType(
+        type, date,
+        [alive, type, date](int databaseId, const QJsonValue &quizzes, const QList<ResourceInfo> &resources) {
+            const auto self = alive.lock();
+            if (!self || *(*self)->cancelled_)
+                return;
+            persistLessonWithType(type, quizzes, databaseId, date);
+            (*self)->saveResources(resources, date, type);
+        },
+        [alive](const QString &messageKey, const std::optional<RequestError> &) {
+            if (const auto self = alive.lock())
+                (*self)->showErrorAlert(MultiLang::localizedStringForKey(messageKey));
+        });
+}
+
+void PeriodicLessonController::persistLessonWithType(int type, const QJsonValue &quizzes, int databaseId, const QString &date)
+{
+    logLine(QStringLiteral("PERIODIC LESSON: PeriodicLessonController: persistData"));
+    const QString quizTable = Util::getPeriodicQuizTableNameForType(type);
+    const QString linkTable = Util::getPeriodicLessonQuizTableNameForType(type);
+    // One lesson at a time, all of it or nothing.
+    ZivSQLiteHelper::Savepoint step;
+    clearPeriodicLessonTables();
+    const qint64 lessonId = ZivSQLiteHelper::executeInsert({QStringLiteral("INSERT INTO %1 (object_id, database_id, date) VALUES (?, ?, ?)")
+                                                                .arg(Util::getPeriodicLessonTableNameForType(type)),
+                                                            {date, databaseId, date}});
+    for (const QJsonValue &value : quizzes.toArray()) {
+        const QJsonObject quiz = value.toObject();
+        QStringList others;
+        for (const QJsonValue &other : quiz.value(QStringLiteral("other_words")).toArray())
+            others << QString::number(other.toInteger());
+        const qint64 quizId = ZivSQLiteHelper::executeInsert(
+            {QStringLiteral("INSERT INTO %1(word_id, quiz_type, other_word_list, b) VALUES (?, ?, ?, ?)").arg(quizTable),
+             {quiz.value(QStringLiteral("word_id")).toInteger(), quiz.value(QStringLiteral("quiz_type")).toInteger(), others.join(QLatin1Char(',')),
+              quiz.value(QStringLiteral("reversed")).toBool() ? 1 : 0}});
+        ZivSQLiteHelper::executeQuery({QStringLiteral("INSERT INTO %1(lesson_id, quiz_id) VALUES (?, ?)").arg(linkTable), {lessonId, quizId}});
+    }
+    if (!step.commit())
+        qWarning("PERIODIC LESSON: the lesson of %s could not be stored", qPrintable(date));
+    logLine(QStringLiteral("PERIODIC LESSON: PeriodicLessonController: persistData finished"));
+}
+
+void PeriodicLessonController::saveResources(const QList<ResourceInfo> &resources, const QString &date, int type)
+{
+    logStep(__LINE__, QStringLiteral("saveResources"), QStringLiteral("start assets save"));
+    const QString folder = kit::AppPaths::documentsDirectory() + QStringLiteral("/DailyLesson");
+    if (!QDir().mkpath(folder)) {
+        logStep(__LINE__, QStringLiteral("saveResources"), QStringLiteral("error directory: %1").arg(folder));
+        showTryAgainErrorAlert();
+        return;
+    }
+    auto resourceError = std::make_shared<ResourceError>();
+    resourceError->setMotherLanguage(int(MultiLang::getMotherLanguage()));
+    resourceError->setTargetLanguage(int(MultiLang::getTargetLanguage()));
+    resourceError->setType(Util::getNameForPeriodicLessonType(type));
+    resourceError->setUnitId(date);
+    if (resources.isEmpty()) {
+        // Nothing to fetch can never become valid.
+        reportFailure(*resourceError, ResourceError::DownloadFailed, QVariant());
+        return;
+    }
+    const std::weak_ptr<PeriodicLessonController *> alive = self_;
+    downloadResource(resources.first(), resourceError, folder + QStringLiteral("/data.zip"), folder, [alive, type] {
+        setLatestLessonValidWithType(type);
+        if (const auto self = alive.lock())
+            (*self)->startLessonWithType(type);
+    });
+}
+
+void PeriodicLessonController::downloadResource(const ResourceInfo &resource, const std::shared_ptr<ResourceError> &resourceError,
+                                                const QString &path, const QString &targetPath, std::function<void()> completion)
+{
+    const std::weak_ptr<PeriodicLessonController *> alive = self_;
+    const std::shared_ptr<std::atomic<bool>> cancelled = cancelled_;
+    const QString checksum = resource.checksum();
+
+    auto onProgress = [alive, cancelled](float fraction) {
+        const auto self = alive.lock();
+        if (self && !*cancelled && (*self)->delegate_)
+            (*self)->delegate_->updatedLoadingDataWithProgress(fraction);
+    };
+    // On the background queue: the archive is written, checked and unpacked there; what follows
+    // goes back to the main queue.
+    auto onData = [alive, cancelled, resourceError, path, targetPath, checksum, completion](const QByteArray &data) {
+        const auto onMain = [alive](std::function<void(PeriodicLessonController &)> step) {
+            kit::DispatchQueue::main().async([alive, step] {
+                if (const auto self = alive.lock())
+                    step(**self);
+            });
+        };
+        if (*cancelled) {
+            onMain([](PeriodicLessonController &self) { self.stopLoadingData(); });
+            return;
+        }
+        if (data.isEmpty()) {
+            logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("file data empty"));
+            onMain([resourceError](PeriodicLessonController &self) { self.reportFailure(*resourceError, ResourceError::FileDataEmpty, QVariant()); });
+            return;
+        }
+        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("download success"));
+        QSaveFile file(path);
+        if (!(file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())) {
+            const QString reason = file.errorString();
+            logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("save error: %1").arg(reason));
+            const QVariant failure = QVariant::fromValue(ResourceError::Failure::fileFailure(QStringLiteral("file"), int(file.error()), reason));
+            onMain([resourceError, failure](PeriodicLessonController &self) { self.reportFailure(*resourceError, ResourceError::SaveFailed, failure); });
+            return;
+        }
+        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("save success"));
+        QString local;
+        if (QFile written(path); written.open(QIODevice::ReadOnly)) {
+            QCryptographicHash hash(QCryptographicHash::Md5);
+            hash.addData(&written);
+            local = QString::fromLatin1(hash.result().toHex());
+        }
+        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum: %1").arg(local));
+        // Exact: the server writes its digest in lower-case hex.
+        if (checksum.isNull() || checksum != local) {
+            const QVariantMap checksums{{QStringLiteral("server"), checksum.isNull() ? QVariant() : QVariant(checksum)},
+                                        {QStringLiteral("local"), local.isEmpty() ? QVariant() : QVariant(local)}};
+            logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum error"));
+            QFile::remove(path);
+            const QVariant userInfo = QVariantMap{{QStringLiteral("checksums"), checksums}};
+            onMain([resourceError, userInfo](PeriodicLessonController &self) {
+                self.reportFailure(*resourceError, ResourceError::ChecksumValidationFailed, userInfo);
+            });
+            return;
+        }
+        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum success"));
+        // An archive whose entries would land outside the folder, or that does not unpack whole,
+        // leaves the folder as it was and the lesson not valid.
+        const ArchiveExtractor::Result unpacked = ArchiveExtractor::extractArchive(path, targetPath);
+        QFile::remove(path);
+        if (!unpacked.succeeded()) {
+            logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("extract error: %1").arg(unpacked.description));
+            const QVariant failure = QVariant::fromValue(
+                ResourceError::Failure::fileFailure(QStringLiteral("archive"), int(unpacked.failure), unpacked.description));
+            onMain([resourceError, failure](PeriodicLessonController &self) { self.reportFailure(*resourceError, ResourceError::SaveFailed, failure); });
+            return;
+        }
+        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("extract success"));
+        // Accepted before any cancel: the lesson is valid and starts.
+        kit::DispatchQueue::main().async([completion] {
+            if (completion)
+                completion();
+        });
+    };
+    auto onError = [alive, cancelled, resourceError](const QString &messageKey, const std::optional<RequestError> &error) {
+        const auto self = alive.lock();
+        if (!self || *cancelled)
+            return;
+        resourceError->setErrorCode(ResourceError::DownloadFailed);
+        resourceError->setUserInfo(error ? QVariant::fromValue(ResourceError::Failure::fromRequestError(*error)) : QVariant());
+        (*self)->userManager_->sendResourceError(resourceError.get());
+        (*self)->showErrorAlert(MultiLang::localizedStringForKey(messageKey));
+    };
+    const QPointer<QNetworkReply> task = userManager_->downloadFileAtURL(resource.url(), onProgress, onData, onError);
+    if (task)
+        resourcesDownloadDataTasks_.append(task);
+}
+
+void PeriodicLessonController::reportFailure(const ResourceError &resourceError, int code, const QVariant &userInfo)
+{
+    ResourceError report = resourceError;
+    report.setErrorCode(code);
+    report.setUserInfo(userInfo);
+    userManager_->sendResourceError(&report);
+    showTryAgainErrorAlert();
+}
+
+void PeriodicLessonController::startLessonWithType(int type)
+{
+    stopLoadingData();
+    if (delegate_)
+        delegate_->startPeriodicLessonWithType(type);
+}
+
+void PeriodicLessonController::startLoadingData()
+{
+    if (delegate_)
+        delegate_->startLoadingData();
+}
+
+void PeriodicLessonController::stopLoadingData()
+{
+    if (delegate_)
+        delegate_->stopLoadingData();
+}
+
+// ---- Alerts ----------------------------------------------------------------------------------------
+
+void PeriodicLessonController::showErrorAlert(const QString &message)
+{
+    logLine(QStringLiteral("PERIODIC LESSON: PeriodicLessonController: showErrorAlert: %1, isErrorAlertVisible: %2, cancelled: %3")
+                .arg(message)
+                .arg(int(isErrorAlertVisible_))
+                .arg(int(cancelled_->load())));
+    const std::weak_ptr<PeriodicLessonController *> alive = self_;
+    kit::DispatchQueue::main().async([alive, message] {
+        const auto self = alive.lock();
+        if (!self)
+            return;
+        PeriodicLessonController &controller = **self;
+        controller.stopLoadingData();
+        if (controller.isErrorAlertVisible_ || *controller.cancelled_)
+            return;
+        controller.isErrorAlertVisible_ = true;
+        auto alert = kit::AlertView::make(MultiLang::localizedStringForKey(QStringLiteral("FEEDBACK_ERROR")), message,
+                                          MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_OK")));
+        alert->setClickedHandler([alive](int index) {
+            if (const auto owner = alive.lock())
+                (*owner)->alertViewClickedButtonAtIndex(index);
+        });
+        alert->show();
+    });
+}
+
+void PeriodicLessonController::showTryAgainErrorAlert() { showErrorAlert(MultiLang::localizedStringForKey(QStringLiteral("DIALOGUE_MESSAGE_ERROR"))); }
+
+void PeriodicLessonController::showInternetErrorAlert()
+{
+    showErrorAlert(MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_NO_INTERNET_CONNECTION")));
+}
+
+void PeriodicLessonController::alertViewClickedButtonAtIndex(int index)
+{
+    if (index == 0)
+        isErrorAlertVisible_ = false;
+}
 
 void PeriodicLessonController::cancel()
 {
-    cancelled_ = true;
-    for (const QPointer<QNetworkReply> &task : std::as_const(resourcesDownloadDataTasks_))
+    cancelled_->store(true);
+    const QList<QPointer<QNetworkReply>> tasks = resourcesDownloadDataTasks_;
+    resourcesDownloadDataTasks_.clear();
+    for (const QPointer<QNetworkReply> &task : tasks)
         if (task)
             task->abort();
-    resourcesDownloadDataTasks_.clear();
 }
 
 bool PeriodicLessonController::isDailyLessonCompletedForDate(const QString &date) const

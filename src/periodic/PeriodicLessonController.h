@@ -1,13 +1,21 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
 class PeriodicLessonDelegate;
 class QNetworkReply;
+class ResourceError;
+class ResourceInfo;
+class UserManager;
 
 // The daily and weekly lessons: how one gets onto the device (asked of the server, stored, its
 // archive downloaded, checked and unpacked) and into a lesson, which one is stored and what
@@ -25,9 +33,21 @@ public:
     // Starts the stored lesson of the type (0 daily, 1 weekly) and key when it is valid, else fetches
     // it from the server first; the outcome comes through the delegate and error alerts.
     void getLessonWithType(int type, const QString &date);
-    // Drops the running fetch: its later results are ignored and no alert is shown.
+    // Drops the running fetch: its later results are ignored and no alert is shown. Archive data
+    // already taken in are still checked, unpacked and started.
     void cancel();
-    bool isCancelled() const { return cancelled_; }
+    bool isCancelled() const { return *cancelled_; }
+    // An error alert of this controller is up (at most one at a time).
+    bool isErrorAlertVisible() const { return isErrorAlertVisible_; }
+    // The host whose reachability decides between fetching and the no-connection alert.
+    static QString reachabilityHostName() { return QStringLiteral("www.google.com"); }
+    // Creates the lesson, link, quiz and completed tables of both types when missing.
+    static void checkForTableUpdates();
+    // Empties the lesson, link and quiz tables of both types: at most one lesson is stored.
+    static void clearPeriodicLessonTables();
+    // Whether the stored lesson of the type and key was downloaded, checked and unpacked.
+    static bool isLocalLessonWithType(int type, const QString &date);
+
     // Whether the daily lesson of the key ("y-M-d") is done in the current target language.
     bool isDailyLessonCompletedForDate(const QString &date) const;
 
@@ -44,7 +64,28 @@ public:
     static QMap<QDateTime, bool> getLatestCompletedLessons();
 
 private:
+    void saveDataLocallyForDate(const QString &date, int type);
+    static void persistLessonWithType(int type, const QJsonValue &quizzes, int databaseId, const QString &date);
+    void saveResources(const QList<ResourceInfo> &resources, const QString &date, int type);
+    void downloadResource(const ResourceInfo &resource, const std::shared_ptr<ResourceError> &resourceError, const QString &path,
+                          const QString &targetPath, std::function<void()> completion);
+    static void setLatestLessonValidWithType(int type);
+    void startLessonWithType(int type);
+    void startLoadingData();
+    void stopLoadingData();
+    void showErrorAlert(const QString &message);
+    void showTryAgainErrorAlert();
+    void showInternetErrorAlert();
+    void alertViewClickedButtonAtIndex(int index);
+    // A failed step's report to the server, then the try-again alert.
+    void reportFailure(const ResourceError &resourceError, int code, const QVariant &userInfo);
+
     PeriodicLessonDelegate *delegate_ = nullptr;
-    bool cancelled_ = false;
+    UserManager *userManager_ = nullptr;
+    // Shared with the work on the downloaded data, which runs off the main thread.
+    std::shared_ptr<std::atomic<bool>> cancelled_;
+    bool isErrorAlertVisible_ = false;
     QList<QPointer<QNetworkReply>> resourcesDownloadDataTasks_;
+    // Blocks that come back after the controller is gone find this expired.
+    std::shared_ptr<PeriodicLessonController *> self_;
 };

@@ -3,6 +3,7 @@
 // records (attempt log, started count, time counting) and presents, the chatbot page without a
 // connection and the conversation's ring; screenshots on every device class (set
 // ZENTRA_SCREENSHOT_DIR to keep the PNGs).
+#include "server/ABTestSupport.h"
 #include "server/ServerTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/Screenshots.h"
@@ -249,7 +250,9 @@ TEST_F(CategoryItemPages, OnAPadOneStarShowsThePadPictures)
 
 TEST_F(CategoryItemPages, LockedLessonsIgnoreTapsUntilUnlocked)
 {
-    // Lesson 12 is done but comes after lesson 11, which is not: both later pages open locked.
+    // Lesson 12 is done but comes after lesson 11, which is not: while A/B test 6 is off both
+    // later pages open locked.
+    abtests::storeTest(6, false);
     ASSERT_TRUE(GameScore::setLessonComplete(12, 3));
     open(kCategory);
     auto *first = page<LessonItemViewController>(0);
@@ -269,8 +272,9 @@ TEST_F(CategoryItemPages, LockedLessonsIgnoreTapsUntilUnlocked)
     EXPECT_EQ(screen_->presentedViewController(), nullptr);
     EXPECT_EQ(integer(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(LearningUnitLog::getTableName())), 0);
 
-    // Lesson 11 finished: its screen reports state 1 and every lesson up to the next one not done
-    // opens, fading in, each titled by its own completion.
+    // Lesson 11 finished (started from the first page): its screen reports state 1 and every
+    // lesson up to the next one not done opens, fading in, each titled by its own completion.
+    screen_->scrollToPage(0, false);
     ASSERT_TRUE(GameScore::setLessonComplete(11, 3));
     screen_->viewWillDismissWithState(1);
     clock_.advance(0.15);
@@ -293,6 +297,7 @@ TEST_F(CategoryItemPages, LockedLessonsIgnoreTapsUntilUnlocked)
 
 TEST_F(CategoryItemPages, AQuitUnitChangesNothingAndClosingTellsTheHomeScreen)
 {
+    abtests::storeTest(6, false);
     open(kCategory);
     auto *third = page<LessonItemViewController>(2);
     ASSERT_TRUE(GameScore::setLessonComplete(11, 3));
@@ -591,6 +596,7 @@ protected:
 
 TEST_P(ItemPagesLooks, EachPageOpenAndLockedThenCompleted)
 {
+    abtests::storeTest(6, false);
     recordLines(1, {101, 102, 103});
     open(kCategory, false, GetParam());
     shoot(0, QStringLiteral("lesson-open"));

@@ -183,7 +183,7 @@ TEST_P(PinTaps, WithResourcesPresentTheScreenGrowsFromThePin)
     EXPECT_EQ(categoryScreen()->delegate(), home_.get());
     EXPECT_FALSE(home_->isPresented());
     EXPECT_EQ(home_->categoryAnimator()->tappedViewAbsoluteFrame(), pinFrame);
-    EXPECT_TRUE(home_->categoryAnimator()->isPresenting());
+    EXPECT_TRUE(home_->categoryAnimator()->isForward());
     EXPECT_TRUE(indicator(401)->isAnimating()) << "until the screen is shown";
     finishTransition();
     EXPECT_FALSE(indicator(401)->isAnimating());
