@@ -471,10 +471,15 @@ std::shared_ptr<LearningUnit> LessonsProgressViewController::createDailyLessonLe
 
 void LessonsProgressViewController::loadSectionsWithCompletion(const std::function<void(LessonsSectionList)> &completion) const
 {
+    loadSectionsForDate(currentDailyLessonDate_.isValid() ? currentDailyLessonDate_ : kit::Clock::shared().currentDateTime(), completion);
+}
+
+void LessonsProgressViewController::loadSectionsForDate(const QDateTime &today, const std::function<void(LessonsSectionList)> &completion)
+{
     SectionBuild build;
     build.motherLanguage = int(MultiLang::getMotherLanguage());
     build.locale = MultiLang::motherLanguageLocale();
-    build.today = currentDailyLessonDate_.isValid() ? currentDailyLessonDate_ : kit::Clock::shared().currentDateTime();
+    build.today = today;
     for (const SQLRow &row : MultiLang::localizedAllCategoryList(build.motherLanguage))
         build.categoryNames << row.value(QStringLiteral("name"));
     const int categories = int(build.categoryNames.size());
@@ -512,14 +517,14 @@ void LessonsProgressViewController::loadSectionsWithCompletion(const std::functi
 
 void LessonsProgressViewController::startSectionLoad()
 {
-    // The build keeps the screen alive (a memory warning may drop it meanwhile); the last hold is
-    // let go on the main thread.
-    kit::DispatchQueue::background().async([guard = shared_from_this()]() mutable {
-        auto *screen = static_cast<LessonsProgressViewController *>(guard.get());
-        screen->loadSectionsWithCompletion([&guard](LessonsSectionList list) {
+    // Today is taken here: the refresh on appearing moves it on the main thread.
+    QPointer<LessonsProgressViewController> self(this);
+    kit::DispatchQueue::background().async([self, today = currentDailyLessonDate_] {
+        loadSectionsForDate(today, [self](LessonsSectionList list) {
             qInfo().noquote() << QStringLiteral("DATA: %1:%2 loaded sections").arg(kClassName, QStringLiteral("loadViews"));
-            kit::DispatchQueue::main().async([guard = std::move(guard), list = std::move(list)]() mutable {
-                static_cast<LessonsProgressViewController *>(guard.get())->sectionsLoaded(std::move(list));
+            kit::DispatchQueue::main().async([self, list = std::move(list)]() mutable {
+                if (self)
+                    self->sectionsLoaded(std::move(list));
             });
         });
     });
@@ -527,6 +532,9 @@ void LessonsProgressViewController::startSectionLoad()
 
 void LessonsProgressViewController::sectionsLoaded(LessonsSectionList sections)
 {
+    // Dropped meanwhile (a memory warning on another tab): the list has no view to fill.
+    if (!isViewLoaded())
+        return;
     sections_ = sections;
     originalSections_ = std::move(sections);
     loaded_ = true;
@@ -573,6 +581,8 @@ void LessonsProgressViewController::startTextPass()
 
 void LessonsProgressViewController::applyTextPass(const TextPass &pass)
 {
+    if (!isViewLoaded())
+        return;
     // A pass made for other languages, or for a list no longer shown, would bring old texts back.
     if (pass.motherLanguage != int(MultiLang::getMotherLanguage()) || pass.targetLanguage != int(MultiLang::getTargetLanguage())
         || pass.list != originalSections_) {
@@ -701,7 +711,7 @@ void LessonsProgressViewController::didToggledToMotherLanguage(bool) { updateSea
 
 void LessonsProgressViewController::updateSearchResultsForSearchController()
 {
-    if (!searchController_)
+    if (!searchController_ || !isViewLoaded())
         return;
     const QString needle = searchController_->searchBar()->text();
     const bool active = !needle.isEmpty();

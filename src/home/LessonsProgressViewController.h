@@ -106,6 +106,8 @@ public:
     // Builds every section of the list for today (`currentDailyLessonDate`), blocking the caller
     // until all are made. Off the main thread.
     void loadSectionsWithCompletion(const std::function<void(LessonsSectionList)> &completion) const;
+    // The same for the day `today`, from any thread.
+    static void loadSectionsForDate(const QDateTime &today, const std::function<void(LessonsSectionList)> &completion);
     // The daily-lesson unit of the date, with texts in the mother language.
     std::shared_ptr<LearningUnit> createDailyLessonLearningUnitForDate(const QDateTime &date) const;
     // Reads the names, unit texts and search material of the sections again (after a change of
