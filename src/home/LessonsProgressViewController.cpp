@@ -339,7 +339,7 @@ void LessonsProgressViewController::loadView()
     viewHeader_->addSubview(labelTitle_);
     const double button = pad ? 44 : 36;
     buttonConversations_ = new kit::Button(QRectF((titleHeight - button) / 2, (titleHeight - button) / 2, button, button));
-    buttonConversations_->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("tab_lessons"))));
+    buttonConversations_->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("microphone_small"))));
     viewHeader_->addSubview(buttonConversations_);
     buttonDifficulty_ = new kit::Button(QRectF(width - titleHeight + (titleHeight - button) / 2, (titleHeight - button) / 2, button, button));
     viewHeader_->addSubview(buttonDifficulty_);

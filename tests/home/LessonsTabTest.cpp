@@ -289,9 +289,9 @@ struct DailyCase
     const char *logUnitId; // what createLogWithLearningUnit gives before the tab overwrites it
 };
 
-class DailyUnits : public LessonsTab, public ::testing::WithParamInterface<DailyCase> {};
+class TabDailyUnits : public LessonsTab, public ::testing::WithParamInterface<DailyCase> {};
 
-TEST_P(DailyUnits, NumberKeyAndLog)
+TEST_P(TabDailyUnits, NumberKeyAndLog)
 {
     const DailyCase &row = GetParam();
     make();
@@ -307,7 +307,7 @@ TEST_P(DailyUnits, NumberKeyAndLog)
     EXPECT_EQ(log->unitId(), QLatin1String(row.logUnitId));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, DailyUnits,
+INSTANTIATE_TEST_SUITE_P(Dates, TabDailyUnits,
                          ::testing::Values(DailyCase{"first_day", QDate(2015, 1, 1), 1, "2015-1-1", "2015-01-01"},
                                            DailyCase{"second_day", QDate(2015, 1, 2), 2, "2015-1-2", "2015-01-02"},
                                            DailyCase{"leap_year_passed", QDate(2017, 3, 5), 795, "2017-3-5", "2017-03-05"}),
@@ -333,9 +333,9 @@ struct LogCase
     const char *expected;
 };
 
-class UnitLogs : public LessonsTab, public ::testing::WithParamInterface<LogCase> {};
+class TabUnitLogs : public LessonsTab, public ::testing::WithParamInterface<LogCase> {};
 
-TEST_P(UnitLogs, TheLogsUnitId)
+TEST_P(TabUnitLogs, TheLogsUnitId)
 {
     const LogCase &row = GetParam();
     LearningUnit unit = LearningUnit::unit();
@@ -350,7 +350,7 @@ TEST_P(UnitLogs, TheLogsUnitId)
     EXPECT_EQ(log->score(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, UnitLogs,
+INSTANTIATE_TEST_SUITE_P(Units, TabUnitLogs,
                          ::testing::Values(LogCase{"tutorial", 0, 9, 0, "tutorial", "tutorial"},
                                            LogCase{"lesson", 0, 9, 0, "Lesson 1", "9"},
                                            LogCase{"unset_lesson", 0, 0, 0, "", "0"},
@@ -412,9 +412,12 @@ TEST_F(LessonsTab, SearchIgnoresCaseAndDiacriticsAndClearingShowsAll)
     const auto found = tab_->sections().at(kCafe)->learningUnits;
     ASSERT_FALSE(found.isEmpty());
     EXPECT_TRUE(found.contains(firstUnit(LearningUnit::Vocabulary, kCafe)));
-    for (const auto &unit : found)
-        EXPECT_TRUE(std::any_of(unit->motherLanguageTextResources().begin(), unit->motherLanguageTextResources().end(),
-                                [](const QString &line) { return IOUtilities::containsStringInsensitive(line, QStringLiteral("cafe")); }));
+    for (const auto &unit : found) {
+        const QStringList texts = unit->motherLanguageTextResources();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [](const QString &line) { return IOUtilities::containsStringInsensitive(line, QStringLiteral("cafe")); }))
+            << qPrintable(texts.join(QLatin1Char('|')));
+    }
     EXPECT_EQ(tab_->sections().at(kCafe)->name, tab_->originalSections().at(kCafe)->name);
     EXPECT_LT(rowsShown(), all);
 
@@ -494,9 +497,9 @@ struct StartCase
     int timeSource;
 };
 
-class UnitStarts : public LessonsTab, public ::testing::WithParamInterface<StartCase> {};
+class TabUnitStarts : public LessonsTab, public ::testing::WithParamInterface<StartCase> {};
 
-TEST_P(UnitStarts, ARowOpensItsScreenLogsAndCountsTime)
+TEST_P(TabUnitStarts, ARowOpensItsScreenLogsAndCountsTime)
 {
     const StartCase &row = GetParam();
     ResourcesDownloader::markCategory(row.categoryId, kEnglish, true);
@@ -548,7 +551,7 @@ TEST_P(UnitStarts, ARowOpensItsScreenLogsAndCountsTime)
     EXPECT_TRUE(time.shouldCount());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, UnitStarts,
+INSTANTIATE_TEST_SUITE_P(Types, TabUnitStarts,
                          ::testing::Values(StartCase{"lesson", LearningUnit::Lesson, kCafe, "lesson_complete", 0},
                                            StartCase{"vocabulary", LearningUnit::Vocabulary, kCafe, "vocabulary_completed", 5},
                                            StartCase{"conversation", LearningUnit::Conversation, kCafe, nullptr, 4}),
@@ -655,9 +658,9 @@ struct HeaderCase
     bool startsDailyLesson;
 };
 
-class HeaderTaps : public LessonsTab, public ::testing::WithParamInterface<HeaderCase> {};
+class TabHeaderTaps : public LessonsTab, public ::testing::WithParamInterface<HeaderCase> {};
 
-TEST_P(HeaderTaps, CategoryOpensTodayStartsAMonthDoesNothing)
+TEST_P(TabHeaderTaps, CategoryOpensTodayStartsAMonthDoesNothing)
 {
     const HeaderCase &row = GetParam();
     ResourcesDownloader::markCategory(kCafe, kEnglish, true);
@@ -684,7 +687,7 @@ TEST_P(HeaderTaps, CategoryOpensTodayStartsAMonthDoesNothing)
     clock_.advance(MainScreenCategoryAnimator::kDuration + 0.1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, HeaderTaps,
+INSTANTIATE_TEST_SUITE_P(Headers, TabHeaderTaps,
                          ::testing::Values(HeaderCase{"category", kCafe, true, false}, HeaderCase{"today", 1, false, true},
                                            HeaderCase{"month", -1, false, false}),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -708,6 +711,8 @@ TEST_F(LessonsTab, TheRecordingsButtonOpensTheRecordingsList)
     clock_.advance(1);
     EXPECT_TRUE(presented<DialoguePlayConversationViewController>());
     EXPECT_TRUE(tab_->searchController()->searchBar()->text().isEmpty()) << "the search closed first";
+    tab_->dismissViewController(false);
+    clock_.advance(1);
 }
 
 // ---- Looks ---------------------------------------------------------------------------------------

@@ -34,7 +34,6 @@ SearchBar::SearchBar(const QRectF &frame)
     clearButton_ = new Button(QRectF(0, 0, kIconSize + 8, kIconSize));
     clearButton_->addTarget(this, [this](Control *) { textField_->clearButtonTapped(); }, Control::TouchUpInside);
     textField_->setRightView(clearButton_);
-    textField_->setRightViewMode(TextField::ViewMode::Always);
 
     textField_->addTarget(this, [this](Control *) { textChanged(); }, Control::EditingChanged);
     textField_->addTarget(
@@ -136,7 +135,11 @@ void SearchBar::textChanged()
         textDidChange_(textField_->text());
 }
 
-void SearchBar::updateClearButton() { clearButton_->setHidden(textField_->text().isEmpty()); }
+void SearchBar::updateClearButton()
+{
+    // The field shows its side views by their modes.
+    textField_->setRightViewMode(textField_->text().isEmpty() ? TextField::ViewMode::Never : TextField::ViewMode::Always);
+}
 
 // ---- SearchController
 

@@ -26,8 +26,6 @@ const IcuRegex &regex(int which)
 }
 enum { NotAlphanumeric, OuterSpace, InnerSpace, Alphanumeric, Alphabetic };
 
-// Case folded with the diacritics taken off: the form both sides of an insensitive search take.
-
 bool isWritableJsonValue(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -72,6 +70,7 @@ bool isWritableJsonValue(const QVariant &value)
 
 namespace IOUtilities {
 
+// Case folded with the diacritics taken off: the form both sides of an insensitive search take.
 QString foldedForSearch(const QString &text)
 {
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
