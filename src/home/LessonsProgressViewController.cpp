@@ -39,6 +39,7 @@
 #include "kit/text/Label.h"
 
 #include <QTimeZone>
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -206,6 +207,8 @@ struct LessonsProgressViewController::TextPass
     QLocale locale;
     LessonsSectionList list; // the records the values belong to
     QList<Section> sections;
+    // Cleared when the screen goes: a pass still queued or running stops reading.
+    std::shared_ptr<std::atomic<bool>> wanted;
 
     void run()
     {
@@ -215,8 +218,11 @@ struct LessonsProgressViewController::TextPass
             names << row.value(QStringLiteral("name"));
         DailyLessonTexts dates(locale);
         for (Section &section : sections)
-            for (Unit &unit : section.units)
+            for (Unit &unit : section.units) {
+                if (!wanted->load())
+                    return;
                 runUnit(section, unit, names, dates);
+            }
     }
 
 private:
@@ -286,6 +292,7 @@ LessonsProgressViewController::LessonsProgressViewController(kit::ViewController
 
 LessonsProgressViewController::~LessonsProgressViewController()
 {
+    textPassesWanted_->store(false);
     if (progressAlert_)
         progressAlert_->setDelegate(nullptr);
     if (periodicLessonController_)
@@ -552,6 +559,7 @@ void LessonsProgressViewController::startTextPass()
     pass->targetLanguage = int(MultiLang::getTargetLanguage());
     pass->locale = MultiLang::motherLanguageLocale();
     pass->list = originalSections_;
+    pass->wanted = textPassesWanted_;
     pass->sections.reserve(originalSections_.size());
     for (const auto &section : std::as_const(originalSections_)) {
         TextPass::Section snapshot;

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -242,6 +243,7 @@ private:
     std::unique_ptr<PeriodicLessonController> periodicLessonController_;
     kit::DateFormatter dateFormatter_;
     kit::DispatchQueue textQueue_;
+    std::shared_ptr<std::atomic<bool>> textPassesWanted_ = std::make_shared<std::atomic<bool>>(true);
 
     // Data.
     LessonsSectionList sections_;
