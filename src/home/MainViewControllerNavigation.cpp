@@ -7,6 +7,7 @@
 #include "home/CategoryLessonViewController.h"
 #include "home/LessonsProgressViewController.h"
 #include "home/MainScreenCategoryAnimator.h"
+#include "home/ResourcesDownloadProgressAlert.h"
 #include "periodic/PeriodicLessonViewController.h"
 #include "progress/views/LeaderboardViewController.h"
 #include "progress/views/StatisticsProfileViewController.h"
@@ -183,35 +184,19 @@ kit::View *MainViewController::getTappedPin() const
 
 void MainViewController::createResourcesDownloadProgressAlert()
 {
-    auto *container = new kit::View(QRectF(0, 0, 280, 100));
-    container->setBackgroundColor(Qt::transparent);
-    container->layer()->setCornerRadius(5);
-    container->layer()->setBorderWidth(0);
-
-    auto *label = new kit::Label(QRectF(0, 20, 280, 25));
-    label->setTextAlignment(kit::TextAlignment::Center);
-    label->setFont(kit::Font::boldSystemFont(18));
-    label->setText(MultiLang::localizedStringForKey(QStringLiteral("IAP_PLEASE_WAIT")));
-    container->addSubview(label);
-    progressViewLabel_ = label;
-
-    auto *bar = new kit::ProgressView(kit::ProgressView::Style::Default, QRectF(40, 65, 200, 20));
-    container->addSubview(bar);
-    progressBar_ = bar;
-
-    // The desktop has no tilt: the alert stays where it is shown.
-    progressAlert_ = kit::AlertView::make(QString(), QString());
-    progressAlert_->setContentView(container);
-    progressAlert_->addButtonWithTitle(QStringLiteral("Cancel"), kit::AlertView::ButtonStyle::Cancel);
     QPointer<MainViewController> self(this);
-    progressAlert_->setClickedHandler([self](int) {
-        // The alert closes itself after the tap, with or without the home screen.
-        if (!self)
-            return;
-        self->resourcesDownloader_->cancelDownload();
-        if (self->progressBar_)
-            self->progressBar_->setProgress(0);
-    });
+    ResourcesDownloadProgressAlert built =
+        ResourcesDownloadProgressAlert::make(kit::Font::boldSystemFont(18), nullptr, [self] {
+            // The alert closes itself after the tap, with or without the home screen.
+            if (!self)
+                return;
+            self->resourcesDownloader_->cancelDownload();
+            if (self->progressBar_)
+                self->progressBar_->setProgress(0);
+        });
+    progressAlert_ = built.alert;
+    progressViewLabel_ = built.label;
+    progressBar_ = built.bar;
 }
 
 void MainViewController::resourcesDownloadCancelledForCategory(int categoryId)

@@ -26,28 +26,6 @@ const IcuRegex &regex(int which)
 }
 enum { NotAlphanumeric, OuterSpace, InnerSpace, Alphanumeric, Alphabetic };
 
-// Case folded with the diacritics taken off: the form both sides of an insensitive search take.
-QString foldedForSearch(const QString &text)
-{
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString bare;
-    bare.reserve(decomposed.size());
-    for (qsizetype i = 0; i < decomposed.size(); ++i) {
-        const QChar c = decomposed.at(i);
-        if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate()) {
-            const char32_t code = QChar::surrogateToUcs4(c, decomposed.at(i + 1));
-            if (QChar::category(code) != QChar::Mark_NonSpacing)
-                bare.append(decomposed.mid(i, 2));
-            ++i;
-        } else if (c.category() != QChar::Mark_NonSpacing) {
-            bare.append(c);
-        }
-    }
-    icu::UnicodeString folded(reinterpret_cast<const char16_t *>(bare.constData()), int32_t(bare.size()));
-    folded.foldCase();
-    return QString(reinterpret_cast<const QChar *>(folded.getBuffer()), folded.length());
-}
-
 bool isWritableJsonValue(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -91,6 +69,28 @@ bool isWritableJsonValue(const QVariant &value)
 } // namespace
 
 namespace IOUtilities {
+
+// Case folded with the diacritics taken off: the form both sides of an insensitive search take.
+QString foldedForSearch(const QString &text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString bare;
+    bare.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        const QChar c = decomposed.at(i);
+        if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, decomposed.at(i + 1));
+            if (QChar::category(code) != QChar::Mark_NonSpacing)
+                bare.append(decomposed.mid(i, 2));
+            ++i;
+        } else if (c.category() != QChar::Mark_NonSpacing) {
+            bare.append(c);
+        }
+    }
+    icu::UnicodeString folded(reinterpret_cast<const char16_t *>(bare.constData()), int32_t(bare.size()));
+    folded.foldCase();
+    return QString(reinterpret_cast<const QChar *>(folded.getBuffer()), folded.length());
+}
 
 void transliterate(QString &text) { IcuTransliterator::transliterate(text); }
 

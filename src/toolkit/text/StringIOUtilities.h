@@ -39,6 +39,9 @@ bool isEmpty(const QString &text);
 bool containsString(const QString &text, const QString &other);
 // Ignoring case and diacritics ("e" is found in "É"). An empty text is never found.
 bool containsStringInsensitive(const QString &text, const QString &other);
+// The form containsStringInsensitive compares: without diacritics, case-folded. A list searched
+// many times can be folded once; a literal contains() on the folded forms then answers the same.
+QString foldedForSearch(const QString &text);
 
 // The word tokens of the exercises: getWordsWithPunctuation(text, false).
 QStringList getWords(const QString &text);

@@ -1,0 +1,6 @@
+#include "settings/ChooseLangViewController.h"
+
+ChooseLangViewController::ChooseLangViewController()
+    : PlaceholderViewController(QStringLiteral("SETTING_CHANGE_LANGUAGE"))
+{
+}
