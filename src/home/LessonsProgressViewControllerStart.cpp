@@ -175,13 +175,11 @@ LessonsProgressViewController::animationControllerForPresented(kit::ViewControll
 {
     if (tappedCategoryImageView_)
         categoryAnimator_->setTappedViewAbsoluteFrame(IOUtilities::getAbsoluteFrameInView(tappedCategoryImageView_, view()));
-    categoryAnimator_->setPresenting(true);
     return categoryAnimator_;
 }
 
 std::shared_ptr<kit::ViewControllerAnimatedTransitioning> LessonsProgressViewController::animationControllerForDismissed(kit::ViewController *)
 {
-    categoryAnimator_->setPresenting(false);
     return categoryAnimator_;
 }
 
@@ -223,18 +221,20 @@ void LessonsProgressViewController::startLearningUnit(const std::shared_ptr<Lear
         break;
     }
     case LearningUnit::DailyLesson:
-        // The lesson opens when the controller has it (startPeriodicLessonWithType); its log is
-        // saved then, under the lesson's key.
+        // The lesson opens when the controller has it (startPeriodicLessonWithType), which saves the
+        // current log then, under the lesson's key. A lesson already on the device starts inside
+        // the request, so the log must be the current one before it is asked for.
         selectedDailyLessonDate_ = unit->dailyLessonDate();
-        periodicLessonController_->getLessonWithType(0, unit->dailyLessonDateString());
         if (log)
             log->setUnitId(KVXUtilities::getDailyLessonDateString(unit->dailyLessonDate()));
-        break;
+        ControllerManager::sharedManager().setCurrentLearningUnitLog(log);
+        periodicLessonController_->getLessonWithType(0, unit->dailyLessonDateString());
+        return;
     default:
         // A single conversation line is not started from the list.
         return;
     }
-    if (log && unit->type() != LearningUnit::DailyLesson)
+    if (log)
         log->saveObject();
     ControllerManager::sharedManager().setCurrentLearningUnitLog(log);
     if (screenSource >= 0)

@@ -16,6 +16,7 @@
 #include "home/records/LearningUnit.h"
 #include "lesson/MainLessonViewController.h"
 #include "periodic/PeriodicLessonController.h"
+#include "store/ZivSQLiteHelper.h"
 #include "progress/LearningUnitLog.h"
 #include "server/ResourcesDownloader.h"
 #include "server/TimeSpentManager.h"
@@ -609,28 +610,29 @@ TEST_F(LessonsTab, ADailyLessonStartsThroughThePeriodicControllerAndSavesItsLogT
     ASSERT_NO_FATAL_FAILURE(open());
     const auto unit = tab_->originalSections().at(categoryCount() + 1)->learningUnits.at(9); // 5 March
     ASSERT_EQ(unit->dailyLessonDateString(), QStringLiteral("2017-3-5"));
-    tab_->didSelectRowAtIndexPath(tab_->tableViewContent(), indexOf(unit));
-    clock_.advance(1);
-    EXPECT_EQ(tab_->presentedViewController(), nullptr) << "nothing until the lesson is there";
-    EXPECT_FALSE(tab_->progressAlert()->isVisible()) << "daily lessons are not category downloads";
-    EXPECT_EQ(tab_->selectedDailyLessonDate(), unit->dailyLessonDate());
-    auto log = ControllerManager::sharedManager().currentLearningUnitLog();
-    ASSERT_TRUE(log);
-    EXPECT_EQ(log->unitId(), QStringLiteral("2017-3-5"));
-    EXPECT_FALSE(log->isSaved());
-
     tab_->startLoadingData();
     tab_->updatedLoadingDataWithProgress(0.5f);
     EXPECT_TRUE(tab_->progressAlert()->isVisible());
     EXPECT_EQ(tab_->progressBar()->progress(), 0.5);
-    tab_->startPeriodicLessonWithType(0);
+    tab_->stopLoadingData();
     clock_.advance(1);
-    EXPECT_FALSE(tab_->progressAlert()->isVisible());
+
+    // That day's lesson is on the device already: the controller starts it at once, offline too.
+    PeriodicLessonController::checkForTableUpdates();
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
+        QStringLiteral("INSERT INTO daily_lesson (object_id, database_id, date, valid) VALUES ('2017-3-5', 7, '2017-3-5', 1)")));
+    tab_->didSelectRowAtIndexPath(tab_->tableViewContent(), indexOf(unit));
+    EXPECT_EQ(tab_->selectedDailyLessonDate(), unit->dailyLessonDate());
+    clock_.advance(1);
+    EXPECT_FALSE(tab_->progressAlert()->isVisible()) << "daily lessons are not category downloads";
     EXPECT_EQ(tab_->progressBar()->progress(), 0.0);
     auto *lesson = presented<MainLessonViewController>();
     ASSERT_TRUE(lesson);
     EXPECT_EQ(lesson->getCategoryId(), -1);
     EXPECT_EQ(lesson->periodicLessonDate(), unit->dailyLessonDate());
+    auto log = ControllerManager::sharedManager().currentLearningUnitLog();
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->unitId(), QStringLiteral("2017-3-5"));
     EXPECT_TRUE(log->isSaved());
     EXPECT_EQ(TimeSpentManager::sharedTimeSpentManager().categoryId(), -1);
     EXPECT_EQ(TimeSpentManager::sharedTimeSpentManager().screenSource(), 2);
@@ -675,7 +677,7 @@ TEST_P(TabHeaderTaps, CategoryOpensTodayStartsAMonthDoesNothing)
         ASSERT_TRUE(category);
         EXPECT_EQ(category->getCategoryId(), kCafe);
         EXPECT_EQ(category->transitioningDelegate(), tab_.get());
-        EXPECT_TRUE(tab_->categoryAnimator()->isPresenting());
+        EXPECT_TRUE(tab_->categoryAnimator()->isForward());
     } else {
         EXPECT_EQ(tab_->presentedViewController(), nullptr);
     }
