@@ -70,6 +70,7 @@ void AppServices::install()
     services.addDefaultTimeSpentEstimates = [] { TimeSpentManager::addDefaultTimeSpentEstimates(); };
     services.migrateOldTimeSpent = [] { TimeSpentManager::migrateOldTimeSpent(); };
     services.clearResourcesStatusTable = [] { ResourcesDownloader::clearResourcesStatusTable(); };
+    services.checkForTableUpdates = [] { PeriodicLessonController::checkForTableUpdates(); };
     services.addLearnedTextResourcesFromLesson = [](int lesson, int language) { Util::addLearnedTextResourcesFromLesson(lesson, language); };
     services.addLearnedTextResourcesFromConversation = [](int conversation, int item, int language) {
         Util::addLearnedTextResourcesFromConversation(conversation, item, language);

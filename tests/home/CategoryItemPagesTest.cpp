@@ -3,6 +3,7 @@
 // records (attempt log, started count, time counting) and presents, the chatbot page without a
 // connection and the conversation's ring; screenshots on every device class (set
 // ZENTRA_SCREENSHOT_DIR to keep the PNGs).
+#include "HomeScreenTestSupport.h"
 #include "server/ABTestSupport.h"
 #include "server/ServerTestSupport.h"
 #include "support/LogCapture.h"
@@ -85,20 +86,8 @@ protected:
         servertest::ServerTest::TearDown();
     }
 
-    static void emptyCaches()
-    {
-        CacheManager &cache = CacheManager::sharedManager();
-        cache.invalidateCategoryCompletionCache();
-        cache.invalidateCompletedLessonsCache();
-        cache.invalidateCompletedDailyLessonsCache();
-    }
-    static void setDifficulty(int difficulty)
-    {
-        Profile profile;
-        profile.setTargetLanguage(kGerman);
-        profile.setDifficultyLevel(difficulty);
-        UserManager::sharedManager().setCurrentProfile(profile);
-    }
+    static void emptyCaches() { hometest::emptyCompletionCaches(); }
+    static void setDifficulty(int difficulty) { hometest::setProfileDifficulty(kGerman, difficulty); }
     static void recordLines(int conversation, const QList<int> &lines)
     {
         for (int line : lines)

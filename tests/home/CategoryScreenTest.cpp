@@ -3,6 +3,7 @@
 // category without conversation, overscroll and parallax, the blurred picture cached as a JPEG
 // (and made again when the file is damaged), cards handing their pages back; the grow transition;
 // screenshots on every device class (set ZENTRA_SCREENSHOT_DIR to keep the PNGs).
+#include "HomeScreenTestSupport.h"
 #include "server/ABTestSupport.h"
 #include "server/ServerTestSupport.h"
 #include "support/LogCapture.h"
@@ -75,12 +76,7 @@ protected:
         kit::Device::setCurrent(savedDevice_);
         servertest::ServerTest::TearDown();
     }
-    static void emptyCaches()
-    {
-        CacheManager &cache = CacheManager::sharedManager();
-        cache.invalidateCategoryCompletionCache();
-        cache.invalidateCompletedLessonsCache();
-    }
+    static void emptyCaches() { hometest::emptyCompletionCaches(); }
     static void complete(const QList<int> &lessons)
     {
         for (int lesson : lessons)

@@ -12,6 +12,7 @@
 #include "progress/GameScore.h"
 #include "store/CacheManager.h"
 #include "server/Profile.h"
+#include "server/UserManager.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 #include "store/schema/SQLite.h"
@@ -26,6 +27,24 @@
 namespace hometest {
 
 using Device = kit::Device::Class;
+
+// The completion caches forget what they read, so the next test reads its own rows.
+inline void emptyCompletionCaches()
+{
+    CacheManager &cache = CacheManager::sharedManager();
+    cache.invalidateCategoryCompletionCache();
+    cache.invalidateCompletedLessonsCache();
+    cache.invalidateCompletedDailyLessonsCache();
+}
+
+// The learner studies `targetLanguage` at `difficulty`.
+inline void setProfileDifficulty(int targetLanguage, int difficulty)
+{
+    Profile profile;
+    profile.setTargetLanguage(targetLanguage);
+    profile.setDifficultyLevel(difficulty);
+    UserManager::sharedManager().setCurrentProfile(profile);
+}
 
 class HomeScreenTest : public servertest::ServerTest
 {

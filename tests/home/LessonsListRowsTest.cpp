@@ -3,6 +3,7 @@
 // ring and check mark, the category header's totals, progress and estimate, today's header with
 // its countdown to midnight, and screenshots of a small list on every device class (set
 // ZENTRA_SCREENSHOT_DIR to keep the PNGs).
+#include "HomeScreenTestSupport.h"
 #include "server/ServerTestSupport.h"
 #include "support/Screenshots.h"
 
@@ -104,20 +105,8 @@ protected:
         servertest::ServerTest::TearDown();
     }
 
-    static void emptyCaches()
-    {
-        CacheManager &cache = CacheManager::sharedManager();
-        cache.invalidateCategoryCompletionCache();
-        cache.invalidateCompletedLessonsCache();
-        cache.invalidateCompletedDailyLessonsCache();
-    }
-    static void setDifficulty(int difficulty)
-    {
-        Profile profile;
-        profile.setTargetLanguage(kGerman);
-        profile.setDifficultyLevel(difficulty);
-        UserManager::sharedManager().setCurrentProfile(profile);
-    }
+    static void emptyCaches() { hometest::emptyCompletionCaches(); }
+    static void setDifficulty(int difficulty) { hometest::setProfileDifficulty(kGerman, difficulty); }
     static void recordLines(int conversation, int count)
     {
         for (int line = 1; line <= count; ++line)
