@@ -39,7 +39,8 @@ public:
     bool isCancelled() const { return *cancelled_; }
     // An error alert of this controller is up (at most one at a time).
     bool isErrorAlertVisible() const { return isErrorAlertVisible_; }
-    // The host whose reachability decides between fetching and the no-connection alert.
+    // The host whose reachability decides between fetching and the no-connection alert. Only named:
+    // the probe reads the system's network state and sends nothing to it.
     static QString reachabilityHostName() { return QStringLiteral("www.google.com"); }
     // Creates the lesson, link, quiz and completed tables of both types when missing.
     static void checkForTableUpdates();
