@@ -434,11 +434,7 @@ void PeriodicLessonController::alertViewClickedButtonAtIndex(int index)
 void PeriodicLessonController::cancel()
 {
     cancelled_->store(true);
-    const QList<QPointer<QNetworkReply>> tasks = resourcesDownloadDataTasks_;
-    resourcesDownloadDataTasks_.clear();
-    for (const QPointer<QNetworkReply> &task : tasks)
-        if (task)
-            task->abort();
+    UserManager::cancelDownloadTasks(resourcesDownloadDataTasks_);
 }
 
 bool PeriodicLessonController::isDailyLessonCompletedForDate(const QString &date) const

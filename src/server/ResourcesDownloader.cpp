@@ -227,11 +227,7 @@ void ResourcesDownloader::cancelDownload()
 {
     KIT_CHECK_MAIN_THREAD();
     cancelled_->store(true);
-    const QList<QPointer<QNetworkReply>> tasks = resourcesDownloadDataTasks_;
-    resourcesDownloadDataTasks_.clear();
-    for (const QPointer<QNetworkReply> &task : tasks)
-        if (task)
-            task->abort();
+    UserManager::cancelDownloadTasks(resourcesDownloadDataTasks_);
     if (delegate_)
         delegate_->resourcesDownloadCancelledForCategory(currentCategoryId_);
 }

@@ -273,6 +273,9 @@ public:
     // the running download, which the caller may abort().
     QPointer<QNetworkReply> downloadFileAtURL(const QString &url, std::function<void(float fraction)> progress,
                                               std::function<void(const QByteArray &data)> success, ErrorMessageBlock error);
+    // Aborts every download of the list still running and empties it. The list is taken first, so
+    // an abort that reaches its owner's handlers at once finds it empty.
+    static void cancelDownloadTasks(QList<QPointer<QNetworkReply>> &tasks);
     // The maker's other apps: the block gets the stored ones (by app id) on the main queue, then,
     // after a reply of "data/apps-info", those of the active target languages, stored and sorted
     // by app id. No error path.

@@ -140,6 +140,14 @@ void UserManager::getResourcesForPeriodicLessonWithType(int type, const QString 
     createApiRequest(config);
 }
 
+void UserManager::cancelDownloadTasks(QList<QPointer<QNetworkReply>> &tasks)
+{
+    const QList<QPointer<QNetworkReply>> running = std::exchange(tasks, {});
+    for (const QPointer<QNetworkReply> &task : running)
+        if (task)
+            task->abort();
+}
+
 QPointer<QNetworkReply> UserManager::downloadFileAtURL(const QString &url, std::function<void(float)> progress,
                                                        std::function<void(const QByteArray &)> success, ErrorMessageBlock error)
 {
