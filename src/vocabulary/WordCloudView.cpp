@@ -58,7 +58,7 @@ QString columnText(const SQLRow &row, const QString &column)
 
 } // namespace
 
-WordCloudView::WordCloudView(const QRectF &frame) : TagSphereView(frame)
+WordCloudView::WordCloudView(const QRectF &frame) : kit::TagSphereView(frame)
 {
     autorotationEnabled_ = true;
 }
@@ -413,7 +413,7 @@ void WordCloudView::removeFromSuperview()
     motionTimer_.reset();
     if (motionManager_)
         motionManager_->stopGyroUpdates();
-    TagSphereView::removeFromSuperview();
+    kit::TagSphereView::removeFromSuperview();
 }
 
 void WordCloudView::timerStart()
@@ -421,7 +421,7 @@ void WordCloudView::timerStart()
     // A stopped cloud stays still: a flip ending after stop must not start it again.
     if (!autorotationEnabled_ || stopped_)
         return;
-    TagSphereView::timerStart();
+    kit::TagSphereView::timerStart();
 }
 
 void WordCloudView::setTagOfPoint(int index, const Point &point)
@@ -447,7 +447,7 @@ void WordCloudView::handlePanGesture(kit::PanGestureRecognizer &pan)
 {
     if (wordAnimating_)
         return;
-    TagSphereView::handlePanGesture(pan);
+    kit::TagSphereView::handlePanGesture(pan);
     if (pan.state() == kit::GestureRecognizer::State::Changed) {
         Point axis = rotationAxis();
         axis.x = std::min(axis.x, kPanAxisCap);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vocabulary/TagSphereView.h"
+#include "kit/views/TagSphereView.h"
 
 #include "kit/images/Image.h"
 #include "kit/services/MotionManager.h"
@@ -25,7 +25,7 @@ class Timer;
 // Learnt words as buttons on a slowly turning sphere: the header of the unit review and the
 // zoomed-in dot of the brain map, where a finished unit's new words fly in one by one. Dragging or
 // turning the device turns the sphere; a tapped word flips to its other language and plays.
-class WordCloudView : public TagSphereView
+class WordCloudView : public kit::TagSphereView
 {
     Q_OBJECT
 public:

@@ -42,7 +42,7 @@ TEST_F(WordCloudTest, OneTagIsPlacedScaledAndFadedByItsDepthAndTakesTouchesOnlyI
     const double inf = std::numeric_limits<double>::infinity();
     struct Case
     {
-        TagSphereView::Point point;
+        kit::TagSphereView::Point point;
         QPointF centre;
         double s;
         bool touches;
@@ -65,7 +65,7 @@ TEST_F(WordCloudTest, OneTagIsPlacedScaledAndFadedByItsDepthAndTakesTouchesOnlyI
         EXPECT_FALSE(word->isHidden());
     }
     // A centre that is not a number hides the tag and changes nothing else.
-    for (const TagSphereView::Point &bad : {TagSphereView::Point{nan, 0, 1}, TagSphereView::Point{0, inf, -1}}) {
+    for (const kit::TagSphereView::Point &bad : {kit::TagSphereView::Point{nan, 0, 1}, kit::TagSphereView::Point{0, inf, -1}}) {
         cloud->setTagOfPoint(0, {0.2, 0.2, 1});
         word->setHidden(false);
         cloud->setTagOfPoint(0, bad);
@@ -218,9 +218,9 @@ TEST_F(WordCloudTest, DraggingTurnsTheSphereExceptWhileAWordIsFlipped)
     const QPointF from = cloud->convertPoint(QPointF(20, 280), nullptr);
 
     // Without a gyroscope the finger still turns it; the axis is capped at 2 and lies flat.
-    TagSphereView::Point before = cloud->pointAtIndex(0);
+    kit::TagSphereView::Point before = cloud->pointAtIndex(0);
     driver.drag(from, from + QPointF(0, -120));
-    TagSphereView::Point after = cloud->pointAtIndex(0);
+    kit::TagSphereView::Point after = cloud->pointAtIndex(0);
     EXPECT_GT(std::abs(after.y - before.y) + std::abs(after.z - before.z), 0.1);
     EXPECT_LE(cloud->rotationAxis().x, 2);
     EXPECT_EQ(cloud->rotationAxis().z, 0);
@@ -274,7 +274,7 @@ TEST_F(WordCloudTest, StopHaltsTheTurningAndRemovalStopsEveryTimer)
     EXPECT_FALSE(cloud->isAutoRotating());
     for (WordButton *word : cloud->wordButtons())
         EXPECT_TRUE(word->transform().isIdentity());
-    const TagSphereView::Point still = cloud->pointAtIndex(0);
+    const kit::TagSphereView::Point still = cloud->pointAtIndex(0);
     clock_.advance(1);
     EXPECT_EQ(cloud->pointAtIndex(0).x, still.x);
 
@@ -313,10 +313,10 @@ TEST_F(WordCloudTest, TheGyroscopeTurnsTheWordsOnlyForChangesOfAtLeastTheThresho
     };
     for (const Case &c : cases) {
         kit::MotionManager::setRotationRateForTesting(c.fed);
-        const TagSphereView::Point before = cloud->pointAtIndex(0);
+        const kit::TagSphereView::Point before = cloud->pointAtIndex(0);
         const WordCloudView::RotationRate lastBefore = cloud->lastRotationRate();
         clock_.advance(0.05);
-        const TagSphereView::Point after = cloud->pointAtIndex(0);
+        const kit::TagSphereView::Point after = cloud->pointAtIndex(0);
         EXPECT_DOUBLE_EQ(cloud->lastRotationRate().x, c.turns ? c.lastX : lastBefore.x) << c.fed.x;
         EXPECT_EQ(cloud->lastRotationRate().y, 0);
         EXPECT_EQ(cloud->lastRotationRate().z, 0);
@@ -329,7 +329,7 @@ TEST_F(WordCloudTest, TheGyroscopeTurnsTheWordsOnlyForChangesOfAtLeastTheThresho
     // No moves while a word is flipped, during the entrance animation or once stopped.
     const auto noMoveWhile = [&](const char *what) {
         kit::MotionManager::setRotationRateForTesting(kit::MotionManager::RotationRate{cloud->lastRotationRate().x + 1, 0, 0});
-        const TagSphereView::Point before = cloud->pointAtIndex(5);
+        const kit::TagSphereView::Point before = cloud->pointAtIndex(5);
         clock_.advance(0.05);
         EXPECT_EQ(cloud->pointAtIndex(5).y, before.y) << what;
     };

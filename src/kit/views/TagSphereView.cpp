@@ -1,4 +1,4 @@
-#include "vocabulary/TagSphereView.h"
+#include "kit/views/TagSphereView.h"
 
 #include "kit/foundation/DisplayLink.h"
 #include "kit/foundation/Timer.h"
@@ -6,6 +6,8 @@
 
 #include <QtMath>
 #include <cmath>
+
+namespace kit {
 
 namespace {
 
@@ -186,3 +188,5 @@ void TagSphereView::startInertia(double speed)
         },
         this);
 }
+
+} // namespace kit

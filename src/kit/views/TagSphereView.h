@@ -6,16 +6,15 @@
 #include <memory>
 
 namespace kit {
+
 class DisplayLink;
-class GestureRecognizer;
 class PanGestureRecognizer;
 class Timer;
-}
 
 // A view that places its tags (subviews) on a sphere and turns it: slowly by itself every frame
 // about its rotation axis, with the finger while a pan moves, and with an easing inertia after the
 // finger lifts. Points have x, y and z from -1 to 1; z = 1 faces the viewer.
-class TagSphereView : public kit::View
+class TagSphereView : public View
 {
     Q_OBJECT
 public:
@@ -34,8 +33,8 @@ public:
 
     // The tags are subviews already; they are spread evenly over the sphere, appear with a short
     // animation, and the auto-rotation starts.
-    void setCloudTags(const QList<kit::View *> &tags);
-    const QList<kit::View *> &tags() const { return tags_; }
+    void setCloudTags(const QList<View *> &tags);
+    const QList<View *> &tags() const { return tags_; }
     Point pointAtIndex(int index) const;
 
     Point rotationAxis() const { return axis_; }
@@ -54,8 +53,8 @@ public:
     virtual void setTagOfPoint(int index, const Point &point);
 
     // The pan recogniser's handler (the view installs the recogniser itself).
-    virtual void handlePanGesture(kit::PanGestureRecognizer &pan);
-    kit::PanGestureRecognizer *panGestureRecognizer() const { return pan_; }
+    virtual void handlePanGesture(PanGestureRecognizer &pan);
+    PanGestureRecognizer *panGestureRecognizer() const { return pan_; }
 
 protected:
     // Turns every tag once about the rotation axis.
@@ -64,13 +63,15 @@ protected:
 private:
     void startInertia(double velocity);
 
-    QList<kit::View *> tags_;
+    QList<View *> tags_;
     QList<Point> points_;
     Point axis_{0, 1, 0};
-    kit::PanGestureRecognizer *pan_ = nullptr;
+    PanGestureRecognizer *pan_ = nullptr;
     QPointF lastTranslation_;
     QPointF lastVelocity_;
-    std::shared_ptr<kit::DisplayLink> autoLink_;
-    std::shared_ptr<kit::Timer> inertiaTimer_;
+    std::shared_ptr<DisplayLink> autoLink_;
+    std::shared_ptr<Timer> inertiaTimer_;
     double inertiaSpeed_ = 0;
 };
+
+} // namespace kit
