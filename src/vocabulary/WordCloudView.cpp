@@ -112,7 +112,7 @@ void WordCloudView::setLanguageToggleButton(LanguageToggleButton *button)
     languageToggleButton_ = button;
 }
 
-QList<int> WordCloudView::wordIdsToShow(QList<int> *dotCategories) const
+QList<int> WordCloudView::wordIdsToShow(QHash<int, int> *dotCategories) const
 {
     if (brainMap_ && brainMap_->wordButtonsEntranceAnimationEnabled())
         return learnedIds_.value_or(QList<int>());
@@ -127,9 +127,10 @@ QList<int> WordCloudView::wordIdsToShow(QList<int> *dotCategories) const
                            {MultiLang::getTargetLanguage(), dot->area(), dot->index()}});
     QList<int> ids;
     for (const SQLRow &row : rows) {
-        ids.append(row.value(QStringLiteral("word_id")).toInt());
+        const int wordId = row.value(QStringLiteral("word_id")).toInt();
+        ids.append(wordId);
         if (dotCategories)
-            dotCategories->append(row.value(QStringLiteral("category_id")).toInt());
+            dotCategories->insert(wordId, row.value(QStringLiteral("category_id")).toInt());
     }
     return ids;
 }
@@ -162,8 +163,9 @@ void WordCloudView::build()
     addSubview(backgroundImageView_);
 
     // The words.
-    // Words read from the dot's rows bring their own categories.
-    QList<int> dotCategories;
+    // Words read from the dot's rows bring their own categories. The texts drop words whose mother
+    // text repeats, so a word's category is looked up by its id, never by its position.
+    QHash<int, int> dotCategories;
     const QList<int> ids = wordIdsToShow(&dotCategories);
     const bool fromDot = !dotCategories.isEmpty();
     const SQLRows texts = wordTexts(ids);
@@ -189,7 +191,7 @@ void WordCloudView::build()
     for (int i = 0; i < int(texts.size()); ++i) {
         const SQLRow &row = texts.at(i);
         const int wordId = row.value(QStringLiteral("id")).toInt();
-        const int category = fromDot ? (i < dotCategories.size() ? dotCategories.at(i) : 1) : categoryId_;
+        const int category = fromDot ? dotCategories.value(wordId, 1) : categoryId_;
         auto setUp = [&](WordButton *button) {
             button->titleLabel()->setFont(font);
             button->setArea(wordsArea);

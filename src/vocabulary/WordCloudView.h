@@ -5,6 +5,7 @@
 #include "kit/images/Image.h"
 #include "kit/services/MotionManager.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <memory>
@@ -91,7 +92,8 @@ public:
 private:
     // The ids of the words to show; when they come from the dot's rows, `dotCategories` gets each
     // row's category in the same order.
-    QList<int> wordIdsToShow(QList<int> *dotCategories) const;
+    // The words of the cloud; a dot's words also give each word's category by its id.
+    QList<int> wordIdsToShow(QHash<int, int> *dotCategories) const;
     void finishEntranceAnimation();
 
     WordCloudViewDelegate *delegate_ = nullptr;

@@ -65,6 +65,23 @@ TEST_F(WordCloudDot, ShowsTheDotsWordsOfTheCurrentLanguageInWordOrderWithTheirCa
     EXPECT_EQ(cloud->dotButton(), source);
 }
 
+TEST_F(WordCloudDot, WordsAfterADroppedDuplicateKeepTheirOwnCategories)
+{
+    // 204 and 214 share the mother text "dog": one of them is dropped, and the words after it must
+    // not take the category of the row at their new position.
+    addDotWord(kGerman, 2, 3, 203, 7);
+    addDotWord(kGerman, 2, 3, 204, 5);
+    addDotWord(kGerman, 2, 3, 214, 6);
+    addDotWord(kGerman, 2, 3, 220, 8);
+    addDotWord(kGerman, 2, 3, 230, 3);
+    BrainMapDotButton *source = dot(2, 3);
+    WordCloudView *cloud = makeCloud(std::nullopt, [&](WordCloudView *c) { c->setDotButton(source); });
+    const QHash<int, int> categories{{203, 7}, {204, 5}, {214, 6}, {220, 8}, {230, 3}};
+    ASSERT_EQ(cloud->wordButtons().size(), 4);
+    for (WordButton *word : cloud->wordButtons())
+        EXPECT_EQ(word->categoryId(), categories.value(word->wordId())) << "word " << word->wordId();
+}
+
 TEST_F(WordCloudDot, GivenIdsWinOverTheDotsRowsAndTakeTheCloudsCategory)
 {
     addDotWord(kGerman, 2, 3, 205, 4);
