@@ -400,16 +400,9 @@ void CategoryLessonViewController::viewWillAppear(bool animated)
 {
     SuperViewController::viewWillAppear(animated);
     const QSizeF screen = kit::Device::screenSize();
-    const double w = screen.width();
     const double h = screen.height();
-    double contentWidth = 0;
-    if (IOUtilitiesGlobals::isPad())
-        contentWidth = w * 1.2 * 0.25 * items_;
-    else if (shouldShowChatBots_)
-        contentWidth = w;
-    else
-        contentWidth = w * 1.4 * 0.25 * items_;
-    const int e = int(contentWidth);
+    // Chatbot pages on a phone keep their backgrounds still: the layer is one screen wide.
+    const int e = shouldShowChatBots_ && !IOUtilitiesGlobals::isPad() ? int(screen.width()) : PagedFlowView::paralaxContentWidth(items_);
     const QRectF layer = firstScrollView_->frame();
     firstScrollView_->setFrame(QRectF(layer.topLeft(), QSizeF(layer.width(), int(h))));
     firstScrollView_->setContentSize(QSizeF(e, int(h)));

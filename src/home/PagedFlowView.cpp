@@ -14,18 +14,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The frosted layers span the same width as the category screen's own background layer, which
-// scrolls in step with them.
-int paralaxContentWidth(int cardsCount)
-{
-    const double width = kit::Device::screenSize().width();
-    return int(cardsCount * width * (IOUtilitiesGlobals::isPad() ? 1.2 : 1.4) * 0.25);
-}
-
-} // namespace
-
 PagedFlowView::PagedFlowView(const QRectF &frame)
     : kit::View(frame)
 {
@@ -295,6 +283,12 @@ void PagedFlowView::handleTapGesture(kit::GestureRecognizer &recognizer)
         return;
     if (delegate_)
         delegate_->didTapPageAtIndex(this, currentPageIndex_);
+}
+
+int PagedFlowView::paralaxContentWidth(int cardsCount)
+{
+    const double width = kit::Device::screenSize().width();
+    return int(cardsCount * width * (IOUtilitiesGlobals::isPad() ? 1.2 : 1.4) * 0.25);
 }
 
 kit::ScrollView *PagedFlowView::makeParalaxScrollView(const QSizeF &contentSize)

@@ -98,6 +98,9 @@ public:
     // Slides to the page; an index at or past the page count (so -1 too) is ignored.
     void scrollToPage(unsigned index);
 
+    // Width of the parallax layers for `cardsCount` background pages: the frosted layer here and the
+    // category screen's own background layer, which scrolls in step with it.
+    static int paralaxContentWidth(int cardsCount);
     // The frosted layer: build it once (normal or chatbot mode), then give it its picture(s).
     void loadBlurredImageWithCardsCount(int count);
     void loadChatBotBlurredImageViewsWithCardsCount(int count);
