@@ -19,7 +19,7 @@
 #include "shell/ControllerManager.h"
 #include "toolkit/foundation/DateKVXUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
-#include "vocabulary/VocabularyViewController.h"
+#include "vocabulary/quiz/VocabularyViewController.h"
 
 #include "kit/controls/ProgressView.h"
 #include "kit/controls/SearchBar.h"

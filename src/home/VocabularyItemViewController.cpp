@@ -5,7 +5,7 @@
 #include "progress/GameScore.h"
 #include "store/MultiLang.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
-#include "vocabulary/VocabularyViewController.h"
+#include "vocabulary/quiz/VocabularyViewController.h"
 
 #include "shell/PresentedViewControllerDelegate.h"
 

@@ -28,7 +28,7 @@
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 #include "vocabulary/LearningUnitReviewViewController.h"
-#include "vocabulary/VocabularyViewController.h"
+#include "vocabulary/quiz/VocabularyViewController.h"
 
 #include "kit/controls/Button.h"
 #include "kit/foundation/Device.h"

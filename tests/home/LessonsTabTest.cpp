@@ -26,7 +26,7 @@
 #include "store/MultiLang.h"
 #include "toolkit/controls/LanguageToggleButton.h"
 #include "toolkit/text/StringIOUtilities.h"
-#include "vocabulary/VocabularyViewController.h"
+#include "vocabulary/quiz/VocabularyViewController.h"
 
 #include "kit/controls/ActivityIndicatorView.h"
 #include "kit/controls/ProgressView.h"

@@ -1,4 +1,4 @@
-#include "vocabulary/VocabularyViewController.h"
+#include "vocabulary/quiz/VocabularyViewController.h"
 
 VocabularyViewController::VocabularyViewController() : LessonFlowPlaceholderViewController(QStringLiteral("CATEGORY_VOCABULARY")) {}
 
