@@ -437,37 +437,10 @@ void CategoryLessonViewController::viewWillAppear(bool animated)
     loadUserActivity();
 }
 
-kit::Image CategoryLessonViewController::blurredImageCachedAt(const QString &path, const kit::Image &sharp)
-{
-    const double scale = sharp.isNull() ? kit::Device::scale() : sharp.scale();
-    if (QFileInfo::exists(path)) {
-        QImageReader reader(path);
-        const QImage stored = reader.read();
-        if (!stored.isNull())
-            return kit::Image(stored, scale);
-        // Half written or damaged: made again below and written over.
-        qInfo("BLURRED IMAGE: %s unreadable (%s); made again", qPrintable(QFileInfo(path).fileName()), qPrintable(reader.errorString()));
-    }
-    const kit::Image blurred = KVXUtilities::blurredImageWithRadius(sharp, 60, QColor::fromRgbF(0, 0, 0, 0.5), 1.0);
-    if (blurred.isNull())
-        return blurred;
-    // All or nothing: a half-written picture never lies at the path.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        QImageWriter writer(&file, "jpg");
-        writer.setQuality(75);
-        written = writer.write(blurred.pixels().convertToFormat(QImage::Format_RGB32)) && file.commit();
-    }
-    if (!written)
-        qInfo("BLURRED IMAGE: %s not written: %s", qPrintable(QFileInfo(path).fileName()), qPrintable(file.errorString()));
-    return blurred;
-}
-
 void CategoryLessonViewController::loadBlurredBackgrounds()
 {
     const int category = getCategoryId();
-    const kit::Image image = blurredImageCachedAt(Util::getBlurredImagePathForCategory(category), categoryImage_);
+    const kit::Image image = KVXUtilities::blurredImageCachedAt(Util::getBlurredImagePathForCategory(category), categoryImage_);
     // A failed blur leaves the picture sharp everywhere.
     if (image.isNull())
         return;
@@ -490,7 +463,7 @@ void CategoryLessonViewController::loadChatBotBlurredBackgrounds()
     chatBotBlurredLoaded_ = true;
     QList<kit::Image> images;
     for (int k = 1; k <= items_; ++k) {
-        const kit::Image image = blurredImageCachedAt(Util::getBlurredImagePathForChatBotWithId(k, false), getBackgroundImageForChatBotWithId(k));
+        const kit::Image image = KVXUtilities::blurredImageCachedAt(Util::getBlurredImagePathForChatBotWithId(k, false), getBackgroundImageForChatBotWithId(k));
         if (!image.isNull())
             images << image;
         const QRectF frame = std::size_t(k - 1) < chatBotBackgroundImageViews_.size() ? chatBotBackgroundImageViews_[std::size_t(k - 1)]->frame()

@@ -130,10 +130,6 @@ public:
     const std::vector<PaginationDotView *> &paginationDotsViews() const { return paginationDotsViews_; }
     kit::Image categoryImage() const { return categoryImage_; }
 
-    // The blurred copy of a picture cached at `path`: read from the file when it holds a picture,
-    // else made from `sharp` and written there (JPEG, quality 0.75). Null when the blur fails.
-    static kit::Image blurredImageCachedAt(const QString &path, const kit::Image &sharp);
-
 private:
     void loadCategoryPages();
     void loadChatBotPages();

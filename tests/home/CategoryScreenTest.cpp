@@ -18,6 +18,7 @@
 #include "store/CacheManager.h"
 #include "store/UserDefaultsManager.h"
 #include "store/Util.h"
+#include "toolkit/graphics/ImageKVXUtilities.h"
 
 #include "kit/controls/Button.h"
 #include "kit/controls/PageControl.h"
@@ -453,7 +454,7 @@ TEST_F(CategoryScreen, ADamagedBlurredFileIsMadeAgainAndRewritten)
 TEST_F(CategoryScreen, AFailedBlurLeavesThePictureSharp)
 {
     const QString path = QDir(Util::getBlurredImagesPath()).filePath(QStringLiteral("nothing.jpg"));
-    EXPECT_TRUE(CategoryLessonViewController::blurredImageCachedAt(path, kit::Image()).isNull());
+    EXPECT_TRUE(KVXUtilities::blurredImageCachedAt(path, kit::Image()).isNull());
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -3,6 +3,10 @@
 #include "kit/foundation/Device.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -244,6 +248,33 @@ kit::Image getRoundedImage(const kit::Image &image)
     painter.drawImage(bounds, image.pixels());
     painter.end();
     return kit::Image(output, scale);
+}
+
+kit::Image blurredImageCachedAt(const QString &path, const kit::Image &sharp)
+{
+    const double scale = sharp.isNull() ? kit::Device::scale() : sharp.scale();
+    if (QFileInfo::exists(path)) {
+        QImageReader reader(path);
+        const QImage stored = reader.read();
+        if (!stored.isNull())
+            return kit::Image(stored, scale);
+        // Half written or damaged: made again below and written over.
+        qInfo("BLURRED IMAGE: %s unreadable (%s); made again", qPrintable(QFileInfo(path).fileName()), qPrintable(reader.errorString()));
+    }
+    const kit::Image blurred = blurredImageWithRadius(sharp, 60, QColor::fromRgbF(0, 0, 0, 0.5), 1.0);
+    if (blurred.isNull())
+        return blurred;
+    // All or nothing: a half-written picture never lies at the path.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        QImageWriter writer(&file, "jpg");
+        writer.setQuality(75);
+        written = writer.write(blurred.pixels().convertToFormat(QImage::Format_RGB32)) && file.commit();
+    }
+    if (!written)
+        qInfo("BLURRED IMAGE: %s not written: %s", qPrintable(QFileInfo(path).fileName()), qPrintable(file.errorString()));
+    return blurred;
 }
 
 } // namespace KVXUtilities

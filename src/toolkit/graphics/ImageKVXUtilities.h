@@ -20,6 +20,11 @@ kit::Image blurredImageWithRadius(const kit::Image &image, double radius, const 
 // `tintColor` (an invalid or transparent colour adds none). Keeps the picture's scale.
 // Passes stop early once one changes nothing, and at most kMaximumBlurIterations run.
 kit::Image blurredImageWithRadius(const kit::Image &image, double radius, unsigned iterations, const QColor &tintColor);
+// The frosted copy of a screen's background kept as a JPEG (quality 0.75) at `path`: read from
+// there when the file holds a picture, else blurred from `sharp` (radius 60, black at alpha 0.5
+// over it) and written, all or nothing. A damaged file is made again and written over. Null when
+// `sharp` cannot be blurred.
+kit::Image blurredImageCachedAt(const QString &path, const kit::Image &sharp);
 // A copy clipped to a rounded rect whose corner radius is half the width (a circle for a square,
 // a capsule otherwise), at the screen's scale, transparent outside. Null for a null picture.
 kit::Image getRoundedImage(const kit::Image &image);
