@@ -1,7 +1,6 @@
 #include "kit/views/TagSphereView.h"
 
 #include "kit/foundation/DisplayLink.h"
-#include "kit/foundation/Timer.h"
 #include "kit/gestures/PanGestureRecognizer.h"
 
 #include <QtMath>
@@ -11,11 +10,10 @@ namespace kit {
 
 namespace {
 
-// How long the tags take to appear, and how the inertia after a pan slows down.
+// How long the tags take to appear, and how the turn a pan leaves behind slows down: by this factor
+// every frame, until it is no faster than the auto-rotation, which then takes over.
 constexpr double kAppearDuration = 0.5;
-constexpr double kInertiaTick = 1.0 / 60.0;
 constexpr double kInertiaDecay = 0.92;
-constexpr double kInertiaMinimumSpeed = 0.05; // radians per second
 
 // The point turned about the axis (any length but zero) by the angle, right-handed.
 TagSphereView::Point rotated(const TagSphereView::Point &p, const TagSphereView::Point &axis, double angle)
@@ -100,14 +98,14 @@ bool TagSphereView::isAutoRotating() const
 
 bool TagSphereView::isInertiaRunning() const
 {
-    return inertiaTimer_ && inertiaTimer_->isValid();
+    return inertiaLink_ && inertiaLink_->isValid();
 }
 
 void TagSphereView::stopInertia()
 {
-    if (inertiaTimer_)
-        inertiaTimer_->invalidate();
-    inertiaTimer_.reset();
+    if (inertiaLink_)
+        inertiaLink_->invalidate();
+    inertiaLink_.reset();
 }
 
 void TagSphereView::rotateTagAtIndex(int index, const Point &axis, double angle)
@@ -159,8 +157,9 @@ void TagSphereView::handlePanGesture(kit::PanGestureRecognizer &pan)
     }
     case kit::GestureRecognizer::State::Ended:
     case kit::GestureRecognizer::State::Cancelled: {
+        // The finger's last speed, in points a second, as the sphere's turn in one frame.
         const QPointF velocity = pan.velocityInView(this);
-        startInertia(std::hypot(velocity.x(), velocity.y()) / radius);
+        startInertia(std::hypot(velocity.x(), velocity.y()) / radius / kit::DisplayLink::framesPerSecond);
         break;
     }
     default:
@@ -168,21 +167,20 @@ void TagSphereView::handlePanGesture(kit::PanGestureRecognizer &pan)
     }
 }
 
-void TagSphereView::startInertia(double speed)
+void TagSphereView::startInertia(double anglePerFrame)
 {
     stopInertia();
-    inertiaSpeed_ = std::isfinite(speed) ? speed : 0;
-    if (inertiaSpeed_ < kInertiaMinimumSpeed) {
+    inertiaAngle_ = std::isfinite(anglePerFrame) ? anglePerFrame : 0;
+    if (inertiaAngle_ <= kAutoRotationAngle) {
         timerStart();
         return;
     }
-    inertiaTimer_ = kit::Timer::scheduledTimer(
-        kInertiaTick, true,
-        [this](kit::Timer &timer) {
-            turnAllTags(axis_, inertiaSpeed_ * kInertiaTick);
-            inertiaSpeed_ *= kInertiaDecay;
-            if (inertiaSpeed_ < kInertiaMinimumSpeed) {
-                timer.invalidate();
+    inertiaLink_ = kit::DisplayLink::make(
+        [this](kit::DisplayLink &link) {
+            turnAllTags(axis_, inertiaAngle_);
+            inertiaAngle_ *= kInertiaDecay;
+            if (inertiaAngle_ < kAutoRotationAngle) {
+                link.invalidate();
                 timerStart();
             }
         },

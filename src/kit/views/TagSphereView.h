@@ -9,11 +9,12 @@ namespace kit {
 
 class DisplayLink;
 class PanGestureRecognizer;
-class Timer;
 
 // A view that places its tags (subviews) on a sphere and turns it: slowly by itself every frame
-// about its rotation axis, with the finger while a pan moves, and with an easing inertia after the
-// finger lifts. Points have x, y and z from -1 to 1; z = 1 faces the viewer.
+// about its rotation axis, with the finger while a pan moves (about the axis across the finger's
+// motion, by the distance over the radius), and after the finger lifts with its last speed slowing
+// down frame by frame until it is no faster than the turning by itself, which then starts again.
+// Points have x, y and z from -1 to 1; z = 1 faces the viewer. Everything runs on the display link.
 class TagSphereView : public View
 {
     Q_OBJECT
@@ -45,6 +46,8 @@ public:
     void timerStop();
     bool isAutoRotating() const;
     bool isInertiaRunning() const;
+    // The turn of the running inertia in its next frame, in radians.
+    double inertiaAngle() const { return isInertiaRunning() ? inertiaAngle_ : 0; }
     void stopInertia();
 
     // Turns the point of the tag at the index about the axis by the angle, then lays it out again.
@@ -61,7 +64,8 @@ protected:
     void turnAllTags(const Point &axis, double angle);
 
 private:
-    void startInertia(double velocity);
+    // The turn after a pan, in radians per frame.
+    void startInertia(double anglePerFrame);
 
     QList<View *> tags_;
     QList<Point> points_;
@@ -70,8 +74,8 @@ private:
     QPointF lastTranslation_;
     QPointF lastVelocity_;
     std::shared_ptr<DisplayLink> autoLink_;
-    std::shared_ptr<Timer> inertiaTimer_;
-    double inertiaSpeed_ = 0;
+    std::shared_ptr<DisplayLink> inertiaLink_;
+    double inertiaAngle_ = 0;
 };
 
 } // namespace kit
