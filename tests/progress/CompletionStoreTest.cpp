@@ -113,6 +113,14 @@ TEST_F(CompletionStore, VocabularyRecordingKeepsTheBestStarsOfAllDifficulties)
     EXPECT_TRUE(log.contains(QStringLiteral("querylist: ()")));
     EXPECT_TRUE(log.contains(QStringLiteral("query: INSERT INTO vocabulary_completed")));
     EXPECT_EQ(row(QStringLiteral("vocabulary_completed"), "vocabulary_id", 7).value("started_count"), QStringLiteral("0"));
+
+    // The same vocabulary learnt in another target language is a row of its own; the first stays.
+    MultiLang::setTargetLanguage(kSpanish);
+    ASSERT_TRUE(GameScore::setVocabularyComplete(vocabulary, 1));
+    const SQLRow spanish = row(QStringLiteral("vocabulary_completed"), "vocabulary_id", vocabulary, kSpanish);
+    EXPECT_EQ(spanish.value("finished_count").toInt(), 1);
+    EXPECT_EQ(spanish.value("stars_intermediate").toInt(), 1);
+    EXPECT_EQ(row(QStringLiteral("vocabulary_completed"), "vocabulary_id", vocabulary).value("finished_count").toInt(), 4);
 }
 
 // ---- A write that fails is reported and never counted ----
