@@ -45,31 +45,44 @@ protected:
 
 } // namespace
 
-TEST_F(RecordedLines, GroupedPerConversationWithASharedSentenceUnderEach)
+TEST_F(RecordedLines, GroupedUnderTheConversationEachLineWasRecordedIn)
 {
     record(2, 1, 12, 4);
     record(2, 1, 10, 1);
-    record(2, 1, 99, 77); // a sentence that is no line of the content
-    record(4, 1, 11, 2);  // another language
+    record(2, 1, 99, 77); // a sentence that is no line of the conversation
+    record(2, 2, 21, 5);
+    record(4, 1, 11, 2); // another language
+    // Sentence 4 is also a line of conversation 2, but it was recorded in conversation 1 only.
     EXPECT_EQ(ConversationItemRecorded::getAllConversationItemsRecordedForLanguage(2),
-              QList<QJsonObject>({group(2, 1, {1, 4}), group(2, 2, {4})}));
+              QList<QJsonObject>({group(2, 1, {1, 4}), group(2, 2, {5})}));
     EXPECT_EQ(ConversationItemRecorded::getAllConversationItemsRecordedForLanguage(4), QList<QJsonObject>({group(4, 1, {2})}));
+}
+
+TEST_F(RecordedLines, ASentenceRecordedInTwoConversationsIsListedUnderEachOnce)
+{
+    record(2, 2, 20, 4);
+    record(2, 1, 12, 4);
+    record(2, 1, 12, 4); // a twin row of the same line is still one item
+    EXPECT_EQ(ConversationItemRecorded::getAllConversationItemsRecordedForLanguage(2),
+              QList<QJsonObject>({group(2, 1, {4}), group(2, 2, {4})}));
 }
 
 TEST_F(RecordedLines, NothingRecordedGivesNoGroup)
 {
+    record(2, 3, 30, 77); // only a line the content does not know
     EXPECT_TRUE(ConversationItemRecorded::getAllConversationItemsRecordedForLanguage(2).isEmpty());
-    EXPECT_TRUE(ConversationItemRecorded::getAllConversationItemRecordedWordIdsForLanguage(2).isEmpty());
+    EXPECT_TRUE(ConversationItemRecorded::getAllConversationItemsRecordedForLanguage(4).isEmpty());
+    EXPECT_TRUE(ConversationItemRecorded::getAllConversationItemRecordedWordIdsForLanguage(4).isEmpty());
 }
 
-TEST_F(RecordedLines, LinesOfOlderVersionsAndOfThisOneAreBothSent)
+TEST_F(RecordedLines, LinesRecordedSinceAnUpgradeAreSentBesideTheCarriedOverOnes)
 {
-    // The older table ships with every user database: lines recorded now must not be hidden by it.
+    // The older table ships with every user database and stays after its lines were carried over:
+    // the lines recorded since must reach the server all the same.
     ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
-        QStringLiteral("INSERT INTO dialogue_complete (dialogue_id, sentence_id, language_id) VALUES (11, 2, 2), (21, 5, 2)")));
-    record(2, 1, 10, 1);
-    record(2, 1, 11, 2); // also carried over from the older table
-    EXPECT_EQ(ConversationItemRecorded::getAllConversationItemRecordedWordIdsForLanguage(2), QStringList({"2", "5", "1"}));
-    EXPECT_EQ(ConversationItemRecorded::getAllConversationItemsRecordedForLanguage(2),
-              QList<QJsonObject>({group(2, 1, {1, 2}), group(2, 2, {5})}));
+        QStringLiteral("INSERT INTO dialogue_complete (dialogue_id, sentence_id, language_id) VALUES (11, 2, 2)")));
+    record(2, 1, 11, 2); // carried over
+    record(2, 1, 10, 1); // recorded since
+    EXPECT_EQ(ConversationItemRecorded::getAllConversationItemRecordedWordIdsForLanguage(2), QStringList({"2", "1"}));
+    EXPECT_EQ(ConversationItemRecorded::getAllConversationItemsRecordedForLanguage(2), QList<QJsonObject>({group(2, 1, {1, 2})}));
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QMap>
+#include <QSet>
 
 const RecordClass &ConversationItemRecorded::staticClass()
 {
@@ -92,55 +93,47 @@ QString ConversationItemRecorded::getFilePathForRecording(bool recording) const
 
 QStringList ConversationItemRecorded::getAllConversationItemRecordedWordIdsForLanguage(int language)
 {
-    // The older table is still there in every database (the template ships it, nothing drops it),
-    // but only the carry-over from older versions ever wrote it: recordings made since are rows of
-    // this table, so both are read.
+    // The older versions' table dialogue_complete stays in every database, but the migrations
+    // carried its lines over into this table, which is the only one written since.
     QStringList ids;
-    auto take = [&ids](const SQLStatement &query, const QString &column) {
-        for (const SQLRow &row : ZivSQLiteHelper::readFromDBForUser(true, query)) {
-            const QString id = row.value(column);
-            if (id != sqlNullText() && !ids.contains(id))
-                ids << id;
-        }
-    };
-    if (Util::tableExists(QStringLiteral("dialogue_complete")))
-        take({QStringLiteral("SELECT sentence_id FROM dialogue_complete WHERE language_id = ?"), {language}}, QStringLiteral("sentence_id"));
-    if (Util::tableExists(getTableName()))
-        take({QStringLiteral("SELECT word_id FROM %1 WHERE target_language_id = ?").arg(getTableName()), {language}},
-             QStringLiteral("word_id"));
+    if (!Util::tableExists(getTableName()))
+        return ids;
+    for (const SQLRow &row : ZivSQLiteHelper::readFromDBForUser(
+             true, {QStringLiteral("SELECT word_id FROM %1 WHERE target_language_id = ? ORDER BY id").arg(getTableName()), {language}})) {
+        const QString id = row.value(QStringLiteral("word_id"));
+        if (id != sqlNullText() && !ids.contains(id))
+            ids << id;
+    }
     return ids;
 }
 
 QList<QJsonObject> ConversationItemRecorded::getAllConversationItemsRecordedForLanguage(int language)
 {
-    QVariantList sentences;
-    for (const QString &text : getAllConversationItemRecordedWordIdsForLanguage(language)) {
-        bool ok = false;
-        const qint64 id = text.toLongLong(&ok);
-        if (ok)
-            sentences << id;
-    }
-    // Bound in chunks that stay far below SQLite's limit of placeholders per statement; the lines
-    // are put back in the content's order (by line id) before they are grouped.
-    constexpr qsizetype kChunk = 500;
-    QMap<qint64, std::pair<qint64, qint64>> lines; // line id -> (conversation, sentence)
-    for (qsizetype from = 0; from < sentences.size(); from += kChunk) {
-        const QVariantList chunk = sentences.mid(from, kChunk);
-        const QStringList marks(chunk.size(), QStringLiteral("?"));
-        const SQLStatement query{QStringLiteral("SELECT id, dialogue_id, sentence_id FROM dialogue_item WHERE sentence_id IN (%1)")
-                                     .arg(marks.join(QStringLiteral(", "))),
-                                 chunk};
-        for (const SQLRow &row : ZivSQLiteHelper::readFromDBForUser(false, query))
-            lines.insert(row.value(QStringLiteral("id")).toLongLong(),
-                         {row.value(QStringLiteral("dialogue_id")).toLongLong(), row.value(QStringLiteral("sentence_id")).toLongLong()});
-    }
-    QMap<qint64, QJsonArray> itemsByConversation;
-    for (const auto &[conversation, sentence] : lines)
-        itemsByConversation[conversation].append(sentence);
     QList<QJsonObject> groups;
-    for (auto it = itemsByConversation.constBegin(); it != itemsByConversation.constEnd(); ++it)
-        groups << QJsonObject{{QStringLiteral("target_language_id"), language},
-                              {QStringLiteral("dialogue_id"), it.key()},
-                              {QStringLiteral("items"), it.value()}};
+    if (!Util::tableExists(getTableName()))
+        return groups;
+    // The sentences recorded per conversation, as stored with each line.
+    QMap<qint64, QSet<qint64>> recorded;
+    for (const SQLRow &row : ZivSQLiteHelper::readFromDBForUser(
+             true, {QStringLiteral("SELECT conversation_id, word_id FROM %1 WHERE target_language_id = ?").arg(getTableName()), {language}}))
+        recorded[row.value(QStringLiteral("conversation_id")).toLongLong()].insert(row.value(QStringLiteral("word_id")).toLongLong());
+    // Each conversation lists the recorded sentences that are lines of it, once, in its line order;
+    // a sentence the conversation does not have is left out.
+    for (auto it = recorded.constBegin(); it != recorded.constEnd(); ++it) {
+        QJsonArray items;
+        QSet<qint64> listed;
+        for (const SQLRow &row : ZivSQLiteHelper::readFromDBForUser(
+                 false, {QStringLiteral("SELECT sentence_id FROM dialogue_item WHERE dialogue_id = ? ORDER BY id"), {it.key()}})) {
+            const qint64 sentence = row.value(QStringLiteral("sentence_id")).toLongLong();
+            if (it.value().contains(sentence) && !listed.contains(sentence)) {
+                listed.insert(sentence);
+                items.append(sentence);
+            }
+        }
+        if (!items.isEmpty())
+            groups << QJsonObject{{QStringLiteral("target_language_id"), language},
+                                  {QStringLiteral("dialogue_id"), it.key()},
+                                  {QStringLiteral("items"), items}};
+    }
     return groups;
 }

@@ -12,13 +12,12 @@ class ConversationItemRecorded : public Model<ConversationItemRecorded>
 public:
     static const RecordClass &staticClass();
 
-    // The sentence ids (as text) of the language's recorded lines: those of this table and those
-    // of the older versions' table dialogue_complete, each once.
+    // The sentence ids (as text) of the language's recorded lines, each once, in recording order.
     static QStringList getAllConversationItemRecordedWordIdsForLanguage(int language);
-    // The language's recorded lines for the server, one object per conversation:
-    // {"target_language_id", "dialogue_id", "items": the sentence ids in the content's line order}.
-    // A sentence that is a line of several conversations is listed under each; a sentence that is
-    // no line of any gives nothing. Conversations in ascending id order.
+    // The language's recorded lines for the server, one object per conversation they were recorded
+    // in: {"target_language_id", "dialogue_id", "items": the sentence ids, each once, in the
+    // conversation's line order}. A recorded sentence that is no line of its conversation is left
+    // out. Conversations in ascending id order.
     static QList<QJsonObject> getAllConversationItemsRecordedForLanguage(int language);
 
     // How many lines of the conversation the learner recorded in the language (rows of this table).
