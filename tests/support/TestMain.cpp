@@ -4,6 +4,7 @@
 // running test.
 
 #include "kit/foundation/AppPaths.h"
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/MainThread.h"
 #include "support/ProcessState.h"
 
@@ -30,6 +31,11 @@ public:
     }
     void OnTestEnd(const ::testing::TestInfo &info) override
     {
+        // Work a test left on the background queues (a search index being written, say) finishes
+        // before its data folder goes and the next test resets the process; a process that ended
+        // with it still running would tear the libraries down under it.
+        if (!kit::DispatchQueue::waitForBackgroundWork(30000))
+            ADD_FAILURE() << "background work still running 30 s after the test";
         if (info.result() && info.result()->Failed() && qEnvironmentVariableIsSet("ZENTRA_KEEP_TEST_DATA")) {
             folder_->setAutoRemove(false);
             std::fprintf(stderr, "test data kept in %s\n", qPrintable(folder_->path()));

@@ -1,5 +1,7 @@
 #include "kit/screens/Application.h"
 
+#include "kit/foundation/DispatchQueue.h"
+
 #include "kit/foundation/AppPaths.h"
 #include "kit/screens/ApplicationDelegate.h"
 #include "kit/foundation/Bundle.h"
@@ -323,6 +325,10 @@ void Application::terminate()
     if (!launched_)
         return;
     resignActive();
+    // Background work still running (an index being written) ends before the delegate closes what
+    // it uses; a bounded wait, so that a stuck task cannot keep the app from quitting.
+    if (!DispatchQueue::waitForBackgroundWork(5000))
+        qWarning("kit::Application: quitting with background work still running");
     if (delegate_)
         delegate_->willTerminate(*this);
     LocalNotificationCenter::shared().setDeliveryHandler(nullptr);
