@@ -163,6 +163,10 @@ void VocabularyViewController::buildViews()
     background_ = new kit::ImageView(QRectF(QPointF(), screen));
     root->addSubview(background_);
 
+    // The card area lies under the header, so that a card thrown up slides beneath the header.
+    container_ = new kit::View(QRectF(0, layout.header, screen.width(), screen.height() - layout.header));
+    root->addSubview(container_);
+
     imageViewBlurredBackgroundTop_ = new kit::ImageView(QRectF(0, 0, screen.width(), layout.header));
     root->addSubview(imageViewBlurredBackgroundTop_);
     viewHeader_ = new kit::View(QRectF(0, 0, screen.width(), layout.header));
@@ -184,8 +188,6 @@ void VocabularyViewController::buildViews()
     viewLivesWrapper_->setTag(kPulseTag);
     viewHeader_->addSubview(viewLivesWrapper_);
 
-    container_ = new kit::View(QRectF(0, layout.header, screen.width(), screen.height() - layout.header));
-    root->addSubview(container_);
 
     viewReplayWrapper_ = new kit::View(layout.replay);
     viewReplayWrapper_->setBackgroundColor(QColor(0, 0, 0, 60));
@@ -944,10 +946,12 @@ void VocabularyViewController::card(KSCardView *, double fromRotation, const QPo
                            .translate(center.x() - 50, center.y() + header - cardSize().height())
                            .rotate(fromRotation / 2 * kDegreesPerRadian));
     turn->setToValue(QTransform().rotate(toRotation * kDegreesPerRadian));
+    turn->setDuration(duration);
     turn->setRepeatCount(1);
     auto fade = kit::BasicAnimation::make(QStringLiteral("opacity"));
     fade->setFromValue(0.5);
     fade->setToValue(1.0);
+    fade->setDuration(duration);
     fade->setRepeatCount(1);
     auto group = kit::AnimationGroup::make();
     group->setAnimations({turn, fade});
