@@ -106,6 +106,44 @@ INSTANTIATE_TEST_SUITE_P(Mistakes, LivesTable,
                                            LivesCase{"five", 5, {"star_on_1_third", "star_off", "star_off"}}),
                          [](const auto &row) { return std::string(row.param.name); });
 
+// A lost star changes once the wrong sound has played (its real length D): while three or more
+// lives are left the star goes out at once and a lit copy pops away after D; below that the first
+// star dissolves into its third after D.
+TEST_F(Quiz, StarsChangeWhenTheWrongSoundHasPlayed)
+{
+    const double wrongSound = AudioMng::sharedInstance().getAudioDuration(QStringLiteral("wrong.mp3"));
+    ASSERT_GT(wrongSound, 0.1);
+    open();
+    const std::size_t starViews = quiz_->viewLivesWrapper()->subviews().size();
+    throwCard(!currentTopIsRight());
+    EXPECT_EQ(starNames(), QStringList({"star_on", "star_on", "star_off"})) << "out at once";
+    EXPECT_EQ(quiz_->viewLivesWrapper()->subviews().size(), starViews + 1) << "the lit copy";
+    clock_.advance(wrongSound + 0.6 + 0.15 + 0.05);
+    EXPECT_EQ(quiz_->viewLivesWrapper()->subviews().size(), starViews) << "popped away";
+    clock_.advance(VocabularyViewController::kWrongPause);
+
+    answer(false);
+    throwCard(!currentTopIsRight()); // the third mistake: two lives left
+    clock_.advance(wrongSound - kAfterRelease - 0.02);
+    EXPECT_EQ(starNames().first(), QStringLiteral("star_on"));
+    clock_.advance(0.04);
+    EXPECT_EQ(starNames().first(), QStringLiteral("star_on_2_thirds"));
+}
+
+TEST_F(Quiz, TheFailScreensQuitStopsTimeCountingAndLeaves)
+{
+    open();
+    for (int i = 0; i < 5; ++i)
+        answer(false);
+    LessonFailViewController *fail = failScreen();
+    ASSERT_NE(fail, nullptr);
+    kit::testing::Driver(*window_).tap(fail->buttonMenu());
+    clock_.advance(1);
+    EXPECT_EQ(root_->presentedViewController(), nullptr);
+    EXPECT_FALSE(TimeSpentManager::sharedTimeSpentManager().shouldCount());
+    EXPECT_EQ(ControllerManager::sharedManager().currentLearningUnitLog(), nullptr);
+}
+
 TEST_F(Quiz, TheFifthMistakeFailsAndRedoStartsANewDeckAndAttempt)
 {
     open();

@@ -16,6 +16,7 @@
 #include "server/TimeSpentManager.h"
 #include "shell/ControllerManager.h"
 #include "shell/PresentedViewControllerDelegate.h"
+#include "speech/AudioMng.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "toolkit/foundation/ArrayIOUtilities.h"
