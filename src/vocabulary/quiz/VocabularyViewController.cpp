@@ -116,7 +116,6 @@ VocabularyViewController::VocabularyViewController()
 {
     // Every card of the run takes this size; initializeCards places it in the card area.
     KSCardView::setCardViewFrame(QRectF(QPointF(), cardSize()));
-    autoPlayAudioActive_ = PreferencesManager::sharedManager().isActivePreferenceWithId(PreferencesManager::AutoPlayAudio);
     // Asked for the animator of its own presentation, which starts before its view loads.
     setTransitioningDelegate(this);
 }
