@@ -206,6 +206,7 @@ void LessonsProgressViewController::startLearningUnit(const std::shared_ptr<Lear
     }
     case LearningUnit::Vocabulary: {
         auto vocabulary = std::make_shared<VocabularyViewController>();
+        vocabulary->setVocabularyIndex(1);
         vocabulary->setDelegate(this);
         vocabulary->setCategoryLessonId(categoryId, unit->unitId(), true);
         presentViewController(vocabulary, true);
