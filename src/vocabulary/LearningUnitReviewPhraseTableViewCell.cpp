@@ -30,6 +30,12 @@ QString LearningUnitReviewPhraseTableViewCell::nibName()
     return Util::getNibByDevice(QStringLiteral("LearningUnitReviewPhraseTableViewCell"));
 }
 
+QSizeF LearningUnitReviewPhraseTableViewCell::pictureSize()
+{
+    const double side = G::getValueByDeviceForPad(90, 56) - 2 * G::getValueByDeviceForPad(10, 6);
+    return QSizeF(side, side);
+}
+
 LearningUnitReviewPhraseTableViewCell::LearningUnitReviewPhraseTableViewCell(const QString &reuseIdentifier)
     : kit::TableViewCell(Style::Default, reuseIdentifier)
 {
@@ -44,7 +50,7 @@ void LearningUnitReviewPhraseTableViewCell::loadLayout()
     const double width = kit::Device::screenSize().width();
     const double height = G::getValueByDeviceForPad(90, 56);
     const double margin = G::getValueByDeviceForPad(20, 10);
-    const double pictureSide = height - 2 * G::getValueByDeviceForPad(10, 6);
+    const double pictureSide = pictureSize().width();
     const double soundSide = G::getValueByDeviceForPad(60, 30);
 
     setFrame(QRectF(0, 0, width, height));

@@ -28,6 +28,8 @@ class LearningUnitReviewPhraseTableViewCell : public kit::TableViewCell, public 
 public:
     // The row's reuse identifier and layout name on the current device.
     static QString nibName();
+    // The side of the picture on the current device, in points.
+    static QSizeF pictureSize();
 
     explicit LearningUnitReviewPhraseTableViewCell(const QString &reuseIdentifier = nibName());
 

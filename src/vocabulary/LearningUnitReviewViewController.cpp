@@ -316,6 +316,11 @@ void LearningUnitReviewViewController::computeSections()
 
 std::shared_ptr<PhraseItem> LearningUnitReviewViewController::addPhraseItemForWordId(int wordId, bool withPicture)
 {
+    // A word listed with its picture already is that item; its picture is not read again.
+    if (withPicture)
+        for (const auto &word : std::as_const(wordItems_))
+            if (word->wordId() == wordId)
+                return word;
     const std::optional<SQLRow> resource = MultiLang::getResourceForWordId(wordId);
     if (!resource)
         return nullptr;
@@ -330,9 +335,9 @@ std::shared_ptr<PhraseItem> LearningUnitReviewViewController::addPhraseItemForWo
         wordIds_.append(QString::number(wordId));
     }
     if (withPicture) {
-        item->setPicture(superViewController_->getIAPLessonImage(columnText(*resource, QStringLiteral("image"))));
-        if (!containsItem(wordItems_, wordId))
-            wordItems_.append(item);
+        item->setPicture(superViewController_->getIAPLessonImage(columnText(*resource, QStringLiteral("image")),
+                                                                 LearningUnitReviewPhraseTableViewCell::pictureSize()));
+        wordItems_.append(item);
     } else if (!containsItem(wordItems_, wordId) && !containsItem(phraseItems_, wordId)) {
         phraseItems_.append(item);
     }

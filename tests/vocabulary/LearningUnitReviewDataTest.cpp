@@ -67,6 +67,8 @@ TEST_F(ReviewTest, ALessonOfPictureQuizzesListsEachWordOnceWithItsPicture)
     EXPECT_EQ(apple->targetText(), QStringLiteral("der Apfel"));
     EXPECT_EQ(apple->motherText(), QStringLiteral("apple"));
     EXPECT_FALSE(apple->picture().isNull()) << "apple.jpg of the downloaded category";
+    // Read only as large as the row shows it.
+    EXPECT_EQ(apple->picture().size(), LearningUnitReviewPhraseTableViewCell::pictureSize());
     EXPECT_TRUE(screen->wordItems().at(5)->picture().isNull()) << "the sentence has no picture";
     EXPECT_EQ(apple->audioName(), QStringLiteral("lesson_de/5201.mp3"));
 }
