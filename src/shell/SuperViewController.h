@@ -39,6 +39,10 @@ public:
 
     // Pictures.
     kit::Image getIAPLessonImage(const QString &name) const;
+    // The same picture decoded only as large as a view of `pointSize` (filled, at the device's
+    // scale) shows it: lists of small pictures read them at a fraction of the time and memory.
+    // Built-in pictures come whole.
+    kit::Image getIAPLessonImage(const QString &name, const QSizeF &pointSize) const;
     QString getPathForImageWithName(const QString &name) const;
     kit::Image getImageWithName(const QString &name) const;
     kit::Image getImageForCategory(const QString &name) const;
