@@ -10,6 +10,7 @@
 #include "store/MultiLang.h"
 #include "store/MigrationRunner.h"
 #include "store/StoreFixtures.h"
+#include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 #include "store/schema/SQLite.h"
 #include "store/CoachMark.h"
@@ -101,6 +102,16 @@ inline int runSampleCourseBenchmarks(int argc, char **argv, qint64 mother, qint6
     });
     ZivSQLiteHelper::closeDatabase();
     return status;
+}
+
+// The sample course's app as a learner finds it after the first run: the tutorial done and the
+// first start behind it (a set-up for runSampleCourseBenchmarks).
+inline bool pastFirstRun(const QString &)
+{
+    AppServices::install();
+    Util::setTutorialCompleted(true);
+    Util::updateFirstTime(0);
+    return true;
 }
 
 // For the exercise benchmarks: a copy of the built course's content database under `folder` with

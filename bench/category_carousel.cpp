@@ -43,10 +43,5 @@ BENCHMARK(CategoryCarouselScrollEvent)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    return runSampleCourseBenchmarks(argc, argv, 1, 2, [](const QString &) {
-        AppServices::install();
-        Util::setTutorialCompleted(true);
-        Util::updateFirstTime(0);
-        return true;
-    });
+    return runSampleCourseBenchmarks(argc, argv, 1, 2, pastFirstRun);
 }

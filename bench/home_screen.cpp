@@ -46,9 +46,5 @@ BENCHMARK(HomeScreenFirstFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return runSampleCourseBenchmarks(argc, argv, 1, 2, [](const QString &) {
-        Util::setTutorialCompleted(true);
-        Util::updateFirstTime(0);
-        return true;
-    });
+    return runSampleCourseBenchmarks(argc, argv, 1, 2, pastFirstRun);
 }

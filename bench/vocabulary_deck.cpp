@@ -34,10 +34,5 @@ BENCHMARK(VocabularyDeck)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return runSampleCourseBenchmarks(argc, argv, 1, 2, [](const QString &) {
-        AppServices::install();
-        Util::setTutorialCompleted(true);
-        Util::updateFirstTime(0);
-        return true;
-    });
+    return runSampleCourseBenchmarks(argc, argv, 1, 2, pastFirstRun);
 }

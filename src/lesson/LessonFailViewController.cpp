@@ -13,6 +13,25 @@
 #include "kit/foundation/Device.h"
 #include "kit/text/Label.h"
 
+std::shared_ptr<LessonFailViewController> LessonFailViewController::showOver(kit::ViewController &screen, int categoryId, int lessonId)
+{
+    auto fail = std::make_shared<LessonFailViewController>();
+    if (const std::shared_ptr<LearningUnitLog> failed = ControllerManager::sharedManager().currentLearningUnitLog()) {
+        auto next = std::make_shared<LearningUnitLog>();
+        next->setTargetLanguage(failed->targetLanguage());
+        next->setUnitType(failed->unitType());
+        next->setUnitId(failed->unitId());
+        next->setDifficultyLevel(failed->difficultyLevel());
+        next->saveObject();
+        fail->setLearningUnitLog(next);
+    }
+    fail->setCategoryLessonId(categoryId, lessonId, false);
+    screen.addChildViewController(fail);
+    screen.view()->addSubview(fail->view());
+    fail->didMoveToParentViewController(&screen);
+    return fail;
+}
+
 void LessonFailViewController::loadView()
 {
     SuperViewController::loadView();

@@ -20,6 +20,10 @@ public:
     // The tag of its root view, by which the lesson container removes it on a restart.
     static constexpr int kRootTag = 500;
 
+    // Lays a new fail screen over `screen` as its child. The attempt it holds for a redo is a new,
+    // saved log of the same language, unit and difficulty as the current one (none without it).
+    static std::shared_ptr<LessonFailViewController> showOver(kit::ViewController &screen, int categoryId, int lessonId);
+
     std::shared_ptr<LearningUnitLog> learningUnitLog() const { return learningUnitLog_; }
     void setLearningUnitLog(std::shared_ptr<LearningUnitLog> log) { learningUnitLog_ = std::move(log); }
     // What starts the unit again on the screen underneath (the vocabulary quiz's restartLesson);

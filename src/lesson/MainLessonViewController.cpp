@@ -14,6 +14,7 @@
 #include "store/PreferencesManager.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
+#include "toolkit/views/ViewKVXUtilities.h"
 #include "toolkit/bars/AudioProgressView.h"
 #include "toolkit/bars/LDProgressView.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
@@ -351,13 +352,7 @@ void MainLessonViewController::resetViews()
     buttonContinue_->setEnabled(false);
 }
 
-void MainLessonViewController::didAddTimeSpentSeconds(double seconds)
-{
-    if (const std::shared_ptr<LearningUnitLog> log = ControllerManager::sharedManager().currentLearningUnitLog()) {
-        log->setTimeSpent(log->timeSpent() + seconds);
-        log->saveObject();
-    }
-}
+void MainLessonViewController::didAddTimeSpentSeconds(double seconds) { ControllerManager::sharedManager().addTimeSpentToCurrentLog(seconds); }
 
 std::shared_ptr<kit::ViewControllerAnimatedTransitioning>
 MainLessonViewController::animationControllerForPresented(kit::ViewController *, kit::ViewController *, kit::ViewController *)
@@ -657,13 +652,7 @@ void MainLessonViewController::loadLivesImageViews()
 
 void MainLessonViewController::pulseLastLife()
 {
-    kit::View *pulsing = view()->viewWithTag(kLastLifeTag);
-    if (!pulsing)
-        return;
-    kit::View::animateWithDuration(0.5, 0,
-                                   kit::AnimationOption::Repeat | kit::AnimationOption::Autoreverse
-                                       | kit::AnimationOption::BeginFromCurrentState | kit::AnimationOption::AllowUserInteraction,
-                                   [pulsing] { pulsing->setTransform(QTransform::fromScale(0.7, 0.7)); });
+    KVXUtilities::pulseForever(view()->viewWithTag(kLastLifeTag), 0.7, 0.5);
 }
 
 void MainLessonViewController::hideSpeechBubble()
@@ -759,31 +748,13 @@ void MainLessonViewController::goLessonComplete()
 void MainLessonViewController::showLessonFail()
 {
     TimeSpentManager::sharedTimeSpentManager().stop();
-    auto fail = std::make_shared<LessonFailViewController>();
-    ControllerManager &manager = ControllerManager::sharedManager();
-    manager.addController(std::static_pointer_cast<kit::ViewController>(shared_from_this()));
-    // The attempt a redo plays.
-    if (const std::shared_ptr<LearningUnitLog> failed = manager.currentLearningUnitLog()) {
-        auto next = std::make_shared<LearningUnitLog>();
-        next->setTargetLanguage(failed->targetLanguage());
-        next->setUnitType(failed->unitType());
-        next->setUnitId(failed->unitId());
-        next->setDifficultyLevel(failed->difficultyLevel());
-        next->saveObject();
-        fail->setLearningUnitLog(next);
-    }
-    fail->setCategoryLessonId(getCategoryId(), getLessonId(), false);
-    addChildViewController(fail);
-    view()->addSubview(fail->view());
-    fail->didMoveToParentViewController(this);
+    ControllerManager::sharedManager().addController(std::static_pointer_cast<kit::ViewController>(shared_from_this()));
+    LessonFailViewController::showOver(*this, getCategoryId(), getLessonId());
 }
 
 void MainLessonViewController::onClickQuit(kit::Button *)
 {
-    auto alert = kit::AlertView::make(QString(), MultiLang::localizedStringForKey(QStringLiteral("MAINLESSON_MESSAGE_QUIT_CONTENT")),
-                                      MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_CANCEL")),
-                                      {MultiLang::localizedStringForKey(QStringLiteral("MAINLESSON_UI_QUIT"))});
-    alert->setTag(0);
+    const std::shared_ptr<kit::AlertView> alert = makeQuitAlert();
     QPointer<MainLessonViewController> self(this);
     std::weak_ptr<kit::AlertView> weak = alert;
     alert->setClickedHandler([self, weak](int index) {

@@ -168,3 +168,11 @@ void ControllerManager::resetForTesting()
     tutorialIntroSkipped_ = false;
     lesson_ = LessonState();
 }
+
+void ControllerManager::addTimeSpentToCurrentLog(double seconds)
+{
+    if (!currentLearningUnitLog_)
+        return;
+    currentLearningUnitLog_->setTimeSpent(currentLearningUnitLog_->timeSpent() + seconds);
+    currentLearningUnitLog_->saveObject();
+}

@@ -56,6 +56,8 @@ public:
 
     std::shared_ptr<LearningUnitLog> currentLearningUnitLog() const override { return currentLearningUnitLog_; }
     void setCurrentLearningUnitLog(std::shared_ptr<LearningUnitLog> log) { currentLearningUnitLog_ = std::move(log); }
+    // Adds the seconds to the current attempt's time spent and saves it; nothing without one.
+    void addTimeSpentToCurrentLog(double seconds);
     bool isIntroABTestActive() const override { return introABTestActive_; }
     void setIsIntroABTestActive(bool active) override { introABTestActive_ = active; }
     int currentABCounterStep() const { return currentABCounterStep_; }

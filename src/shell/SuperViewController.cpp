@@ -7,6 +7,7 @@
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/Device.h"
 #include "kit/controls/Button.h"
+#include "kit/screens/AlertView.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/text/Font.h"
 #include "kit/text/Keyboard.h"
@@ -382,4 +383,13 @@ void SuperViewController::textFieldDidEndEditing(kit::TextField &field)
     if (beginningField_ && beginningField_ != &field && isNumberPad(lastKeyboardType_))
         return;
     hideCustomKeyboardDoneButton();
+}
+
+std::shared_ptr<kit::AlertView> SuperViewController::makeQuitAlert()
+{
+    auto alert = kit::AlertView::make(QString(), MultiLang::localizedStringForKey(QStringLiteral("MAINLESSON_MESSAGE_QUIT_CONTENT")),
+                                      MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_CANCEL")),
+                                      {MultiLang::localizedStringForKey(QStringLiteral("MAINLESSON_UI_QUIT"))});
+    alert->setTag(0);
+    return alert;
 }

@@ -7,8 +7,12 @@
 #include "kit/text/TextField.h"
 
 #include <QPointer>
+#include <memory>
 
 class AudioMng;
+namespace kit {
+class AlertView;
+}
 
 // Base of the screens that show lesson material: knows the screen's category and lesson, finds
 // the category's downloaded pictures and audio (or the app's own for built-in categories), plays
@@ -56,6 +60,11 @@ public:
     // The file of a lesson audio: the category's folder (or the app's), then the target language's
     // downloads, then the periodic lessons'; null when none has it.
     QString getPathForAudioName(const QString &name) const;
+    // The question before leaving a unit: no title, "MAINLESSON_MESSAGE_QUIT_CONTENT", the cancel
+    // button "MESSAGE_CANCEL" and "MAINLESSON_UI_QUIT" at index 1, tag 0. The caller sets its
+    // handler and shows it.
+    static std::shared_ptr<kit::AlertView> makeQuitAlert();
+
     void playIAPAudio(const QString &name);
     void playIAPAudioWithSpeed(const QString &name, float speed);
     // Speed code 0 normal, 1 slow; any other code plays nothing.

@@ -82,15 +82,12 @@ protected:
     // The fixture course has two categories per language; this gives each language `count`.
     void addFixtureCategories(int count)
     {
-        QString error;
-        sqlite3 *db = sqlite::openKeyed(kit::AppPaths::pathForResource(ZivSQLiteHelper::contentDatabaseFileName()),
-                                        ZivSQLiteHelper::kPassphrase, sqlite::OpenMode::ReadWrite, &error);
-        ASSERT_TRUE(db) << qPrintable(error);
+        QList<SQLStatement> statements;
         for (const QString &tag : {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("es")})
             for (int id = 3; id <= count; ++id)
-                ASSERT_TRUE(sqlite::run(db, {QStringLiteral("INSERT INTO category_%1 (id, name) VALUES (?, ?)").arg(tag),
-                                             {id, QStringLiteral("%1 category %2").arg(tag).arg(id)}}));
-        sqlite3_close(db);
+                statements << SQLStatement{QStringLiteral("INSERT INTO category_%1 (id, name) VALUES (?, ?)").arg(tag),
+                                           {id, QStringLiteral("%1 category %2").arg(tag).arg(id)}};
+        storetest::changeContent(statements);
     }
 
     static void setTotalScore(int score)

@@ -137,13 +137,7 @@ protected:
     // Changes the test's copy of the content database; the app reads it afresh.
     static void changeContent(const QList<SQLStatement> &statements)
     {
-        QString error;
-        sqlite3 *db = sqlite::openKeyed(kit::AppPaths::pathForResource(ZivSQLiteHelper::contentDatabaseFileName()),
-                                        ZivSQLiteHelper::kPassphrase, sqlite::OpenMode::ReadWrite, &error);
-        ASSERT_TRUE(db) << qPrintable(error);
-        for (const SQLStatement &statement : statements)
-            ASSERT_TRUE(sqlite::run(db, statement)) << qPrintable(statement.sql);
-        sqlite3_close(db);
+        storetest::changeContent(statements);
         ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
     }
     // Conversation kTwelveLines with twelve lines and kNoLines without any, in category 1.

@@ -12,6 +12,7 @@
 #include "store/Model.h"
 #include "store/StoreFixtures.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/SQLite.h"
 
 #include "kit/foundation/AppPaths.h"
 #include "kit/images/Image.h"
@@ -43,6 +44,18 @@ inline const QString &fixtureFolder()
         return folder.path();
     }();
     return path;
+}
+
+// Runs the statements on the content database the app finds first (a test's own copy of it).
+inline void changeContent(const QList<SQLStatement> &statements)
+{
+    QString error;
+    sqlite3 *db = sqlite::openKeyed(kit::AppPaths::pathForResource(ZivSQLiteHelper::contentDatabaseFileName()), ZivSQLiteHelper::kPassphrase,
+                                    sqlite::OpenMode::ReadWrite, &error);
+    ASSERT_TRUE(db) << qPrintable(error);
+    for (const SQLStatement &statement : statements)
+        ASSERT_TRUE(sqlite::run(db, statement)) << qPrintable(statement.sql);
+    sqlite3_close(db);
 }
 
 // Captures the app's log lines while alive.

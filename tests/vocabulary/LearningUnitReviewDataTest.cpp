@@ -138,7 +138,7 @@ TEST_F(ReviewTest, AlternativesAreAddedOneByOneWithoutAVerbSearchAndUnknownIdsAd
 
 TEST_F(ReviewTest, AVerbBlockWithoutItsTwentyFourFormsIsIgnored)
 {
-    changeContent({{QStringLiteral("DELETE FROM word_sentence_de WHERE id = ?"), {kEatBlock + 23}}});
+    storetest::changeContent({{QStringLiteral("DELETE FROM word_sentence_de WHERE id = ?"), {kEatBlock + 23}}});
     auto *screen = open(0, 23);
     EXPECT_TRUE(screen->verbItems().isEmpty());
     EXPECT_EQ(screen->verbsSectionIndex(), -1);

@@ -95,18 +95,6 @@ protected:
         kit::AppPaths::setResourceDirectories(appResources_);
     }
 
-    // Runs statements on this test's copy of the content database.
-    static void changeContent(const QList<SQLStatement> &statements)
-    {
-        QString error;
-        sqlite3 *db = sqlite::openKeyed(kit::AppPaths::pathForResource(ZivSQLiteHelper::contentDatabaseFileName()),
-                                        ZivSQLiteHelper::kPassphrase, sqlite::OpenMode::ReadWrite, &error);
-        ASSERT_TRUE(db) << qPrintable(error);
-        for (const SQLStatement &statement : statements)
-            ASSERT_TRUE(sqlite::run(db, statement)) << qPrintable(statement.sql);
-        sqlite3_close(db);
-    }
-
     static void addLesson(int lesson, int firstQuiz, const QList<std::tuple<int, int, QString>> &quizzes)
     {
         QList<SQLStatement> statements{{QStringLiteral("INSERT INTO lesson (id, category_id, name) VALUES (?, ?, ?)"), {lesson, kFood, QStringLiteral("own")}}};
@@ -117,7 +105,7 @@ protected:
             statements << SQLStatement{QStringLiteral("INSERT INTO lesson_quiz (lesson_id, quiz_id) VALUES (?, ?)"), {lesson, quiz}};
             ++quiz;
         }
-        changeContent(statements);
+        storetest::changeContent(statements);
     }
 
     static void writeOwnLessons()

@@ -150,6 +150,16 @@ void startJiggling(kit::View *view)
     view->layer()->addAnimation(group, QStringLiteral("jiggle"));
 }
 
+void pulseForever(kit::View *view, double scale, double duration)
+{
+    if (!view)
+        return;
+    kit::View::animateWithDuration(duration, 0,
+                                   kit::AnimationOption::Repeat | kit::AnimationOption::Autoreverse
+                                       | kit::AnimationOption::BeginFromCurrentState | kit::AnimationOption::AllowUserInteraction,
+                                   [view, scale] { view->setTransform(QTransform::fromScale(scale, scale)); });
+}
+
 void popOnce(kit::View *view)
 {
     kit::Layer *layer = view->layer();

@@ -43,6 +43,9 @@ void jiggleWithDirection(kit::View *view, int direction, double duration = kJigg
 void startJiggling(kit::View *view);
 // Grows by 10 points (20 on pads) in width and back over 0.6 s, unless an animation runs on the layer.
 void popOnce(kit::View *view);
+// Shrinks the view to `scale` and back in `duration` seconds each way, for ever (from where any
+// running pulse has it), taking touches all along.
+void pulseForever(kit::View *view, double scale, double duration);
 // A white halo pulsing around the view, centred on it in its superview's coordinates; the caller
 // adds it to a layer (usually just below the view's) and owns it until then.
 kit::PulsingHaloLayer *createWhitePulsingHaloLayer(const kit::View *view);

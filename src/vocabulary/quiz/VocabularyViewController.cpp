@@ -28,6 +28,7 @@
 #include "toolkit/labels/StringsizeWithFont.h"
 #include "toolkit/views/CategoryLessonAnimator.h"
 #include "toolkit/views/ViewIOUtilities.h"
+#include "toolkit/views/ViewKVXUtilities.h"
 #include "vocabulary/KSCardView.h"
 
 #include "kit/animation/AnimationGroup.h"
@@ -717,16 +718,7 @@ void VocabularyViewController::bringIn(KSCardView *card)
 
 void VocabularyViewController::pulseLastLife()
 {
-    kit::View *pulsing = view()->viewWithTag(kPulseTag);
-    if (!pulsing)
-        return;
-    const kit::AnimationOptions options = kit::AnimationOption::AllowUserInteraction | kit::AnimationOption::BeginFromCurrentState |
-                                          kit::AnimationOption::Repeat | kit::AnimationOption::Autoreverse;
-    QPointer<kit::View> guard(pulsing);
-    kit::View::animateWithDuration(0.5, 0, options, [guard] {
-        if (guard)
-            guard->setTransform(QTransform::fromScale(0.7, 0.7));
-    });
+    KVXUtilities::pulseForever(view()->viewWithTag(kPulseTag), 0.7, 0.5);
 }
 
 // ---- Ends ----
@@ -762,28 +754,13 @@ void VocabularyViewController::onVocabularyComplete()
 
 void VocabularyViewController::showFail()
 {
-    auto fail = std::make_shared<LessonFailViewController>();
-    ControllerManager &manager = ControllerManager::sharedManager();
-    // The attempt a redo plays.
-    if (const std::shared_ptr<LearningUnitLog> failed = manager.currentLearningUnitLog()) {
-        auto next = std::make_shared<LearningUnitLog>();
-        next->setTargetLanguage(failed->targetLanguage());
-        next->setUnitType(failed->unitType());
-        next->setUnitId(failed->unitId());
-        next->setDifficultyLevel(failed->difficultyLevel());
-        next->saveObject();
-        fail->setLearningUnitLog(next);
-    }
-    fail->setCategoryLessonId(getCategoryId(), getLessonId(), false);
+    const std::shared_ptr<LessonFailViewController> fail = LessonFailViewController::showOver(*this, getCategoryId(), getLessonId());
     fail->setScreenSource(kScreenSourceVocabulary);
     QPointer<VocabularyViewController> self(this);
     fail->setRedoHandler([self] {
         if (self)
             self->restartLesson();
     });
-    addChildViewController(fail);
-    view()->addSubview(fail->view());
-    fail->didMoveToParentViewController(this);
 }
 
 void VocabularyViewController::restartLesson()
@@ -805,10 +782,7 @@ void VocabularyViewController::restartLesson()
 
 void VocabularyViewController::onBackClick(kit::Button *)
 {
-    auto alert = kit::AlertView::make(QString(), MultiLang::localizedStringForKey(QStringLiteral("MAINLESSON_MESSAGE_QUIT_CONTENT")),
-                                      MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_CANCEL")),
-                                      {MultiLang::localizedStringForKey(QStringLiteral("MAINLESSON_UI_QUIT"))});
-    alert->setTag(0);
+    const std::shared_ptr<kit::AlertView> alert = makeQuitAlert();
     // The alert outlives no screen: a quiz gone before the answer hears nothing.
     QPointer<VocabularyViewController> self(this);
     std::weak_ptr<kit::AlertView> weak = alert;
@@ -961,13 +935,7 @@ void VocabularyViewController::card(KSCardView *, double fromRotation, const QPo
 
 void VocabularyViewController::didTapSoundPlayButtonWithSpeed(int speed) { playCardSoundWithSpeed(speed); }
 
-void VocabularyViewController::didAddTimeSpentSeconds(double seconds)
-{
-    if (const std::shared_ptr<LearningUnitLog> log = ControllerManager::sharedManager().currentLearningUnitLog()) {
-        log->setTimeSpent(log->timeSpent() + seconds);
-        log->saveObject();
-    }
-}
+void VocabularyViewController::didAddTimeSpentSeconds(double seconds) { ControllerManager::sharedManager().addTimeSpentToCurrentLog(seconds); }
 
 std::shared_ptr<kit::ViewControllerAnimatedTransitioning>
 VocabularyViewController::animationControllerForPresented(kit::ViewController *, kit::ViewController *, kit::ViewController *)
