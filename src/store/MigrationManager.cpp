@@ -233,10 +233,13 @@ void MigrationManager::addLessonCompleteStarsColumnForDifficulty(int difficulty)
 bool MigrationManager::runUpdateBlock()
 {
     Block block;
-    if (services_.clearResourcesStatusTable)
-        services_.clearResourcesStatusTable();
-    else if (Util::tableExists(QStringLiteral("resources_status"))) // made by the first version block
-        block.run(QStringLiteral("DELETE FROM resources_status"));
+    // The table comes with the first version block: a new installation has none to clear yet.
+    if (Util::tableExists(QStringLiteral("resources_status"))) {
+        if (services_.clearResourcesStatusTable)
+            services_.clearResourcesStatusTable();
+        else
+            block.run(QStringLiteral("DELETE FROM resources_status"));
+    }
     Util::setUserDefault(QStringLiteral("RFRateCompleted"), false);
     return block.succeeded();
 }
