@@ -82,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Animations, LayerTiming, ::testing::Values(
     TimingCase{"additive", [] { auto a = BasicAnimation::make("position.y"); a->setFromValue(0); a->setToValue(-20); a->setAdditive(true); a->setDuration(1); return a; }, "position.y", 0.5, 90},
     TimingCase{"rotation_z", [] { auto a = BasicAnimation::make("transform.rotation.z"); a->setFromValue(0); a->setToValue(std::numbers::pi); a->setDuration(1); return a; }, "transform.rotation.z", 0.5, std::numbers::pi / 2},
     TimingCase{"scale", [] { auto a = BasicAnimation::make("transform.scale"); a->setFromValue(1); a->setToValue(2); a->setDuration(1); return a; }, "transform.scale.y", 0.5, 1.5},
+    TimingCase{"scale_xy_both_axes", [] { auto a = KeyframeAnimation::make("transform.scale.xy"); a->setValues({1, 1, 1.2, 1}); a->setKeyTimes({0, 0.8, 0.9, 1}); a->setDuration(2); return a; }, "transform.scale.x", 1.8, 1.2},
     TimingCase{"keyframe_key_times", [] { auto a = KeyframeAnimation::make("opacity"); a->setValues({0, 1, 0}); a->setKeyTimes({0, 0.25, 1}); a->setDuration(1); return a; }, "opacity", 0.15, 0.6},
     TimingCase{"keyframe_second_segment", [] { auto a = KeyframeAnimation::make("opacity"); a->setValues({0, 1, 0}); a->setKeyTimes({0, 0.25, 1}); a->setDuration(1); return a; }, "opacity", 0.55, 0.6},
     TimingCase{"keyframe_even_spacing", [] { auto a = KeyframeAnimation::make("opacity"); a->setValues({0, 1, 0.5}); a->setDuration(1); return a; }, "opacity", 0.75, 0.75},

@@ -11,7 +11,8 @@ std::optional<KeyPath> KeyPath::parse(const QString &name)
     static const Sub subs[] = {
         {"position.x", LayerKey::Position, Part::X}, {"position.y", LayerKey::Position, Part::Y},
         {"bounds.size.width", LayerKey::Bounds, Part::Width}, {"bounds.size.height", LayerKey::Bounds, Part::Height},
-        {"transform.scale", LayerKey::Transform, Part::Scale}, {"transform.scale.x", LayerKey::Transform, Part::ScaleX},
+        {"transform.scale", LayerKey::Transform, Part::Scale}, {"transform.scale.xy", LayerKey::Transform, Part::Scale},
+        {"transform.scale.x", LayerKey::Transform, Part::ScaleX},
         {"transform.scale.y", LayerKey::Transform, Part::ScaleY}, {"transform.rotation", LayerKey::Transform, Part::Rotation},
         {"transform.rotation.z", LayerKey::Transform, Part::Rotation},
         {"transform.translation.x", LayerKey::Transform, Part::TranslationX},
