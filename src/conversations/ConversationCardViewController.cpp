@@ -213,10 +213,7 @@ void ConversationCardViewController::loadViews()
     loadCard();
     loadMask();
     loadStyleIcons();
-    for (kit::Label *label : std::as_const(labels_))
-        label->setFont(KVXUtilities::lightFontWithSize(label->font().pointSizeF()));
-    for (kit::Label *label : std::as_const(labelsFontRegular_))
-        label->setFont(KVXUtilities::regularFontWithSize(label->font().pointSizeF()));
+    // The fonts (light, the top phrase regular) were given with the labels' sizes in loadView.
     updateCard();
 }
 

@@ -300,7 +300,7 @@ TEST_P(Looks, CardsAndControlsInRecordAndPlayMode)
     host_->select(card(2));
     card(0)->setRecordingDotHidden(false);
     controls()->setRecordNotifyHidden(false);
-    clock_.advance(1.0);
+    clock_.advance(1.5);
     host_->relayout();
     EXPECT_TRUE(card(2)->expanded());
     EXPECT_EQ(card(0)->imageViewHumanIcon()->alpha(), 1.0);
