@@ -179,6 +179,25 @@ TEST_F(LineCard, AnUnselectedCardPlaysOnATapOnlyInPlayMode)
     EXPECT_EQ(heard().sounds, (QList<QPair<int, int>>{{3, 0}, {4, 1}}));
 }
 
+// In play mode the whole expanded shape takes taps, also below where the collapsed bubble ends.
+TEST_F(LineCard, InPlayModeTheExpandedShapeTakesTaps)
+{
+    open(6, 6);
+    controls()->setPlayAllControlState();
+    for (const auto &line : host_->cards)
+        line->setExpanded(true, false);
+    host_->relayout();
+    clock_.advance(0.7);
+    heard() = {};
+    ConversationCardViewController *line = card(0);
+    const QRectF bubble = line->getContentView()->frame();
+    ASSERT_GT(bubble.height(), 100);
+    driver_->tap(inCard(0, QPointF(bubble.center().x(), 100)));
+    EXPECT_EQ(heard().tappedCards, QList<int>{0});
+    // The left side plays the learner's recordings.
+    EXPECT_EQ(heard().sounds, (QList<QPair<int, int>>{{0, 1}}));
+}
+
 // The icons' colours: a white card's icons follow the selection in record mode and the right
 // side's choice in play mode; a black card's stay white.
 struct IconCase
