@@ -198,6 +198,37 @@ TEST_F(LineCard, InPlayModeTheExpandedShapeTakesTaps)
     EXPECT_EQ(heard().sounds, (QList<QPair<int, int>>{{0, 1}}));
 }
 
+// A right-to-left language right-aligns its phrase on the top line, also on a left (style 0) card.
+struct AlignmentCase
+{
+    const char *name;
+    int mother;
+    int target;
+    kit::TextAlignment collapsed;
+    kit::TextAlignment expanded;
+};
+
+class Alignment : public CardTest, public ::testing::WithParamInterface<AlignmentCase> {};
+
+TEST_P(Alignment, FollowsTheLanguageOfThePhraseShown)
+{
+    const AlignmentCase &row = GetParam();
+    MultiLang::setMotherLanguage(row.mother);
+    MultiLang::setTargetLanguage(row.target);
+    open();
+    ConversationCardViewController *line = card(0);
+    EXPECT_EQ(line->defaultLabelTopTextPhrase()->textAlignment(), row.collapsed);
+    host_->select(line);
+    clock_.advance(0.7);
+    EXPECT_EQ(line->defaultLabelTopTextPhrase()->textAlignment(), row.expanded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Alignment, ::testing::Values(
+    AlignmentCase{"left_to_right", kEnglish, kGerman, kit::TextAlignment::Left, kit::TextAlignment::Left},
+    AlignmentCase{"mother_right_to_left", 22, kGerman, kit::TextAlignment::Right, kit::TextAlignment::Left},
+    AlignmentCase{"target_right_to_left", kEnglish, 22, kit::TextAlignment::Left, kit::TextAlignment::Right}),
+    [](const auto &row) { return std::string(row.param.name); });
+
 // The icons' colours: a white card's icons follow the selection in record mode and the right
 // side's choice in play mode; a black card's stay white.
 struct IconCase
