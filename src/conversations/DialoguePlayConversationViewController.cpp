@@ -212,7 +212,8 @@ QList<DialoguePlayConversationViewController::UtilityButton> DialoguePlayConvers
 
 kit::Image DialoguePlayConversationViewController::imageForDeleteConfirmationButtonForRowAtIndexPath(kit::TableView *, const kit::IndexPath &)
 {
-    return kit::Image::named(Util::getImageByDevice(rightButtons().first().iconName));
+    // White on the red button: the picture itself is red.
+    return kit::Image::named(Util::getImageByDevice(rightButtons().first().iconName)).tinted(Qt::white);
 }
 
 QColor DialoguePlayConversationViewController::colorForDeleteConfirmationButtonForRowAtIndexPath(kit::TableView *, const kit::IndexPath &)

@@ -451,6 +451,7 @@ TEST_P(RefusedVideoPosts, ShowTheirAlertPostNothingAndEndTheWait)
 {
     QFile(documents_ + QStringLiteral("/folder.mov")).remove();
     QDir().mkpath(documents_ + QStringLiteral("/folder.mov")); // a path that cannot be read as a file
+    open(); // alerts show in the key window
     Util::setInternetConnectionActive(GetParam().online);
     kit::View host(QRectF(0, 0, 100, 100));
     Util::showIndicator(&host);
@@ -479,6 +480,7 @@ TEST_F(RecordingsList, AFailedPostShowsItsMessage)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("movie");
     file.close();
+    open();
     Util::setInternetConnectionActive(true);
     kit::FacebookGraph::shared().failNextPostWithError(QStringLiteral("The upload was refused"));
     std::optional<bool> posted;

@@ -2,6 +2,7 @@
 // for them.
 #include "kit/services/RemoteControlCenter.h"
 #include "kit/testing/VirtualClock.h"
+#include "kit/views/View.h"
 #include "kit/views/Window.h"
 
 #include <QCoreApplication>

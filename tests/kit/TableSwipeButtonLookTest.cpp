@@ -77,8 +77,9 @@ TEST_P(SwipeButtonLook, TheDelegatesColourAndPictureFillTheRevealedButton)
     const QImage shot = window.renderImage();
     const double scale = shot.width() / 375.0;
     auto at = [&](QPointF p) { return shot.pixelColor((p * scale).toPoint()); };
-    if (c.centre)
+    if (c.centre) {
         EXPECT_EQ(at(frame.center()), *c.centre);
+    }
     EXPECT_EQ(at(frame.topLeft() + QPointF(3, 3)), c.edge);
 }
 
