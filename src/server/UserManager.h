@@ -130,6 +130,14 @@ public:
     std::function<void()> facebookShareCompleteBlock() const { return facebookShareCompleteBlock_; }
     void setFacebookShareCompleteBlock(std::function<void()> block) { facebookShareCompleteBlock_ = std::move(block); }
     std::function<void()> facebookInviteCompleteBlock() const { return facebookInviteCompleteBlock_; }
+    // Posts a movie file of the device to the learner's Facebook videos ("me/videos") with the
+    // title "Zentra <target language>", the share description and the file's bytes as "video.mov".
+    // Offline: the no-connection alert; no path or an unreadable file: the error alert; nothing is
+    // posted then. A failed post shows its message. Whenever it ends the busy overlay is hidden and
+    // the completion (optional) gets whether the movie was posted. `viewController` is the screen
+    // shared from (kept for the share dialogue a phone would show; may be null).
+    void shareVideoToFacebookFromViewController(kit::ViewController *viewController, const QString &videoURLString,
+                                                std::function<void(bool posted)> completion);
     void setFacebookInviteCompleteBlock(std::function<void()> block) { facebookInviteCompleteBlock_ = std::move(block); }
 
     // Requests that run once at a time.

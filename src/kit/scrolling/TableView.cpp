@@ -64,9 +64,20 @@ private:
 class DeleteButton : public Control
 {
 public:
-    explicit DeleteButton(const QString &title) : title_(title) { setBackgroundColor(QColor(255, 59, 48)); }
+    DeleteButton(const QString &title, const Image &image, const QColor &colour) : title_(title), image_(image)
+    {
+        setBackgroundColor(colour);
+    }
     void draw(QPainter &painter, const QRectF &rect) override
     {
+        if (!image_.isNull()) {
+            QRectF target(QPointF(), image_.size());
+            target.moveCenter(rect.center());
+            if (isHighlighted())
+                painter.setOpacity(painter.opacity() * 0.6);
+            painter.drawImage(target, image_.pixels());
+            return;
+        }
         QFont font;
         font.setPixelSize(17);
         painter.setFont(font);
@@ -76,6 +87,7 @@ public:
 
 private:
     QString title_;
+    Image image_;
 };
 
 } // namespace
@@ -846,7 +858,10 @@ void TableView::showDeleteButton(const IndexPath &indexPath)
     deleteCell_ = cell;
     const QString title = tableDelegate_ ? tableDelegate_->titleForDeleteConfirmationButtonForRowAtIndexPath(this, indexPath)
                                          : QStringLiteral("Delete");
-    auto *button = new DeleteButton(title);
+    const Image image = tableDelegate_ ? tableDelegate_->imageForDeleteConfirmationButtonForRowAtIndexPath(this, indexPath) : Image();
+    const QColor colour = tableDelegate_ ? tableDelegate_->colorForDeleteConfirmationButtonForRowAtIndexPath(this, indexPath)
+                                         : QColor(255, 59, 48);
+    auto *button = new DeleteButton(title, image, colour);
     const double w = cell->bounds().width();
     const bool rtl = isRightToLeft();
     button->setFrame(QRectF(rtl ? -kDeleteButtonWidth : w, 0, kDeleteButtonWidth, cell->bounds().height()));

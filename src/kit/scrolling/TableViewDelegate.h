@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kit/images/Image.h"
 #include "kit/scrolling/IndexPath.h"
 #include "kit/scrolling/ScrollViewDelegate.h"
 
+#include <QColor>
 #include <QString>
 #include <optional>
 
@@ -36,6 +38,10 @@ public:
 
     // The delete button's title.
     virtual QString titleForDeleteConfirmationButtonForRowAtIndexPath(TableView *, const IndexPath &) { return QStringLiteral("Delete"); }
+    // A picture shown centred on the delete button instead of its title (a null image: the title),
+    // and the button's colour.
+    virtual Image imageForDeleteConfirmationButtonForRowAtIndexPath(TableView *, const IndexPath &) { return Image(); }
+    virtual QColor colorForDeleteConfirmationButtonForRowAtIndexPath(TableView *, const IndexPath &) { return QColor(255, 59, 48); }
 };
 
 } // namespace kit

@@ -4,10 +4,12 @@
 #include "kit/gestures/GestureRecognizerDelegate.h"
 #include "kit/gestures/Touch.h"
 #include "kit/views/View.h"
+#include "kit/services/RemoteControlCenter.h"
 #include "kit/screens/ViewController.h"
 
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -389,6 +391,16 @@ bool Window::passesToWidget(const QPoint &position) const
 {
     // Embedded text widgets take the mouse themselves.
     return qgraphicsitem_cast<QGraphicsProxyWidget *>(itemAt(position)) != nullptr;
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    if (const auto remote = RemoteControlCenter::eventForKey(event->key())) {
+        RemoteControlCenter::shared().sendEvent(*remote);
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
 }
 
 void Window::mousePressEvent(QMouseEvent *event)

@@ -87,6 +87,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // The media keys become remote-control events (RemoteControlCenter); other keys go on as usual.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     friend class GestureRecognizer;
