@@ -44,14 +44,6 @@ bool hasWord(qint32 wordId)
     return MultiLang::localizedMotherWSItem(wordId).has_value() && MultiLang::localizedTargetWSItem(wordId).has_value();
 }
 
-QString wordField(const std::optional<SQLRow> &row, const QString &name)
-{
-    if (!row)
-        return QString();
-    const QString value = row->value(name);
-    return value == sqlNullText() ? QString() : value;
-}
-
 // A rectangle with the top or the bottom corners rounded.
 QPainterPath roundedPath(const QRectF &rect, bool top)
 {
@@ -329,11 +321,11 @@ void LessonFViewController::buildCardViews(KSCardView *card, qint32 topWord, qin
     const double h = size.height();
     const double strip = pad ? 40 : 35;
     const QString field = isPhonetic() ? QStringLiteral("phonetic") : QStringLiteral("text");
-    const QString topText = wordField(MultiLang::localizedTargetWSItem(topWord), field);
-    const QString bottomText = wordField(MultiLang::localizedTargetWSItem(bottomWord), field);
-    const QString tileText = wordField(MultiLang::localizedMotherWSItem(tileWord), QStringLiteral("text"));
+    const QString topText = sqlText(MultiLang::localizedTargetWSItem(topWord), field);
+    const QString bottomText = sqlText(MultiLang::localizedTargetWSItem(bottomWord), field);
+    const QString tileText = sqlText(MultiLang::localizedMotherWSItem(tileWord), QStringLiteral("text"));
     auto picture = [this](qint32 wordId) {
-        const QString name = wordField(MultiLang::getWSResourceItem(wordId), QStringLiteral("image"));
+        const QString name = sqlText(MultiLang::getWSResourceItem(wordId), QStringLiteral("image"));
         if (name.isEmpty())
             return kit::Image();
         const SuperViewController *owner = mainLessonViewController();

@@ -60,12 +60,6 @@ private:
 
 kit::Image selectionImage(const QString &name) { return kit::Image::named(Util::getImageByDevice(name)); }
 
-QString rowValue(const SQLRow &row, const QString &name)
-{
-    const QString value = row.value(name);
-    return value == sqlNullText() ? QString() : value;
-}
-
 // A word row as the log shows it: its fields in key order.
 QString rowDescription(const SQLRow &row)
 {
@@ -116,7 +110,7 @@ QString LessonQViewController::displayTextAtIndex(qsizetype index) const
     if (index < 0 || index >= wordList_.size())
         return QString();
     const bool phonetic = quizReversed() && isPhonetic();
-    return rowValue(wordList_[index], phonetic ? QStringLiteral("phonetic") : QStringLiteral("text"));
+    return sqlText(wordList_[index], phonetic ? QStringLiteral("phonetic") : QStringLiteral("text"));
 }
 
 // ---- Views ----
@@ -179,7 +173,7 @@ void LessonQViewController::loadData()
     if (correct) {
         correctItem_ = *correct;
         wordList_.append(correctItem_);
-        texts.append(rowValue(correctItem_, key));
+        texts.append(sqlText(correctItem_, key));
         const QStringList others = getQuizItem().value(QStringLiteral("other_word_list")).toString().split(QLatin1Char(','));
         for (const QString &piece : others) {
             bool number = false;
@@ -189,7 +183,7 @@ void LessonQViewController::loadData()
             const std::optional<SQLRow> row = optionRow(id);
             if (!row)
                 continue;
-            const QString text = rowValue(*row, key);
+            const QString text = sqlText(*row, key);
             if (texts.contains(text))
                 continue;
             wordList_.append(*row);
@@ -221,7 +215,7 @@ void LessonQViewController::loadData()
 
     qInfo().noquote() << QStringLiteral("Q: wordId: %1").arg(word.wordId);
     qInfo().noquote() << QStringLiteral("Q: target_wordItem: %1").arg(correct ? rowDescription(correctItem_) : QStringLiteral("(null)"));
-    qInfo().noquote() << QStringLiteral("Q: word_t: %1").arg(correct ? rowValue(correctItem_, key) : QStringLiteral("(null)"));
+    qInfo().noquote() << QStringLiteral("Q: word_t: %1").arg(correct ? sqlText(correctItem_, key) : QStringLiteral("(null)"));
 
     if (!correct) {
         // Nothing to choose from: the learner may only go on.
@@ -307,7 +301,7 @@ void LessonQViewController::setSelectButton(qint32 index)
     }
 
     // The same option again alternates normal and slow; another one starts at normal.
-    const QString path = getTargetAudioPath(rowValue(wordList_[index], QStringLiteral("id")).toInt());
+    const QString path = getTargetAudioPath(sqlText(wordList_[index], QStringLiteral("id")).toInt());
     if (index != lastPlayedSoundCardIndex_) {
         soundPlayButtonGroup_->resetSoundPlaySpeed();
         lastPlayedSoundCardIndex_ = index;
@@ -444,7 +438,7 @@ void LessonQViewController::startAnimation()
 {
     if (correctItem_.isEmpty())
         return;
-    const int id = rowValue(correctItem_, QStringLiteral("id")).toInt();
+    const int id = sqlText(correctItem_, QStringLiteral("id")).toInt();
     QPointer<LessonQViewController> self(this);
     kit::DispatchQueue::main().async([self, id] {
         if (self)
@@ -469,7 +463,7 @@ kit::Label *LessonQViewController::getTargetWordsContainer() const { return defa
 qint32 LessonQViewController::getIndexOfWord(qint32 wordId) const
 {
     for (qsizetype i = 0; i < wordList_.size(); ++i)
-        if (rowValue(wordList_[i], QStringLiteral("id")).toInt() == wordId)
+        if (sqlText(wordList_[i], QStringLiteral("id")).toInt() == wordId)
             return qint32(i);
     return 0;
 }

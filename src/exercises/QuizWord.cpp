@@ -3,18 +3,6 @@
 #include "lesson/LessonViewController.h"
 #include "store/MultiLang.h"
 
-namespace {
-
-QString valueOf(const std::optional<SQLRow> &row, const QString &name)
-{
-    if (!row)
-        return QString();
-    const QString value = row->value(name);
-    return value == sqlNullText() ? QString() : value;
-}
-
-} // namespace
-
 QuizWord QuizWord::load(const QVariantMap &item)
 {
     QuizWord word;
@@ -22,17 +10,17 @@ QuizWord QuizWord::load(const QVariantMap &item)
     word.reversed = item.value(QStringLiteral("b")).toBool();
     const std::optional<SQLRow> mother = MultiLang::localizedMotherWSItem(word.wordId);
     const std::optional<SQLRow> target = MultiLang::localizedTargetWSItem(word.wordId);
-    word.motherText = valueOf(mother, QStringLiteral("text"));
-    word.motherPhonetic = valueOf(mother, QStringLiteral("phonetic"));
-    word.targetText = valueOf(target, QStringLiteral("text"));
-    word.targetPhonetic = valueOf(target, QStringLiteral("phonetic"));
+    word.motherText = sqlText(mother, QStringLiteral("text"));
+    word.motherPhonetic = sqlText(mother, QStringLiteral("phonetic"));
+    word.targetText = sqlText(target, QStringLiteral("text"));
+    word.targetPhonetic = sqlText(target, QStringLiteral("phonetic"));
     word.audioFilePath = LessonViewController::getTargetAudioPath(word.wordId);
     return word;
 }
 
 QString QuizWord::field(qint32 wordId, bool target, const QString &name)
 {
-    return valueOf(target ? MultiLang::localizedTargetWSItem(wordId) : MultiLang::localizedMotherWSItem(wordId), name);
+    return sqlText(target ? MultiLang::localizedTargetWSItem(wordId) : MultiLang::localizedMotherWSItem(wordId), name);
 }
 
 qint64 QuizWord::answerLanguage() const { return reversed ? MultiLang::getTargetLanguage() : MultiLang::getMotherLanguage(); }

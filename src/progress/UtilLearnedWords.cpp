@@ -52,13 +52,6 @@ SQLRows userRows(const QString &sql, const QVariantList &values)
     return ZivSQLiteHelper::readFromDBForUser(true, SQLStatement{sql, values});
 }
 
-// A column's text; null for NULL.
-QString textOf(const SQLRow &row, const QString &column)
-{
-    const QString text = row.value(column);
-    return text == sqlNullText() ? QString() : text;
-}
-
 std::optional<int> integerOf(const SQLRow &row, const QString &column)
 {
     bool ok = false;
@@ -145,8 +138,8 @@ QVariantMap Util::addLearnedTextResources(const SQLRows &items, int screenSource
     bool placedAny = false;
     for (const SQLRow &item : items) {
         const int wordId = item.value(QStringLiteral("word_id")).toInt();
-        const bool phrase = isPhrase(textOf(item, QStringLiteral("english_text")));
-        const QStringList words = IOUtilities::getWordsWithPunctuation(textOf(item, QStringLiteral("target_text")), false);
+        const bool phrase = isPhrase(sqlText(item, QStringLiteral("english_text")));
+        const QStringList words = IOUtilities::getWordsWithPunctuation(sqlText(item, QStringLiteral("target_text")), false);
         if (userRows(QStringLiteral("SELECT id FROM learned_phrase WHERE target_language_id = ? AND word_id = ?"), {targetLanguage, wordId})
                 .isEmpty()) {
             const bool inserted = ZivSQLiteHelper::executeQuery(
@@ -307,7 +300,7 @@ bool Util::addLearnedTextResourcesForTargetLanguage(int targetLanguage)
                                                          "target_language_id = ?")
                                               .arg(getPeriodicLessonsCompletedTableNameForType(type)),
                                           {targetLanguage}))
-            if (const QString date = textOf(row, QStringLiteral("date")); !date.isNull())
+            if (const QString date = sqlText(row, QStringLiteral("date")); !date.isNull())
                 addLearnedTextResourcesFromPeriodicLessonWithDate(date, targetLanguage, type);
     for (const SQLRow &row : userRows(QStringLiteral("SELECT conversation_id, conversation_item_id FROM conversation_item_recorded WHERE "
                                                      "text_resources_computed = 0 AND target_language_id = ?"),

@@ -5,7 +5,6 @@
 #include "store/Util.h"
 
 #include "kit/foundation/AppPaths.h"
-#include "kit/foundation/Device.h"
 #include "kit/controls/Button.h"
 #include "kit/screens/AlertView.h"
 #include "kit/foundation/DispatchQueue.h"
@@ -16,7 +15,6 @@
 #include "kit/views/Window.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 
@@ -69,31 +67,25 @@ void SuperViewController::setCategoryLessonId(int categoryId, int lessonId, bool
 
 // ---- Pictures ----
 
+QString SuperViewController::iapLessonImagePath(const QString &name) const
+{
+    const QString path = QStringLiteral("%1/P_images/%2").arg(resourceFolder_, name);
+    logLine(QStringLiteral("PATH IMAGE: %1").arg(path));
+    return path;
+}
+
 kit::Image SuperViewController::getIAPLessonImage(const QString &name) const
 {
     if (resourceFolder_.isNull())
         return appImage(name);
-    const QString path = QStringLiteral("%1/P_images/%2").arg(resourceFolder_, name);
-    logLine(QStringLiteral("PATH IMAGE: %1").arg(path));
-    return kit::Image::fromFile(path);
+    return kit::Image::fromFile(iapLessonImagePath(name));
 }
 
 kit::Image SuperViewController::getIAPLessonImage(const QString &name, const QSizeF &pointSize) const
 {
     if (resourceFolder_.isNull())
         return appImage(name);
-    const QString path = QStringLiteral("%1/P_images/%2").arg(resourceFolder_, name);
-    logLine(QStringLiteral("PATH IMAGE: %1").arg(path));
-    QImageReader reader(path);
-    const QSize full = reader.size();
-    const QSize wanted = (pointSize * kit::Device::scale()).toSize();
-    // Never larger than the file, and covering the view in both directions.
-    if (full.isValid() && wanted.isValid() && full.width() > wanted.width() && full.height() > wanted.height())
-        reader.setScaledSize(full.scaled(wanted, Qt::KeepAspectRatioByExpanding));
-    const QImage pixels = reader.read();
-    if (pixels.isNull())
-        return kit::Image();
-    return kit::Image(pixels, kit::Device::scale());
+    return kit::Image::fromFile(iapLessonImagePath(name), pointSize);
 }
 
 QString SuperViewController::getPathForImageWithName(const QString &name) const

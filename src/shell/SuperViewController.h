@@ -104,6 +104,8 @@ public:
     static QRectF doneButtonFrame(const QRectF &keyboard);
 
 private:
+    // The downloaded picture's path (logged), for the two getIAPLessonImage forms.
+    QString iapLessonImagePath(const QString &name) const;
     static bool isNumberPad(int keyboardType) { return keyboardType == kNumberPad || keyboardType == kPhonePad; }
     QString lessonsAudioPath(const QString &folder, const QString &name) const;
     kit::Button *makeDoneButton();

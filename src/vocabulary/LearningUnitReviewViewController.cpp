@@ -64,13 +64,6 @@ private:
 
 LearningUnitReviewViewController::Metrics gMetrics;
 
-// A column's text; a null column reads as no text.
-QString columnText(const SQLRow &row, const QString &column)
-{
-    const QString text = row.value(column);
-    return text == sqlNullText() ? QString() : text;
-}
-
 // Every word starts with a capital, the rest of it in small letters.
 QString capitalised(const QString &text)
 {
@@ -275,7 +268,7 @@ void LearningUnitReviewViewController::collectRow(const SQLRow &row, bool lesson
     if (!lesson)
         return;
     // The quiz's other words are reviewed too, each on its own and without a verb search.
-    const QStringList alternatives = columnText(row, QStringLiteral("alternatives")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList alternatives = sqlText(row, QStringLiteral("alternatives")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &part : alternatives) {
         bool number = false;
         const int alternative = part.trimmed().toInt(&number);
@@ -326,16 +319,16 @@ std::shared_ptr<PhraseItem> LearningUnitReviewViewController::addPhraseItemForWo
         return nullptr;
     auto item = std::make_shared<PhraseItem>();
     item->setWordId(wordId);
-    item->setMotherText(columnText(*resource, QStringLiteral("mother_text")));
-    item->setTargetText(columnText(*resource, QStringLiteral("target_text")));
-    item->setTargetPhonetic(columnText(*resource, QStringLiteral("target_phonetic")));
-    item->setAudioName(columnText(*resource, QStringLiteral("audio")));
+    item->setMotherText(sqlText(*resource, QStringLiteral("mother_text")));
+    item->setTargetText(sqlText(*resource, QStringLiteral("target_text")));
+    item->setTargetPhonetic(sqlText(*resource, QStringLiteral("target_phonetic")));
+    item->setAudioName(sqlText(*resource, QStringLiteral("audio")));
     if (!addedWordIds_.contains(wordId)) {
         addedWordIds_.insert(wordId);
         wordIds_.append(QString::number(wordId));
     }
     if (withPicture) {
-        item->setPicture(superViewController_->getIAPLessonImage(columnText(*resource, QStringLiteral("image")),
+        item->setPicture(superViewController_->getIAPLessonImage(sqlText(*resource, QStringLiteral("image")),
                                                                  LearningUnitReviewPhraseTableViewCell::pictureSize()));
         wordItems_.append(item);
     } else if (!containsItem(wordItems_, wordId) && !containsItem(phraseItems_, wordId)) {
@@ -362,12 +355,12 @@ void LearningUnitReviewViewController::addVerbItemForPhraseText(const QString &t
                 continue;
             const SQLRow &row = forms.at(i);
             PhraseItem form;
-            form.setMotherText(columnText(row, QStringLiteral("mother_text")));
-            form.setTargetText(columnText(row, QStringLiteral("target_text")));
-            form.setTargetPhonetic(columnText(row, QStringLiteral("target_phonetic")));
+            form.setMotherText(sqlText(row, QStringLiteral("mother_text")));
+            form.setTargetText(sqlText(row, QStringLiteral("target_text")));
+            form.setTargetPhonetic(sqlText(row, QStringLiteral("target_phonetic")));
             tenses[i / kFormsPerTenseInBlock].append(form);
-            verb->setMotherCategory(columnText(row, QStringLiteral("mother_category")));
-            verb->setTargetCategory(columnText(row, QStringLiteral("target_category")));
+            verb->setMotherCategory(sqlText(row, QStringLiteral("mother_category")));
+            verb->setTargetCategory(sqlText(row, QStringLiteral("target_category")));
         }
         verb->setPresentPhraseItems(tenses[0]);
         verb->setPastPhraseItems(tenses[1]);

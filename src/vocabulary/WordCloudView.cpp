@@ -50,12 +50,6 @@ SQLRows wordTexts(const QList<int> &ids)
     return ZivSQLiteHelper::readFromDBForUser(false, sql);
 }
 
-QString columnText(const SQLRow &row, const QString &column)
-{
-    const QString text = row.value(column);
-    return text == sqlNullText() ? QString() : text;
-}
-
 } // namespace
 
 WordCloudView::WordCloudView(const QRectF &frame) : kit::TagSphereView(frame)
@@ -197,9 +191,9 @@ void WordCloudView::build()
             button->setArea(wordsArea);
             button->setWordId(wordId);
             button->setCategoryId(category);
-            button->setMotherText(columnText(row, QStringLiteral("mother")));
-            button->setTargetText(columnText(row, QStringLiteral("target_text")));
-            button->setTargetPhonetic(columnText(row, QStringLiteral("target_phonetic")));
+            button->setMotherText(sqlText(row, QStringLiteral("mother")));
+            button->setTargetText(sqlText(row, QStringLiteral("target_text")));
+            button->setTargetPhonetic(sqlText(row, QStringLiteral("target_phonetic")));
         };
         WordButton *word = WordButton::buttonInCloud(this);
         setUp(word);

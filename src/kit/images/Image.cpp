@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
 #include <mutex>
@@ -114,6 +115,20 @@ Image Image::fromFile(const QString &path)
     if (pixels.isNull())
         return Image();
     return Image(pixels, scaleFromPath(path));
+}
+
+Image Image::fromFile(const QString &path, const QSizeF &pointSize)
+{
+    QImageReader reader(path);
+    const QSize full = reader.size();
+    const QSize wanted = (pointSize * Device::scale()).toSize();
+    // Never larger than the file, and covering the view in both directions.
+    if (full.isValid() && wanted.isValid() && full.width() > wanted.width() && full.height() > wanted.height())
+        reader.setScaledSize(full.scaled(wanted, Qt::KeepAspectRatioByExpanding));
+    const QImage pixels = reader.read();
+    if (pixels.isNull())
+        return Image();
+    return Image(pixels, Device::scale());
 }
 
 Image Image::fromData(const QByteArray &data, double scale)

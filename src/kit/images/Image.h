@@ -22,6 +22,9 @@ public:
     // the device variant first ("name_ipad" on the pad) and, for each, "@2x", "@3x", then plain.
     static Image named(const QString &name);
     static Image fromFile(const QString &path);
+    // A picture shown at `pointSize`: decoded no larger than it takes to cover that size at the
+    // screen's scale (a smaller file whole), at the screen's scale. Null when unreadable.
+    static Image fromFile(const QString &path, const QSizeF &pointSize);
     static Image fromData(const QByteArray &data, double scale = 1.0);
     // The resource file named() picks, or a null string.
     static QString pathForNamed(const QString &name);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // One result row: column name to the column's text ("<null>" for NULL). Later duplicate columns
 // win; a value that is not valid UTF-8 leaves its column out.
@@ -26,4 +27,17 @@ inline const QString &sqlNullText()
 {
     static const QString text = QStringLiteral("<null>");
     return text;
+}
+
+// A column's text, null for NULL or a missing column.
+inline QString sqlText(const SQLRow &row, const QString &column)
+{
+    const QString text = row.value(column);
+    return text == sqlNullText() ? QString() : text;
+}
+
+// The same for a row that may be missing (null then).
+inline QString sqlText(const std::optional<SQLRow> &row, const QString &column)
+{
+    return row ? sqlText(*row, column) : QString();
 }

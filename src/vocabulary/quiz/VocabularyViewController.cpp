@@ -68,15 +68,6 @@ const QString kAlertSound = QStringLiteral("complete_alert.mp3");
 
 kit::Image deviceImage(const QString &name) { return kit::Image::named(Util::getImageByDevice(name)); }
 
-// A word's text in one of its rows; null for a missing row or column.
-QString wordText(const std::optional<SQLRow> &row, const QString &key)
-{
-    if (!row)
-        return QString();
-    const QString value = row->value(key);
-    return value == sqlNullText() ? QString() : value;
-}
-
 // A missing text never equals another.
 bool sameText(const QString &a, const QString &b) { return !a.isEmpty() && !b.isEmpty() && a == b; }
 
@@ -289,7 +280,7 @@ void VocabularyViewController::loadUserActivity()
     const int category = getCategoryId();
     kit::UserActivity activity(QStringLiteral("com.kvxlabs.activity.category.vocabulary"));
     const std::optional<SQLRow> item = MultiLang::localizedCategoryItem(category);
-    activity.title = QStringLiteral("%1 - %2").arg(wordText(item, QStringLiteral("name")),
+    activity.title = QStringLiteral("%1 - %2").arg(sqlText(item, QStringLiteral("name")),
                                                     MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_VOCABULARY")));
     activity.userInfo = {{QStringLiteral("categoryId"), category}, {QStringLiteral("vocabularyId"), getLessonId()}};
     activity.eligibleForHandoff = true;
@@ -421,8 +412,8 @@ QVariantMap VocabularyViewController::drawAnswer(qint32 wordId, bool reverse)
 {
     const QString key = phonetic_ ? QStringLiteral("phonetic") : QStringLiteral("text");
     const QString targetKey = reverse ? QStringLiteral("text") : key;
-    const QString rightTarget = wordText(MultiLang::localizedTargetWSItem(wordId), targetKey);
-    const QString rightMother = wordText(MultiLang::localizedMotherWSItem(wordId), QStringLiteral("text"));
+    const QString rightTarget = sqlText(MultiLang::localizedTargetWSItem(wordId), targetKey);
+    const QString rightMother = sqlText(MultiLang::localizedMotherWSItem(wordId), QStringLiteral("text"));
     const bool topCorrect = IOUtilities::getRandomNumberBelow(2) == 1;
 
     // Every rejection counts, so that a vocabulary where no other word differs (a single word)
@@ -431,8 +422,8 @@ QVariantMap VocabularyViewController::drawAnswer(qint32 wordId, bool reverse)
     int rejections = 0;
     while (!wordList_.isEmpty() && rejections < kWrongWordRejections) {
         wrong = wordList_.at(IOUtilities::getRandomNumberBelow(int(wordList_.size())));
-        const QString target = wordText(MultiLang::localizedTargetWSItem(wrong), targetKey);
-        const QString mother = wordText(MultiLang::localizedMotherWSItem(wrong), QStringLiteral("text"));
+        const QString target = sqlText(MultiLang::localizedTargetWSItem(wrong), targetKey);
+        const QString mother = sqlText(MultiLang::localizedMotherWSItem(wrong), QStringLiteral("text"));
         if (sameText(target, rightTarget) || sameText(mother, rightMother) || wrong == wordId || wrong == 0)
             ++rejections;
         else
@@ -474,16 +465,16 @@ QVariantMap VocabularyViewController::addCardContent(KSCardView *card, qint32 wo
         qInfo("%s", qPrintable(describeRow(wrongTarget)));
     }
 
-    const QString mother = wordText(MultiLang::localizedMotherWSItem(wordId), QStringLiteral("text"));
+    const QString mother = sqlText(MultiLang::localizedMotherWSItem(wordId), QStringLiteral("text"));
     QString prompt, right, other;
     if (!reverse) {
         prompt = mother;
-        right = wordText(target, key);
-        other = wordText(wrongTarget, key);
+        right = sqlText(target, key);
+        other = sqlText(wrongTarget, key);
     } else {
-        prompt = wordText(target, key);
+        prompt = sqlText(target, key);
         right = mother;
-        other = wordText(MultiLang::localizedMotherWSItem(wrong), QStringLiteral("text"));
+        other = sqlText(MultiLang::localizedMotherWSItem(wrong), QStringLiteral("text"));
     }
     card->setIsTopCorrect(topCorrect);
     drawFace(card, prompt, topCorrect ? right : other, topCorrect ? other : right);
@@ -845,7 +836,7 @@ QString VocabularyViewController::getTargetAudioPath(qint32 wordId) { return get
 
 QString VocabularyViewController::getAudioPathForWordId(qint32 wordId, qint64 language)
 {
-    const QString audio = wordText(MultiLang::getWSResourceItem(wordId), QStringLiteral("audio"));
+    const QString audio = sqlText(MultiLang::getWSResourceItem(wordId), QStringLiteral("audio"));
     if (audio.isEmpty())
         return QString();
     return QStringLiteral("lesson_%1/%2").arg(MultiLang::getLanguageShortDesc(language), audio);
