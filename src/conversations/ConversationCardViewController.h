@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversations/ConversationControlsViewController.h"
 #include "conversations/records/ConversationItemRecorded.h"
 #include "shell/BaseViewController.h"
 #include "toolkit/labels/DefaultLabel.h"
@@ -15,7 +16,6 @@
 
 class ControllerManager;
 class ConversationCardViewControllerDelegate;
-class ConversationControlsViewController;
 class UserManager;
 namespace kit {
 class BasicAnimation;

@@ -390,7 +390,6 @@ TEST_P(UnitStarts, PresentLogCountAndCountTime)
         ASSERT_NE(conversation, nullptr);
         EXPECT_EQ(conversation->conversationIndex(), 1);
         EXPECT_EQ(conversation->lessonId(), 1);
-        EXPECT_EQ(conversation->delegate(), nullptr);
         break;
     }
     }

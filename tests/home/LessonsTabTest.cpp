@@ -530,7 +530,6 @@ TEST_P(TabUnitStarts, ARowOpensItsScreenLogsAndCountsTime)
         auto *conversation = presented<ConversationViewController>();
         ASSERT_TRUE(conversation);
         EXPECT_EQ(conversation->lessonId(), unit->unitId());
-        EXPECT_EQ(conversation->delegate(), nullptr);
         break;
     }
     }

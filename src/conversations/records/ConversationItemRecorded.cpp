@@ -54,6 +54,14 @@ void ConversationItemRecorded::mergeObject(const BaseModel &other)
     wordId_ = record.wordId_;
 }
 
+std::optional<ConversationItemRecorded> ConversationItemRecorded::getConversationItemRecordedByLanguage(int language, int conversationId,
+                                                                                                     int conversationItemId)
+{
+    return getModel({QStringLiteral("SELECT * FROM %1 WHERE target_language_id = ? AND conversation_id = ? AND conversation_item_id = ?")
+                         .arg(RecordTables::conversationItemRecorded().tableName()),
+                     {language, conversationId, conversationItemId}});
+}
+
 int ConversationItemRecorded::getConversationItemRecordedCountByLanguage(int language, int conversationId)
 {
     const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(

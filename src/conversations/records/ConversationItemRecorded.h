@@ -20,6 +20,9 @@ public:
     // out. Conversations in ascending id order.
     static QList<QJsonObject> getAllConversationItemsRecordedForLanguage(int language);
 
+    // The stored record of a line in a language; nothing when the line was never recorded.
+    static std::optional<ConversationItemRecorded> getConversationItemRecordedByLanguage(int language, int conversationId,
+                                                                                        int conversationItemId);
     // How many lines of the conversation the learner recorded in the language (rows of this table).
     static int getConversationItemRecordedCountByLanguage(int language, int conversationId);
     // The line id of a sentence in a conversation (the content's dialogue_item row); 0 when the
