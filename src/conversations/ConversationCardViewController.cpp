@@ -20,6 +20,7 @@
 
 #include "kit/animation/BasicAnimation.h"
 #include "kit/animation/TimingFunction.h"
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/Device.h"
 #include "kit/gestures/TapGestureRecognizer.h"
 #include "kit/images/Image.h"
@@ -250,8 +251,10 @@ void ConversationCardViewController::loadCard()
 
     if (!tutorialIntroEmoji_.isEmpty() && isTutorial()) {
         const double size = defaultLabelTopTextPhrase_->frame().height() * (IOUtilitiesGlobals::isPad() ? 0.5 : 1.0);
+        // On the line of the phrase, level with its text.
+        const QRectF phrase = defaultLabelTopTextPhrase_->frame();
         tutorialIntroEmojiLabel_ = new kit::Label(QRectF(viewContent_->bounds().width() - emojiGap_ - size,
-                                                         defaultLabelTopTextPhrase_->frame().y(), size, size));
+                                                         phrase.y() + (phrase.height() - size) / 2, size, size));
         tutorialIntroEmojiLabel_->setText(IOUtilities::getEmoji(tutorialIntroEmoji_));
         tutorialIntroEmojiLabel_->setFont(KVXUtilities::regularFontWithSize(IOUtilitiesGlobals::getValueByDeviceForPhone(16)));
         tutorialIntroEmojiLabel_->setTransform(QTransform::fromScale(0.001, 0.001));
@@ -390,8 +393,13 @@ void ConversationCardViewController::updateMask()
     };
     collapsedMaskPath_ = shape(collapsedContentFrame_);
     expandedMaskPath_ = shape(expandedContentFrame_);
-    if (maskLayer_)
-        maskLayer_->setPath(expanded_ ? expandedMaskPath_ : collapsedMaskPath_);
+    if (!maskLayer_)
+        return;
+    maskLayer_->setPath(expanded_ ? expandedMaskPath_ : collapsedMaskPath_);
+    // A finished resize holds its last path over the model; a new shape (the human icon of a new
+    // recording) must show, so the held animation goes once it has run.
+    if (kit::Clock::shared().now() >= maskPathAnimationEnd_)
+        maskLayer_->removeAnimationForKey(kPathKey);
 }
 
 void ConversationCardViewController::updateViewsAnimated(bool animated)
@@ -572,6 +580,7 @@ void ConversationCardViewController::updateCardSizeAnimated(bool animated)
         maskPathAnimation_->setFromValue(QVariant::fromValue(from));
         maskPathAnimation_->setToValue(QVariant::fromValue(to));
         maskLayer_->addAnimation(maskPathAnimation_, kPathKey);
+        maskPathAnimationEnd_ = kit::Clock::shared().now() + kResizeDuration;
     } else {
         maskLayer_->removeAnimationForKey(kPathKey);
     }

@@ -186,6 +186,8 @@ private:
 
     kit::ShapeLayer *maskLayer_ = nullptr;
     std::shared_ptr<kit::BasicAnimation> maskPathAnimation_;
+    // Clock time at which the last resize of the shape has run.
+    double maskPathAnimationEnd_ = 0;
     kit::Layer *computerIconShadowLayer_ = nullptr;
     kit::Layer *humanIconShadowLayer_ = nullptr;
     kit::PulsingHaloLayer *computerWhitePulsingHaloLayer_ = nullptr;

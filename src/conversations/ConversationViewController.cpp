@@ -581,7 +581,8 @@ void ConversationViewController::didTapNextButton() { selectNextConversationCard
 
 void ConversationViewController::didFinishPlayingFromFilePath(const QString & /*path*/)
 {
-    if (controlState() == 0 || conversationControlsViewController_->playAllState() == 1)
+    // Play-all goes on from the line that just ended; a sound of nobody's line leads nowhere.
+    if (controlState() == 0 || conversationControlsViewController_->playAllState() == 1 || !selectedConversationCardViewController_)
         return;
     if (hasNextConversationCardViewController()) {
         selectNextConversationCardViewController();

@@ -167,6 +167,7 @@ void ConversationViewController::showRecordCoachMark()
     overlay->setTargetMinimumHoldDuration(0.5);
     overlay->setTargetView(controls->buttonRecord());
     overlay->setTargetPadding(coachMarkLargePadding_);
+    overlay->setTargetDescriptionLinesCount(4);
     overlay->setTargetDescription(QStringLiteral("%1\n%2\n(%3)")
                                       .arg(text("COACHMARK_MICROPHONE_RECORD_1"), text("COACHMARK_MICROPHONE_RECORD_2"),
                                            text("MICROPHONE_RECORD")));
@@ -221,6 +222,7 @@ void ConversationViewController::showPlayAllCoachMark()
     overlay->setCoachMarkType(CoachMarkView::Tap);
     overlay->setTargetView(playAll);
     overlay->setTargetPadding(coachMarkSmallPadding_);
+    overlay->setTargetDescriptionLinesCount(3);
     overlay->setTargetDescription(text("PLAY_ALL_BUTTON"));
     overlay->setHighlightFrame(QRectF());
     QPointer<ConversationViewController> self(this);
@@ -245,6 +247,7 @@ void ConversationViewController::showPlayAllRightPlayControlCoachMark()
     overlay->setCoachMarkType(CoachMarkView::Tap);
     overlay->setTargetView(right);
     overlay->setTargetPadding(coachMarkSmallPadding_);
+    overlay->setTargetDescriptionLinesCount(3);
     overlay->setTargetDescription(text("TOOGLE_BAR"));
     overlay->setHighlightFrame(QRectF());
     QPointer<ConversationViewController> self(this);
@@ -274,6 +277,7 @@ void ConversationViewController::showPlayAllControlCoachMark()
     overlay->setTargetView(playAll);
     overlay->setTargetCornerRadius(playAll->bounds().width() / 2);
     overlay->setTargetPadding(coachMarkLargePadding_);
+    overlay->setTargetDescriptionLinesCount(3);
     overlay->setTargetDescription(text("PLAY_ALL_BUTTON"));
     overlay->setHighlightFrame(QRectF());
     QPointer<ConversationViewController> self(this);

@@ -4,6 +4,7 @@
 
 #include "shell/CoachMarkView.h"
 
+#include "kit/layers/ShapeLayer.h"
 #include "kit/media/AudioDecoder.h"
 
 #include <QDir>
@@ -37,6 +38,9 @@ TEST_F(Recording, AHoldOfThreeSecondsKeepsTwoAndAHalfSecondsAsMp3SendsTheLineAnd
     EXPECT_NEAR(seconds(*pcm), 2.5, 0.1);
     EXPECT_EQ(storedRows(), 1);
     EXPECT_TRUE(card(0)->recordingExists());
+    // The drawn shape of the line takes in its new human icon.
+    clock_.advance(0.1);
+    EXPECT_TRUE(card(0)->maskLayer()->presentation().path.contains(card(0)->imageViewHumanIcon()->frame().center()));
     EXPECT_FALSE(card(0)->current());
     EXPECT_TRUE(card(1)->enabled());
     EXPECT_TRUE(card(1)->current());
@@ -44,7 +48,7 @@ TEST_F(Recording, AHoldOfThreeSecondsKeepsTwoAndAHalfSecondsAsMp3SendsTheLineAnd
     // The learner hears themselves at once.
     EXPECT_EQ(playing(), QFileInfo(mp3).fileName());
     EXPECT_EQ(controls()->buttonNext()->alpha(), 0);
-    clock_.advance(seconds(*pcm) + 0.4);
+    clock_.advance(seconds(*pcm) + 0.3);
     EXPECT_EQ(controls()->buttonNext()->alpha(), 0);
     clock_.advance(0.5);
     EXPECT_EQ(controls()->buttonNext()->alpha(), 1) << "the next line is enabled";
@@ -251,4 +255,33 @@ TEST_F(RecordingInAWideFolder, KeepsTheLine)
     hold(2.0, spokenLine());
     EXPECT_TRUE(QFile::exists(card(0)->getRecordedFilePath()));
     EXPECT_EQ(storedRows(), 1);
+}
+
+TEST_F(Recording, PlayModeTeachesTheRightSideThenPlayAll)
+{
+    open(6, 6, Device::Phone, 1,
+         {ConversationViewController::kPlayAllRightPlayControlCoachMark, ConversationViewController::kPlayAllControlCoachMark});
+    CoachMarkView *hint = screen_->coachMarkView();
+    driver_->tap(centerOf(controls()->buttonPlayAll()));
+    clock_.advance(3);
+    ASSERT_EQ(controls()->controlState(), 1);
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->targetView(), controls()->getButtonForPlayControlType(1));
+    EXPECT_EQ(hint->targetDescription(), MultiLang::localizedStringForKey(QStringLiteral("TOOGLE_BAR")));
+
+    // The tap goes on to the control: the right side now plays the course's voice.
+    driver_->tap(centerOf(controls()->getButtonForPlayControlType(1)));
+    clock_.advance(1.5);
+    EXPECT_EQ(controls()->rightPlayControlStatus(), 0);
+    EXPECT_TRUE(CoachMark::getCoachMarkById(ConversationViewController::kPlayAllRightPlayControlCoachMark).done());
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->targetView(), controls()->buttonPlayAll());
+    EXPECT_DOUBLE_EQ(hint->targetCornerRadius(), controls()->buttonPlayAll()->bounds().width() / 2);
+
+    driver_->tap(centerOf(controls()->buttonPlayAll()));
+    clock_.advance(0.1);
+    EXPECT_EQ(controls()->playAllState(), 0) << "play-all started";
+    EXPECT_TRUE(CoachMark::getCoachMarkById(ConversationViewController::kPlayAllControlCoachMark).done());
+    clock_.advance(1);
+    EXPECT_FALSE(hint->isVisible());
 }

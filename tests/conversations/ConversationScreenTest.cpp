@@ -283,3 +283,42 @@ TEST_F(Screen, ClosingFinishesTheAttemptEvenWithoutARecordingAndReleasesTheAudio
     clock_.advance(1);
     EXPECT_EQ(root_->presentedViewController(), nullptr);
 }
+
+// ---- Looks -------------------------------------------------------------------------------------
+
+namespace {
+
+class ScreenLooks : public Screen, public ::testing::WithParamInterface<Device> {};
+
+} // namespace
+
+TEST_P(ScreenLooks, RecordModeRecordingThePlayAllModeAndTheRecordHint)
+{
+    open(2, 2, GetParam(), 1, {ConversationViewController::kRecordCoachMark});
+    const QString name = kit::Device::name(GetParam());
+    clock_.advance(1);
+    ASSERT_TRUE(screen_->coachMarkView()->isVisible());
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("conversation-hint-") + name)));
+    screen_->coachMarkView()->hide();
+    clock_.advance(1);
+
+    // A recording running on the current line.
+    kit::MicrophoneInput::setTestInputFile(spokenLine());
+    const QPointF at = centerOf(controls()->buttonRecord());
+    driver_->touchDown(at);
+    clock_.advance(1.5);
+    ASSERT_TRUE(controls()->isRecording());
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("conversation-recording-") + name)));
+    driver_->touchUp(at);
+    ASSERT_TRUE(settle([this] { return !screen_->isConverting(); }));
+    clock_.advance(3);
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("conversation-record-") + name)));
+
+    controls()->onPlayAllTap(controls()->buttonPlayAll());
+    clock_.advance(3);
+    ASSERT_EQ(controls()->controlState(), 1);
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("conversation-play-") + name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ScreenLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
+                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });

@@ -1,0 +1,142 @@
+// The conversation as the first-run tutorial embeds it: six fixed lines in the course's voices,
+// played one after another, then the continue button; no controls, hints or recordings.
+#include "ConversationScreenTestSupport.h"
+
+#include "conversations/TutorialIntroDescriptionView.h"
+#include "shell/CoachMarkView.h"
+
+using namespace screentest;
+
+namespace {
+
+class Tutorial : public ScreenTest
+{
+protected:
+    // As the tutorial's first page embeds it.
+    void embed(bool skipped = false, Device device = Device::Phone)
+    {
+        kit::Device::setCurrent(device);
+        ControllerManager::sharedManager().setIsTutorialIntro(true);
+        ControllerManager::sharedManager().setIsTutorialIntroSkipped(skipped);
+        window_ = std::make_unique<kit::Window>(device);
+        root_ = std::make_shared<kit::ViewController>();
+        window_->setRootViewController(root_);
+        window_->makeKeyAndVisible();
+        screen_ = std::make_shared<ConversationViewController>();
+        screen_->setLastStepBlock([this] { ++lastSteps_; });
+        screen_->setLessonId(ConversationViewController::kTutorialConversationId);
+        root_->addChildViewController(screen_);
+        screen_->view()->setFrame(root_->view()->bounds());
+        root_->view()->addSubview(screen_->view());
+        screen_->didMoveToParentViewController(root_.get());
+        screen_->setTitleText(MultiLang::localizedStringForKey(QStringLiteral("INTRO_RESTAURANT")));
+        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        clock_.advance(0.1);
+    }
+
+    // The lines in the order they played, until play-all stops or time runs out.
+    QList<int> playThrough()
+    {
+        QList<int> played;
+        for (int step = 0; step < 600; ++step) {
+            clock_.advance(0.1);
+            ConversationCardViewController *selected = screen_->selectedConversationCardViewController();
+            if (selected && !playing().isEmpty() && (played.isEmpty() || played.last() != selected->cardIndex()))
+                played << selected->cardIndex();
+            if (screen_->continueButton())
+                break;
+        }
+        return played;
+    }
+
+    int lastSteps_ = 0;
+};
+
+} // namespace
+
+TEST_F(Tutorial, SixFixedLinesInTheCoursesVoicesWithoutControlsOrHints)
+{
+    embed();
+    ASSERT_EQ(screen_->getConversationItemsCount(), kLines);
+    EXPECT_EQ(ControllerManager::sharedManager().tutorialIntroConversationItems().size(), kLines);
+    for (int i = 0; i < kLines; ++i) {
+        EXPECT_EQ(card(i)->conversationItemRecorded().wordId(), kSentences[i]) << i;
+        EXPECT_TRUE(card(i)->enabled()) << i;
+        EXPECT_TRUE(card(i)->expanded()) << i;
+        EXPECT_FALSE(card(i)->recordingExists()) << i;
+        EXPECT_EQ(card(i)->view()->frame().y(), 90 * i) << i;
+    }
+    EXPECT_EQ(card(0)->tutorialIntroEmoji(), QStringLiteral("1F603"));
+    EXPECT_EQ(screen_->playAllScrollViewContentHeight(), 6 * 90);
+    EXPECT_EQ(controls()->controlState(), 1);
+    EXPECT_EQ(controls()->leftPlayControlStatus(), 0);
+    EXPECT_EQ(controls()->rightPlayControlStatus(), 0);
+    EXPECT_EQ(controls()->view()->superview(), nullptr) << "the controls are not shown";
+    EXPECT_EQ(screen_->coachMarkView(), nullptr);
+    EXPECT_TRUE(screen_->buttonClose()->isHidden());
+    EXPECT_TRUE(screen_->buttonBackgroundMusic()->isHidden());
+    EXPECT_FALSE(screen_->scrollViewContent()->isUserInteractionEnabled());
+    EXPECT_EQ(screen_->labelTitle()->text(), MultiLang::localizedStringForKey(QStringLiteral("INTRO_RESTAURANT")));
+    EXPECT_FALSE(AudioMng::sharedInstance().isPlayingBackgroundAudio());
+}
+
+TEST_F(Tutorial, TheLinesPlayInTurnThenTheContinueButtonLeadsOnOnceAndThenLetsTheAudioGo)
+{
+    embed();
+    EXPECT_EQ(playThrough(), (QList<int>{0, 1, 2, 3, 4, 5}));
+    ASSERT_NE(screen_->continueButton(), nullptr);
+    EXPECT_EQ(controls()->playAllState(), 1);
+    EXPECT_GT(ControllerManager::sharedManager().addedLearnedPhrasesCount() + ControllerManager::sharedManager().addedLearnedWordsCount(), 0);
+    clock_.advance(0.5);
+    EXPECT_EQ(screen_->continueButton()->alpha(), 1);
+    EXPECT_TRUE(screen_->view()->bounds().contains(screen_->continueButton()->frame()));
+
+    driver_->tap(centerOf(screen_->continueButton()));
+    EXPECT_EQ(lastSteps_, 1);
+    EXPECT_EQ(screen_->tutorialIntroDescriptionView()->descriptionPage(), 2);
+    EXPECT_EQ(AudioMng::sharedInstance().delegate(), screen_.get());
+
+    driver_->tap(centerOf(screen_->continueButton()));
+    EXPECT_EQ(lastSteps_, 1);
+    EXPECT_EQ(AudioMng::sharedInstance().delegate(), nullptr) << "the audio is released";
+}
+
+TEST_F(Tutorial, ASkippedTutorialPlaysNothingAndNeverShowsTheContinueButton)
+{
+    embed(true);
+    EXPECT_TRUE(playThrough().isEmpty());
+    EXPECT_EQ(screen_->continueButton(), nullptr);
+    EXPECT_EQ(screen_->tutorialIntroDescriptionView()->descriptionPage(), 0);
+}
+
+TEST_F(Tutorial, AWordOfALineCanBeLiftedOutOfItsPhrase)
+{
+    embed(true);
+    EXPECT_EQ(screen_->createLabelForWord(QStringLiteral("zzzz"), card(0)), nullptr);
+    kit::Label *phrase = card(0)->getTargetLanguagePhraseLabel();
+    const QString first = phrase->text().section(QLatin1Char(' '), 0, 0);
+    kit::Label *label = screen_->createLabelForWord(first, card(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), first);
+    EXPECT_EQ(label->superview(), phrase->superview());
+}
+
+namespace {
+
+class TutorialLooks : public Tutorial, public ::testing::WithParamInterface<Device> {};
+
+} // namespace
+
+TEST_P(TutorialLooks, TheLinesAndTheContinueButton)
+{
+    embed(false, GetParam());
+    const QString name = kit::Device::name(GetParam());
+    clock_.advance(3);
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("conversation-tutorial-") + name)));
+    playThrough();
+    clock_.advance(1);
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("conversation-tutorial-continue-") + name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TutorialLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
+                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
