@@ -30,7 +30,6 @@
 #include "kit/media/Mp3Encoder.h"
 #include "kit/screens/AlertView.h"
 #include "kit/services/CrashReporter.h"
-#include "kit/services/UserActivity.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -349,16 +348,9 @@ void ConversationViewController::loadConversationCards()
 void ConversationViewController::loadUserActivity()
 {
     const int category = getCategoryId();
-    kit::UserActivity activity(QStringLiteral("com.kvxlabs.activity.category.conversation"));
-    activity.title = QStringLiteral("%1 - %2").arg(sqlText(MultiLang::localizedCategoryItem(category), QStringLiteral("name")),
-                                                    MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_DIALOGUE")));
-    activity.userInfo = {{QStringLiteral("categoryId"), category}, {QStringLiteral("conversationId"), getLessonId()}};
-    activity.eligibleForHandoff = true;
-    activity.webpageURL = QUrl(QStringLiteral("%1://%2/home/%3/dialogues/%4")
-                                   .arg(AppLinks::webScheme(), AppLinks::webHost())
-                                   .arg(category)
-                                   .arg(qint64(category) * 100 + conversationIndex_));
-    activity.becomeCurrent();
+    AppLinks::categoryUnitActivity(QStringLiteral("conversation"), AppLinks::categoryUnitTitle(category, QStringLiteral("CATEGORY_DIALOGUE")),
+                                   category, QStringLiteral("conversationId"), getLessonId(), QStringLiteral("dialogues"), conversationIndex_)
+        .becomeCurrent();
 }
 
 void ConversationViewController::viewDidAppear(bool animated)

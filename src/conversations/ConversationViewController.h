@@ -198,6 +198,10 @@ private:
     void showConversionError();
 
     // Hints.
+    // A tap hint on the target; the learner's tap into it runs `onTap`. A corner radius below 0
+    // keeps the target's own.
+    void showTapCoachMark(kit::View *target, double padding, const QString &description, double cornerRadius,
+                          std::function<void(ConversationViewController &)> onTap);
     void showRecordCoachMark();
     void showPlayAllCoachMark();
     void showPlayAllRightPlayControlCoachMark();

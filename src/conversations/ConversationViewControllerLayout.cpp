@@ -18,6 +18,18 @@ double spacing() { return ConversationCardViewController::conversationCardSpacin
 
 QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
 
+void saveDone(CoachMark &mark)
+{
+    mark.setDone(true);
+    mark.saveObject();
+}
+
+void tap(kit::Button *button)
+{
+    if (button)
+        button->sendActionsForControlEvents(kit::Control::TouchUpInside);
+}
+
 } // namespace
 
 double ConversationViewController::recordPosition(int index) const { return spacing() * (index + 1) + collapsedHeight() * index; }
@@ -199,14 +211,32 @@ void ConversationViewController::showRecordCoachMark()
         }
         if (!completed)
             return;
-        self->conversationRecordCoachMark_.setDone(true);
-        self->conversationRecordCoachMark_.saveObject();
+        saveDone(self->conversationRecordCoachMark_);
         if (!self->conversationPlayAllCoachMark_.done())
             self->showPlayAllCoachMark();
         else if (self->coachMarkView_)
             self->coachMarkView_->hide();
     };
     overlay->showWithDelay(0, start, {}, completion);
+}
+
+void ConversationViewController::showTapCoachMark(kit::View *target, double padding, const QString &description, double cornerRadius,
+                                                  std::function<void(ConversationViewController &)> onTap)
+{
+    CoachMarkView *overlay = coachMarkView_;
+    overlay->setCoachMarkType(CoachMarkView::Tap);
+    overlay->setTargetView(target);
+    if (cornerRadius >= 0)
+        overlay->setTargetCornerRadius(cornerRadius);
+    overlay->setTargetPadding(padding);
+    overlay->setTargetDescriptionLinesCount(3);
+    overlay->setTargetDescription(description);
+    overlay->setHighlightFrame(QRectF());
+    QPointer<ConversationViewController> self(this);
+    overlay->showWithDelay(0, {}, {}, [self, onTap = std::move(onTap)](bool completed) {
+        if (self && completed)
+            onTap(*self);
+    });
 }
 
 void ConversationViewController::showPlayAllCoachMark()
@@ -218,23 +248,10 @@ void ConversationViewController::showPlayAllCoachMark()
         coachMarkView_->hide();
         return;
     }
-    CoachMarkView *overlay = coachMarkView_;
-    overlay->setCoachMarkType(CoachMarkView::Tap);
-    overlay->setTargetView(playAll);
-    overlay->setTargetPadding(coachMarkSmallPadding_);
-    overlay->setTargetDescriptionLinesCount(3);
-    overlay->setTargetDescription(text("PLAY_ALL_BUTTON"));
-    overlay->setHighlightFrame(QRectF());
-    QPointer<ConversationViewController> self(this);
-    overlay->showWithDelay(0, {}, {}, [self](bool completed) {
-        if (!self || !completed)
-            return;
-        if (self->coachMarkView_)
-            self->coachMarkView_->hide();
-        if (kit::Button *button = self->conversationControlsViewController_->buttonPlayAll())
-            button->sendActionsForControlEvents(kit::Control::TouchUpInside);
-        self->conversationPlayAllCoachMark_.setDone(true);
-        self->conversationPlayAllCoachMark_.saveObject();
+    showTapCoachMark(playAll, coachMarkSmallPadding_, text("PLAY_ALL_BUTTON"), -1, [](ConversationViewController &screen) {
+        screen.coachMarkView_->hide();
+        tap(screen.conversationControlsViewController_->buttonPlayAll());
+        saveDone(screen.conversationPlayAllCoachMark_);
     });
 }
 
@@ -243,27 +260,13 @@ void ConversationViewController::showPlayAllRightPlayControlCoachMark()
     kit::Button *right = conversationControlsViewController_->getButtonForPlayControlType(1);
     if (!coachMarkView_ || !right)
         return;
-    CoachMarkView *overlay = coachMarkView_;
-    overlay->setCoachMarkType(CoachMarkView::Tap);
-    overlay->setTargetView(right);
-    overlay->setTargetPadding(coachMarkSmallPadding_);
-    overlay->setTargetDescriptionLinesCount(3);
-    overlay->setTargetDescription(text("TOOGLE_BAR"));
-    overlay->setHighlightFrame(QRectF());
-    QPointer<ConversationViewController> self(this);
-    overlay->showWithDelay(0, {}, {}, [self](bool completed) {
-        if (!self || !completed)
-            return;
-        if (kit::Button *button = self->conversationControlsViewController_->getButtonForPlayControlType(1))
-            button->sendActionsForControlEvents(kit::Control::TouchUpInside);
-        self->conversationPlayAllRightPlayControlCoachMark_.setDone(true);
-        self->conversationPlayAllRightPlayControlCoachMark_.saveObject();
-        if (self->conversationPlayAllControlCoachMark_.done()) {
-            if (self->coachMarkView_)
-                self->coachMarkView_->hide();
-        } else {
-            self->showPlayAllControlCoachMark();
-        }
+    showTapCoachMark(right, coachMarkSmallPadding_, text("TOOGLE_BAR"), -1, [](ConversationViewController &screen) {
+        tap(screen.conversationControlsViewController_->getButtonForPlayControlType(1));
+        saveDone(screen.conversationPlayAllRightPlayControlCoachMark_);
+        if (screen.conversationPlayAllControlCoachMark_.done())
+            screen.coachMarkView_->hide();
+        else
+            screen.showPlayAllControlCoachMark();
     });
 }
 
@@ -272,23 +275,11 @@ void ConversationViewController::showPlayAllControlCoachMark()
     kit::Button *playAll = conversationControlsViewController_->buttonPlayAll();
     if (!coachMarkView_ || !playAll)
         return;
-    CoachMarkView *overlay = coachMarkView_;
-    overlay->setCoachMarkType(CoachMarkView::Tap);
-    overlay->setTargetView(playAll);
-    overlay->setTargetCornerRadius(playAll->bounds().width() / 2);
-    overlay->setTargetPadding(coachMarkLargePadding_);
-    overlay->setTargetDescriptionLinesCount(3);
-    overlay->setTargetDescription(text("PLAY_ALL_BUTTON"));
-    overlay->setHighlightFrame(QRectF());
-    QPointer<ConversationViewController> self(this);
-    overlay->showWithDelay(0, {}, {}, [self](bool completed) {
-        if (!self || !completed)
-            return;
-        if (self->coachMarkView_)
-            self->coachMarkView_->hide();
-        if (kit::Button *button = self->conversationControlsViewController_->buttonPlayAll())
-            button->sendActionsForControlEvents(kit::Control::TouchUpInside);
-        self->conversationPlayAllControlCoachMark_.setDone(true);
-        self->conversationPlayAllControlCoachMark_.saveObject();
-    });
+    // The hole is as round as the button.
+    showTapCoachMark(playAll, coachMarkLargePadding_, text("PLAY_ALL_BUTTON"), playAll->bounds().width() / 2,
+                     [](ConversationViewController &screen) {
+                         screen.coachMarkView_->hide();
+                         tap(screen.conversationControlsViewController_->buttonPlayAll());
+                         saveDone(screen.conversationPlayAllControlCoachMark_);
+                     });
 }

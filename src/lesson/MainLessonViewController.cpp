@@ -35,7 +35,6 @@
 #include "kit/images/ImageView.h"
 #include "kit/layers/Layer.h"
 #include "kit/services/CrashReporter.h"
-#include "kit/services/UserActivity.h"
 #include "kit/text/Keyboard.h"
 
 #include <QMutex>
@@ -367,19 +366,10 @@ MainLessonViewController::animationControllerForPresented(kit::ViewController *,
 
 void MainLessonViewController::loadUserActivity()
 {
-    const std::optional<SQLRow> category = MultiLang::localizedCategoryItem(getCategoryId());
-    kit::UserActivity activity(QStringLiteral("com.kvxlabs.activity.category.lesson"));
-    activity.title = QStringLiteral("%1 - %2 %3")
-                         .arg(category ? category->value(QStringLiteral("name")) : QString(),
-                              MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_LESSON")))
-                         .arg(lessonIndex_);
-    activity.userInfo = {{QStringLiteral("categoryId"), getCategoryId()}, {QStringLiteral("lessonId"), getLessonId()}};
-    activity.eligibleForHandoff = true;
-    activity.webpageURL = QUrl(QStringLiteral("%1://%2/home/%3/lessons/%4")
-                                   .arg(AppLinks::webScheme(), AppLinks::webHost())
-                                   .arg(getCategoryId())
-                                   .arg(qint64(getCategoryId()) * 100 + lessonIndex_));
-    activity.becomeCurrent();
+    const QString title = QStringLiteral("%1 %2").arg(AppLinks::categoryUnitTitle(getCategoryId(), QStringLiteral("CATEGORY_LESSON"))).arg(lessonIndex_);
+    AppLinks::categoryUnitActivity(QStringLiteral("lesson"), title, getCategoryId(), QStringLiteral("lessonId"), getLessonId(),
+                                   QStringLiteral("lessons"), lessonIndex_)
+        .becomeCurrent();
 }
 
 // ---- The next page ----

@@ -41,7 +41,6 @@
 #include "kit/layers/ShapeLayer.h"
 #include "kit/screens/AlertView.h"
 #include "kit/services/CrashReporter.h"
-#include "kit/services/UserActivity.h"
 #include "kit/text/Label.h"
 
 #include <QDebug>
@@ -278,17 +277,9 @@ void VocabularyViewController::loadBlurredBackground()
 void VocabularyViewController::loadUserActivity()
 {
     const int category = getCategoryId();
-    kit::UserActivity activity(QStringLiteral("com.kvxlabs.activity.category.vocabulary"));
-    const std::optional<SQLRow> item = MultiLang::localizedCategoryItem(category);
-    activity.title = QStringLiteral("%1 - %2").arg(sqlText(item, QStringLiteral("name")),
-                                                    MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_VOCABULARY")));
-    activity.userInfo = {{QStringLiteral("categoryId"), category}, {QStringLiteral("vocabularyId"), getLessonId()}};
-    activity.eligibleForHandoff = true;
-    activity.webpageURL = QUrl(QStringLiteral("%1://%2/home/%3/vocabularies/%4")
-                                   .arg(AppLinks::webScheme(), AppLinks::webHost())
-                                   .arg(category)
-                                   .arg(qint64(category) * 100 + vocabularyIndex_));
-    activity.becomeCurrent();
+    AppLinks::categoryUnitActivity(QStringLiteral("vocabulary"), AppLinks::categoryUnitTitle(category, QStringLiteral("CATEGORY_VOCABULARY")),
+                                   category, QStringLiteral("vocabularyId"), getLessonId(), QStringLiteral("vocabularies"), vocabularyIndex_)
+        .becomeCurrent();
 }
 
 void VocabularyViewController::viewDidAppear(bool animated)
