@@ -188,13 +188,6 @@ protected:
         servertest::LocalServerTest::TearDown();
     }
 
-    void registerGuest()
-    {
-        bool done = false;
-        manager().createGuestUserWithMotherLanguage(kEnglish, kGerman, [&] { done = true; }, [&] { done = true; });
-        ASSERT_TRUE(settle([&] { return done; }));
-        server().clearReceivedRequests();
-    }
 
     void open(int recordedFiles = 0, int storedRows = 0, Device device = Device::Phone)
     {

@@ -89,13 +89,6 @@ protected:
         servertest::LocalServerTest::TearDown();
     }
 
-    void registerGuest()
-    {
-        bool done = false;
-        manager().createGuestUserWithMotherLanguage(kEnglish, kGerman, [&] { done = true; }, [&] { done = true; });
-        ASSERT_TRUE(settle([&] { return done; }));
-        server().clearReceivedRequests();
-    }
 
     // The four hints done, but those still to show.
     static void setHintsDone(const QList<int> &pending)

@@ -64,6 +64,17 @@ protected:
         return found.isEmpty() ? QJsonObject() : found.last().value(QStringLiteral("body")).toObject();
     }
 
+    // A guest registered at the local server in the given languages (English learning German by
+    // default), as a first start makes one; the requests it took are forgotten.
+    void registerGuest(int mother = 1, int target = 2)
+    {
+        bool done = false;
+        manager().createGuestUserWithMotherLanguage(mother, target, [&] { done = true; }, [&] { done = true; });
+        ASSERT_TRUE(settle([&] { return done; }));
+        ASSERT_TRUE(manager().isUserUploaded());
+        server().clearReceivedRequests();
+    }
+
     // Waits until `done()` holds, stepping the app's clock so queued blocks run.
     template <typename Done>
     bool settle(Done done, int milliseconds = 10000)

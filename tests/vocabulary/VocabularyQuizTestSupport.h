@@ -89,14 +89,6 @@ protected:
         servertest::LocalServerTest::TearDown();
     }
 
-    void registerGuest()
-    {
-        bool done = false;
-        manager().createGuestUserWithMotherLanguage(kEnglish, kGerman, [&] { done = true; }, [&] { done = true; });
-        ASSERT_TRUE(settle([&] { return done; }));
-        ASSERT_TRUE(manager().isUserUploaded());
-        server().clearReceivedRequests();
-    }
 
     // The category's background picture where a downloaded category keeps it.
     static void installBackground(int category)
