@@ -12,6 +12,7 @@
 #include "periodic/PeriodicLessonCompleteViewController.h"
 #include "settings/BugReportViewController.h"
 #include "progress/LearningUnitLog.h"
+#include "server/TimeSpentManager.h"
 #include "server/UserManager.h"
 #include "shell/ControllerManager.h"
 #include "speech/AudioMng.h"
@@ -22,10 +23,12 @@
 #include "kit/foundation/Device.h"
 #include "kit/media/AudioDevices.h"
 #include "kit/screens/AlertView.h"
+#include "kit/services/Analytics.h"
 #include "kit/services/UserActivity.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/views/Window.h"
 
+#include <QFileInfo>
 #include <deque>
 
 namespace {
@@ -515,4 +518,120 @@ TEST_F(LessonContainer, PagesAfterAWrongAnswerAndOnTheLastLifeOnEveryDevice)
         EXPECT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("lesson_last_life_%1").arg(QLatin1String(name)))));
         kit::Device::setCurrent(kit::Device::Class::Phone);
     }
+}
+
+// ---- Out of lives ------------------------------------------------------------------------------
+
+namespace {
+
+LessonFailViewController *failScreenOf(MainLessonViewController *page)
+{
+    for (const auto &child : page->childViewControllers())
+        if (auto *fail = qobject_cast<LessonFailViewController *>(child.get()))
+            return fail;
+    return nullptr;
+}
+
+double scaleOf(kit::View *view) { return view->layer()->presentation().transform.m11(); }
+
+} // namespace
+
+// Four wrong answers, then the Check of a fifth: the out-of-lives screen over the page.
+#define LOSE_THE_LAST_LIFE()                                                                                                   \
+    do {                                                                                                                       \
+        for (int i = 0; i < 4; ++i)                                                                                            \
+            answer(false);                                                                                                     \
+        ScriptedExercise::answers().push_back(false);                                                                          \
+        top()->onContinueTap(top()->buttonContinue());                                                                         \
+        clock_.advance(0);                                                                                                     \
+    } while (false)
+
+TEST_F(LessonContainer, TheOutOfLivesPanelPopsInWithTheLosingSound)
+{
+    start();
+    LOSE_THE_LAST_LIFE();
+    MainLessonViewController *page = top();
+    LessonFailViewController *fail = failScreenOf(page);
+    ASSERT_NE(fail, nullptr);
+    EXPECT_EQ(fail->view()->tag(), LessonFailViewController::kRootTag);
+    EXPECT_EQ(fail->labelMenu()->text(), MultiLang::localizedStringForKey(QStringLiteral("HEARTS_REFILL_END_GAME")));
+    EXPECT_EQ(fail->labelRedo()->text(), MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_REDO")));
+    EXPECT_EQ(QFileInfo(AudioMng::sharedInstance().getAudioPlayer()->path()).fileName(), QStringLiteral("end_game_lose.mp3"));
+    // 0 -> 1 in 0.3 s, 0.8 at 0.4 s, 1 at 0.5 s, on straight lines.
+    const struct
+    {
+        double at, scale;
+    } steps[] = {{0.15, 0.5}, {0.3, 1.0}, {0.35, 0.9}, {0.4, 0.8}, {0.45, 0.9}, {0.5, 1.0}};
+    double now = 0;
+    for (const auto &step : steps) {
+        clock_.advance(step.at - now);
+        now = step.at;
+        EXPECT_NEAR(scaleOf(fail->endGameView()), step.scale, 0.02) << "at " << step.at << " s";
+    }
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("lesson-out-of-lives-phone"))));
+}
+
+TEST_F(LessonContainer, RedoAfterAFailedWeeklyLessonCountsItsTimeAsTheWeeklysFromPageZero)
+{
+    for (const char *sql : {"CREATE TABLE weekly_lesson (id INTEGER PRIMARY KEY, database_id INTEGER NOT NULL DEFAULT 0, date TEXT NOT NULL, "
+                            "completed NUMERIC DEFAULT 0)",
+                            "CREATE TABLE weekly_lesson_quiz (id INTEGER PRIMARY KEY, lesson_id INTEGER, quiz_id INTEGER)",
+                            "CREATE TABLE weekly_quiz (id INTEGER PRIMARY KEY, word_id INTEGER, quiz_type INTEGER, other_word_list TEXT, b NUMERIC)",
+                            "INSERT INTO weekly_lesson (id, database_id, date) VALUES (1, 902, '2026-10')",
+                            "INSERT INTO weekly_lesson_quiz (lesson_id, quiz_id) VALUES (1, 51), (1, 52), (1, 53), (1, 54), (1, 55), (1, 56)",
+                            "INSERT INTO weekly_quiz VALUES (51, 1001, 3, '1002,1003', 0), (52, 1002, 1, '1001', 1), "
+                            "(53, 1003, 3, '1001,1002', 0), (54, 1001, 1, '1002', 1), (55, 1002, 3, '1001,1003', 0), "
+                            "(56, 1003, 1, '1001', 1)"})
+        ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QString::fromLatin1(sql))) << sql;
+    auto container = std::make_shared<MainLessonViewController>();
+    container->setCategoryLessonId(-1, 0, false);
+    ASSERT_TRUE(container->loadQuizzesForPeriodicLessonWithType(1));
+    root_->presentViewController(container, true);
+    clock_.advance(2);
+    LOSE_THE_LAST_LIFE();
+    MainLessonViewController *page = top();
+    LessonFailViewController *fail = failScreenOf(page);
+    ASSERT_NE(fail, nullptr);
+    const std::shared_ptr<LearningUnitLog> fresh = fail->learningUnitLog();
+    fail->onRedoClick(fail->buttonRedo());
+    clock_.advance(2);
+    TimeSpentManager &time = TimeSpentManager::sharedTimeSpentManager();
+    EXPECT_EQ(time.screenSource(), 3);
+    EXPECT_EQ(time.categoryId(), -1);
+    EXPECT_EQ(manager().currentLearningUnitLog(), fresh);
+    EXPECT_EQ(manager().getCurrentPage(), 0);
+    EXPECT_EQ(manager().currentShownLivesCount(), 3);
+    time.stop();
+}
+
+TEST_F(LessonContainer, EndGameUnwindsTheLessonAndSaysSo)
+{
+    start();
+    LOSE_THE_LAST_LIFE();
+    LessonFailViewController *fail = failScreenOf(top());
+    ASSERT_NE(fail, nullptr);
+    fail->onMenuClick(fail->buttonMenu());
+    clock_.advance(2);
+    EXPECT_EQ(root_->presentedViewController(), nullptr);
+    const auto events = kit::Analytics::shared().callsNamed(QStringLiteral("logEvent"));
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last().arguments.value(0).toString(), QStringLiteral("LessonFail: End Game"));
+    EXPECT_FALSE(TimeSpentManager::sharedTimeSpentManager().shouldCount());
+}
+
+TEST_F(LessonContainer, OutOfLivesLooks)
+{
+    const kit::Device::Class saved = kit::Device::current();
+    for (kit::Device::Class device : {kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad}) {
+        kit::Device::setCurrent(device);
+        kit::Window window(device);
+        auto host = std::make_shared<kit::ViewController>();
+        window.setRootViewController(host);
+        window.makeKeyAndVisible();
+        host->view()->setBackgroundColor(QColor(90, 110, 130));
+        LessonFailViewController::showOver(*host, 1, 11);
+        clock_.advance(1);
+        ASSERT_TRUE(window.renderImage().save(screenshotPath(QStringLiteral("lesson-out-of-lives-") + kit::Device::name(device))));
+    }
+    kit::Device::setCurrent(saved);
 }
