@@ -494,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedVideoPosts,
                                            RefusedPostCase{"unreadable", true, "folder.mov", "DIALOGUE_MESSAGE_ERROR"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(RecordingsList, AFailedPostShowsItsMessage)
+TEST_F(RecordingsList, AFailedPostShowsTheErrorAlert)
 {
     const QString movie = documents_ + QStringLiteral("/take.mov");
     QFile file(movie);

@@ -41,7 +41,7 @@ TEST_F(CategoryComplete, ShowsTheCategoryRoundWithItsNameAndPlaysTheWinSound)
     EXPECT_EQ(screen()->lblCategoryName()->text(), MultiLang::localizedCategoryItem(kCategory)->value(QStringLiteral("name")));
     EXPECT_FALSE(screen()->imgCategory()->image().isNull());
     EXPECT_DOUBLE_EQ(screen()->imgCategory()->layer()->cornerRadius(), screen()->imgCategory()->frame().width() / 2);
-    EXPECT_TRUE(lastPlayed().endsWith(QStringLiteral("end_lesson_win.mp3"))) << lastPlayed().toStdString();
+    EXPECT_TRUE(playing().endsWith(QStringLiteral("end_lesson_win.mp3"))) << playing().toStdString();
 }
 
 TEST_F(CategoryComplete, ACategoryWithoutARowLeavesNameAndPictureEmptyButStillRound)

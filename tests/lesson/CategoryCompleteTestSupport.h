@@ -8,11 +8,11 @@
 #include "server/LocalServerTest.h"
 #include "support/Screenshots.h"
 
-#include "AppServices.h"
 #include "progress/GameScore.h"
 #include "shell/ControllerManager.h"
 #include "shell/PresentedViewControllerDelegate.h"
 #include "speech/AudioMng.h"
+#include "store/CacheManager.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
@@ -45,7 +45,12 @@ protected:
     void SetUp() override
     {
         servertest::LocalServerTest::SetUp();
-        AppServices::install();
+        // The completion store asks the lesson flow whether a periodic lesson runs, as the app's
+        // start-up connects it.
+        GameScore::setServices({[] { return 1; }, [] { return ControllerManager::sharedManager().isPeriodicLesson(); }});
+        CacheManager::sharedManager().invalidateCompletedLessonsCache();
+        CacheManager::sharedManager().invalidateCategoryCompletionCache();
+        AudioMng::sharedInstance().stopAudio();
         savedDevice_ = kit::Device::current();
         kit::Analytics::shared().clearRecord();
         kit::AccountStore::shared().clearRecord();
@@ -61,6 +66,10 @@ protected:
         root_.reset();
         window_.reset();
         clock_.advance(1);
+        AudioMng::sharedInstance().stopAudio();
+        GameScore::setServices({});
+        CacheManager::sharedManager().invalidateCompletedLessonsCache();
+        CacheManager::sharedManager().invalidateCategoryCompletionCache();
         kit::Device::setCurrent(savedDevice_);
         servertest::LocalServerTest::TearDown();
     }
@@ -123,11 +132,11 @@ protected:
     }
     static QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
     static QString languageName() { return MultiLang::localizedStringForKey(MultiLang::getTargetLanguageString()); }
-    // The file the sound player played last.
-    static QString lastPlayed()
+    // The file the sound player plays now; empty when it is silent.
+    static QString playing()
     {
         kit::AudioPlayer *player = AudioMng::sharedInstance().getAudioPlayer();
-        return player ? player->path() : QString();
+        return player && player->isPlaying() ? player->path() : QString();
     }
 
     Device savedDevice_ = Device::Phone;

@@ -57,11 +57,11 @@ TEST_F(LevelUp, ShowsTheLevelAndPlaysTheWinSoundOnlyWhenItAppearsAnimated)
     EXPECT_EQ(screen()->lblLevel()->text(), text("LARGE_LEVEL") + QStringLiteral(" 4"));
     EXPECT_EQ(screen()->levelLabel()->text(), QStringLiteral("4"));
     EXPECT_EQ(screen()->lblShare()->text(), text("SHARE"));
-    EXPECT_FALSE(lastPlayed().endsWith(QStringLiteral("end_lesson_win.mp3"))) << "silent without animation";
+    EXPECT_TRUE(playing().isEmpty()) << "silent without animation";
 
     ControllerManager::sharedManager().resetControllers();
     open(4, 0, true);
-    EXPECT_TRUE(lastPlayed().endsWith(QStringLiteral("end_lesson_win.mp3"))) << lastPlayed().toStdString();
+    EXPECT_TRUE(playing().endsWith(QStringLiteral("end_lesson_win.mp3"))) << playing().toStdString();
 }
 
 TEST_F(LevelUp, OnlyLevelTwoOffersTheNotificationRequest)

@@ -73,6 +73,12 @@ void FacebookGraph::post(const QString &graphPath, const QVariantMap &parameters
         DispatchQueue::main().async([completion = std::move(completion), error] { completion(error); });
 }
 
+void FacebookGraph::failNextPostWithError(const QString &error)
+{
+    Locker lock(*this);
+    nextError_ = error;
+}
+
 void FacebookGraph::send(const QString &graphPath, const QVariantMap &parameters, Completion completion)
 {
     if (!network_)
