@@ -107,7 +107,8 @@ TEST_P(CategoryCompleteTwitter, PostsTheStatusAndShowsTheOutcomeWithoutBlocking)
 INSTANTIATE_TEST_SUITE_P(Outcomes, CategoryCompleteTwitter,
                          ::testing::Values(TwitterCase{"no_account", false, "", false}, TwitterCase{"created", true, "", true},
                                            TwitterCase{"forbidden", true, "forbidden", false},
-                                           TwitterCase{"no_data", true, "empty-body", false}),
+                                           TwitterCase{"no_data", true, "empty-body", false},
+                                           TwitterCase{"created_unreadable_answer", true, "invalid-json", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CategoryComplete, TheFacebookButtonIsDisabledOnlyAfterASuccessfulPost)
