@@ -1,1 +1,122 @@
 #include "lesson/CategoryCompleteViewController.h"
+
+#include "lesson/CelebrationLayout.h"
+#include "lesson/TwitterStatusShare.h"
+#include "server/UserManager.h"
+#include "shell/ControllerManager.h"
+#include "shell/PresentedViewControllerDelegate.h"
+#include "speech/AudioMng.h"
+#include "store/MultiLang.h"
+#include "toolkit/controls/ButtonKVXUtilities.h"
+#include "toolkit/foundation/IOUtilitiesGlobals.h"
+#include "toolkit/labels/LabelKVXUtilities.h"
+#include "toolkit/text/StringKVXUtilities.h"
+
+#include "kit/controls/Button.h"
+#include "kit/foundation/Device.h"
+#include "kit/images/Image.h"
+#include "kit/images/ImageView.h"
+#include "kit/layers/Layer.h"
+#include "kit/text/Label.h"
+
+PresentedViewControllerDelegate *CategoryCompleteViewController::delegate() const
+{
+    if (delegateIsObject_ && !delegateObject_)
+        return nullptr;
+    return delegate_;
+}
+
+void CategoryCompleteViewController::setDelegate(PresentedViewControllerDelegate *delegate)
+{
+    delegate_ = delegate;
+    delegateObject_ = dynamic_cast<QObject *>(delegate);
+    delegateIsObject_ = delegateObject_ != nullptr;
+}
+
+void CategoryCompleteViewController::loadView()
+{
+    SuperViewController::loadView();
+    const QSizeF screen = kit::Device::screenSize();
+    const CelebrationLayout layout = CelebrationLayout::forScreen(screen);
+    kit::View *root = view();
+    root->setFrame(QRectF(QPointF(), screen));
+    root->setBackgroundColor(Qt::black);
+
+    imageViewBackground_ = CelebrationLayout::makeBackground(screen);
+    root->addSubview(imageViewBackground_);
+    lblTitle_ = CelebrationLayout::makeLabel(layout.title);
+    root->addSubview(lblTitle_);
+    imgCategory_ = new kit::ImageView(layout.picture);
+    imgCategory_->setContentMode(kit::View::ContentMode::ScaleAspectFill);
+    root->addSubview(imgCategory_);
+    lblCategoryName_ = CelebrationLayout::makeLabel(layout.caption);
+    root->addSubview(lblCategoryName_);
+    lblShare_ = CelebrationLayout::makeLabel(layout.share);
+    root->addSubview(lblShare_);
+    btnFB_ = CelebrationLayout::makeShareButton(layout.facebook, QStringLiteral("share_facebook"), QColor(59, 89, 152));
+    btnFB_->addTarget(this, [this](kit::Control *) { onFBClick(); }, kit::Control::TouchUpInside);
+    root->addSubview(btnFB_);
+    btnTwitter_ = CelebrationLayout::makeShareButton(layout.twitter, QStringLiteral("share_twitter"), QColor(29, 161, 242));
+    btnTwitter_->addTarget(this, [this](kit::Control *) { onTwitterClick(); }, kit::Control::TouchUpInside);
+    root->addSubview(btnTwitter_);
+    buttonContinue_ = kit::Button::withType(kit::Button::Type::Custom);
+    buttonContinue_->setFrame(KVXUtilities::continueButtonFrameInSize(screen));
+    buttonContinue_->addTarget(this, [this](kit::Control *) { onContinueTap(); }, kit::Control::TouchUpInside);
+    root->addSubview(buttonContinue_);
+}
+
+void CategoryCompleteViewController::viewDidLoad()
+{
+    SuperViewController::viewDidLoad();
+    if (!ControllerManager::sharedManager().isPeriodicLesson())
+        imageViewBackground_->setImage(getLessonBackgroundImage());
+    lblTitle_->setText(QString());
+    lblCategoryName_->setText(QString());
+    lblShare_->setText(QString());
+    KVXUtilities::setContinueButtonStyle(buttonContinue_);
+    KVXUtilities::setContinueButtonSize(buttonContinue_);
+    const double big = IOUtilitiesGlobals::getValueByDeviceForPad(48, 30);
+    KVXUtilities::setFontWithStyle(lblTitle_, 0, big);
+    for (kit::Label *label : {lblCategoryName_, lblShare_})
+        KVXUtilities::setFontWithStyle(label, 1, label == lblShare_ ? big * 0.6 : big * 0.8);
+}
+
+void CategoryCompleteViewController::viewDidAppear(bool animated)
+{
+    SuperViewController::viewDidAppear(animated);
+    AudioMng::sharedInstance().playSoundEffect(QStringLiteral("end_lesson_win.mp3"));
+    lblTitle_->setText(MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_COMPLETED")));
+    lblShare_->setText(MultiLang::localizedStringForKey(QStringLiteral("SHARE")));
+    KVXUtilities::setNormalLocalizedText(buttonContinue_, QStringLiteral("MAINLESSON_UI_CONTINUE"));
+    if (const std::optional<SQLRow> category = MultiLang::localizedCategoryItem(getCategoryId())) {
+        lblCategoryName_->setText(category->value(QStringLiteral("name")));
+        imgCategory_->setImage(kit::Image::named(QStringLiteral("category_%1.jpg").arg(getCategoryId())));
+    }
+    imgCategory_->layer()->setCornerRadius(imgCategory_->frame().width() / 2);
+    imgCategory_->layer()->setMasksToBounds(true);
+}
+
+void CategoryCompleteViewController::onFBClick()
+{
+    const QPointer<CategoryCompleteViewController> self = this;
+    UserManager::sharedManager().sharePostToFacebookFromViewController(this, [self] {
+        // Shared once from this screen.
+        if (self)
+            self->btnFB_->setEnabled(false);
+    });
+}
+
+void CategoryCompleteViewController::onTwitterClick()
+{
+    const QString message = MultiLang::localizedStringForKey(QStringLiteral("SHARE_CATEGORY_COMPLETE %@"))
+                                .replace(QStringLiteral("%@"), MultiLang::localizedStringForKey(MultiLang::getTargetLanguageString()));
+    const QString status = TwitterStatusShare::withHandle(QStringLiteral("%1 %2").arg(message, KVXUtilities::stringForAppStoreUrl()));
+    TwitterStatusShare::postStatus(status, QStringLiteral("Category_complete: Twitter"), this);
+}
+
+void CategoryCompleteViewController::onContinueTap()
+{
+    if (PresentedViewControllerDelegate *presenter = delegate())
+        presenter->viewWillDismissWithState(2);
+    ControllerManager::sharedManager().removeControllers();
+}

@@ -2,18 +2,60 @@
 
 #include "shell/SuperViewController.h"
 
-class PresentedViewControllerDelegate;
+#include <QPointer>
 
-// Celebrates a category the learner has just completed, offers sharing, and on Continue closes the
-// lesson flow. Presented once per category. Main thread only.
+class PresentedViewControllerDelegate;
+namespace kit {
+class Button;
+class ImageView;
+class Label;
+} // namespace kit
+
+// Celebrates a category the learner has just completed: "CATEGORY_COMPLETED", the category's name
+// and round picture over the lesson background, the win sound, sharing on Facebook and Twitter,
+// and Continue, which tells the delegate (state 2) and closes the whole lesson flow. The result
+// and level-up screens present it once per category, after setting the category and the delegate.
+// Main thread only.
 class CategoryCompleteViewController : public SuperViewController
 {
     Q_OBJECT
 public:
-    // Not owned: the screen that opened the lesson flow.
-    PresentedViewControllerDelegate *delegate() const { return delegate_; }
-    void setDelegate(PresentedViewControllerDelegate *delegate) { delegate_ = delegate; }
+    // Not owned: the screen that opened the lesson flow. When it is a QObject, a delegate that is
+    // gone is not told.
+    PresentedViewControllerDelegate *delegate() const;
+    void setDelegate(PresentedViewControllerDelegate *delegate);
+
+    // The three actions.
+    void onFBClick();
+    void onTwitterClick();
+    void onContinueTap();
+
+    // Views, for tests.
+    kit::ImageView *imageViewBackground() const { return imageViewBackground_; }
+    kit::Label *lblTitle() const { return lblTitle_; }
+    kit::Label *lblCategoryName() const { return lblCategoryName_; }
+    kit::ImageView *imgCategory() const { return imgCategory_; }
+    kit::Label *lblShare() const { return lblShare_; }
+    kit::Button *btnFB() const { return btnFB_; }
+    kit::Button *btnTwitter() const { return btnTwitter_; }
+    kit::Button *buttonContinue() const { return buttonContinue_; }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
 private:
     PresentedViewControllerDelegate *delegate_ = nullptr;
+    QPointer<QObject> delegateObject_;
+    bool delegateIsObject_ = false;
+
+    kit::ImageView *imageViewBackground_ = nullptr;
+    kit::Label *lblTitle_ = nullptr;
+    kit::Label *lblCategoryName_ = nullptr;
+    kit::ImageView *imgCategory_ = nullptr;
+    kit::Label *lblShare_ = nullptr;
+    kit::Button *btnFB_ = nullptr;
+    kit::Button *btnTwitter_ = nullptr;
+    kit::Button *buttonContinue_ = nullptr;
 };

@@ -2,10 +2,22 @@
 
 #include "shell/SuperViewController.h"
 
-class PresentedViewControllerDelegate;
+#include <QPointer>
+#include <optional>
 
-// Congratulates the learner on a new level after a finished unit, offers sharing, and on Continue
-// opens the category's complete screen or closes the lesson flow. Main thread only.
+class PresentedViewControllerDelegate;
+namespace kit {
+class Button;
+class ImageView;
+class Label;
+} // namespace kit
+
+// Congratulates the learner on a new level after a finished unit: the win sound, the level in its
+// badge, sharing on Facebook and Twitter, and Continue, which opens the category's complete screen
+// the first time the category is complete, else tells the delegate how the flow ends and closes
+// it. Reaching level 2 offers the notification request here. The result screens present it with
+// the finished unit's category and lesson, the level, the source and their delegate. Main thread
+// only.
 class LevelUpViewController : public SuperViewController
 {
     Q_OBJECT
@@ -16,12 +28,51 @@ public:
     // The unit that led here: 0 lesson, 2 daily lesson, 3 weekly lesson, 5 vocabulary.
     int screenSource() const { return screenSource_; }
     void setScreenSource(int source) { screenSource_ = source; }
-    // Not owned: the screen that opened the lesson flow.
-    PresentedViewControllerDelegate *presentedViewControllerDelegate() const { return presentedDelegate_; }
-    void setPresentedViewControllerDelegate(PresentedViewControllerDelegate *delegate) { presentedDelegate_ = delegate; }
+    // Not owned: the screen that opened the lesson flow. When it is a QObject, a delegate that is
+    // gone is not told.
+    PresentedViewControllerDelegate *presentedViewControllerDelegate() const;
+    void setPresentedViewControllerDelegate(PresentedViewControllerDelegate *delegate);
+
+    // The three actions.
+    void onContinueTap();
+    void onFBClick();
+    void onTwitterClick();
+
+    // Views, for tests.
+    kit::ImageView *imageViewBackground() const { return imageViewBackground_; }
+    kit::Label *levelLabel() const { return levelLabel_; }
+    kit::Label *lblLevel() const { return lblLevel_; }
+    kit::Label *lblShare() const { return lblShare_; }
+    kit::ImageView *imgLevel() const { return imgLevel_; }
+    kit::Button *btnFB() const { return btnFB_; }
+    kit::Button *btnTwitter() const { return btnTwitter_; }
+    kit::Button *buttonContinue() const { return buttonContinue_; }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
 private:
+    // The delegate's state for the source: 1 for lessons, daily and weekly lessons (those of
+    // `periodic` only when it is true), 3 for a vocabulary, none for the others.
+    std::optional<int> dismissStateForSource(bool periodic) const;
+    void closeLessonFlow(bool periodic);
+    void presentCategoryComplete();
+
     int level_ = 0;
     int screenSource_ = 0;
     PresentedViewControllerDelegate *presentedDelegate_ = nullptr;
+    QPointer<QObject> presentedDelegateObject_;
+    bool presentedDelegateIsObject_ = false;
+
+    kit::ImageView *imageViewBackground_ = nullptr;
+    kit::ImageView *imgLevel_ = nullptr;
+    kit::Label *levelLabel_ = nullptr;
+    kit::Label *lblLevel_ = nullptr;
+    kit::Label *lblShare_ = nullptr;
+    kit::Label *lblTitle_ = nullptr;
+    kit::Button *btnFB_ = nullptr;
+    kit::Button *btnTwitter_ = nullptr;
+    kit::Button *buttonContinue_ = nullptr;
 };

@@ -54,7 +54,9 @@ Deployment::Values readFile()
     values.facebookAppID = text("facebook_app_id");
     values.googleClientID = text("google_client_id");
     for (const auto &[key, field] : {std::pair{"push_email_domain", &Deployment::Values::pushEmailDomain},
-                                     std::pair{"reachability_host", &Deployment::Values::reachabilityHost}}) {
+                                     std::pair{"reachability_host", &Deployment::Values::reachabilityHost},
+                                     std::pair{"twitter_handle", &Deployment::Values::twitterHandle},
+                                     std::pair{"twitter_host", &Deployment::Values::twitterHost}}) {
         const QJsonValue value = object.value(QLatin1String(key));
         if (value.isString() && !value.toString().isEmpty())
             values.*field = value.toString();

@@ -22,6 +22,10 @@ public:
         // reachability monitor watches.
         QString pushEmailDomain = QStringLiteral("push.zentra.example");
         QString reachabilityHost = QStringLiteral("zentra.example");
+        // Optional: the maker's account on Twitter, which stands for the app's name in shared
+        // texts, and the address of Twitter's web API.
+        QString twitterHandle = QStringLiteral("@Zentra");
+        QString twitterHost = QStringLiteral("https://api.twitter.com");
     };
 
     static QString fileName() { return QStringLiteral("deployment.json"); }
@@ -31,6 +35,8 @@ public:
     static QString googleAPIKey() { return values().googleAPIKey; }
     static QString pushEmailDomain() { return values().pushEmailDomain; }
     static QString reachabilityHost() { return values().reachabilityHost; }
+    static QString twitterHandle() { return values().twitterHandle; }
+    static QString twitterHost() { return values().twitterHost; }
 
     // Values chosen in code (tests), in place of the file's until reload().
     static void setValues(const Values &values);

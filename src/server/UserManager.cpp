@@ -263,7 +263,7 @@ void UserManager::reset()
     currentInstallationAnalytics_.reset();
     facebookUserEmail_ = QString();
     setGoogleSignInCompleteBlock(nullptr);
-    facebookShareCompleteBlock_ = nullptr;
+    setFacebookShareCompleteBlock(nullptr);
     facebookInviteCompleteBlock_ = nullptr;
     createGuestUserRequestStarted_ = false;
     userDataSyncRequestStarted_ = false;

@@ -40,6 +40,8 @@ class UserDefaultsManager;
 class UserManager : private kit::GoogleSignInDelegate
 {
 public:
+    using CompletionBlock = std::function<void()>;
+
     // The one instance, set up on first use.
     static UserManager &sharedManager();
 
@@ -127,17 +129,40 @@ public:
     std::function<void()> googleSignInCompleteBlock() const;
     void setGoogleSignInCompleteBlock(std::function<void()> block);
     std::function<void()> takeGoogleSignInCompleteBlock();
-    std::function<void()> facebookShareCompleteBlock() const { return facebookShareCompleteBlock_; }
-    void setFacebookShareCompleteBlock(std::function<void()> block) { facebookShareCompleteBlock_ = std::move(block); }
+    // The Facebook log-in (read permissions "public_profile", "email", "user_friends") from a
+    // screen, under the activity overlay. Offline: the no-connection alert. A cancelled or failed
+    // log-in shows the Facebook log-in alert; the completion runs only after a log-in. Linking the
+    // account on the server comes with the account screens.
+    void logInWithFacebookFromViewController(kit::ViewController *viewController, CompletionBlock completion);
+    // Whether the current Facebook access token holds the permission.
+    bool hasGrantedFacebookPermission(const QString &permission) const;
+
+    // ---- Facebook shares (UserManagerFacebook.cpp) ---------------------------------------------
+    // Each share posts from a screen (its view under the activity overlay, hidden again in every
+    // outcome) to the Facebook graph with the "publish_actions" permission, asked for first when
+    // the token lacks it (after a log-in when there is none). A post shows the success alert and
+    // then runs the one pending completion; a refused permission or a failed post shows the error
+    // alert and runs none. A new share replaces a pending completion.
+    //
+    // The pending completion; taken and cleared under the manager's lock, so it runs at most once.
+    std::function<void()> facebookShareCompleteBlock() const;
+    void setFacebookShareCompleteBlock(std::function<void()> block);
     std::function<void()> facebookInviteCompleteBlock() const { return facebookInviteCompleteBlock_; }
-    // Posts a movie file of the device to the learner's Facebook videos ("me/videos") with the
-    // title "Zentra <target language>", the share description and the file's bytes as "video.mov".
-    // Offline: the no-connection alert; no path or an unreadable file: the error alert; nothing is
-    // posted then. A failed post shows its message. Whenever it ends the busy overlay is hidden and
-    // the completion (optional) gets whether the movie was posted. `viewController` is the screen
-    // shared from (kept for the share dialogue a phone would show; may be null).
+    // "me/feed": "message" (the text of "SHARE_CATEGORY_DESCRIPTION %@ %@" with the target
+    // language's name and "iPad" or "iPhone") and "link" (the store address). Offline: the
+    // no-connection alert and nothing else.
+    void sharePostToFacebookFromViewController(kit::ViewController *viewController, CompletionBlock completion);
+    // "me/videos" with a movie file of the device: "title" ("Zentra <target language>"),
+    // "description" (the text of "VIDEO_SHARE_DESCRIPTION %@" and " %@": the language's name and
+    // the store address) and the file's bytes as "video.mov". Offline: the no-connection alert; no
+    // path or an unreadable file: the error alert; nothing is posted then.
     void shareVideoToFacebookFromViewController(kit::ViewController *viewController, const QString &videoURLString,
-                                                std::function<void(bool posted)> completion);
+                                                CompletionBlock completion);
+    // The general share: the parameters to the graph path, from the screen, with the completion.
+    void shareContent(const QVariantMap &parameters, const QString &graphPath, kit::ViewController *viewController,
+                      CompletionBlock completion);
+    // The post itself (method POST) and its outcome: the alert, the pending completion, the overlay.
+    void shareContent(const QVariantMap &parameters, const QString &graphPath);
     void setFacebookInviteCompleteBlock(std::function<void()> block) { facebookInviteCompleteBlock_ = std::move(block); }
 
     // Requests that run once at a time.
@@ -161,8 +186,6 @@ public:
 
     // Forgets the loaded records, flags and timestamps (a restart in tests).
     void reset();
-
-    using CompletionBlock = std::function<void()>;
 
     // ---- Points, levels, streaks and attempt logs (UserManagerProgress.cpp) ---------------------
     // All on the current profile; without one the getters give 0.

@@ -3,11 +3,14 @@
 
 #include "server/ServerTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/Deadline.h"
+#include "support/DevServerFixture.h"
 #include "support/MediaFixtures.h"
 #include "support/Screenshots.h"
 
 #include "conversations/DialogueConversationCell.h"
 #include "conversations/DialoguePlayConversationViewController.h"
+#include "server/ServerAddresses.h"
 #include "speech/AudioMng.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
@@ -24,6 +27,7 @@
 #include "kit/services/FacebookGraph.h"
 #include "kit/services/NowPlayingInfoCenter.h"
 #include "kit/services/RemoteControlCenter.h"
+#include "kit/services/SocialLogin.h"
 #include "kit/testing/Driver.h"
 #include "kit/text/AutoScrollLabel.h"
 #include "kit/text/Label.h"
@@ -68,6 +72,7 @@ protected:
         Util::setInternetConnectionActive(false);
         kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
         kit::Device::setCurrent(savedDevice_);
+        ServerAddresses::resetServerOverride();
         servertest::ServerTest::TearDown();
     }
 
@@ -371,6 +376,14 @@ TEST_F(RecordingsList, DeletingThePlayingRowRemovesItsRowAndFilesAndLeavesThePla
 
 TEST_F(RecordingsList, SharingMakesAMovieOfThePictureAndTheSoundAndPostsItToTheLearnersVideos)
 {
+    // The graph is the local server; the learner is logged in to Facebook and may publish.
+    DevServerFixture graph({.memory = true});
+    ASSERT_TRUE(graph.started());
+    ServerAddresses::setServerOverride(QUrl(graph.baseUrl()));
+    graph.server().store().run(QStringLiteral("INSERT INTO identity_token (provider, token, identity_id, email, name, expires_at) "
+                                              "VALUES ('facebook', 'tok-rec', '777', '', 'Ada', 4000000000)"));
+    kit::FacebookAccount::setCurrentAccessToken(kit::FacebookAccount::AccessToken{"tok-rec", {"publish_actions"}, "777"});
+    kit::FacebookAccount::setCurrentProfile(kit::FacebookAccount::Profile{"777", "Ada"});
     addRecording(QStringLiteral("Cafe 2 1.m4a"), 2.3);
     open();
     Util::setInternetConnectionActive(true);
@@ -396,9 +409,17 @@ TEST_F(RecordingsList, SharingMakesAMovieOfThePictureAndTheSoundAndPostsItToTheL
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(parameters.value(QStringLiteral("video.mov")).toByteArray(), file.readAll());
     EXPECT_TRUE(parameters.value(QStringLiteral("title")).toString().startsWith(QStringLiteral("Zentra ")));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }));
     clock_.advance(0.1);
     EXPECT_FALSE(busy(cell(0))) << "the post's end removes the overlay";
-    EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
+    ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(kit::AlertView::visibleAlerts().front()->message(), MultiLang::localizedStringForKey(QStringLiteral("IAP_PURCHASE_SUCCESS")));
+    const auto received = graph.server().store().query(QStringLiteral("SELECT edge, file_name, file_size FROM identity_post"));
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first().value(QStringLiteral("edge")), QStringLiteral("videos"));
+    EXPECT_EQ(received.first().value(QStringLiteral("file_name")), QStringLiteral("video.mov"));
+    EXPECT_EQ(received.first().value(QStringLiteral("file_size")).toLongLong(), QFileInfo(movie).size());
+    ServerAddresses::resetServerOverride();
 }
 
 TEST_F(RecordingsList, AConversationWithoutAPictureShowsTheShareErrorAndPostsNothing)
@@ -456,10 +477,10 @@ TEST_P(RefusedVideoPosts, ShowTheirAlertPostNothingAndEndTheWait)
     kit::View host(QRectF(0, 0, 100, 100));
     Util::showIndicator(&host);
     const QString path = *GetParam().path ? documents_ + QLatin1Char('/') + QString::fromUtf8(GetParam().path) : QString();
-    std::optional<bool> posted;
-    UserManager::sharedManager().shareVideoToFacebookFromViewController(nullptr, path, [&](bool ok) { posted = ok; });
+    bool posted = false;
+    UserManager::sharedManager().shareVideoToFacebookFromViewController(nullptr, path, [&] { posted = true; });
     clock_.advance(0.1);
-    EXPECT_EQ(posted, std::optional<bool>(false));
+    EXPECT_FALSE(posted) << "the completion runs only after a post";
     EXPECT_FALSE(busy(&host));
     EXPECT_TRUE(kit::FacebookGraph::shared().calls().isEmpty());
     ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1u);
@@ -473,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedVideoPosts,
                                            RefusedPostCase{"unreadable", true, "folder.mov", "DIALOGUE_MESSAGE_ERROR"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(RecordingsList, AFailedPostShowsItsMessage)
+TEST_F(RecordingsList, AFailedPostShowsTheErrorAlert)
 {
     const QString movie = documents_ + QStringLiteral("/take.mov");
     QFile file(movie);
@@ -482,14 +503,14 @@ TEST_F(RecordingsList, AFailedPostShowsItsMessage)
     file.close();
     open();
     Util::setInternetConnectionActive(true);
+    kit::FacebookAccount::setCurrentAccessToken(kit::FacebookAccount::AccessToken{"tok-rec", {"publish_actions"}, "777"});
     kit::FacebookGraph::shared().failNextPostWithError(QStringLiteral("The upload was refused"));
-    std::optional<bool> posted;
-    UserManager::sharedManager().shareVideoToFacebookFromViewController(nullptr, movie, [&](bool ok) { posted = ok; });
-    EXPECT_FALSE(posted) << "the post answers later";
+    bool posted = false;
+    UserManager::sharedManager().shareVideoToFacebookFromViewController(nullptr, movie, [&] { posted = true; });
     clock_.advance(0.1);
-    EXPECT_EQ(posted, std::optional<bool>(false));
+    EXPECT_FALSE(posted);
     ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1u);
-    EXPECT_EQ(kit::AlertView::visibleAlerts().front()->message(), QStringLiteral("The upload was refused"));
+    EXPECT_EQ(kit::AlertView::visibleAlerts().front()->message(), MultiLang::localizedStringForKey(QStringLiteral("DIALOGUE_MESSAGE_ERROR")));
     EXPECT_EQ(kit::FacebookGraph::shared().callsNamed(QStringLiteral("post")).size(), 1);
 }
 

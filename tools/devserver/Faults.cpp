@@ -14,7 +14,7 @@ const QStringList &Faults::allKinds()
 {
     static const QStringList kinds = transportKinds()
         + QStringList{QStringLiteral("wrong-md5"), QStringLiteral("upper-case-md5"), QStringLiteral("truncated-archive"),
-                      QStringLiteral("zip-slip"), QStringLiteral("missing-picture")};
+                      QStringLiteral("zip-slip"), QStringLiteral("missing-picture"), QStringLiteral("forbidden")};
     return kinds;
 }
 

@@ -12,7 +12,7 @@ namespace devserver {
 // times and then clearing. The HTTP side acts on the transport faults ("status-500",
 // "invalid-json", "empty-body", "slow-body", "timeout", "drop-after-commit", "application-error"); the parts that serve
 // archives and pictures act on theirs ("wrong-md5", "upper-case-md5", "truncated-archive",
-// "zip-slip", "missing-picture").
+// "zip-slip", "missing-picture"); Twitter's status update acts on "forbidden".
 class Faults
 {
 public:

@@ -6,6 +6,7 @@
 #include "devserver/Social.h"
 #include "devserver/Content.h"
 #include "devserver/HttpSide.h"
+#include "devserver/Twitter.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -43,6 +44,7 @@ bool Server::open(QString *error)
     installSocial(*this);
     installContent(*this);
     installChatbot(*this);
+    installTwitter(*this);
     store_.seedIfNew();
     return true;
 }

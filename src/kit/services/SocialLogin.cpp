@@ -1,7 +1,10 @@
 #include "kit/services/SocialLogin.h"
 
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
+
+#include <utility>
 
 namespace kit {
 
@@ -67,6 +70,131 @@ void FacebookLoginManager::logOut()
     FacebookAccount::setCurrentAccessToken(std::nullopt);
     FacebookAccount::setCurrentProfile(std::nullopt);
 }
+
+namespace {
+
+// What tests arranged for the next requests; forgotten with the data folder.
+class FacebookLoginRecord : public ServiceRecord
+{
+public:
+    struct NextLogIn
+    {
+        FacebookAccount::AccessToken token;
+        FacebookAccount::Profile profile;
+        QString error; // not null: the log-in fails
+    };
+
+    void note(const QString &name, const QVariantList &arguments)
+    {
+        Locker lock(*this);
+        record(name, arguments);
+    }
+    std::optional<NextLogIn> takeNextLogIn()
+    {
+        Locker lock(*this);
+        return std::exchange(nextLogIn_, std::nullopt);
+    }
+    void setNextLogIn(NextLogIn next)
+    {
+        Locker lock(*this);
+        nextLogIn_ = std::move(next);
+    }
+    FacebookLoginManager::PublishAnswer takePublishAnswer()
+    {
+        Locker lock(*this);
+        return std::exchange(publishAnswer_, FacebookLoginManager::PublishAnswer::Grant);
+    }
+    void setPublishAnswer(FacebookLoginManager::PublishAnswer answer)
+    {
+        Locker lock(*this);
+        publishAnswer_ = answer;
+    }
+
+private:
+    void startAfresh() override
+    {
+        nextLogIn_.reset();
+        publishAnswer_ = FacebookLoginManager::PublishAnswer::Grant;
+    }
+    std::optional<NextLogIn> nextLogIn_;
+    FacebookLoginManager::PublishAnswer publishAnswer_ = FacebookLoginManager::PublishAnswer::Grant;
+};
+
+FacebookLoginRecord &facebookLoginRecord()
+{
+    static FacebookLoginRecord record;
+    return record;
+}
+
+void answerLater(FacebookLoginManager::LoginHandler handler, FacebookLoginManager::LoginResult result, QString error)
+{
+    if (handler)
+        DispatchQueue::main().async([handler = std::move(handler), result = std::move(result), error] { handler(result, error); });
+}
+
+} // namespace
+
+void FacebookLoginManager::logInWithReadPermissions(const QStringList &permissions, ViewController *, LoginHandler handler)
+{
+    facebookLoginRecord().note(QStringLiteral("logInWithReadPermissions"), {permissions});
+    const std::optional<FacebookLoginRecord::NextLogIn> next = facebookLoginRecord().takeNextLogIn();
+    if (!next) {
+        LoginResult cancelled;
+        cancelled.isCancelled = true;
+        answerLater(std::move(handler), cancelled, QString());
+        return;
+    }
+    if (!next->error.isNull()) {
+        answerLater(std::move(handler), LoginResult{}, next->error);
+        return;
+    }
+    FacebookAccount::setCurrentAccessToken(next->token);
+    FacebookAccount::setCurrentProfile(next->profile);
+    QStringList declined;
+    for (const QString &permission : permissions)
+        if (!next->token.permissions.contains(permission))
+            declined << permission;
+    answerLater(std::move(handler), LoginResult{next->token, next->token.permissions, declined, false}, QString());
+}
+
+void FacebookLoginManager::logInWithPublishPermissions(const QStringList &permissions, ViewController *, LoginHandler handler)
+{
+    facebookLoginRecord().note(QStringLiteral("logInWithPublishPermissions"), {permissions});
+    std::optional<FacebookAccount::AccessToken> token = FacebookAccount::currentAccessToken();
+    switch (facebookLoginRecord().takePublishAnswer()) {
+    case PublishAnswer::Fail:
+        answerLater(std::move(handler), LoginResult{}, QStringLiteral("The permission request failed"));
+        return;
+    case PublishAnswer::Decline:
+        answerLater(std::move(handler), LoginResult{token, token ? token->permissions : QStringList(), permissions, false}, QString());
+        return;
+    case PublishAnswer::Grant:
+        break;
+    }
+    if (!token) {
+        answerLater(std::move(handler), LoginResult{}, QStringLiteral("Not logged in to Facebook"));
+        return;
+    }
+    for (const QString &permission : permissions)
+        if (!token->permissions.contains(permission))
+            token->permissions << permission;
+    FacebookAccount::setCurrentAccessToken(token);
+    answerLater(std::move(handler), LoginResult{token, token->permissions, {}, false}, QString());
+}
+
+void FacebookLoginManager::logInNextAs(const FacebookAccount::AccessToken &token, const FacebookAccount::Profile &profile)
+{
+    facebookLoginRecord().setNextLogIn({token, profile, QString()});
+}
+
+void FacebookLoginManager::failNextLogIn(const QString &error)
+{
+    facebookLoginRecord().setNextLogIn({{}, {}, error.isNull() ? QStringLiteral("") : error});
+}
+
+void FacebookLoginManager::answerNextPublishRequest(PublishAnswer answer) { facebookLoginRecord().setPublishAnswer(answer); }
+
+ServiceRecord &FacebookLoginManager::record() { return facebookLoginRecord(); }
 
 FacebookApplication &FacebookApplication::shared()
 {

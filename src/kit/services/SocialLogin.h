@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace kit {
@@ -42,16 +43,46 @@ public:
     static QObject *notificationSender();
 };
 
+class ViewController;
+
 // Logs the learner in and out of Facebook. The behaviour number says which log-in the phone would
 // offer (2: the system account); the desktop has one way, so it is kept but changes nothing.
+//
+// The desktop has no Facebook app to ask. A log-in is recorded ("logInWithReadPermissions") and
+// answered as a tests arranged it (`logInNextAs`, `failNextLogIn`), else as cancelled. A publish
+// permission request is recorded ("logInWithPublishPermissions") and granted at once: the
+// permissions join the current token's. Tests can have the next one declined or failed. Answers
+// come on the main queue, never inside the call.
 class FacebookLoginManager
 {
 public:
+    struct LoginResult
+    {
+        std::optional<FacebookAccount::AccessToken> token; // the token after the log-in; none when cancelled
+        QStringList grantedPermissions;
+        QStringList declinedPermissions;
+        bool isCancelled = false;
+    };
+    // A null error: the request ended (granted, declined or cancelled, as the result says).
+    using LoginHandler = std::function<void(const LoginResult &result, const QString &error)>;
+
     int loginBehavior() const { return loginBehavior_; }
     void setLoginBehavior(int behavior) { loginBehavior_ = behavior; }
 
+    void logInWithReadPermissions(const QStringList &permissions, ViewController *fromViewController, LoginHandler handler);
+    void logInWithPublishPermissions(const QStringList &permissions, ViewController *fromViewController, LoginHandler handler);
+
     // Forgets the token and the profile.
     void logOut();
+
+    // Tests: the next log-in succeeds with this token and profile, or fails with the message.
+    static void logInNextAs(const FacebookAccount::AccessToken &token, const FacebookAccount::Profile &profile);
+    static void failNextLogIn(const QString &error);
+    // Tests: the next publish permission request is declined by the learner, or fails.
+    enum class PublishAnswer { Grant, Decline, Fail };
+    static void answerNextPublishRequest(PublishAnswer answer);
+    // The calls of every log-in manager.
+    static ServiceRecord &record();
 
 private:
     int loginBehavior_ = 0;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace kit {
+class Button;
+class ImageView;
+class Label;
+class View;
+} // namespace kit
+
+// The views the category-complete and level-up screens share, top to bottom: the title, the round
+// picture (category picture or level badge) with the big text in or under it, the share caption
+// with the Facebook and Twitter buttons, and the continue button at the bottom. Values per device
+// (pad, phone, 3.5-inch phone).
+struct CelebrationLayout
+{
+    QRectF title;
+    QRectF picture;
+    QRectF caption; // the category's name or the level text, under the picture
+    QRectF share;
+    QRectF facebook;
+    QRectF twitter;
+
+    static CelebrationLayout forScreen(const QSizeF &screen);
+
+    // The round share button with the network's white sign on its colour.
+    static kit::Button *makeShareButton(const QRectF &frame, const QString &imageName, const QColor &colour);
+    // A white centred label of one line that shrinks to fit.
+    static kit::Label *makeLabel(const QRectF &frame);
+    // The background picture filling the screen.
+    static kit::ImageView *makeBackground(const QSizeF &screen);
+};
