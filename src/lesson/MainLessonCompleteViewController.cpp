@@ -59,7 +59,7 @@ struct Metrics
     double captionFont;
     double bar;       // the level bar's height
     double side;      // inset of the level bar
-    double streak;    // the streak bubbles' height
+    double streak;    // the streak bubbles' height and the width of one bubble
     double brain;     // the brain map's height
     double chart;     // the history chart's height
     double leaderboard;
@@ -70,10 +70,10 @@ struct Metrics
 Metrics metrics()
 {
     if (IOUtilitiesGlobals::isPad())
-        return {40, 40, 100, 120, 52, 22, 20, 120, 170, 440, 320, 560, 24, 120};
+        return {40, 40, 100, 120, 52, 22, 20, 120, 110, 440, 320, 560, 24, 120};
     if (IOUtilitiesGlobals::isPhone4())
-        return {16, 22, 48, 64, 28, 13, 10, 36, 90, 200, 190, 300, 10, 68};
-    return {24, 24, 56, 70, 30, 14, 12, 40, 100, 240, 210, 300, 12, 72};
+        return {16, 22, 48, 64, 28, 13, 10, 36, 56, 200, 190, 300, 10, 68};
+    return {24, 24, 56, 70, 30, 14, 12, 40, 64, 240, 210, 300, 12, 72};
 }
 
 kit::Label *addLabel(kit::View *parent, const QRectF &frame, double size)
@@ -180,7 +180,8 @@ void MainLessonCompleteViewController::buildViews()
     lblStreak_ = addLabel(viewScrollViewContent_, QRectF(m.side, y, w - 2 * m.side, m.captionFont * 1.5), m.captionFont);
     labelsFontRegular_ << lblStreak_;
     y += m.captionFont * 1.5;
-    streakBubblesView_ = new StreakBubblesView(QRectF(0, y, w, m.streak));
+    // Three bubbles of the streak's height side by side, centred.
+    streakBubblesView_ = new StreakBubblesView(QRectF((w - 3 * m.streak) / 2, y, 3 * m.streak, m.streak));
     viewScrollViewContent_->addSubview(streakBubblesView_);
     y += m.streak + m.gap;
 
@@ -189,7 +190,8 @@ void MainLessonCompleteViewController::buildViews()
     y += m.brain + m.gap;
 
     progressLabelsView_ = ProgressLabelsView::view(w);
-    IOUtilities::set(progressLabelsView_, y, IOUtilities::FrameY);
+    // The rings keep room on their left for a flag this screen hides: centred without it.
+    progressLabelsView_->setFrame(QRectF(-ProgressLabelsView::getSize() * 0.4, y, w, ProgressLabelsView::getSize()));
     viewScrollViewContent_->addSubview(progressLabelsView_);
     y += ProgressLabelsView::getSize() + m.gap;
 
@@ -357,6 +359,9 @@ void MainLessonCompleteViewController::addLeaderboard()
 void MainLessonCompleteViewController::viewDidAppear(bool animated)
 {
     LessonCompleteViewController::viewDidAppear(animated);
+    // A presentation cut short by the window closing still ends its appearance: the views are gone.
+    if (!isViewLoaded())
+        return;
     if (isTutorial())
         UserManager::sharedManager().updateInstallationAnalyticsFromTutorialScreen(7);
     QPointer<BrainMapView> map = wordsBrainMapView_;

@@ -13,7 +13,8 @@ class ResultScreenLooks : public ResultScreenTest, public ::testing::WithParamIn
 TEST_P(ResultScreenLooks, AfterTheSequence)
 {
     const Device device = GetParam();
-    UserManager::sharedManager().addScore(40);
+    // Level 2 (from 40 points), its bar a third of the way before the unit.
+    UserManager::sharedManager().addScore(60);
     startAttempt();
     show(kSourceLesson, 2, 10, device);
     clock_.advance(3);
