@@ -22,6 +22,7 @@
 
 #include "kit/controls/ActivityIndicatorView.h"
 #include "kit/scrolling/ScrollView.h"
+#include "kit/text/Label.h"
 
 namespace resulttest {
 namespace {
@@ -374,6 +375,9 @@ TEST_P(ResultScreenContinue, LeadsToLevelUpCategoryCompleteOrBack)
     const int levelBefore = users.getLevel();
     // The vocabulary is that of the lesson's category, so both may complete it.
     show(c.source, 3, points, Device::Phone, kLessonCategory);
+    EXPECT_EQ(screen_->lblTitle()->text(),
+              MultiLang::localizedStringForKey(c.source == kSourceVocabulary ? QStringLiteral("VOCABULARY_COMPLETED")
+                                                                             : QStringLiteral("LESSON_COMPLETED")));
     runSequence();
 
     LogCapture log;
@@ -468,8 +472,20 @@ TEST_P(ResultScreenTutorial, GoesHomeOrBackNeverToLevelUp)
     Util::setTutorialCompleted(false);
     controllers().setIsTutorialIntro(true);
     controllers().setIsIntroABTestActive(GetParam().introPages);
+    // The tutorial's conversation went before: its sentences and counts join the lesson's words.
+    controllers().setTutorialIntroConversationItems({QVariantMap{{QStringLiteral("sentence_id"), 5101}}});
+    controllers().setAddedLearnedWordsCount(2);
+    controllers().setAddedLearnedPhrasesCount(1);
     startAttempt();
     show(kSourceTutorial, 3, 11);
+    const QVariantMap learned = screen_->learnedTextResources();
+    EXPECT_TRUE(learned.value(QStringLiteral("wordIds")).toList().contains(QVariant(5101)));
+    EXPECT_EQ(learned.value(QStringLiteral("addedLearnedWordsCount")).typeId(), QMetaType::QString);
+    EXPECT_GE(learned.value(QStringLiteral("addedLearnedWordsCount")).toInt(), 2);
+    EXPECT_GE(learned.value(QStringLiteral("addedLearnedPhrasesCount")).toInt(), 1);
+    EXPECT_TRUE(controllers().tutorialIntroConversationItems().isEmpty());
+    EXPECT_EQ(controllers().addedLearnedWordsCount(), 0);
+    EXPECT_EQ(controllers().addedLearnedPhrasesCount(), 0);
     for (kit::ImageView *star : screen_->starImageViews())
         EXPECT_TRUE(star->isHidden());
     EXPECT_DOUBLE_EQ(screen_->lblTitle()->frame().y(), 20);
