@@ -112,8 +112,6 @@ BrainMapView *MainLessonCompleteViewController::wordsBrainMapView() const { retu
 
 bool MainLessonCompleteViewController::isTutorial() const { return ControllerManager::sharedManager().isTutorialIntro(); }
 
-void MainLessonCompleteViewController::setPlusScore(int points) { LessonCompleteViewController::setPlusScore(points); }
-
 // ---- Building the screen ----
 
 void MainLessonCompleteViewController::loadView()
@@ -428,39 +426,10 @@ void MainLessonCompleteViewController::wordButtonsEntranceAnimationDidFinish()
 
     AudioMng::sharedInstance().playSoundEffect(QStringLiteral("end_lesson_win.mp3"));
 
-    // The chain keeps the bottom offset it was started with. Its steps are owned by the screen's
-    // view: they act on its sections and never run once they are gone.
+    // Its steps are owned by the screen's view: they act on its sections and never run once they
+    // are gone.
     kit::View *owner = view();
-    const auto chain = [this, bottom, owner] {
-        progressViewXP_->setProgress(getScoreProgressPercentForCurrentScore(false));
-        kit::after(
-            kStepDelay,
-            [this, bottom, owner] {
-                streakBubblesView_->startAnimation();
-                kit::after(
-                    kStepDelay,
-                    [this, bottom, owner] {
-                        progressLabelsView_->animateFromZeroToInitialProgresses();
-                        kit::after(
-                            kStepDelay,
-                            [this, bottom, owner] {
-                                scrollView_->setContentOffset(bottom, true);
-                                kit::after(
-                                    kStepDelay,
-                                    [this, owner] {
-                                        historyChartView_->startAnimation();
-                                        kit::after(
-                                            historyChartView_->getAnimationDuration(),
-                                            [this] { scrollView_->setUserInteractionEnabled(true); }, owner);
-                                    },
-                                    owner);
-                            },
-                            owner);
-                    },
-                    owner);
-            },
-            owner);
-    };
+    const auto chain = [this, bottom] { startChain(bottom); };
     if (starViews_.isEmpty()) {
         kit::DispatchQueue::main().async(chain, owner);
         return;
@@ -484,6 +453,41 @@ void MainLessonCompleteViewController::wordButtonsEntranceAnimationDidFinish()
             });
         });
     });
+}
+
+void MainLessonCompleteViewController::startChain(const QPointF &bottom)
+{
+    // The bar at once, then one section a second; the scroll goes to the bottom offset taken when
+    // the sequence started.
+    kit::View *owner = view();
+    progressViewXP_->setProgress(getScoreProgressPercentForCurrentScore(false));
+    kit::after(
+        kStepDelay,
+        [this, bottom, owner] {
+            streakBubblesView_->startAnimation();
+            kit::after(
+                kStepDelay,
+                [this, bottom, owner] {
+                    progressLabelsView_->animateFromZeroToInitialProgresses();
+                    kit::after(
+                        kStepDelay,
+                        [this, bottom, owner] {
+                            scrollView_->setContentOffset(bottom, true);
+                            kit::after(
+                                kStepDelay,
+                                [this, owner] {
+                                    historyChartView_->startAnimation();
+                                    kit::after(
+                                        historyChartView_->getAnimationDuration(),
+                                        [this] { scrollView_->setUserInteractionEnabled(true); }, owner);
+                                },
+                                owner);
+                        },
+                        owner);
+                },
+                owner);
+        },
+        owner);
 }
 
 void MainLessonCompleteViewController::storeAndSendAttempt()

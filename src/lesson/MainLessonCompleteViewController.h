@@ -4,6 +4,7 @@
 #include "vocabulary/WordCloudViewDelegate.h"
 
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QVariantMap>
 #include <functional>
@@ -64,7 +65,6 @@ public:
     // Whether the result sequence has run (it runs once).
     bool resultSequenceStarted() const { return sequenceStarted_; }
 
-    void setPlusScore(int points) override;
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -83,7 +83,7 @@ private:
     void addLeaderboard();
     void writeTexts();
     void storeAndSendAttempt();
-    void startChain();
+    void startChain(const QPointF &bottom);
     void goHomeAfterTutorial();
     void leave(bool tellDelegate);
     bool isTutorial() const;
