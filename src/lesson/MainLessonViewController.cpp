@@ -1,6 +1,6 @@
 #include "lesson/MainLessonViewController.h"
 
-#include "lesson/LessonCompleteViewController.h"
+#include "lesson/MainLessonCompleteViewController.h"
 #include "lesson/LessonFailViewController.h"
 #include "progress/GameScore.h"
 #include "progress/LearningUnitLog.h"

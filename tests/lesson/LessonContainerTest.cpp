@@ -6,7 +6,7 @@
 #include "store/StoreTestSupport.h"
 #include "support/Screenshots.h"
 
-#include "lesson/LessonCompleteViewController.h"
+#include "lesson/MainLessonCompleteViewController.h"
 #include "lesson/LessonFailViewController.h"
 #include "lesson/MainLessonViewController.h"
 #include "periodic/PeriodicLessonCompleteViewController.h"

@@ -9,7 +9,7 @@
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
-#include "lesson/LessonCompleteViewController.h"
+#include "lesson/MainLessonCompleteViewController.h"
 #include "lesson/LessonFailViewController.h"
 #include "progress/GameScore.h"
 #include "progress/LearningUnitLog.h"

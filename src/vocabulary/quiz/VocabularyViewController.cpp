@@ -1,6 +1,6 @@
 #include "vocabulary/quiz/VocabularyViewController.h"
 
-#include "lesson/LessonCompleteViewController.h"
+#include "lesson/MainLessonCompleteViewController.h"
 #include "lesson/LessonFailViewController.h"
 #include "progress/GameScore.h"
 #include "progress/LearningUnitLog.h"
