@@ -19,20 +19,6 @@
 #include "kit/layers/Layer.h"
 #include "kit/text/Label.h"
 
-PresentedViewControllerDelegate *CategoryCompleteViewController::delegate() const
-{
-    if (delegateIsObject_ && !delegateObject_)
-        return nullptr;
-    return delegate_;
-}
-
-void CategoryCompleteViewController::setDelegate(PresentedViewControllerDelegate *delegate)
-{
-    delegate_ = delegate;
-    delegateObject_ = dynamic_cast<QObject *>(delegate);
-    delegateIsObject_ = delegateObject_ != nullptr;
-}
-
 void CategoryCompleteViewController::loadView()
 {
     SuperViewController::loadView();
@@ -51,18 +37,12 @@ void CategoryCompleteViewController::loadView()
     root->addSubview(imgCategory_);
     lblCategoryName_ = CelebrationLayout::makeLabel(layout.caption);
     root->addSubview(lblCategoryName_);
-    lblShare_ = CelebrationLayout::makeLabel(layout.share);
-    root->addSubview(lblShare_);
-    btnFB_ = CelebrationLayout::makeShareButton(layout.facebook, QStringLiteral("share_facebook"), QColor(59, 89, 152));
-    btnFB_->addTarget(this, [this](kit::Control *) { onFBClick(); }, kit::Control::TouchUpInside);
-    root->addSubview(btnFB_);
-    btnTwitter_ = CelebrationLayout::makeShareButton(layout.twitter, QStringLiteral("share_twitter"), QColor(29, 161, 242));
-    btnTwitter_->addTarget(this, [this](kit::Control *) { onTwitterClick(); }, kit::Control::TouchUpInside);
-    root->addSubview(btnTwitter_);
-    buttonContinue_ = kit::Button::withType(kit::Button::Type::Custom);
-    buttonContinue_->setFrame(KVXUtilities::continueButtonFrameInSize(screen));
-    buttonContinue_->addTarget(this, [this](kit::Control *) { onContinueTap(); }, kit::Control::TouchUpInside);
-    root->addSubview(buttonContinue_);
+    const CelebrationLayout::ShareRow row = layout.addShareRow(
+        root, screen, [this] { onFBClick(); }, [this] { onTwitterClick(); }, [this] { onContinueTap(); });
+    lblShare_ = row.caption;
+    btnFB_ = row.facebook;
+    btnTwitter_ = row.twitter;
+    buttonContinue_ = row.continueButton;
 }
 
 void CategoryCompleteViewController::viewDidLoad()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/SuperViewController.h"
+#include "shell/WeakDelegate.h"
 
 #include <QPointer>
 
@@ -22,8 +23,8 @@ class CategoryCompleteViewController : public SuperViewController
 public:
     // Not owned: the screen that opened the lesson flow. When it is a QObject, a delegate that is
     // gone is not told.
-    PresentedViewControllerDelegate *delegate() const;
-    void setDelegate(PresentedViewControllerDelegate *delegate);
+    PresentedViewControllerDelegate *delegate() const { return delegate_.get(); }
+    void setDelegate(PresentedViewControllerDelegate *delegate) { delegate_.set(delegate); }
 
     // The three actions.
     void onFBClick();
@@ -46,9 +47,7 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
-    PresentedViewControllerDelegate *delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateIsObject_ = false;
+    WeakDelegate<PresentedViewControllerDelegate> delegate_;
 
     kit::ImageView *imageViewBackground_ = nullptr;
     kit::Label *lblTitle_ = nullptr;

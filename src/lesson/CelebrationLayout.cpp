@@ -1,6 +1,7 @@
 #include "lesson/CelebrationLayout.h"
 
 #include "store/Util.h"
+#include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 
 #include "kit/controls/Button.h"
@@ -58,4 +59,23 @@ kit::ImageView *CelebrationLayout::makeBackground(const QSizeF &screen)
     background->setContentMode(kit::View::ContentMode::ScaleAspectFill);
     background->setClipsToBounds(true);
     return background;
+}
+
+CelebrationLayout::ShareRow CelebrationLayout::addShareRow(kit::View *root, const QSizeF &screen, std::function<void()> onFacebook,
+                                                           std::function<void()> onTwitter, std::function<void()> onContinue) const
+{
+    ShareRow row{};
+    row.caption = makeLabel(share);
+    root->addSubview(row.caption);
+    row.facebook = makeShareButton(facebook, QStringLiteral("share_facebook"), QColor(59, 89, 152));
+    row.facebook->addTarget(root, [onFacebook](kit::Control *) { onFacebook(); }, kit::Control::TouchUpInside);
+    root->addSubview(row.facebook);
+    row.twitter = makeShareButton(twitter, QStringLiteral("share_twitter"), QColor(29, 161, 242));
+    row.twitter->addTarget(root, [onTwitter](kit::Control *) { onTwitter(); }, kit::Control::TouchUpInside);
+    root->addSubview(row.twitter);
+    row.continueButton = kit::Button::withType(kit::Button::Type::Custom);
+    row.continueButton->setFrame(KVXUtilities::continueButtonFrameInSize(screen));
+    row.continueButton->addTarget(root, [onContinue](kit::Control *) { onContinue(); }, kit::Control::TouchUpInside);
+    root->addSubview(row.continueButton);
+    return row;
 }

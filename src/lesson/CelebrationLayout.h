@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <functional>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -33,4 +34,16 @@ struct CelebrationLayout
     static kit::Label *makeLabel(const QRectF &frame);
     // The background picture filling the screen.
     static kit::ImageView *makeBackground(const QSizeF &screen);
+
+    // The share caption, the Facebook and Twitter buttons and the continue button, added to `root`
+    // with the three actions wired.
+    struct ShareRow
+    {
+        kit::Label *caption;
+        kit::Button *facebook;
+        kit::Button *twitter;
+        kit::Button *continueButton;
+    };
+    ShareRow addShareRow(kit::View *root, const QSizeF &screen, std::function<void()> onFacebook, std::function<void()> onTwitter,
+                         std::function<void()> onContinue) const;
 };

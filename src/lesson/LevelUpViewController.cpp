@@ -40,20 +40,6 @@ QString describe(const PresentedViewControllerDelegate *delegate)
 
 } // namespace
 
-PresentedViewControllerDelegate *LevelUpViewController::presentedViewControllerDelegate() const
-{
-    if (presentedDelegateIsObject_ && !presentedDelegateObject_)
-        return nullptr;
-    return presentedDelegate_;
-}
-
-void LevelUpViewController::setPresentedViewControllerDelegate(PresentedViewControllerDelegate *delegate)
-{
-    presentedDelegate_ = delegate;
-    presentedDelegateObject_ = dynamic_cast<QObject *>(delegate);
-    presentedDelegateIsObject_ = presentedDelegateObject_ != nullptr;
-}
-
 void LevelUpViewController::loadView()
 {
     SuperViewController::loadView();
@@ -76,18 +62,12 @@ void LevelUpViewController::loadView()
     root->addSubview(levelLabel_);
     lblLevel_ = CelebrationLayout::makeLabel(layout.caption);
     root->addSubview(lblLevel_);
-    lblShare_ = CelebrationLayout::makeLabel(layout.share);
-    root->addSubview(lblShare_);
-    btnFB_ = CelebrationLayout::makeShareButton(layout.facebook, QStringLiteral("share_facebook"), QColor(59, 89, 152));
-    btnFB_->addTarget(this, [this](kit::Control *) { onFBClick(); }, kit::Control::TouchUpInside);
-    root->addSubview(btnFB_);
-    btnTwitter_ = CelebrationLayout::makeShareButton(layout.twitter, QStringLiteral("share_twitter"), QColor(29, 161, 242));
-    btnTwitter_->addTarget(this, [this](kit::Control *) { onTwitterClick(); }, kit::Control::TouchUpInside);
-    root->addSubview(btnTwitter_);
-    buttonContinue_ = kit::Button::withType(kit::Button::Type::Custom);
-    buttonContinue_->setFrame(KVXUtilities::continueButtonFrameInSize(screen));
-    buttonContinue_->addTarget(this, [this](kit::Control *) { onContinueTap(); }, kit::Control::TouchUpInside);
-    root->addSubview(buttonContinue_);
+    const CelebrationLayout::ShareRow row = layout.addShareRow(
+        root, screen, [this] { onFBClick(); }, [this] { onTwitterClick(); }, [this] { onContinueTap(); });
+    lblShare_ = row.caption;
+    btnFB_ = row.facebook;
+    btnTwitter_ = row.twitter;
+    buttonContinue_ = row.continueButton;
 }
 
 void LevelUpViewController::viewDidLoad()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/SuperViewController.h"
+#include "shell/WeakDelegate.h"
 
 #include <QPointer>
 #include <optional>
@@ -30,8 +31,8 @@ public:
     void setScreenSource(int source) { screenSource_ = source; }
     // Not owned: the screen that opened the lesson flow. When it is a QObject, a delegate that is
     // gone is not told.
-    PresentedViewControllerDelegate *presentedViewControllerDelegate() const;
-    void setPresentedViewControllerDelegate(PresentedViewControllerDelegate *delegate);
+    PresentedViewControllerDelegate *presentedViewControllerDelegate() const { return presentedDelegate_.get(); }
+    void setPresentedViewControllerDelegate(PresentedViewControllerDelegate *delegate) { presentedDelegate_.set(delegate); }
 
     // The three actions.
     void onContinueTap();
@@ -62,9 +63,7 @@ private:
 
     int level_ = 0;
     int screenSource_ = 0;
-    PresentedViewControllerDelegate *presentedDelegate_ = nullptr;
-    QPointer<QObject> presentedDelegateObject_;
-    bool presentedDelegateIsObject_ = false;
+    WeakDelegate<PresentedViewControllerDelegate> presentedDelegate_;
 
     kit::ImageView *imageViewBackground_ = nullptr;
     kit::ImageView *imgLevel_ = nullptr;

@@ -573,6 +573,9 @@ TEST_F(LessonContainer, TheOutOfLivesPanelPopsInWithTheLosingSound)
 
 TEST_F(LessonContainer, RedoAfterAFailedWeeklyLessonCountsItsTimeAsTheWeeklysFromPageZero)
 {
+    // The periodic lessons' quiz reader comes with the app's services.
+    AppServices::install();
+    useScriptedExercises();
     for (const char *sql : {"CREATE TABLE weekly_lesson (id INTEGER PRIMARY KEY, database_id INTEGER NOT NULL DEFAULT 0, date TEXT NOT NULL, "
                             "completed NUMERIC DEFAULT 0)",
                             "CREATE TABLE weekly_lesson_quiz (id INTEGER PRIMARY KEY, lesson_id INTEGER, quiz_id INTEGER)",
