@@ -37,12 +37,7 @@ void CategoryCompleteViewController::loadView()
     root->addSubview(imgCategory_);
     lblCategoryName_ = CelebrationLayout::makeLabel(layout.caption);
     root->addSubview(lblCategoryName_);
-    const CelebrationLayout::ShareRow row = layout.addShareRow(
-        root, screen, [this] { onFBClick(); }, [this] { onTwitterClick(); }, [this] { onContinueTap(); });
-    lblShare_ = row.caption;
-    btnFB_ = row.facebook;
-    btnTwitter_ = row.twitter;
-    buttonContinue_ = row.continueButton;
+    shareRow_ = layout.addShareRow(root, screen, [this] { onFBClick(); }, [this] { onTwitterClick(); }, [this] { onContinueTap(); });
 }
 
 void CategoryCompleteViewController::viewDidLoad()
@@ -52,13 +47,13 @@ void CategoryCompleteViewController::viewDidLoad()
         imageViewBackground_->setImage(getLessonBackgroundImage());
     lblTitle_->setText(QString());
     lblCategoryName_->setText(QString());
-    lblShare_->setText(QString());
-    KVXUtilities::setContinueButtonStyle(buttonContinue_);
-    KVXUtilities::setContinueButtonSize(buttonContinue_);
+    shareRow_.caption->setText(QString());
+    KVXUtilities::setContinueButtonStyle(shareRow_.continueButton);
+    KVXUtilities::setContinueButtonSize(shareRow_.continueButton);
     const double big = IOUtilitiesGlobals::getValueByDeviceForPad(48, 30);
     KVXUtilities::setFontWithStyle(lblTitle_, 0, big);
-    for (kit::Label *label : {lblCategoryName_, lblShare_})
-        KVXUtilities::setFontWithStyle(label, 1, label == lblShare_ ? big * 0.6 : big * 0.8);
+    for (kit::Label *label : {lblCategoryName_, shareRow_.caption})
+        KVXUtilities::setFontWithStyle(label, 1, label == shareRow_.caption ? big * 0.6 : big * 0.8);
 }
 
 void CategoryCompleteViewController::viewDidAppear(bool animated)
@@ -66,8 +61,8 @@ void CategoryCompleteViewController::viewDidAppear(bool animated)
     SuperViewController::viewDidAppear(animated);
     AudioMng::sharedInstance().playSoundEffect(QStringLiteral("end_lesson_win.mp3"));
     lblTitle_->setText(MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_COMPLETED")));
-    lblShare_->setText(MultiLang::localizedStringForKey(QStringLiteral("SHARE")));
-    KVXUtilities::setNormalLocalizedText(buttonContinue_, QStringLiteral("MAINLESSON_UI_CONTINUE"));
+    shareRow_.caption->setText(MultiLang::localizedStringForKey(QStringLiteral("SHARE")));
+    KVXUtilities::setNormalLocalizedText(shareRow_.continueButton, QStringLiteral("MAINLESSON_UI_CONTINUE"));
     if (const std::optional<SQLRow> category = MultiLang::localizedCategoryItem(getCategoryId())) {
         lblCategoryName_->setText(category->value(QStringLiteral("name")));
         imgCategory_->setImage(kit::Image::named(QStringLiteral("category_%1.jpg").arg(getCategoryId())));
@@ -82,7 +77,7 @@ void CategoryCompleteViewController::onFBClick()
     UserManager::sharedManager().sharePostToFacebookFromViewController(this, [self] {
         // Shared once from this screen.
         if (self)
-            self->btnFB_->setEnabled(false);
+            self->shareRow_.facebook->setEnabled(false);
     });
 }
 

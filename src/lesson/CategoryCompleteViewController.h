@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lesson/CelebrationLayout.h"
 #include "shell/SuperViewController.h"
 #include "shell/WeakDelegate.h"
 
@@ -36,10 +37,10 @@ public:
     kit::Label *lblTitle() const { return lblTitle_; }
     kit::Label *lblCategoryName() const { return lblCategoryName_; }
     kit::ImageView *imgCategory() const { return imgCategory_; }
-    kit::Label *lblShare() const { return lblShare_; }
-    kit::Button *btnFB() const { return btnFB_; }
-    kit::Button *btnTwitter() const { return btnTwitter_; }
-    kit::Button *buttonContinue() const { return buttonContinue_; }
+    kit::Label *lblShare() const { return shareRow_.caption; }
+    kit::Button *btnFB() const { return shareRow_.facebook; }
+    kit::Button *btnTwitter() const { return shareRow_.twitter; }
+    kit::Button *buttonContinue() const { return shareRow_.continueButton; }
 
 protected:
     void loadView() override;
@@ -53,8 +54,6 @@ private:
     kit::Label *lblTitle_ = nullptr;
     kit::Label *lblCategoryName_ = nullptr;
     kit::ImageView *imgCategory_ = nullptr;
-    kit::Label *lblShare_ = nullptr;
-    kit::Button *btnFB_ = nullptr;
-    kit::Button *btnTwitter_ = nullptr;
-    kit::Button *buttonContinue_ = nullptr;
+    // The share caption and buttons and the continue button.
+    CelebrationLayout::ShareRow shareRow_{};
 };

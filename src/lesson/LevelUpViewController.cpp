@@ -62,12 +62,7 @@ void LevelUpViewController::loadView()
     root->addSubview(levelLabel_);
     lblLevel_ = CelebrationLayout::makeLabel(layout.caption);
     root->addSubview(lblLevel_);
-    const CelebrationLayout::ShareRow row = layout.addShareRow(
-        root, screen, [this] { onFBClick(); }, [this] { onTwitterClick(); }, [this] { onContinueTap(); });
-    lblShare_ = row.caption;
-    btnFB_ = row.facebook;
-    btnTwitter_ = row.twitter;
-    buttonContinue_ = row.continueButton;
+    shareRow_ = layout.addShareRow(root, screen, [this] { onFBClick(); }, [this] { onTwitterClick(); }, [this] { onContinueTap(); });
 }
 
 void LevelUpViewController::viewDidLoad()
@@ -80,12 +75,12 @@ void LevelUpViewController::viewDidLoad()
     else if (!manager.isPeriodicLesson())
         imageViewBackground_->setImage(getLessonBackgroundImage());
     lblLevel_->setText(QString());
-    lblShare_->setText(QString());
-    KVXUtilities::setContinueButtonStyle(buttonContinue_);
-    KVXUtilities::setContinueButtonSize(buttonContinue_);
+    shareRow_.caption->setText(QString());
+    KVXUtilities::setContinueButtonStyle(shareRow_.continueButton);
+    KVXUtilities::setContinueButtonSize(shareRow_.continueButton);
     KVXUtilities::setFontWithStyle(lblLevel_, 1, IOUtilitiesGlobals::getValueByDeviceForPad(40, 26));
     KVXUtilities::setFontWithStyle(levelLabel_, 1, IOUtilitiesGlobals::getValueByDeviceForPad(120, 72, 56));
-    KVXUtilities::setFontWithStyle(lblShare_, 0, IOUtilitiesGlobals::getValueByDeviceForPad(28, 18));
+    KVXUtilities::setFontWithStyle(shareRow_.caption, 0, IOUtilitiesGlobals::getValueByDeviceForPad(28, 18));
 }
 
 void LevelUpViewController::viewDidAppear(bool animated)
@@ -95,8 +90,8 @@ void LevelUpViewController::viewDidAppear(bool animated)
         AudioMng::sharedInstance().playSoundEffect(QStringLiteral("end_lesson_win.mp3"));
     lblLevel_->setText(levelText(level_));
     levelLabel_->setText(QString::number(level_));
-    lblShare_->setText(MultiLang::localizedStringForKey(QStringLiteral("SHARE")));
-    KVXUtilities::setNormalLocalizedText(buttonContinue_, QStringLiteral("MAINLESSON_UI_CONTINUE"));
+    shareRow_.caption->setText(MultiLang::localizedStringForKey(QStringLiteral("SHARE")));
+    KVXUtilities::setNormalLocalizedText(shareRow_.continueButton, QStringLiteral("MAINLESSON_UI_CONTINUE"));
     if (level_ == 2)
         Util::showNotificationsRequestAlertIn(nullptr);
 }
@@ -154,7 +149,7 @@ void LevelUpViewController::onFBClick()
     const QPointer<LevelUpViewController> self = this;
     UserManager::sharedManager().sharePostToFacebookFromViewController(this, [self] {
         if (self)
-            self->btnFB_->setEnabled(false);
+            self->shareRow_.facebook->setEnabled(false);
     });
 }
 

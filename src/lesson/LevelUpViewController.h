@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lesson/CelebrationLayout.h"
 #include "shell/SuperViewController.h"
 #include "shell/WeakDelegate.h"
 
@@ -43,11 +44,11 @@ public:
     kit::ImageView *imageViewBackground() const { return imageViewBackground_; }
     kit::Label *levelLabel() const { return levelLabel_; }
     kit::Label *lblLevel() const { return lblLevel_; }
-    kit::Label *lblShare() const { return lblShare_; }
+    kit::Label *lblShare() const { return shareRow_.caption; }
     kit::ImageView *imgLevel() const { return imgLevel_; }
-    kit::Button *btnFB() const { return btnFB_; }
-    kit::Button *btnTwitter() const { return btnTwitter_; }
-    kit::Button *buttonContinue() const { return buttonContinue_; }
+    kit::Button *btnFB() const { return shareRow_.facebook; }
+    kit::Button *btnTwitter() const { return shareRow_.twitter; }
+    kit::Button *buttonContinue() const { return shareRow_.continueButton; }
 
 protected:
     void loadView() override;
@@ -69,9 +70,7 @@ private:
     kit::ImageView *imgLevel_ = nullptr;
     kit::Label *levelLabel_ = nullptr;
     kit::Label *lblLevel_ = nullptr;
-    kit::Label *lblShare_ = nullptr;
     kit::Label *lblTitle_ = nullptr;
-    kit::Button *btnFB_ = nullptr;
-    kit::Button *btnTwitter_ = nullptr;
-    kit::Button *buttonContinue_ = nullptr;
+    // The share caption and buttons and the continue button.
+    CelebrationLayout::ShareRow shareRow_{};
 };
