@@ -1,13 +1,27 @@
 #include "chatbot/ChatBotViewController.h"
 
-#include "progress/GameScore.h"
+#include "shell/PresentedViewControllerDelegate.h"
+#include "shell/SuperViewController.h"
+#include "toolkit/views/CategoryLessonAnimator.h"
 
-#include "kit/text/Label.h"
+ChatBotViewController::ChatBotViewController() = default;
 
-ChatBotViewController::ChatBotViewController() : LessonFlowPlaceholderViewController(QString()) {}
+ChatBotViewController::~ChatBotViewController() = default;
 
-void ChatBotViewController::loadView()
+void ChatBotViewController::loadData() {}
+
+void ChatBotViewController::updateViewsAnimated(bool animated)
 {
-    LessonFlowPlaceholderViewController::loadView();
-    titleLabel()->setText(GameScore::getNameForChatBotWithId(chatBotId_));
+    BaseViewController::updateViewsAnimated(animated);
+}
+
+void ChatBotViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+}
+
+std::shared_ptr<kit::ViewControllerAnimatedTransitioning>
+ChatBotViewController::animationControllerForPresented(kit::ViewController *, kit::ViewController *, kit::ViewController *)
+{
+    return nullptr;
 }

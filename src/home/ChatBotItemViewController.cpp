@@ -72,7 +72,7 @@ void ChatBotItemViewController::onStartTap(kit::Button * /*sender*/)
         return;
     }
     auto chatBot = std::make_shared<ChatBotViewController>();
-    chatBot->setDelegate(dynamic_cast<PresentedViewControllerDelegate *>(parentViewController()));
+    chatBot->setPresentedViewControllerDelegate(dynamic_cast<PresentedViewControllerDelegate *>(parentViewController()));
     chatBot->setChatBotId(chatBotId_);
     presentViewController(chatBot, true);
 }

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/services/SocialLogin.h"
+#include "chatbot/records/ChatBot.h"
 #include "server/Installation.h"
 #include "server/InstallationAnalytics.h"
 #include "server/Profile.h"
@@ -316,6 +317,20 @@ public:
     void sendBugReport(const BugReport *report);
     // Reports a failed download ("data/resource-error"), without callbacks.
     void sendResourceError(const ResourceError *error);
+
+    // ---- The chatbot (UserManagerChatBot.cpp) ---------------------------------------------------
+    // `fallback` is true when the server found no matching answer and sent the bot's fallback line.
+    using ChatBotBlock = std::function<void(const ChatBot &reply, bool fallback)>;
+    // The first turn of the record's bot ("chatbot/start"). A learner the server does not know yet
+    // gets a guest account asked for alongside, not waited for. A reply with "bot_type" switches
+    // the language pair to typed answers (A/B tests 18 and 19) before `success` runs. Every failure
+    // reaches `error` with "DIALOGUE_MESSAGE_ERROR". Blocks on the main queue; nothing at all for
+    // a null record.
+    void startChatBot(const ChatBot *chatBot, ChatBotBlock success, ErrorMessageBlock error);
+    // Sends the learner's answer with the context of the turn ("chatbot/analyze"): the next turn
+    // (its emoji's "-" turned into line breaks), or the fallback with `fallback` true. Nothing at
+    // all for a null record or one without an answer.
+    void analyzeChatBot(const ChatBot *chatBot, ChatBotBlock success, ErrorMessageBlock error);
 
     // ---- Log-in with a saved credential and log-out (UserManagerAccount.cpp) --------------------
     // Offline: the no-connection alert and neither block. Otherwise the system's saved web

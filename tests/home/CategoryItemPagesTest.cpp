@@ -516,7 +516,7 @@ TEST_F(CategoryItemPages, AChatBotNeedsAConnection)
     auto *chatBot = presented<ChatBotViewController>();
     ASSERT_NE(chatBot, nullptr);
     EXPECT_EQ(chatBot->chatBotId(), 2);
-    EXPECT_EQ(chatBot->delegate(), screen_.get());
+    EXPECT_EQ(chatBot->presentedViewControllerDelegate(), screen_.get());
     EXPECT_EQ(integer(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(LearningUnitLog::getTableName())), 0);
     EXPECT_FALSE(TimeSpentManager::sharedTimeSpentManager().shouldCount());
 }

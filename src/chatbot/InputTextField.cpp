@@ -1,0 +1,3 @@
+#include "chatbot/InputTextField.h"
+
+InputTextField::InputTextField(const QRectF &frame) : kit::TextField(frame) {}
