@@ -7,7 +7,6 @@
 #include "shell/PresentedViewControllerDelegate.h"
 #include "speech/AudioMng.h"
 #include "store/MultiLang.h"
-#include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/labels/LabelKVXUtilities.h"
 #include "toolkit/text/StringKVXUtilities.h"
@@ -47,13 +46,10 @@ void CategoryCompleteViewController::viewDidLoad()
         imageViewBackground_->setImage(getLessonBackgroundImage());
     lblTitle_->setText(QString());
     lblCategoryName_->setText(QString());
-    shareRow_.caption->setText(QString());
-    KVXUtilities::setContinueButtonStyle(shareRow_.continueButton);
-    KVXUtilities::setContinueButtonSize(shareRow_.continueButton);
     const double big = IOUtilitiesGlobals::getValueByDeviceForPad(48, 30);
     KVXUtilities::setFontWithStyle(lblTitle_, 0, big);
-    for (kit::Label *label : {lblCategoryName_, shareRow_.caption})
-        KVXUtilities::setFontWithStyle(label, 1, label == shareRow_.caption ? big * 0.6 : big * 0.8);
+    KVXUtilities::setFontWithStyle(lblCategoryName_, 1, big * 0.8);
+    shareRow_.prepare(1, big * 0.6);
 }
 
 void CategoryCompleteViewController::viewDidAppear(bool animated)
@@ -61,8 +57,7 @@ void CategoryCompleteViewController::viewDidAppear(bool animated)
     SuperViewController::viewDidAppear(animated);
     AudioMng::sharedInstance().playSoundEffect(QStringLiteral("end_lesson_win.mp3"));
     lblTitle_->setText(MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_COMPLETED")));
-    shareRow_.caption->setText(MultiLang::localizedStringForKey(QStringLiteral("SHARE")));
-    KVXUtilities::setNormalLocalizedText(shareRow_.continueButton, QStringLiteral("MAINLESSON_UI_CONTINUE"));
+    shareRow_.showTexts();
     if (const std::optional<SQLRow> category = MultiLang::localizedCategoryItem(getCategoryId())) {
         lblCategoryName_->setText(category->value(QStringLiteral("name")));
         imgCategory_->setImage(kit::Image::named(QStringLiteral("category_%1.jpg").arg(getCategoryId())));

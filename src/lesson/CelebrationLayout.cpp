@@ -1,8 +1,10 @@
 #include "lesson/CelebrationLayout.h"
 
+#include "store/MultiLang.h"
 #include "store/Util.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
+#include "toolkit/labels/LabelKVXUtilities.h"
 
 #include "kit/controls/Button.h"
 #include "kit/images/Image.h"
@@ -78,4 +80,18 @@ CelebrationLayout::ShareRow CelebrationLayout::addShareRow(kit::View *root, cons
     row.continueButton->addTarget(root, [onContinue](kit::Control *) { onContinue(); }, kit::Control::TouchUpInside);
     root->addSubview(row.continueButton);
     return row;
+}
+
+void CelebrationLayout::ShareRow::prepare(int captionFontStyle, double captionFontSize) const
+{
+    caption->setText(QString());
+    KVXUtilities::setContinueButtonStyle(continueButton);
+    KVXUtilities::setContinueButtonSize(continueButton);
+    KVXUtilities::setFontWithStyle(caption, captionFontStyle, captionFontSize);
+}
+
+void CelebrationLayout::ShareRow::showTexts() const
+{
+    caption->setText(MultiLang::localizedStringForKey(QStringLiteral("SHARE")));
+    KVXUtilities::setNormalLocalizedText(continueButton, QStringLiteral("MAINLESSON_UI_CONTINUE"));
 }

@@ -43,6 +43,11 @@ struct CelebrationLayout
         kit::Button *facebook;
         kit::Button *twitter;
         kit::Button *continueButton;
+
+        // Before the screen appears: no caption yet, the app's continue button, the caption's font.
+        void prepare(int captionFontStyle, double captionFontSize) const;
+        // As it appears: the "SHARE" caption and the continue title.
+        void showTexts() const;
     };
     ShareRow addShareRow(kit::View *root, const QSizeF &screen, std::function<void()> onFacebook, std::function<void()> onTwitter,
                          std::function<void()> onContinue) const;

@@ -10,7 +10,6 @@
 #include "speech/AudioMng.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
-#include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/labels/LabelKVXUtilities.h"
 #include "toolkit/text/StringKVXUtilities.h"
@@ -75,12 +74,9 @@ void LevelUpViewController::viewDidLoad()
     else if (!manager.isPeriodicLesson())
         imageViewBackground_->setImage(getLessonBackgroundImage());
     lblLevel_->setText(QString());
-    shareRow_.caption->setText(QString());
-    KVXUtilities::setContinueButtonStyle(shareRow_.continueButton);
-    KVXUtilities::setContinueButtonSize(shareRow_.continueButton);
     KVXUtilities::setFontWithStyle(lblLevel_, 1, IOUtilitiesGlobals::getValueByDeviceForPad(40, 26));
     KVXUtilities::setFontWithStyle(levelLabel_, 1, IOUtilitiesGlobals::getValueByDeviceForPad(120, 72, 56));
-    KVXUtilities::setFontWithStyle(shareRow_.caption, 0, IOUtilitiesGlobals::getValueByDeviceForPad(28, 18));
+    shareRow_.prepare(0, IOUtilitiesGlobals::getValueByDeviceForPad(28, 18));
 }
 
 void LevelUpViewController::viewDidAppear(bool animated)
@@ -90,8 +86,7 @@ void LevelUpViewController::viewDidAppear(bool animated)
         AudioMng::sharedInstance().playSoundEffect(QStringLiteral("end_lesson_win.mp3"));
     lblLevel_->setText(levelText(level_));
     levelLabel_->setText(QString::number(level_));
-    shareRow_.caption->setText(MultiLang::localizedStringForKey(QStringLiteral("SHARE")));
-    KVXUtilities::setNormalLocalizedText(shareRow_.continueButton, QStringLiteral("MAINLESSON_UI_CONTINUE"));
+    shareRow_.showTexts();
     if (level_ == 2)
         Util::showNotificationsRequestAlertIn(nullptr);
 }

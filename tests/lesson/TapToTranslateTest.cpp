@@ -186,6 +186,8 @@ TEST_F(TapToTranslate, ALongSentenceTakesASmallerFontAndTighterPunctuation)
 
 TEST_F(TapToTranslate, ArabicRunsFromTheRightWithAnEmbeddingBeforeAFullStop)
 {
+    // Arabic script, not its romanised spelling (which an earlier test of the process may have left on).
+    ControllerManager::setPhonetic(false);
     MultiLang::setTargetLanguage(22);
     UserManager::sharedManager().createProfileWithTargetLanguage(22, 1);
     QuestionExercise &screen = place();

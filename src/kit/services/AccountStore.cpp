@@ -1,6 +1,7 @@
 #include "kit/services/AccountStore.h"
 
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/services/ServiceNetwork.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -8,20 +9,6 @@
 #include <QUrlQuery>
 
 namespace kit {
-
-namespace {
-
-constexpr int kTransferTimeoutMs = 60000;
-
-QNetworkAccessManager &network()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager;
-    return *manager;
-}
-
-} // namespace
 
 const QString AccountStore::twitterAccountType = QStringLiteral("twitter");
 
@@ -83,15 +70,12 @@ void SocialRequest::perform(const AccountStore::Account &account, Method method,
 
     QNetworkReply *reply = nullptr;
     if (method == Method::Post) {
-        QNetworkRequest request(target);
-        request.setTransferTimeout(kTransferTimeoutMs);
+        QNetworkRequest request = serviceRequest(target);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-        reply = network().post(request, form.query(QUrl::FullyEncoded).toUtf8());
+        reply = serviceNetwork().post(request, form.query(QUrl::FullyEncoded).toUtf8());
     } else {
         target.setQuery(form);
-        QNetworkRequest request(target);
-        request.setTransferTimeout(kTransferTimeoutMs);
-        reply = network().get(request);
+        reply = serviceNetwork().get(serviceRequest(target));
     }
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, handler = std::move(handler)] {
         reply->deleteLater();

@@ -4,13 +4,10 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
-
-class QNetworkAccessManager;
 
 namespace kit {
 

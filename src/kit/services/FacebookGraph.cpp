@@ -1,6 +1,7 @@
 #include "kit/services/FacebookGraph.h"
 
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/services/ServiceNetwork.h"
 #include "kit/services/SocialLogin.h"
 
 #include <QHttpMultiPart>
@@ -14,9 +15,6 @@
 namespace kit {
 
 namespace {
-
-// A transfer that stops sending data for this long fails.
-constexpr int kTransferTimeoutMs = 60000;
 
 // The graph's own message of a failed call ({"error": {"message"}}), else the transport's.
 QString errorOfReply(QNetworkReply *reply, const QByteArray &body)
@@ -81,12 +79,9 @@ void FacebookGraph::failNextPostWithError(const QString &error)
 
 void FacebookGraph::send(const QString &graphPath, const QVariantMap &parameters, Completion completion)
 {
-    if (!network_)
-        network_ = new QNetworkAccessManager;
     QUrl url = graphAddress();
     url.setPath(url.path() + QLatin1Char('/') + graphPath);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTransferTimeoutMs);
+    QNetworkRequest request = serviceRequest(url);
     if (const std::optional<FacebookAccount::AccessToken> token = FacebookAccount::currentAccessToken())
         request.setRawHeader("Authorization", "Bearer " + token->tokenString.toUtf8());
 
@@ -105,14 +100,14 @@ void FacebookGraph::send(const QString &graphPath, const QVariantMap &parameters
             part.setBody(file ? parameter.value().toByteArray() : parameter.value().toString().toUtf8());
             body->append(part);
         }
-        reply = network_->post(request, body);
+        reply = serviceNetwork().post(request, body);
         body->setParent(reply);
     } else {
         QUrlQuery form;
         for (auto parameter = parameters.constBegin(); parameter != parameters.constEnd(); ++parameter)
             form.addQueryItem(parameter.key(), QString::fromLatin1(QUrl::toPercentEncoding(parameter.value().toString())));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-        reply = network_->post(request, form.query(QUrl::FullyEncoded).toUtf8());
+        reply = serviceNetwork().post(request, form.query(QUrl::FullyEncoded).toUtf8());
     }
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completion = std::move(completion)] {
         reply->deleteLater();

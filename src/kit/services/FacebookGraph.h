@@ -2,13 +2,10 @@
 
 #include "kit/services/ServiceRecord.h"
 
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
-
-class QNetworkAccessManager;
 
 namespace kit {
 
@@ -43,7 +40,6 @@ private:
 
     QString nextError_;
     QUrl graphAddress_{QStringLiteral("https://graph.facebook.com")};
-    QPointer<QNetworkAccessManager> network_;
 };
 
 } // namespace kit
