@@ -7,6 +7,7 @@
 #include "store/RecordTables.h"
 #include "store/Util.h"
 
+#include "chatbot/records/ChatBotCompleted.h"
 #include "conversations/records/ConversationItemRecorded.h"
 #include "server/ABTest.h"
 #include "server/Installation.h"
@@ -45,6 +46,7 @@ void AppServices::registerRecordClasses()
     RecordTables::registerClass(WeeklyLessonCompleted::staticClass());
     RecordTables::registerClass(BugReport::staticClass());
     RecordTables::registerClass(ABTest::staticClass());
+    RecordTables::registerClass(ChatBotCompleted::staticClass());
 }
 
 void AppServices::install()
