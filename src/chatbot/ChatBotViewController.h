@@ -277,6 +277,7 @@ private:
     void rememberInitialPositions();
     // Where the views sit on the current device.
     struct Layout;
+    static Layout layoutFor(const QSizeF &screen, double margin);
     void buildContentViews(const Layout &layout);
     void buildSuggestionViews(const Layout &layout);
     void buildControls(const Layout &layout, double contentHeight);
@@ -288,7 +289,7 @@ private:
     // Done, saved, the overlay hidden.
     void completeCoachMark(CoachMark &mark);
     // The slot of the suggestion label under the overlay's last tap (the last that holds it), or -1.
-    int suggestionIndexAtCoachMarkTap() const;
+    int suggestionIndexAtCoachMarkTap();
     std::shared_ptr<kit::KeyframeAnimation> recordNotifyAnimation_;
     // The reminder waiting its 3 s (0: none).
     quint64 recordNotifyToken_ = 0;

@@ -150,7 +150,10 @@ void ChatBotViewController::showCompleteScreen()
     chatBotCompleted_.setFinishedCount(chatBotCompleted_.finishedCount() + 1);
     chatBotCompleted_.saveObject();
 
-    QList<QPointer<kit::View>> leaving{viewHeader_, viewEmojisWrapper_, viewContent_, buttonRecord_, viewInputFieldWrapper_, buttonToggleInputMode_};
+    QList<QPointer<kit::View>> leaving;
+    for (kit::View *view : {viewHeader_.data(), viewEmojisWrapper_.data(), viewContent_.data(), static_cast<kit::View *>(buttonRecord_.data()),
+                            viewInputFieldWrapper_.data(), static_cast<kit::View *>(buttonToggleInputMode_.data())})
+        leaving << QPointer<kit::View>(view);
     for (const QPointer<kit::Label> &emoji : std::as_const(emojiLabels_))
         leaving << QPointer<kit::View>(emoji.data());
     QPointer<ChatBotViewController> self(this);

@@ -83,9 +83,7 @@ struct ChatBotViewController::Layout
     double completeSubtitleFont;
 };
 
-namespace {
-
-ChatBotViewController::Layout layoutFor(const QSizeF &screen, double margin)
+ChatBotViewController::Layout ChatBotViewController::layoutFor(const QSizeF &screen, double margin)
 {
     const double w = screen.width();
     if (IOUtilitiesGlobals::isPad())
@@ -106,6 +104,8 @@ ChatBotViewController::Layout layoutFor(const QSizeF &screen, double margin)
             72, 12, 36, 40, 40, 16,
             64, 30, 19, 150, 32, 20};
 }
+
+namespace {
 
 kit::Label *whiteLabel(const QRectF &frame, double fontSize, kit::TextAlignment alignment, int lines)
 {
@@ -227,8 +227,8 @@ void ChatBotViewController::buildSuggestionViews(const Layout &layout)
     const double w = viewContent_->bounds().width();
     const double panelWidth = w - 2 * margin_;
     const double spacing = IOUtilitiesGlobals::getValueByDeviceForPhone(10);
-    const int slots = 5;
-    const double height = layout.suggestionsFirstTop + slots * layout.suggestionHeight + (slots - 1) * spacing + layout.suggestionsBottomInset;
+    const int slotCount = 5;
+    const double height = layout.suggestionsFirstTop + slotCount * layout.suggestionHeight + (slotCount - 1) * spacing + layout.suggestionsBottomInset;
     viewSuggestions_ = new kit::View(QRectF(margin_, layout.suggestionsTop, panelWidth, height));
     viewSuggestions_->setBackgroundColor(QColor(255, 255, 255, 34));
     viewContent_->addSubview(viewSuggestions_);
@@ -248,7 +248,7 @@ void ChatBotViewController::buildSuggestionViews(const Layout &layout)
                                         kit::Control::TouchUpInside);
     viewSuggestions_->addSubview(buttonSuggestionsReload_);
 
-    for (int i = 0; i < slots; ++i) {
+    for (int i = 0; i < slotCount; ++i) {
         const double top = layout.suggestionsFirstTop + i * (layout.suggestionHeight + spacing);
         kit::Label *label = whiteLabel(QRectF(margin_, top, panelWidth - 2 * margin_, layout.suggestionHeight), layout.suggestionFont,
                                        kit::TextAlignment::Center, 1);
@@ -257,7 +257,7 @@ void ChatBotViewController::buildSuggestionViews(const Layout &layout)
         labelsFontRegular_ << label;
     }
     // Beside the last slot, which narrows to make room for it.
-    const double lastTop = layout.suggestionsFirstTop + (slots - 1) * (layout.suggestionHeight + spacing);
+    const double lastTop = layout.suggestionsFirstTop + (slotCount - 1) * (layout.suggestionHeight + spacing);
     const double peek = layout.smallButton;
     buttonTranslationsPeek_ = imageButton(QRectF(margin_, lastTop + (layout.suggestionHeight - peek) / 2, peek, peek),
                                           QStringLiteral("chat_bot_translate"));
@@ -802,7 +802,7 @@ void ChatBotViewController::completeCoachMark(CoachMark &mark)
         coachMarkView_->hide();
 }
 
-int ChatBotViewController::suggestionIndexAtCoachMarkTap() const
+int ChatBotViewController::suggestionIndexAtCoachMarkTap()
 {
     const QPointF point = coachMarkView_->convertPoint(coachMarkView_->lastTapPoint(), view());
     int found = -1;
