@@ -16,6 +16,7 @@
 #include "kit/controls/ActivityIndicatorView.h"
 #include "kit/controls/Button.h"
 #include "kit/images/ImageView.h"
+#include "kit/animation/KeyframeAnimation.h"
 #include "kit/layers/Layer.h"
 #include "kit/layers/PulsingHaloLayer.h"
 #include "kit/screens/ViewControllerTransitioningDelegate.h"
@@ -296,8 +297,31 @@ private:
     void loadInputTextField();
     void loadRecordViews();
     void rememberInitialPositions();
+    // Where the views sit on the current device.
+    struct Layout;
+    void buildContentViews(const Layout &layout);
+    void buildSuggestionViews(const Layout &layout);
+    void buildControls(const Layout &layout, double contentHeight);
+    void buildIntroViews(const Layout &layout);
+    void buildCompleteViews(const Layout &layout);
+    void closeKeyboard();
+    // Sets up the overlay for one hint (no second area, the text above the target).
+    void prepareCoachMark(int type, kit::View *target, const QString &description, double lines);
+    // Done, saved, the overlay hidden.
+    void completeCoachMark(CoachMark &mark);
+    // The slot of the suggestion label under the overlay's last tap (the last that holds it), or -1.
+    int suggestionIndexAtCoachMarkTap() const;
+    std::shared_ptr<kit::KeyframeAnimation> recordNotifyAnimation_;
+    // The reminder waiting its 3 s (0: none).
+    quint64 recordNotifyToken_ = 0;
+    // A hint's hold has pressed a control that its end must release.
+    bool coachMarkHoldPressed_ = false;
 
     // ---- ChatBotViewControllerIntro.cpp ----
+    // Subtitle `index` fades in, then the next; after the last the continue button.
+    void showIntroSubtitle(int index);
+    // Where the emoji's left edge was when the introduction began.
+    double introEmojiLeft_ = 0;
 
     // ---- ChatBotViewControllerInput.cpp ----
 
