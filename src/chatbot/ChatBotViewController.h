@@ -278,6 +278,10 @@ private:
     // ---- ChatBotViewControllerIntro.cpp ----
 
     // ---- ChatBotViewControllerInput.cpp ----
+    // Takes the recogniser the factory made (none: the press ends as a tap).
+    void useRecognizer(std::unique_ptr<SpeechRecognizer> recognizer);
+    // The factory was asked and has not answered yet (a permission prompt is open).
+    bool isAwaitingRecognizer_ = false;
 
     // ---- Managers ----
     ABTestingManager *abTestingManager_ = nullptr;
