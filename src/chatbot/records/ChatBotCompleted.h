@@ -1,6 +1,7 @@
 #pragma once
 
 #include "progress/MainLearningUnitCompleted.h"
+#include "store/Model.h"
 
 // How often the learner started and finished a chatbot in a target language (unitId is the bot).
 // One row per language and bot in the user database; the chatbot screen is its only reader and
