@@ -324,6 +324,10 @@ private:
     double introEmojiLeft_ = 0;
 
     // ---- ChatBotViewControllerInput.cpp ----
+    // Takes the recogniser the factory made (none: the press ends as a tap).
+    void useRecognizer(std::unique_ptr<SpeechRecognizer> recognizer);
+    // The factory was asked and has not answered yet (a permission prompt is open).
+    bool isAwaitingRecognizer_ = false;
 
     // ---- Managers ----
     ABTestingManager *abTestingManager_ = nullptr;
