@@ -135,10 +135,6 @@ kit::Button *imageButton(const QRectF &frame, const QString &image)
 void ChatBotViewController::loadView()
 {
     BaseViewController::loadView();
-    // The data and the views are prepared from viewDidLoad, before the screen is first shown.
-    setLoadDataOnLoad(true);
-    setLoadViewsOnLoad(true);
-    margin_ = IOUtilitiesGlobals::getValueByDeviceForPhone(10);
     buildViews();
 }
 

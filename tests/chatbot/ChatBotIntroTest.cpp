@@ -22,7 +22,7 @@ protected:
     {
         tap(screen_->buttonClose());
         ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1u);
-        kit::AlertView::visibleAlerts().first()->dismissWithClickedButtonIndex(1, false);
+        kit::AlertView::visibleAlerts().front()->dismissWithClickedButtonIndex(1, false);
         clock_.advance(1);
     }
 };

@@ -6,6 +6,8 @@
 #include "kit/animation/Animation.h"
 #include "kit/layers/PulsingHaloLayer.h"
 #include "kit/media/StreamPlayer.h"
+#include "kit/text/Keyboard.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
 
 #include <QFile>
 #include <QImage>
@@ -72,7 +74,7 @@ TEST_P(ChatBotViewsPerDevice, HintAndHaloTakeTheDeviceValuesAroundTheRecordButto
     EXPECT_EQ(halo->position(), record->center());
     EXPECT_EQ(halo->opacity(), 0);
     // Behind everything in the record button's parent.
-    EXPECT_EQ(record->superview()->layer()->sublayers().first(), halo);
+    EXPECT_EQ(record->superview()->layer()->sublayers().front(), halo);
 }
 
 TEST_P(ChatBotViewsPerDevice, TheConversationAreaStacksItsPartsWithoutOverlap)
@@ -185,11 +187,11 @@ TEST_F(ChatBotViews, TheRecordingLookShowsTheRedButtonAndTheHaloOnlyInVoiceMode)
     clock_.advance(1);
     EXPECT_TRUE(screen_->isRecording());
     EXPECT_EQ(screen_->buttonRecord()->backgroundColor(), KVXUtilities::getRedColor());
-    EXPECT_EQ(screen_->recordFeedbackAnimationLayer()->presentation().opacity(), 1);
+    EXPECT_EQ(screen_->recordFeedbackAnimationLayer()->presentation().opacity, 1);
     screen_->setRecordButtonRecording(false);
     clock_.advance(0.5);
     EXPECT_FALSE(screen_->isRecording());
-    EXPECT_EQ(screen_->recordFeedbackAnimationLayer()->presentation().opacity(), 0);
+    EXPECT_EQ(screen_->recordFeedbackAnimationLayer()->presentation().opacity, 0);
 
     tap(screen_->buttonToggleInputMode());
     clock_.advance(0.5);
