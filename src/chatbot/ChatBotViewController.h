@@ -317,6 +317,8 @@ private:
     quint64 recordNotifyToken_ = 0;
     // A hint's hold has pressed a control that its end must release.
     bool coachMarkHoldPressed_ = false;
+    class KeyboardTapFilter;
+    std::shared_ptr<KeyboardTapFilter> keyboardTapFilter_;
 
     // ---- ChatBotViewControllerIntro.cpp ----
     // Subtitle `index` fades in, then the next; after the last the continue button.

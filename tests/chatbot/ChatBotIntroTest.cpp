@@ -16,8 +16,12 @@ protected:
     {
         return UserDefaultsManager::sharedManager().getIntegerForUserDefault(UserDefaultsManager::RatingCompletedUnits);
     }
-    // The introduction has played up to its continue button.
-    bool introPlayed() const { return screen_->buttonIntroContinue()->alpha() == 1; }
+    // The introduction has played up to its continue button, which has come to rest.
+    bool introPlayed() const
+    {
+        kit::Button *button = screen_->buttonIntroContinue();
+        return button->layer()->presentation().opacity == 1 && !button->layer()->hasAnimations();
+    }
     void closeWithQuit()
     {
         tap(screen_->buttonClose());
