@@ -315,13 +315,15 @@ void ChatBotViewController::buildIntroViews(const Layout &layout)
 {
     const QSizeF screen = kit::Device::screenSize();
     const double w = screen.width();
-    viewIntro_ = new kit::View(QRectF(QPointF(), screen));
+    // Below the header: the close button stays within reach during the introduction.
+    const double introTop = layout.header.bottom();
+    viewIntro_ = new kit::View(QRectF(0, introTop, w, screen.height() - introTop));
     viewIntro_->setBackgroundColor(QColor(20, 22, 26, 150));
     viewIntro_->setAlpha(0);
     view()->addSubview(viewIntro_);
 
     // Title and emoji share a line; loadIntro places them once the title is known.
-    const double lineTop = screen.height() * 0.3;
+    const double lineTop = screen.height() * 0.3 - introTop;
     labelIntroTitleEmoji_ = whiteLabel(QRectF((w - layout.introEmoji) / 2, lineTop, layout.introEmoji, layout.introEmoji), layout.introEmoji * 0.8,
                                        kit::TextAlignment::Center, 1);
     labelIntroTitle_ = whiteLabel(QRectF(margin_, lineTop, w - 2 * margin_, layout.introEmoji), layout.introTitleFont,
@@ -343,7 +345,7 @@ void ChatBotViewController::buildIntroViews(const Layout &layout)
     }
     // Rises by the margin into the continue button's place when it appears.
     buttonIntroContinue_ = kit::Button::withType(kit::Button::Type::Custom);
-    buttonIntroContinue_->setFrame(KVXUtilities::continueButtonFrameInSize(screen).translated(0, margin_));
+    buttonIntroContinue_->setFrame(KVXUtilities::continueButtonFrameInSize(viewIntro_->bounds().size()).translated(0, margin_));
     buttonIntroContinue_->setAlpha(0);
     buttonIntroContinue_->addTarget(this, [this](kit::Control *) { onIntroContinueTap(buttonIntroContinue_); }, kit::Control::TouchUpInside);
     viewIntro_->addSubview(buttonIntroContinue_);
@@ -810,11 +812,12 @@ void ChatBotViewController::prepareCoachMark(int type, kit::View *target, const 
     overlay->setHighlightFrame(QRectF());
 }
 
-void ChatBotViewController::completeCoachMark(CoachMark &mark)
+void ChatBotViewController::completeCoachMark(CoachMark &mark, bool hide)
 {
     mark.setDone(true);
     mark.saveObject();
-    if (coachMarkView_)
+    // A hint shown straight after keeps the overlay: a fade-out still running would hide it.
+    if (hide && coachMarkView_)
         coachMarkView_->hide();
 }
 
@@ -843,11 +846,12 @@ void ChatBotViewController::showSuggestionsCoachMark()
     coachMarkView_->showWithDelay(0, {}, {}, [self](bool completed) {
         if (!self || !completed)
             return;
-        self->completeCoachMark(self->chatBotSuggestionsCoachMark_);
         // The suggestion tapped through the overlay is heard, then the next hint follows.
         const int index = self->suggestionIndexAtCoachMarkTap();
         const QList<ChatBotSuggestion> shown = self->currentChatBot_.shownSuggestions();
-        if (index < 0 || index >= shown.size()) {
+        const bool plays = index >= 0 && index < shown.size();
+        self->completeCoachMark(self->chatBotSuggestionsCoachMark_, plays);
+        if (!plays) {
             self->showRecordCoachMark();
             return;
         }

@@ -301,6 +301,8 @@ TEST_F(ChatBotViews, TheInfoButtonRunsTheHintsAgainAndThePeekHintComesOnTheNextT
     const QPointF record = centerOf(screen_->buttonRecord());
     driver_->touchDown(record);
     run([] { return false; }, 2);
+    EXPECT_NE(screen_->speechRecognizer(), nullptr) << "the hold pressed the record button";
+    EXPECT_TRUE(hintShownOn(screen_->buttonRecord()));
     driver_->touchUp(record);
     clock_.advance(0);
     EXPECT_TRUE(isDone(ChatBotViewController::kRecordCoachMark));
