@@ -308,8 +308,8 @@ private:
     void closeKeyboard();
     // Sets up the overlay for one hint (no second area, the text above the target).
     void prepareCoachMark(int type, kit::View *target, const QString &description, double lines);
-    // Done, saved, the overlay hidden.
-    void completeCoachMark(CoachMark &mark);
+    // Done and saved; the overlay hidden unless another hint follows at once.
+    void completeCoachMark(CoachMark &mark, bool hide = true);
     // The slot of the suggestion label under the overlay's last tap (the last that holds it), or -1.
     int suggestionIndexAtCoachMarkTap();
     std::shared_ptr<kit::KeyframeAnimation> recordNotifyAnimation_;
@@ -317,6 +317,8 @@ private:
     quint64 recordNotifyToken_ = 0;
     // A hint's hold has pressed a control that its end must release.
     bool coachMarkHoldPressed_ = false;
+    class KeyboardTapFilter;
+    std::shared_ptr<KeyboardTapFilter> keyboardTapFilter_;
 
     // ---- ChatBotViewControllerIntro.cpp ----
     // Subtitle `index` fades in, then the next; after the last the continue button.

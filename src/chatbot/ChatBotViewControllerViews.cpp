@@ -21,6 +21,9 @@
 #include "kit/animation/TimingFunction.h"
 #include "kit/foundation/Device.h"
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/gestures/GestureRecognizerDelegate.h"
+#include "kit/gestures/TapGestureRecognizer.h"
+#include "kit/gestures/Touch.h"
 #include "kit/text/Font.h"
 #include "kit/text/Keyboard.h"
 
@@ -88,7 +91,7 @@ ChatBotViewController::Layout ChatBotViewController::layoutFor(const QSizeF &scr
     const double w = screen.width();
     if (IOUtilitiesGlobals::isPad())
         return {QRectF(margin, 20, w - 2 * margin, 64), QRectF(0, 7, 50, 50), 30, 4, QRectF(margin, 92, w - 2 * margin, 60), 158,
-                120, 0, 44, QRectF(2 * margin, 126, w - 4 * margin, 100), 32, 236, 72, 28, 100,
+                120, 0, 44, QRectF(2 * margin, 140, w - 4 * margin, 76), 32, 236, 72, 28, 100,
                 318, 10, 36, 24, 56, 44, 28, 14, 44,
                 110, 24, 56, 60, 60, 26,
                 100, 48, 30, 240, 48, 32};
@@ -99,7 +102,7 @@ ChatBotViewController::Layout ChatBotViewController::layoutFor(const QSizeF &scr
                 52, 4, 32, 36, 36, 15,
                 56, 26, 17, 120, 28, 18};
     return {QRectF(margin, 20, w - 2 * margin, 44), QRectF(0, 5, 34, 34), 20, 2, QRectF(margin, 70, w - 2 * margin, 36), 108,
-            80, 2, 30, QRectF(2 * margin, 86, w - 4 * margin, 64), 19, 154, 36, 17, 60,
+            80, 0, 30, QRectF(2 * margin, 90, w - 4 * margin, 54), 19, 154, 36, 17, 60,
             196, 6, 22, 15, 34, 26, 16, 8, 30,
             72, 12, 36, 40, 40, 16,
             64, 30, 19, 150, 32, 20};
@@ -135,10 +138,6 @@ kit::Button *imageButton(const QRectF &frame, const QString &image)
 void ChatBotViewController::loadView()
 {
     BaseViewController::loadView();
-    // The data and the views are prepared from viewDidLoad, before the screen is first shown.
-    setLoadDataOnLoad(true);
-    setLoadViewsOnLoad(true);
-    margin_ = IOUtilitiesGlobals::getValueByDeviceForPhone(10);
     buildViews();
 }
 
@@ -316,13 +315,15 @@ void ChatBotViewController::buildIntroViews(const Layout &layout)
 {
     const QSizeF screen = kit::Device::screenSize();
     const double w = screen.width();
-    viewIntro_ = new kit::View(QRectF(QPointF(), screen));
+    // Below the header: the close button stays within reach during the introduction.
+    const double introTop = layout.header.bottom();
+    viewIntro_ = new kit::View(QRectF(0, introTop, w, screen.height() - introTop));
     viewIntro_->setBackgroundColor(QColor(20, 22, 26, 150));
     viewIntro_->setAlpha(0);
     view()->addSubview(viewIntro_);
 
     // Title and emoji share a line; loadIntro places them once the title is known.
-    const double lineTop = screen.height() * 0.3;
+    const double lineTop = screen.height() * 0.3 - introTop;
     labelIntroTitleEmoji_ = whiteLabel(QRectF((w - layout.introEmoji) / 2, lineTop, layout.introEmoji, layout.introEmoji), layout.introEmoji * 0.8,
                                        kit::TextAlignment::Center, 1);
     labelIntroTitle_ = whiteLabel(QRectF(margin_, lineTop, w - 2 * margin_, layout.introEmoji), layout.introTitleFont,
@@ -344,7 +345,7 @@ void ChatBotViewController::buildIntroViews(const Layout &layout)
     }
     // Rises by the margin into the continue button's place when it appears.
     buttonIntroContinue_ = kit::Button::withType(kit::Button::Type::Custom);
-    buttonIntroContinue_->setFrame(KVXUtilities::continueButtonFrameInSize(screen).translated(0, margin_));
+    buttonIntroContinue_->setFrame(KVXUtilities::continueButtonFrameInSize(viewIntro_->bounds().size()).translated(0, margin_));
     buttonIntroContinue_->setAlpha(0);
     buttonIntroContinue_->addTarget(this, [this](kit::Control *) { onIntroContinueTap(buttonIntroContinue_); }, kit::Control::TouchUpInside);
     viewIntro_->addSubview(buttonIntroContinue_);
@@ -414,13 +415,30 @@ void ChatBotViewController::loadViews()
             label->setFont(KVXUtilities::lightFontWithSize(kit::Font::size(label->font())));
 }
 
+// The screen-wide tap that closes the keyboard leaves alone the touches meant for a control or for
+// a view with a tap of its own (the output line, the suggestions), which would otherwise be
+// cancelled by it.
+class ChatBotViewController::KeyboardTapFilter : public kit::GestureRecognizerDelegate
+{
+public:
+    bool shouldReceiveTouch(kit::GestureRecognizer &recognizer, kit::Touch &touch) override
+    {
+        for (kit::View *view = touch.view(); view && view != recognizer.view(); view = view->superview())
+            if (qobject_cast<kit::Control *>(view) || !view->gestureRecognizers().empty())
+                return false;
+        return true;
+    }
+};
+
 void ChatBotViewController::initView()
 {
     QPointer<ChatBotViewController> self(this);
-    IOUtilities::setTapAction(view(), [self](kit::GestureRecognizer &) {
+    kit::TapGestureRecognizer *tap = IOUtilities::setTapAction(view(), [self](kit::GestureRecognizer &) {
         if (self)
             self->closeKeyboard();
     });
+    keyboardTapFilter_ = std::make_shared<KeyboardTapFilter>();
+    tap->setDelegate(keyboardTapFilter_.get());
     setTransitioningDelegate(this);
     loadBackgroundImage();
     // The microphone permission is asked for when the first recording starts: the audio session
@@ -794,11 +812,12 @@ void ChatBotViewController::prepareCoachMark(int type, kit::View *target, const 
     overlay->setHighlightFrame(QRectF());
 }
 
-void ChatBotViewController::completeCoachMark(CoachMark &mark)
+void ChatBotViewController::completeCoachMark(CoachMark &mark, bool hide)
 {
     mark.setDone(true);
     mark.saveObject();
-    if (coachMarkView_)
+    // A hint shown straight after keeps the overlay: a fade-out still running would hide it.
+    if (hide && coachMarkView_)
         coachMarkView_->hide();
 }
 
@@ -827,11 +846,12 @@ void ChatBotViewController::showSuggestionsCoachMark()
     coachMarkView_->showWithDelay(0, {}, {}, [self](bool completed) {
         if (!self || !completed)
             return;
-        self->completeCoachMark(self->chatBotSuggestionsCoachMark_);
         // The suggestion tapped through the overlay is heard, then the next hint follows.
         const int index = self->suggestionIndexAtCoachMarkTap();
         const QList<ChatBotSuggestion> shown = self->currentChatBot_.shownSuggestions();
-        if (index < 0 || index >= shown.size()) {
+        const bool plays = index >= 0 && index < shown.size();
+        self->completeCoachMark(self->chatBotSuggestionsCoachMark_, plays);
+        if (!plays) {
             self->showRecordCoachMark();
             return;
         }

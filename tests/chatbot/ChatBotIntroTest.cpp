@@ -16,13 +16,17 @@ protected:
     {
         return UserDefaultsManager::sharedManager().getIntegerForUserDefault(UserDefaultsManager::RatingCompletedUnits);
     }
-    // The introduction has played up to its continue button.
-    bool introPlayed() const { return screen_->buttonIntroContinue()->alpha() == 1; }
+    // The introduction has played up to its continue button, which has come to rest.
+    bool introPlayed() const
+    {
+        kit::Button *button = screen_->buttonIntroContinue();
+        return button->layer()->presentation().opacity == 1 && !button->layer()->hasAnimations();
+    }
     void closeWithQuit()
     {
         tap(screen_->buttonClose());
         ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1u);
-        kit::AlertView::visibleAlerts().first()->dismissWithClickedButtonIndex(1, false);
+        kit::AlertView::visibleAlerts().front()->dismissWithClickedButtonIndex(1, false);
         clock_.advance(1);
     }
 };

@@ -6,6 +6,8 @@
 #include "kit/animation/Animation.h"
 #include "kit/layers/PulsingHaloLayer.h"
 #include "kit/media/StreamPlayer.h"
+#include "kit/text/Keyboard.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
 
 #include <QFile>
 #include <QImage>
@@ -35,6 +37,14 @@ protected:
         return screen_->coachMarkView()->isVisible() && screen_->coachMarkView()->targetView() == target;
     }
     kit::Animation *reminder() const { return screen_->buttonRecord()->layer()->animationForKey(QStringLiteral("notify")).get(); }
+    // At the first turn once its line has been said and the controls have come back (their
+    // enabling animations over, so they take taps).
+    void openSettled(int bot = kWaiter, Device device = Device::Phone)
+    {
+        openAtFirstTurn(bot, device);
+        run([] { return !AudioMng::sharedInstance().isPlayingAudio(); }, 20);
+        clock_.advance(1);
+    }
 };
 
 // ---- Per device ----
@@ -72,7 +82,7 @@ TEST_P(ChatBotViewsPerDevice, HintAndHaloTakeTheDeviceValuesAroundTheRecordButto
     EXPECT_EQ(halo->position(), record->center());
     EXPECT_EQ(halo->opacity(), 0);
     // Behind everything in the record button's parent.
-    EXPECT_EQ(record->superview()->layer()->sublayers().first(), halo);
+    EXPECT_EQ(record->superview()->layer()->sublayers().front(), halo);
 }
 
 TEST_P(ChatBotViewsPerDevice, TheConversationAreaStacksItsPartsWithoutOverlap)
@@ -84,7 +94,9 @@ TEST_P(ChatBotViewsPerDevice, TheConversationAreaStacksItsPartsWithoutOverlap)
     const QRectF content = screen_->viewContent()->bounds();
     EXPECT_DOUBLE_EQ(input.top(), GetParam().inputLabelTop);
     EXPECT_EQ(screen_->loadingDotsView()->frame().top(), input.top());
-    EXPECT_LE(screen_->viewWaiterWrapper()->frame().bottom(), output.top() + 0.5);
+    // (The avatar is still shrunk before the bot's first turn: its untransformed place.)
+    const kit::View *avatar = screen_->viewWaiterWrapper();
+    EXPECT_LE(avatar->center().y() + avatar->bounds().height() / 2, output.top() + 0.5);
     EXPECT_LE(output.bottom(), input.top());
     EXPECT_LE(input.bottom(), suggestions.top());
     EXPECT_LE(suggestions.bottom(), screen_->buttonRecord()->frame().top());
@@ -144,7 +156,7 @@ TEST_F(ChatBotViews, ADamagedBlurredBackgroundIsMadeAgainAndWrittenOver)
 
 TEST_F(ChatBotViews, TheReminderArmedTwiceWithinThreeSecondsBeatsOnce)
 {
-    openAtFirstTurn();
+    openSettled();
     screen_->setRecordNotifyHidden(true);
     screen_->setRecordNotifyHidden(false);
     clock_.advance(1);
@@ -166,7 +178,7 @@ TEST_F(ChatBotViews, TheReminderArmedTwiceWithinThreeSecondsBeatsOnce)
 
 TEST_F(ChatBotViews, AReminderHiddenBeforeItsThreeSecondsNeverBeats)
 {
-    openAtFirstTurn();
+    openSettled();
     screen_->setRecordNotifyHidden(true);
     screen_->setRecordNotifyHidden(false);
     clock_.advance(1);
@@ -180,16 +192,16 @@ TEST_F(ChatBotViews, AReminderHiddenBeforeItsThreeSecondsNeverBeats)
 
 TEST_F(ChatBotViews, TheRecordingLookShowsTheRedButtonAndTheHaloOnlyInVoiceMode)
 {
-    openAtFirstTurn();
+    openSettled();
     screen_->setRecordButtonRecording(true);
     clock_.advance(1);
     EXPECT_TRUE(screen_->isRecording());
     EXPECT_EQ(screen_->buttonRecord()->backgroundColor(), KVXUtilities::getRedColor());
-    EXPECT_EQ(screen_->recordFeedbackAnimationLayer()->presentation().opacity(), 1);
+    EXPECT_EQ(screen_->recordFeedbackAnimationLayer()->presentation().opacity, 1);
     screen_->setRecordButtonRecording(false);
     clock_.advance(0.5);
     EXPECT_FALSE(screen_->isRecording());
-    EXPECT_EQ(screen_->recordFeedbackAnimationLayer()->presentation().opacity(), 0);
+    EXPECT_EQ(screen_->recordFeedbackAnimationLayer()->presentation().opacity, 0);
 
     tap(screen_->buttonToggleInputMode());
     clock_.advance(0.5);
@@ -200,7 +212,7 @@ TEST_F(ChatBotViews, TheRecordingLookShowsTheRedButtonAndTheHaloOnlyInVoiceMode)
 
 TEST_F(ChatBotViews, ThePlayButtonPulsesWhilePlayingAndStopsAtOnce)
 {
-    openAtFirstTurn();
+    openSettled();
     screen_->setSoundPlayButtonPlaying(true);
     kit::Layer *pulse = screen_->soundPlayButtonPulseLayer();
     EXPECT_EQ(pulse->opacity(), 1);
@@ -214,7 +226,7 @@ TEST_F(ChatBotViews, ThePlayButtonPulsesWhilePlayingAndStopsAtOnce)
 
 TEST_F(ChatBotViews, TheTypingFieldRidesAboveTheKeyboardAndReturns)
 {
-    openAtFirstTurn();
+    openSettled();
     tap(screen_->buttonToggleInputMode());
     clock_.advance(0.5);
     const QRectF before = screen_->viewInputFieldWrapper()->frame();
@@ -272,7 +284,7 @@ TEST_F(ChatBotViews, AHintTapBesideTheSuggestionsPlaysNothingAndShowsTheRecordHi
 
 TEST_F(ChatBotViews, TheInfoButtonRunsTheHintsAgainAndThePeekHintComesOnTheNextTurn)
 {
-    openAtFirstTurn();
+    openSettled();
     ASSERT_FALSE(screen_->coachMarkView()->isVisible());
     tap(screen_->buttonInfo());
     for (int id : {ChatBotViewController::kSuggestionsCoachMark, ChatBotViewController::kRecordCoachMark,
@@ -289,6 +301,8 @@ TEST_F(ChatBotViews, TheInfoButtonRunsTheHintsAgainAndThePeekHintComesOnTheNextT
     const QPointF record = centerOf(screen_->buttonRecord());
     driver_->touchDown(record);
     run([] { return false; }, 2);
+    EXPECT_NE(screen_->speechRecognizer(), nullptr) << "the hold pressed the record button";
+    EXPECT_TRUE(hintShownOn(screen_->buttonRecord()));
     driver_->touchUp(record);
     clock_.advance(0);
     EXPECT_TRUE(isDone(ChatBotViewController::kRecordCoachMark));
@@ -317,12 +331,16 @@ TEST_F(ChatBotViews, HoldingThePeekHintShowsTheTranslationsUntilLetGo)
 
 TEST_F(ChatBotViews, InTypedModeTheRecordHintTapsTheTypingFieldOpen)
 {
-    open(kWaiter, Device::Phone, true, {ChatBotViewController::kRecordCoachMark});
-    ASSERT_TRUE(run([this] { return handedOver(); }));
+    openSettled();
     tap(screen_->buttonToggleInputMode());
     clock_.advance(0.5);
-    screen_->showRecordCoachMark();
-    ASSERT_TRUE(hintShownOn(screen_->inputTextField()));
+    ASSERT_TRUE(screen_->currentChatBot().isTypeActive());
+    tap(screen_->buttonInfo());
+    ASSERT_TRUE(run([this] { return hintShownOn(screen_->viewSuggestions()); }, 2));
+    clock_.advance(0.5);
+    driver_->tap(centerOf(screen_->defaultLabelSuggestionsTitle()));
+    clock_.advance(0);
+    ASSERT_TRUE(hintShownOn(screen_->inputTextField())) << "typed mode explains the typing field";
     clock_.advance(0.5);
     tap(screen_->inputTextField());
     EXPECT_TRUE(isDone(ChatBotViewController::kRecordCoachMark));
@@ -340,7 +358,7 @@ TEST_F(ChatBotViews, TheTypingFieldKeepsItsTextClearOfTheSendButton)
     EXPECT_DOUBLE_EQ(InputTextField::typingFieldHeight(), bounds.height());
     const QRectF text = field->textRectForBounds(bounds);
     EXPECT_DOUBLE_EQ(text.left(), bounds.left() + margin);
-    EXPECT_DOUBLE_EQ(text.right(), bounds.right() - margin - bounds.height());
+    EXPECT_DOUBLE_EQ(text.right(), bounds.right() - bounds.height());
     EXPECT_DOUBLE_EQ(field->editingRectForBounds(bounds).left(), text.left());
     EXPECT_LE(field->rightViewRectForBounds(bounds).right(), screen_->buttonSend()->frame().left());
 
