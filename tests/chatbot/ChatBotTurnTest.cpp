@@ -221,11 +221,11 @@ struct LooksCase
     Device device;
 };
 
-class ChatBotLooks : public ChatBotTurn, public ::testing::WithParamInterface<LooksCase>
+class ChatBotTurnLooks : public ChatBotTurn, public ::testing::WithParamInterface<LooksCase>
 {
 };
 
-TEST_P(ChatBotLooks, MidConversationAndAtTheEnd)
+TEST_P(ChatBotTurnLooks, MidConversationAndAtTheEnd)
 {
     openAtFirstTurn(kFriend, GetParam().device);
     answer(QStringLiteral("Hallo!"));
@@ -239,7 +239,7 @@ TEST_P(ChatBotLooks, MidConversationAndAtTheEnd)
     EXPECT_EQ(screen_->emojiLabels().size(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ChatBotLooks,
+INSTANTIATE_TEST_SUITE_P(Devices, ChatBotTurnLooks,
                          ::testing::Values(LooksCase{"phone", Device::Phone}, LooksCase{"phone4", Device::Phone4},
                                            LooksCase{"pad", Device::Pad}),
                          [](const auto &row) { return std::string(row.param.name); });
