@@ -5,6 +5,8 @@
 
 #include "support/LogCapture.h"
 
+#include "server/ABTest.h"
+
 using namespace chatbottest;
 
 namespace {
@@ -76,6 +78,34 @@ TEST_F(ChatBotFlow, TheFirstTurnIsAskedForWithTheLearnersLanguagesAndShown)
     EXPECT_DOUBLE_EQ(screen_->viewContent()->alpha(), 1);
     EXPECT_DOUBLE_EQ(screen_->viewWaiterWrapper()->alpha(), 1);
     EXPECT_EQ(screen_->viewWaiterWrapper()->transform(), QTransform());
+}
+
+// The local server puts the waiter on typed answers for learners of Japanese ("bot_type").
+TEST_F(ChatBotFlow, AStartThatSwitchesThePairToTypingHidesTheInputModeToggle)
+{
+    constexpr int kJapanese = 17;
+    MultiLang::setTargetLanguage(kJapanese);
+    for (int test : {18, 19}) {
+        ABTest row;
+        row.setTargetLanguage(kJapanese);
+        row.setAbTestId(test);
+        row.setActive(false);
+        ASSERT_TRUE(row.saveObject());
+    }
+    open(kWaiter);
+    EXPECT_FALSE(screen_->currentChatBot().isTypeActive());
+    ASSERT_TRUE(run([this] { return handedOver(); }));
+
+    EXPECT_TRUE(screen_->currentChatBot().isTypeActive());
+    EXPECT_TRUE(screen_->buttonToggleInputMode()->isHidden());
+    const QRectF wrapper = screen_->viewInputFieldWrapper()->frame();
+    EXPECT_DOUBLE_EQ(wrapper.width(), screen_->viewContent()->frame().width() - wrapper.left() - screen_->margin());
+    EXPECT_DOUBLE_EQ(screen_->viewInputFieldWrapper()->alpha(), 1);
+    EXPECT_TRUE(screen_->inputTextField()->isEnabled());
+
+    // The next opening of any bot in this pair starts typed.
+    open(kFriend);
+    EXPECT_TRUE(screen_->currentChatBot().isTypeActive());
 }
 
 struct StartFailureCase
