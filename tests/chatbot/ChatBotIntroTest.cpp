@@ -37,6 +37,7 @@ TEST_F(ChatBotIntro, TheFirstConversationBeginsWithTheIntroductionAndContinueSta
     ASSERT_TRUE(run([this] { return introPlayed(); }, 6));
     EXPECT_FALSE(startRequested()) << "the bot starts after the introduction";
     EXPECT_EQ(screen_->viewIntro()->alpha(), 1);
+    EXPECT_FALSE(screen_->labelIntroTitle()->text().isEmpty());
     EXPECT_EQ(screen_->labelIntroTitle()->text(), MultiLang::getMotherTextForWordId(7817));
     EXPECT_EQ(screen_->labelIntroSubtitle3()->text(), MultiLang::localizedStringForKey(QStringLiteral("BOT_INTRO_SUBTITLE_3")));
     // The title has moved up to the emoji, which is back at its own size.
