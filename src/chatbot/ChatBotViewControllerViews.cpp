@@ -919,6 +919,8 @@ void ChatBotViewController::showTranslationsPeekCoachMark()
     prepareCoachMark(CoachMarkView::Hold, buttonTranslationsPeek_, text("COACHMARK_BOT_TRANSLATIONS_PEEK"), 1);
     coachMarkView_->setTargetCornerRadius(IOUtilitiesGlobals::getValueByDeviceForPad(16, 10));
     coachMarkView_->setHighlightView(viewSuggestions_);
+    // Below: above the button the text would lie over the uncovered suggestions.
+    coachMarkView_->setTargetDescriptionPreferredPosition(1);
     coachMarkView_->setTargetMinimumHoldDuration(0.2);
     QPointer<ChatBotViewController> self(this);
     coachMarkHoldPressed_ = false;
