@@ -210,7 +210,15 @@ void ChatBotViewController::chatBotDidStart(const ChatBot &reply)
 
 void ChatBotViewController::dismissWithError()
 {
-    dismissViewController(true, [] { KVXUtilities::errorAlertView()->show(); });
+    // A screen still on its way in cannot close yet (a start that fails during the presentation):
+    // it closes as soon as the presentation has ended.
+    QPointer<ChatBotViewController> self(this);
+    afterTransitions(
+        [self] {
+            if (self)
+                self->dismissViewController(true, [] { KVXUtilities::errorAlertView()->show(); });
+        },
+        this);
 }
 
 // ---- Sending an answer ----
