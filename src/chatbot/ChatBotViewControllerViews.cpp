@@ -260,6 +260,8 @@ void ChatBotViewController::buildSuggestionViews(const Layout &layout)
     const double peek = layout.smallButton;
     buttonTranslationsPeek_ = imageButton(QRectF(margin_, lastTop + (layout.suggestionHeight - peek) / 2, peek, peek),
                                           QStringLiteral("chat_bot_translate"));
+    // The panel shrinks from the top when fewer suggestions come: the button stays by the last one.
+    buttonTranslationsPeek_->setAutoresizingMask(kit::View::FlexibleTopMargin);
     buttonTranslationsPeek_->addTarget(this, [this](kit::Control *) { onTranslationPeekTouchDown(buttonTranslationsPeek_); },
                                        kit::Control::TouchDown);
     buttonTranslationsPeek_->addTarget(this, [this](kit::Control *) { onTranslationPeekTouchUp(buttonTranslationsPeek_); },
@@ -362,6 +364,7 @@ void ChatBotViewController::buildCompleteViews(const Layout &layout)
     const double photoTop = screen.height() * 0.2;
     imageViewCompletePhoto_ = new kit::ImageView(QRectF((w - layout.completePhoto) / 2, photoTop, layout.completePhoto, layout.completePhoto));
     imageViewCompletePhoto_->setContentMode(kit::View::ContentMode::ScaleAspectFill);
+    imageViewCompletePhoto_->setClipsToBounds(true);
     IOUtilities::setBorderWithWidth(imageViewCompletePhoto_, IOUtilitiesGlobals::getValueByDeviceForPhone(3), Qt::white);
     viewComplete_->addSubview(imageViewCompletePhoto_);
     double top = photoTop + layout.completePhoto + 2 * margin_;
@@ -916,6 +919,8 @@ void ChatBotViewController::showTranslationsPeekCoachMark()
     prepareCoachMark(CoachMarkView::Hold, buttonTranslationsPeek_, text("COACHMARK_BOT_TRANSLATIONS_PEEK"), 1);
     coachMarkView_->setTargetCornerRadius(IOUtilitiesGlobals::getValueByDeviceForPad(16, 10));
     coachMarkView_->setHighlightView(viewSuggestions_);
+    // Below: above the button the text would lie over the uncovered suggestions.
+    coachMarkView_->setTargetDescriptionPreferredPosition(1);
     coachMarkView_->setTargetMinimumHoldDuration(0.2);
     QPointer<ChatBotViewController> self(this);
     coachMarkHoldPressed_ = false;

@@ -37,6 +37,7 @@ TEST_F(ChatBotIntro, TheFirstConversationBeginsWithTheIntroductionAndContinueSta
     ASSERT_TRUE(run([this] { return introPlayed(); }, 6));
     EXPECT_FALSE(startRequested()) << "the bot starts after the introduction";
     EXPECT_EQ(screen_->viewIntro()->alpha(), 1);
+    EXPECT_FALSE(screen_->labelIntroTitle()->text().isEmpty());
     EXPECT_EQ(screen_->labelIntroTitle()->text(), MultiLang::getMotherTextForWordId(7817));
     EXPECT_EQ(screen_->labelIntroSubtitle3()->text(), MultiLang::localizedStringForKey(QStringLiteral("BOT_INTRO_SUBTITLE_3")));
     // The title has moved up to the emoji, which is back at its own size.
@@ -123,14 +124,20 @@ TEST_P(ChatBotCompletion, ShowsTheBotsPhotoAndItsOwnLineThenContinueTellsTheOpen
 
     screen_->showCompleteScreen();
     // Out go the conversation's parts, in comes the completion, then its continue button.
-    clock_.advance(0.61);
-    EXPECT_EQ(screen_->viewContent()->alpha(), 0);
-    EXPECT_EQ(screen_->viewHeader()->alpha(), 0);
-    clock_.advance(0.6);
-    EXPECT_EQ(screen_->viewComplete()->alpha(), 1);
-    EXPECT_EQ(screen_->buttonCompleteContinue()->alpha(), 0);
-    clock_.advance(0.61);
-    EXPECT_EQ(screen_->buttonCompleteContinue()->alpha(), 1);
+    auto shown = [](kit::View *view) { return view->layer()->presentation().opacity; };
+    clock_.advance(0.3);
+    EXPECT_GT(shown(screen_->viewContent()), 0);
+    EXPECT_LT(shown(screen_->viewContent()), 1);
+    EXPECT_EQ(shown(screen_->viewComplete()), 0);
+    clock_.advance(0.31);
+    EXPECT_EQ(shown(screen_->viewContent()), 0);
+    EXPECT_EQ(shown(screen_->viewHeader()), 0);
+    clock_.advance(0.58);
+    EXPECT_GT(shown(screen_->viewComplete()), 0.9);
+    EXPECT_EQ(shown(screen_->buttonCompleteContinue()), 0);
+    clock_.advance(0.7);
+    EXPECT_EQ(shown(screen_->viewComplete()), 1);
+    EXPECT_EQ(shown(screen_->buttonCompleteContinue()), 1);
     EXPECT_TRUE(opener_->states.isEmpty());
 
     tap(screen_->buttonCompleteContinue());

@@ -375,13 +375,13 @@ struct LooksCase
     Device device;
 };
 
-class ChatBotLooks : public ChatBotViews, public ::testing::WithParamInterface<LooksCase>
+class ChatBotViewsLooks : public ChatBotViews, public ::testing::WithParamInterface<LooksCase>
 {
 protected:
     QString shot(const char *what) const { return QStringLiteral("chatbot-%1-%2").arg(QLatin1String(what), QLatin1String(GetParam().name)); }
 };
 
-TEST_P(ChatBotLooks, AVoiceTurnATypedTurnAndThePeek)
+TEST_P(ChatBotViewsLooks, AVoiceTurnATypedTurnAndThePeek)
 {
     openAtFirstTurn(kWaiter, GetParam().device);
     run([] { return false; }, 1);
@@ -404,7 +404,7 @@ TEST_P(ChatBotLooks, AVoiceTurnATypedTurnAndThePeek)
     saveScreenshot(shot("turn-typed"));
 }
 
-TEST_P(ChatBotLooks, EachHint)
+TEST_P(ChatBotViewsLooks, EachHint)
 {
     const struct
     {
@@ -423,7 +423,7 @@ TEST_P(ChatBotLooks, EachHint)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ChatBotLooks,
+INSTANTIATE_TEST_SUITE_P(Devices, ChatBotViewsLooks,
                          ::testing::Values(LooksCase{"phone", Device::Phone}, LooksCase{"phone4", Device::Phone4}, LooksCase{"pad", Device::Pad}),
                          [](const auto &row) { return std::string(row.param.name); });
 
