@@ -16,6 +16,7 @@
 #include "kit/controls/ActivityIndicatorView.h"
 #include "kit/controls/Button.h"
 #include "kit/images/ImageView.h"
+#include "kit/animation/KeyframeAnimation.h"
 #include "kit/layers/Layer.h"
 #include "kit/layers/PulsingHaloLayer.h"
 #include "kit/screens/ViewControllerTransitioningDelegate.h"
@@ -122,6 +123,11 @@ public:
     // Shows the reading of the answer, the emoji, the bot's line with its audio and the
     // suggestions, then hands the controls back; the last turn leads to the completion instead.
     void updateCurrentItem();
+    // Whether `count` emojis in the row reach `limit` (the left edge of the new emoji's bubble);
+    // the new one then pushes the row one slot to the left.
+    static bool isEmojiRowFull(int count, double emojiSize, double spacing, double limit);
+    // The left edge of a slot of the emoji row.
+    static double emojiSlotLeft(int index, double emojiSize, double spacing);
 
     // ---- Views, looks, keyboard and hints (ChatBotViewControllerViews.cpp) ----
     void setRecordButtonEnabled(bool enabled);
@@ -258,9 +264,26 @@ private:
     // The answer was sent at `sentAt` (media clock); runs `step` once a second has passed since.
     void afterMinimumSendTime(double sentAt, std::function<void()> step);
     void showInputControlsEnabled(bool enabled, bool animated);
+    void chatBotDidStart(const ChatBot &reply);
+    void answerDidArrive(const ChatBot &reply, bool fallback, double sentAt);
+    void answerDidFail(double sentAt);
+    // With no line for the bot to say, the answer is taken back and the learner answers again.
+    void takeBackAnswerWithoutFallback();
+    // Runs the progress bar once the streamed line has arrived; a line that fails ends at once.
+    void followStream(const QString &url, int speed);
+    // The quit alert's quit: audio and recognition stop, the screen closes.
+    void quit();
 
     // ---- ChatBotViewControllerTurn.cpp ----
-    // (private steps of the presentation go here)
+    // What one presentation works on; its facts are taken when it starts.
+    struct Turn;
+    void showMatch(const std::shared_ptr<Turn> &turn);
+    void showEmoji(const std::shared_ptr<Turn> &turn);
+    void clearTexts(const std::shared_ptr<Turn> &turn);
+    void moveEmojiToRow(const std::shared_ptr<Turn> &turn);
+    void showOutput(const std::shared_ptr<Turn> &turn);
+    void prepareSuggestions(const std::shared_ptr<Turn> &turn);
+    void handOver(const std::shared_ptr<Turn> &turn);
 
     // ---- ChatBotViewControllerViews.cpp ----
     void buildViews();
@@ -274,10 +297,40 @@ private:
     void loadInputTextField();
     void loadRecordViews();
     void rememberInitialPositions();
+    // Where the views sit on the current device.
+    struct Layout;
+    static Layout layoutFor(const QSizeF &screen, double margin);
+    void buildContentViews(const Layout &layout);
+    void buildSuggestionViews(const Layout &layout);
+    void buildControls(const Layout &layout, double contentHeight);
+    void buildIntroViews(const Layout &layout);
+    void buildCompleteViews(const Layout &layout);
+    void closeKeyboard();
+    // Sets up the overlay for one hint (no second area, the text above the target).
+    void prepareCoachMark(int type, kit::View *target, const QString &description, double lines);
+    // Done and saved; the overlay hidden unless another hint follows at once.
+    void completeCoachMark(CoachMark &mark, bool hide = true);
+    // The slot of the suggestion label under the overlay's last tap (the last that holds it), or -1.
+    int suggestionIndexAtCoachMarkTap();
+    std::shared_ptr<kit::KeyframeAnimation> recordNotifyAnimation_;
+    // The reminder waiting its 3 s (0: none).
+    quint64 recordNotifyToken_ = 0;
+    // A hint's hold has pressed a control that its end must release.
+    bool coachMarkHoldPressed_ = false;
+    class KeyboardTapFilter;
+    std::shared_ptr<KeyboardTapFilter> keyboardTapFilter_;
 
     // ---- ChatBotViewControllerIntro.cpp ----
+    // Subtitle `index` fades in, then the next; after the last the continue button.
+    void showIntroSubtitle(int index);
+    // Where the emoji's left edge was when the introduction began.
+    double introEmojiLeft_ = 0;
 
     // ---- ChatBotViewControllerInput.cpp ----
+    // Takes the recogniser the factory made (none: the press ends as a tap).
+    void useRecognizer(std::unique_ptr<SpeechRecognizer> recognizer);
+    // The factory was asked and has not answered yet (a permission prompt is open).
+    bool isAwaitingRecognizer_ = false;
 
     // ---- Managers ----
     ABTestingManager *abTestingManager_ = nullptr;

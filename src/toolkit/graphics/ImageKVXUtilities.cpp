@@ -253,15 +253,21 @@ kit::Image getRoundedImage(const kit::Image &image)
 kit::Image blurredImageCachedAt(const QString &path, const kit::Image &sharp)
 {
     const double scale = sharp.isNull() ? kit::Device::scale() : sharp.scale();
+    return blurredImageCachedAt(path, scale, [&sharp] { return sharp; }, 60, QColor::fromRgbF(0, 0, 0, 0.5), 1.0);
+}
+
+kit::Image blurredImageCachedAt(const QString &path, double storedScale, const std::function<kit::Image()> &sharp, double radius,
+                                const QColor &tintColor, double saturationDeltaFactor)
+{
     if (QFileInfo::exists(path)) {
         QImageReader reader(path);
         const QImage stored = reader.read();
         if (!stored.isNull())
-            return kit::Image(stored, scale);
+            return kit::Image(stored, storedScale);
         // Half written or damaged: made again below and written over.
         qInfo("BLURRED IMAGE: %s unreadable (%s); made again", qPrintable(QFileInfo(path).fileName()), qPrintable(reader.errorString()));
     }
-    const kit::Image blurred = blurredImageWithRadius(sharp, 60, QColor::fromRgbF(0, 0, 0, 0.5), 1.0);
+    const kit::Image blurred = blurredImageWithRadius(sharp ? sharp() : kit::Image(), radius, tintColor, saturationDeltaFactor);
     if (blurred.isNull())
         return blurred;
     // All or nothing: a half-written picture never lies at the path.

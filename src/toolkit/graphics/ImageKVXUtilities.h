@@ -3,6 +3,7 @@
 #include "kit/images/Image.h"
 
 #include <QColor>
+#include <functional>
 #include <optional>
 
 // Blurred backgrounds and round copies of pictures. A result the platform calls nil is a null
@@ -25,6 +26,10 @@ kit::Image blurredImageWithRadius(const kit::Image &image, double radius, unsign
 // over it) and written, all or nothing. A damaged file is made again and written over. Null when
 // `sharp` cannot be blurred.
 kit::Image blurredImageCachedAt(const QString &path, const kit::Image &sharp);
+// The same with the blur's radius, wash and saturation factor of the screen; the sharp picture is
+// asked for only when the file cannot serve, and a stored picture is read at `storedScale`.
+kit::Image blurredImageCachedAt(const QString &path, double storedScale, const std::function<kit::Image()> &sharp, double radius,
+                                const QColor &tintColor, double saturationDeltaFactor);
 // A copy clipped to a rounded rect whose corner radius is half the width (a circle for a square,
 // a capsule otherwise), at the screen's scale, transparent outside. Null for a null picture.
 kit::Image getRoundedImage(const kit::Image &image);
