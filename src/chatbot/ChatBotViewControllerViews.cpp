@@ -3,6 +3,7 @@
 #include "chatbot/ChatBotViewController.h"
 
 #include "chatbot/InputTextField.h"
+#include "kit/gestures/TapGestureRecognizer.h"
 #include "progress/GameScore.h"
 #include "shell/ControllerManager.h"
 #include "shell/SuperViewController.h"
@@ -417,10 +418,12 @@ void ChatBotViewController::loadViews()
 void ChatBotViewController::initView()
 {
     QPointer<ChatBotViewController> self(this);
+    // The controls keep their own taps: a short press of the record button still ends as a tap
+    // (the hold hint), and the buttons' taps still reach them.
     IOUtilities::setTapAction(view(), [self](kit::GestureRecognizer &) {
         if (self)
             self->closeKeyboard();
-    });
+    })->setCancelsTouchesInView(false);
     setTransitioningDelegate(this);
     loadBackgroundImage();
     // The microphone permission is asked for when the first recording starts: the audio session
