@@ -57,10 +57,17 @@ void ChatBotViewController::showSuggestionAtIndex(int index, int maxIndex, std::
     kit::Label *label = labelsSuggestions_[index];
     QRectF frame = label->frame();
     if (index + 1 == maxIndex) {
-        // The last slot leaves room for the translation peek button beside it.
+        // The last slot leaves room for the translation peek button, which stands beside it
+        // however many slots this turn fills.
         const double peekWidth = buttonTranslationsPeek_ ? buttonTranslationsPeek_->frame().width() : 0;
         frame.moveLeft(margin_ + peekWidth + margin_);
         frame.setWidth(initialSuggestionWidth_ - 2 * (peekWidth + margin_));
+        if (buttonTranslationsPeek_ && buttonTranslationsPeek_->superview() == label->superview()) {
+            QRectF peek = buttonTranslationsPeek_->frame();
+            peek.moveLeft(margin_);
+            peek.moveTop(frame.center().y() - peek.height() / 2);
+            buttonTranslationsPeek_->setFrame(peek);
+        }
     } else {
         frame.moveLeft(margin_);
         frame.setWidth(initialSuggestionWidth_);

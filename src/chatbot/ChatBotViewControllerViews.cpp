@@ -3,6 +3,7 @@
 #include "chatbot/ChatBotViewController.h"
 
 #include "chatbot/InputTextField.h"
+#include "kit/gestures/TapGestureRecognizer.h"
 #include "progress/GameScore.h"
 #include "shell/ControllerManager.h"
 #include "shell/SuperViewController.h"
