@@ -283,8 +283,9 @@ void ChatBotViewController::speechRecognizerDidReceiveError(SpeechRecognizer *re
         KVXUtilities::internetErrorAlertView()->show();
         return;
     }
-    if (const std::optional<ChatBotOutput> fallback = currentChatBot_.defaultFallback())
-        showFallbackForOutputs({*fallback}, {});
+    // A bot without a fallback line has nothing to say: the answer is taken back all the same.
+    const std::optional<ChatBotOutput> fallback = currentChatBot_.defaultFallback();
+    showFallbackForOutputs(fallback ? QList<ChatBotOutput>{*fallback} : QList<ChatBotOutput>(), {});
 }
 
 // ---- Answering by typing ----

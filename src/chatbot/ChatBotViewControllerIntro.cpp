@@ -139,7 +139,9 @@ void ChatBotViewController::loadComplete()
     imageViewCompletePhoto_->setImage(kit::Image::named(QStringLiteral("chat_bot_%1.jpg").arg(chatBotId_)));
     IOUtilities::setRounded(imageViewCompletePhoto_);
     labelCompleteTitle_->setText(text("WEEKLY_READY_TITLE"));
-    labelCompleteSubtitle_->setText(MultiLang::localizedStringForKey(QStringLiteral("BOT_COMPLETE_ACTION_%1").arg(chatBotId_)));
+    // One text per bot.
+    const QString actionKey = QStringLiteral("BOT_COMPLETE_ACTION_%1").arg(chatBotId_);
+    labelCompleteSubtitle_->setText(MultiLang::localizedStringForKey(actionKey));
     prepareContinueButton(buttonCompleteContinue_);
 }
 

@@ -464,8 +464,11 @@ void ChatBotViewController::loadBackgroundImage()
     // Blurred once per bot and kept as a JPEG: later openings read the file.
     QPointer<ChatBotViewController> self(this);
     imageViewBackground_->setImage(KVXUtilities::blurredImageCachedAt(path, kit::Device::scale(), [self] {
-        return self && self->superViewController_ ? self->superViewController_->getBackgroundImageForChatBotWithId(self->chatBotId_)
-                                                  : kit::Image();
+        if (!self || !self->superViewController_)
+            return kit::Image();
+        // Shown filling the screen, so blurred (and kept) at that size rather than its own, larger one.
+        return KVXUtilities::imageFillingSize(self->superViewController_->getBackgroundImageForChatBotWithId(self->chatBotId_),
+                                              kit::Device::screenSize());
     }, 60, tint, 1.2));
 }
 

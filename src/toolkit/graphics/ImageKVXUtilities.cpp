@@ -78,6 +78,19 @@ void boxPass(const QImage &from, QImage &to, int box, bool horizontal)
     }
 }
 
+// Box sizes (in pixels) above which a blur runs on a shrunk copy, and the box it then keeps.
+constexpr int kFullSizeBlurBoxLimit = 32;
+constexpr int kShrunkBlurBox = 16;
+
+// The picture averaged down to `size` (smooth steps of at most a half, so every pixel counts).
+QImage shrunkCopy(const QImage &pixels, const QSize &size)
+{
+    QImage result = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    while (result.width() / 2 >= size.width() && result.height() / 2 >= size.height())
+        result = result.scaled(result.width() / 2, result.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return result.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 // A box convolution in both directions; `scratch` has the same size and format.
 void boxBlur(QImage &pixels, QImage &scratch, int box)
 {
@@ -156,24 +169,33 @@ kit::Image blurredImageWithRadius(const kit::Image &image, double radius, const 
 
     QImage effect;
     if (blurWanted || saturationWanted) {
-        QImage first(pixelSize, QImage::Format_ARGB32_Premultiplied);
+        int box = blurWanted ? effectsBlurBoxSize(radius, scale) : 1;
+        // A wide blur keeps no detail finer than a fraction of its box: it runs on a copy shrunk by
+        // that fraction and is stretched back, which looks the same and costs a small part (a
+        // screen's background blurred at radius 60 on a pad shrinks some fourteen times).
+        const int shrink = box > kFullSizeBlurBoxLimit ? box / kShrunkBlurBox : 1;
+        const QSize workSize = shrink > 1 ? QSize(std::max(1, pixelSize.width() / shrink), std::max(1, pixelSize.height() / shrink))
+                                          : pixelSize;
+        if (shrink > 1)
+            box = oddBox(box / shrink);
+        QImage first(workSize, QImage::Format_ARGB32_Premultiplied);
         first.fill(Qt::transparent);
         {
             QPainter painter(&first);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(target, image.pixels());
+            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(workSize)), shrink > 1 ? shrunkCopy(image.pixels(), workSize) : image.pixels());
         }
-        QImage second(pixelSize, QImage::Format_ARGB32_Premultiplied);
+        QImage second(workSize, QImage::Format_ARGB32_Premultiplied);
         second.fill(Qt::transparent);
         bool resultInFirst = true;
         if (blurWanted) {
-            const int box = effectsBlurBoxSize(radius, scale);
             // Each call runs both directions through `second` and leaves its result in `first`.
             boxBlur(first, second, box);
             boxBlur(first, second, box);
             boxBlur(first, second, box);
         }
         if (saturationWanted) {
+            // Saturation is the same on every pixel, so it may run on the shrunk copy too.
             if (resultInFirst)
                 saturate(first, second, saturationDeltaFactor);
             else
@@ -187,16 +209,20 @@ kit::Image blurredImageWithRadius(const kit::Image &image, double radius, const 
     output.fill(Qt::transparent);
     QPainter painter(&output);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image.pixels());
+    // An opaque picture under an unmasked effect of its own size would be covered all over.
+    const bool covered = !effect.isNull() && !maskImage && !image.pixels().hasAlphaChannel();
+    if (!covered)
+        painter.drawImage(target, image.pixels());
     if (!effect.isNull()) {
         if (maskImage) {
             // The mask's alpha decides where the effect shows, stretched over the whole picture.
             QPainter clip(&effect);
             clip.setRenderHint(QPainter::SmoothPixmapTransform);
             clip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            clip.drawImage(target, maskImage->pixels());
+            clip.drawImage(QRectF(QPointF(0, 0), QSizeF(effect.size())), maskImage->pixels());
         }
-        painter.drawImage(QPointF(0, 0), effect);
+        // A shrunk effect is stretched back as it is drawn.
+        painter.drawImage(target, effect);
     }
     if (tintColor.isValid())
         painter.fillRect(target, tintColor);
@@ -226,6 +252,15 @@ kit::Image blurredImageWithRadius(const kit::Image &image, double radius, unsign
         painter.fillRect(pixels.rect(), wash);
     }
     return kit::Image(pixels, image.scale()).withRenderingMode(image.renderingMode());
+}
+
+kit::Image imageFillingSize(const kit::Image &image, const QSizeF &size)
+{
+    const QSizeF own = image.size();
+    if (image.isNull() || own.isEmpty() || size.isEmpty())
+        return image;
+    const double fill = std::max(size.width() / own.width(), size.height() / own.height());
+    return fill < 1 ? kit::Image(image.pixels(), image.scale() / fill) : image;
 }
 
 kit::Image getRoundedImage(const kit::Image &image)

@@ -30,6 +30,10 @@ kit::Image blurredImageCachedAt(const QString &path, const kit::Image &sharp);
 // asked for only when the file cannot serve, and a stored picture is read at `storedScale`.
 kit::Image blurredImageCachedAt(const QString &path, double storedScale, const std::function<kit::Image()> &sharp, double radius,
                                 const QColor &tintColor, double saturationDeltaFactor);
+// The same pixels read at the scale at which the picture just fills `size` (points, as an aspect
+// fill does): a picture larger than the place it fills is then worked on at the size it is seen.
+// Unchanged when it is no larger.
+kit::Image imageFillingSize(const kit::Image &image, const QSizeF &size);
 // A copy clipped to a rounded rect whose corner radius is half the width (a circle for a square,
 // a capsule otherwise), at the screen's scale, transparent outside. Null for a null picture.
 kit::Image getRoundedImage(const kit::Image &image);
