@@ -55,9 +55,7 @@ ChatBotViewController::~ChatBotViewController() = default;
 void ChatBotViewController::loadData()
 {
     view()->setFrame(QRectF(QPointF(), kit::Device::screenSize()));
-    abTestingManager_ = &ABTestingManager::sharedManager();
     audioMng_ = &AudioMng::sharedInstance();
-    controllerManager_ = &ControllerManager::sharedManager();
     userManager_ = &UserManager::sharedManager();
     superViewController_ = std::make_unique<SuperViewController>();
     superViewController_->setCategoryId(1);

@@ -30,10 +30,8 @@
 #include <functional>
 #include <memory>
 
-class ABTestingManager;
 class AudioMng;
 class CategoryLessonAnimator;
-class ControllerManager;
 class InputTextField;
 class PresentedViewControllerDelegate;
 class SuperViewController;
@@ -333,9 +331,7 @@ private:
     bool isAwaitingRecognizer_ = false;
 
     // ---- Managers ----
-    ABTestingManager *abTestingManager_ = nullptr;
     AudioMng *audioMng_ = nullptr;
-    ControllerManager *controllerManager_ = nullptr;
     UserManager *userManager_ = nullptr;
     // Plays the audio and finds the bot's background (category 1).
     std::unique_ptr<SuperViewController> superViewController_;

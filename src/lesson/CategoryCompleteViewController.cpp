@@ -24,13 +24,9 @@ void CategoryCompleteViewController::loadView()
     const QSizeF screen = kit::Device::screenSize();
     const CelebrationLayout layout = CelebrationLayout::forScreen(screen);
     kit::View *root = view();
-    root->setFrame(QRectF(QPointF(), screen));
-    root->setBackgroundColor(Qt::black);
-
-    imageViewBackground_ = CelebrationLayout::makeBackground(screen);
-    root->addSubview(imageViewBackground_);
-    lblTitle_ = CelebrationLayout::makeLabel(layout.title);
-    root->addSubview(lblTitle_);
+    const CelebrationLayout::Stage stage = layout.addStage(root, screen);
+    imageViewBackground_ = stage.background;
+    lblTitle_ = stage.title;
     imgCategory_ = new kit::ImageView(layout.picture);
     imgCategory_->setContentMode(kit::View::ContentMode::ScaleAspectFill);
     root->addSubview(imgCategory_);

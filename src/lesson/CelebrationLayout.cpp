@@ -95,3 +95,13 @@ void CelebrationLayout::ShareRow::showTexts() const
     caption->setText(MultiLang::localizedStringForKey(QStringLiteral("SHARE")));
     KVXUtilities::setNormalLocalizedText(continueButton, QStringLiteral("MAINLESSON_UI_CONTINUE"));
 }
+
+CelebrationLayout::Stage CelebrationLayout::addStage(kit::View *root, const QSizeF &screen) const
+{
+    root->setFrame(QRectF(QPointF(), screen));
+    root->setBackgroundColor(Qt::black);
+    Stage stage{makeBackground(screen), makeLabel(title)};
+    root->addSubview(stage.background);
+    root->addSubview(stage.title);
+    return stage;
+}

@@ -35,6 +35,15 @@ struct CelebrationLayout
     // The background picture filling the screen.
     static kit::ImageView *makeBackground(const QSizeF &screen);
 
+    // The screen's root made screen-sized and black, with the background picture and the title
+    // label added.
+    struct Stage
+    {
+        kit::ImageView *background;
+        kit::Label *title;
+    };
+    Stage addStage(kit::View *root, const QSizeF &screen) const;
+
     // The share caption, the Facebook and Twitter buttons and the continue button, added to `root`
     // with the three actions wired.
     struct ShareRow

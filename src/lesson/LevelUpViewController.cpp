@@ -45,14 +45,10 @@ void LevelUpViewController::loadView()
     const QSizeF screen = kit::Device::screenSize();
     const CelebrationLayout layout = CelebrationLayout::forScreen(screen);
     kit::View *root = view();
-    root->setFrame(QRectF(QPointF(), screen));
-    root->setBackgroundColor(Qt::black);
-
-    imageViewBackground_ = CelebrationLayout::makeBackground(screen);
+    const CelebrationLayout::Stage stage = layout.addStage(root, screen);
+    imageViewBackground_ = stage.background;
     imageViewBackground_->setImage(kit::Image::named(QStringLiteral("lesson_background_1.jpg")));
-    root->addSubview(imageViewBackground_);
-    lblTitle_ = CelebrationLayout::makeLabel(layout.title);
-    root->addSubview(lblTitle_);
+    lblTitle_ = stage.title;
     imgLevel_ = new kit::ImageView(layout.picture);
     imgLevel_->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("level_up_badge"))));
     imgLevel_->setContentMode(kit::View::ContentMode::ScaleAspectFit);
