@@ -2,6 +2,7 @@
 
 #include "periodic/PeriodicLessonDelegate.h"
 #include "server/ResourceError.h"
+#include "server/ServerAddresses.h"
 #include "server/UserManager.h"
 #include "store/ArchiveExtractor.h"
 #include "store/CacheManager.h"
@@ -26,6 +27,9 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QSet>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimeZone>
 
 namespace {
 
@@ -39,7 +43,39 @@ void logStep(int line, const QString &step, const QString &what)
     logLine(QStringLiteral("PERIODIC LESSON: %1:%2 %3 %4").arg(QFileInfo(QStringLiteral(__FILE__)).fileName()).arg(line).arg(step, what));
 }
 
+// Null: the platform's network state, then a connection to the API host when that is loopback.
+std::function<bool()> &reachabilityProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
+
+// How long the connection may take before the server counts as out of reach.
+constexpr int kProbeTimeoutMs = 1500;
+
 } // namespace
+
+void PeriodicLessonController::setReachabilityProbe(std::function<bool()> probe)
+{
+    KIT_CHECK_MAIN_THREAD();
+    reachabilityProbe() = std::move(probe);
+}
+
+bool PeriodicLessonController::isServerReachable()
+{
+    if (const auto &probe = reachabilityProbe())
+        return probe();
+    if (!kit::Reachability().isReachable())
+        return false;
+    // Only a server on this machine is tried: nothing reaches out to another host to find out.
+    const QUrl api = ServerAddresses::address(ServerAddresses::Service::Api);
+    const QHostAddress host(api.host() == QStringLiteral("localhost") ? QStringLiteral("127.0.0.1") : api.host());
+    if (!host.isLoopback())
+        return true;
+    QTcpSocket socket;
+    socket.connectToHost(host, quint16(api.port(api.scheme() == QStringLiteral("https") ? 443 : 80)));
+    return socket.waitForConnected(kProbeTimeoutMs);
+}
 
 QString PeriodicLessonController::latestDateStringForLessonWithType(int type) { return Util::latestDateStringForLessonWithType(type); }
 
@@ -179,8 +215,7 @@ void PeriodicLessonController::getLessonWithType(int type, const QString &date)
     KIT_CHECK_MAIN_THREAD();
     logLine(QStringLiteral("PERIODIC LESSON: %1:%2 %3").arg(kClassName, QStringLiteral("getLessonWithType:forDate:"), date));
     cancelled_->store(false);
-    // Only the platform's view of the network: no request leaves for the host.
-    const bool reachable = kit::Reachability(reachabilityHostName()).isReachable();
+    const bool reachable = isServerReachable();
     logLine(QStringLiteral("PERIODIC LESSON: %1:%2 %3").arg(kClassName, QStringLiteral("getLessonWithType:forDate:"),
                                                              reachable ? QStringLiteral("reachable") : QStringLiteral("not reachable")));
     if (isLocalLessonWithType(type, date)) {
@@ -437,7 +472,80 @@ void PeriodicLessonController::cancel()
     UserManager::cancelDownloadTasks(resourcesDownloadDataTasks_);
 }
 
+// ---- Done tests and weeks ----------------------------------------------------------------------
+
+void PeriodicLessonController::clearPeriodicLessonProgress()
+{
+    for (int type : {0, 1})
+        ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM %1").arg(Util::getPeriodicLessonsCompletedTableNameForType(type)));
+    CacheManager::sharedManager().invalidateCompletedDailyLessonsCache();
+}
+
 bool PeriodicLessonController::isDailyLessonCompletedForDate(const QString &date) const
 {
     return CacheManager::sharedManager().isDailyLessonCompleted(date, int(MultiLang::getTargetLanguage()));
 }
+
+bool PeriodicLessonController::isWeeklyLessonCompletedForDate(const QString &date) const { return isLessonCompletedForDate(date, 1); }
+
+bool PeriodicLessonController::isLessonCompletedForDate(const QString &date, int type) const
+{
+    return !ZivSQLiteHelper::readFromDBForUser(
+                true, SQLStatement{QStringLiteral("SELECT id FROM %1 WHERE target_language_id = ? AND date = ? AND finished_count > 0")
+                                       .arg(Util::getPeriodicLessonsCompletedTableNameForType(type)),
+                                   {int(MultiLang::getTargetLanguage()), date}})
+                .isEmpty();
+}
+
+bool PeriodicLessonController::isDatabaseDailyLessonCompleted(const QString &date, int language)
+{
+    return CacheManager::databaseDailyLessonCompleted(date, language);
+}
+
+bool PeriodicLessonController::isWeeklyLessonActiveForDate(const QDateTime &date) const
+{
+    for (const QDateTime &day : getDailyLessonDatesForWeeklyLessonWithDate(date))
+        if (!isDailyLessonCompletedForDate(KVXUtilities::getDailyLessonDateString(day)))
+            return false;
+    return true;
+}
+
+QList<QDateTime> PeriodicLessonController::getDailyLessonDatesForWeeklyLessonWithDate(const QDateTime &date) const
+{
+    // Calendar days, so that a change of daylight-saving time within the week skips no day.
+    QList<QDateTime> days;
+    for (int i = 0; i < 7; ++i)
+        days << QDateTime(date.date().addDays(i), date.time(), date.timeZone());
+    return days;
+}
+
+QList<QDateTime> PeriodicLessonController::getCompletedDailyLessonDatesForWeeklyLessonWithDate(const QDateTime &date) const
+{
+    QList<QDateTime> done;
+    for (const QDateTime &day : getDailyLessonDatesForWeeklyLessonWithDate(date))
+        if (isDailyLessonCompletedForDate(KVXUtilities::getDailyLessonDateString(day)))
+            done << day;
+    return done;
+}
+
+QString PeriodicLessonController::todayDateString() const
+{
+    return KVXUtilities::getDailyLessonDateString(kit::Clock::shared().currentDateTime());
+}
+
+QDateTime PeriodicLessonController::firstDayOfWeek(const QDateTime &date)
+{
+    const QDateTime local = date.toLocalTime();
+    return QDateTime(local.date().addDays(1 - local.date().dayOfWeek()), QTime(0, 0));
+}
+
+int PeriodicLessonController::weekOfYear(const QDateTime &date) { return date.toLocalTime().date().weekNumber(); }
+
+int PeriodicLessonController::yearForWeekOfYear(const QDateTime &date)
+{
+    int year = 0;
+    date.toLocalTime().date().weekNumber(&year);
+    return year;
+}
+
+bool PeriodicLessonController::isSameWeek(const QDateTime &a, const QDateTime &b) { return firstDayOfWeek(a) == firstDayOfWeek(b); }

@@ -39,9 +39,6 @@ public:
     bool isCancelled() const { return *cancelled_; }
     // An error alert of this controller is up (at most one at a time).
     bool isErrorAlertVisible() const { return isErrorAlertVisible_; }
-    // The host whose reachability decides between fetching and the no-connection alert. Only named:
-    // the probe reads the system's network state and sends nothing to it.
-    static QString reachabilityHostName() { return QStringLiteral("www.google.com"); }
     // Creates the lesson, link, quiz and completed tables of both types when missing.
     static void checkForTableUpdates();
     // Empties the lesson, link and quiz tables of both types: at most one lesson is stored.
@@ -49,8 +46,43 @@ public:
     // Whether the stored lesson of the type and key was downloaded, checked and unpacked.
     static bool isLocalLessonWithType(int type, const QString &date);
 
-    // Whether the daily lesson of the key ("y-M-d") is done in the current target language.
+    // Empties both completion tables: every daily and weekly lesson counts as not done.
+    static void clearPeriodicLessonProgress();
+
+    // ---- Done tests (current target language) ----
+    // The daily lesson of the key ("y-M-d"), through the completed-daily-lessons cache.
     bool isDailyLessonCompletedForDate(const QString &date) const;
+    // The weekly lesson of the key ("2017-09").
+    bool isWeeklyLessonCompletedForDate(const QString &date) const;
+    // The lesson of the type and key has a completion row with a finished count above 0.
+    bool isLessonCompletedForDate(const QString &date, int type) const;
+    // The database's answer for a daily key in a language (the cache asks it on a miss).
+    static bool isDatabaseDailyLessonCompleted(const QString &date, int language);
+    // The week's weekly lesson is unlocked: the daily lessons of all seven days from `date` (the
+    // week's Monday) are done. Days still to come count as not done.
+    bool isWeeklyLessonActiveForDate(const QDateTime &date) const;
+    // `date` and the six days after it, at the same time of day.
+    QList<QDateTime> getDailyLessonDatesForWeeklyLessonWithDate(const QDateTime &date) const;
+    // Those of the seven days whose daily lesson is done, in order.
+    QList<QDateTime> getCompletedDailyLessonDatesForWeeklyLessonWithDate(const QDateTime &date) const;
+    // The daily key of now.
+    QString todayDateString() const;
+
+    // ---- Weeks: Monday first, week 1 holds at least four days of its year ----
+    // Monday 00:00 (device time zone) of the week that holds `date`.
+    static QDateTime firstDayOfWeek(const QDateTime &date);
+    // The week's number and its week-based year (1 January 2016 is week 53 of 2015).
+    static int weekOfYear(const QDateTime &date);
+    static int yearForWeekOfYear(const QDateTime &date);
+    // Both dates lie in the same week.
+    static bool isSameWeek(const QDateTime &a, const QDateTime &b);
+
+    // ---- Reachability ----
+    // Whether a fetch can be tried: the platform's network state and, when that says yes, a quick
+    // connection to the API server's host (which in this app is always the local server). Tests
+    // and the app may replace the probe; null restores this one.
+    static void setReachabilityProbe(std::function<bool()> probe);
+    static bool isServerReachable();
 
     // The key of the stored lesson of the type (0 daily, 1 weekly); null when none is stored.
     static QString latestDateStringForLessonWithType(int type);

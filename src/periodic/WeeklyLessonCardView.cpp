@@ -1,0 +1,5 @@
+#include "periodic/WeeklyLessonCardView.h"
+
+WeeklyLessonCardView::WeeklyLessonCardView() = default;
+
+WeeklyLessonCardView::~WeeklyLessonCardView() = default;
