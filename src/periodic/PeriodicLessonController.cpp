@@ -298,10 +298,20 @@ void PeriodicLessonController::saveResources(const QList<ResourceInfo> &resource
         return;
     }
     const std::weak_ptr<PeriodicLessonController *> alive = self_;
-    downloadResource(resources.first(), resourceError, folder + QStringLiteral("/data.zip"), folder, [alive, type] {
+    const std::shared_ptr<std::atomic<bool>> cancelled = cancelled_;
+    // Runs where the archive was unpacked; the lesson is valid from here on, also when the learner
+    // cancelled meanwhile: it then waits for the next request instead of starting.
+    downloadResource(resources.first(), resourceError, folder + QStringLiteral("/data.zip"), folder, [alive, cancelled, type] {
         setLatestLessonValidWithType(type);
-        if (const auto self = alive.lock())
-            (*self)->startLessonWithType(type);
+        kit::DispatchQueue::main().async([alive, cancelled, type] {
+            const auto self = alive.lock();
+            if (!self)
+                return;
+            if (*cancelled)
+                (*self)->stopLoadingData();
+            else
+                (*self)->startLessonWithType(type);
+        });
     });
 }
 
@@ -352,8 +362,8 @@ void PeriodicLessonController::downloadResource(const ResourceInfo &resource, co
             local = QString::fromLatin1(hash.result().toHex());
         }
         logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum: %1").arg(local));
-        // Exact: the server writes its digest in lower-case hex.
-        if (checksum.isNull() || checksum != local) {
+        // The server writes its digest in lower-case hex; the same digest in capitals is as good.
+        if (checksum.isNull() || checksum.compare(local, Qt::CaseInsensitive) != 0) {
             const QVariantMap checksums{{QStringLiteral("server"), checksum.isNull() ? QVariant() : QVariant(checksum)},
                                         {QStringLiteral("local"), local.isEmpty() ? QVariant() : QVariant(local)}};
             logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum error"));
@@ -377,11 +387,8 @@ void PeriodicLessonController::downloadResource(const ResourceInfo &resource, co
             return;
         }
         logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("extract success"));
-        // Accepted before any cancel: the lesson is valid and starts.
-        kit::DispatchQueue::main().async([completion] {
-            if (completion)
-                completion();
-        });
+        if (completion)
+            completion();
     };
     auto onError = [alive, cancelled, resourceError](const QString &messageKey, const std::optional<RequestError> &error) {
         const auto self = alive.lock();
