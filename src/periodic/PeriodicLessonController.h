@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <atomic>
 #include <functional>
@@ -46,6 +47,16 @@ public:
     // Stores a lesson of the server's reply as the only one (its rows replace every stored lesson of
     // both types), not yet valid. Every value is bound, so the key and the lists are kept verbatim.
     static void persistLessonWithType(int type, const QJsonValue &quizzes, int databaseId, const QString &date);
+    // What became of a downloaded archive: written to `path`, its MD5 compared with `checksum` (in
+    // either case), unpacked into `targetPath` after every entry was found to stay inside it, and
+    // the file deleted. An error code of 0 is success; else the report's code (2 no data, 3 not
+    // written or not unpacked, 4 another digest) and its user info. Any thread.
+    struct ArchiveOutcome
+    {
+        int errorCode = 0;
+        QVariant userInfo;
+    };
+    static ArchiveOutcome storeArchive(const QByteArray &data, const QString &checksum, const QString &path, const QString &targetPath);
     // Whether the stored lesson of the type and key was downloaded, checked and unpacked.
     static bool isLocalLessonWithType(int type, const QString &date);
 

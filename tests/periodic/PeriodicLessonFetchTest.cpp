@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -405,4 +406,17 @@ TEST_F(PeriodicFetch, AServerOutOfReachCountsAsNoConnection)
     EXPECT_FALSE(PeriodicLessonController::isServerReachable());
     PeriodicLessonController::setReachabilityProbe(nullptr);
     EXPECT_TRUE(PeriodicLessonController::isServerReachable());
+}
+
+TEST(PeriodicArchive, AnArchiveThatCannotBeWrittenIsASaveFailureAndLeavesNothing)
+{
+    QTemporaryDir folder;
+    const QString blocked = folder.filePath(QStringLiteral("not-a-folder"));
+    QFile plain(blocked);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    // The folder the archive should go to is a file.
+    const auto outcome = PeriodicLessonController::storeArchive("PK...", QStringLiteral("0"), blocked + QStringLiteral("/data.zip"), blocked);
+    EXPECT_EQ(outcome.errorCode, 3);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"not-a-folder"});
 }
