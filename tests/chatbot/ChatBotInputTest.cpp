@@ -12,6 +12,7 @@
 #include "speech/SpeechRecognizer.h"
 #include "speech/SpeechTargetLanguage.h"
 
+#include "kit/screens/AlertView.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/speech/SpeechAuthorization.h"
 #include "kit/speech/SpeechRecognitionTask.h"
@@ -294,6 +295,27 @@ TEST_F(ChatBotInput, DeviceRecogniserErrorsNeitherCountNorSwitch)
     }
     EXPECT_DOUBLE_EQ(screen_->buttonRecord()->alpha(), 1.0);
     EXPECT_DOUBLE_EQ(screen_->viewInputFieldWrapper()->alpha(), 0.0);
+}
+
+TEST_F(ChatBotInput, AnOfflineErrorWhileHeldLeavesTheRecordButtonUsableAfterLettingGo)
+{
+    MultiLang::setMotherLanguage(kGerman);
+    MultiLang::setTargetLanguage(kEnglish);
+    abtests::storeTest(kDeviceRecognizerTest, true);
+    openForAnswer();
+    press(0.2);
+    ASSERT_TRUE(screen_->speechRecognizer());
+    kit::SpeechAuthorization::setSpeechRecognitionStatus(kit::SpeechAuthorization::Status::Denied);
+    Util::setInternetConnectionActive(false);
+
+    // The recogniser fails while the finger is still down; the learner lets go afterwards.
+    press(1);
+    EXPECT_FALSE(kit::AlertView::visibleAlerts().empty()) << "the no-connection alert";
+    EXPECT_TRUE(screen_->buttonRecord()->isEnabled()) << "the learner may try again";
+    EXPECT_FALSE(screen_->isRecording());
+    for (auto &alert : kit::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0, false);
+    Util::setInternetConnectionActive(true);
 }
 
 // ---- Suggestions ----
