@@ -132,6 +132,20 @@ protected:
         clock_.advance(0.5);
     }
 
+    // An English learner's screen on the device recogniser, which a first tap makes; then it may
+    // no longer recognise, so every start fails.
+    void openWithAFailingDeviceRecognizer()
+    {
+        MultiLang::setMotherLanguage(kGerman);
+        MultiLang::setTargetLanguage(kEnglish);
+        abtests::storeTest(kDeviceRecognizerTest, true);
+        openForAnswer();
+        press(0.2);
+        ASSERT_TRUE(screen_->speechRecognizer());
+        ASSERT_EQ(screen_->speechRecognizer()->type(), SpeechRecognizer::kTypeDevice);
+        kit::SpeechAuthorization::setSpeechRecognitionStatus(kit::SpeechAuthorization::Status::Denied);
+    }
+
     kit::StreamPlayer *player() const { return AudioMng::sharedInstance().audioPlayer(); }
 
     LoopbackSpeechService service;
@@ -275,16 +289,7 @@ TEST_F(ChatBotInput, TheThirdCloudErrorInARowSwitchesToTyping)
 
 TEST_F(ChatBotInput, DeviceRecogniserErrorsNeitherCountNorSwitch)
 {
-    MultiLang::setMotherLanguage(kGerman);
-    MultiLang::setTargetLanguage(kEnglish);
-    abtests::storeTest(kDeviceRecognizerTest, true);
-    openForAnswer();
-    // A first tap makes the device recogniser; then it may no longer recognise, so every start fails.
-    press(0.2);
-    ASSERT_TRUE(screen_->speechRecognizer());
-    ASSERT_EQ(screen_->speechRecognizer()->type(), SpeechRecognizer::kTypeDevice);
-    kit::SpeechAuthorization::setSpeechRecognitionStatus(kit::SpeechAuthorization::Status::Denied);
-
+    ASSERT_NO_FATAL_FAILURE(openWithAFailingDeviceRecognizer());
     for (int error = 1; error <= 4; ++error) {
         const QString fallbackLine = targetTextOf({*screen_->currentChatBot().defaultFallback()});
         press(1);
@@ -299,13 +304,7 @@ TEST_F(ChatBotInput, DeviceRecogniserErrorsNeitherCountNorSwitch)
 
 TEST_F(ChatBotInput, AnOfflineErrorWhileHeldLeavesTheRecordButtonUsableAfterLettingGo)
 {
-    MultiLang::setMotherLanguage(kGerman);
-    MultiLang::setTargetLanguage(kEnglish);
-    abtests::storeTest(kDeviceRecognizerTest, true);
-    openForAnswer();
-    press(0.2);
-    ASSERT_TRUE(screen_->speechRecognizer());
-    kit::SpeechAuthorization::setSpeechRecognitionStatus(kit::SpeechAuthorization::Status::Denied);
+    ASSERT_NO_FATAL_FAILURE(openWithAFailingDeviceRecognizer());
     Util::setInternetConnectionActive(false);
 
     // The recogniser fails while the finger is still down; the learner lets go afterwards.
