@@ -31,6 +31,7 @@ public:
     std::map<QDate, QColor> colours;
     // Each day is asked for by every page that shows it, with that page's flag.
     std::map<QDate, std::set<bool>> otherMonthFlags;
+    std::set<QDate> eventDays;
     QDate refused;
     QString title;
     QPointF restingOffset;
@@ -43,6 +44,7 @@ public:
     }
     int count(const std::string &event) const { return int(std::count(events.begin(), events.end(), event)); }
 
+    bool calendarHasEventOnDate(kit::CalendarView &, const QDate &date) override { return eventDays.count(date); }
     bool calendarShouldSelectDate(kit::CalendarView &, const QDate &date) override
     {
         asked.push_back(date);
@@ -302,6 +304,39 @@ TEST_F(Calendar, CircleFillsComeFromTheDataSourceAndTodayOnlyWithoutOne)
     EXPECT_EQ(pixelBesideNumber(QDate(2017, 3, 2)), green);
     EXPECT_EQ(pixelBesideNumber(QDate(2017, 2, 27)), red);
     EXPECT_EQ(pixelBesideNumber(QDate(2017, 3, 3)), QColor(60, 50, 70));
+}
+
+TEST_F(Calendar, SelectedDayKeepsItsFillInsideTheBorderAndEventDaysHaveADot)
+{
+    const QColor green(20, 120, 60);
+    const QDate selected(2017, 3, 2);
+    const QDate event(2017, 3, 3);
+    source.colours[selected] = green;
+    source.eventDays.insert(event);
+    calendar->setSelectedBorderColor(QColor(255, 0, 255));
+    calendar->setSelectedBorderWidth(2);
+    calendar->setSelectedDate(selected);
+    calendar->reloadData();
+
+    const QImage image = window.renderImage();
+    const double scale = image.width() / window.bounds().width();
+    auto pixel = [&](const QDate &date, const QPointF &fromCentre) {
+        const QPointF p = calendar->convertRect(calendar->rectForDate(date), nullptr).center() + fromCentre;
+        return image.pixelColor(int(p.x() * scale), int(p.y() * scale));
+    };
+    const QRectF cell = calendar->rectForDate(selected);
+    const double radius = 0.9 * std::min(cell.width(), cell.height()) / 2;
+    EXPECT_EQ(pixel(selected, QPointF(-radius + 1, 0)), QColor(255, 0, 255)) << "the border";
+    EXPECT_EQ(pixel(selected, QPointF(-radius + 4, 0)), green) << "the fill inside it";
+    // The dot sits under the number in the day's text colour; a day without an event has none there.
+    auto hasDot = [&](const QDate &date) {
+        for (double dy = radius * 0.4; dy < radius; dy += 0.5)
+            if (pixel(date, QPointF(0, dy)) == calendar->dayTextColor())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(hasDot(event));
+    EXPECT_FALSE(hasDot(QDate(2017, 3, 7)));
 }
 
 TEST_F(Calendar, SettingASelectedDayElsewhereShowsItsMonthSilently)
