@@ -32,9 +32,11 @@ public:
     // Each day is asked for by every page that shows it, with that page's flag.
     std::map<QDate, std::set<bool>> otherMonthFlags;
     std::set<QDate> eventDays;
+    int colourQuestions = 0;
     QDate refused;
     QString title;
     QPointF restingOffset;
+    bool blocksTouchesWhileDragging = false;
 
     void note(const std::string &event)
     {
@@ -53,6 +55,7 @@ public:
     void calendarDidSelectDate(kit::CalendarView &, const QDate &date) override { selected.push_back(date); }
     QColor calendarCircleColorForDate(kit::CalendarView &, const QDate &date, bool otherMonth) override
     {
+        ++colourQuestions;
         otherMonthFlags[date].insert(otherMonth);
         const auto it = colours.find(date);
         return it == colours.end() ? QColor() : it->second;
@@ -64,10 +67,17 @@ public:
     void calendarDidLoadPreviousPage(kit::CalendarView &) override { note("previous"); }
     void calendarDidLoadNextPage(kit::CalendarView &) override { note("next"); }
     void calendarDidScroll(kit::CalendarView &, const QPointF &) override { note("scroll"); }
-    void calendarWillBeginDragging(kit::CalendarView &, const QPointF &) override { note("willBeginDragging"); }
-    void calendarDidEndDecelerating(kit::CalendarView &, const QPointF &offset) override
+    void calendarWillBeginDragging(kit::CalendarView &calendar, const QPointF &) override
+    {
+        if (blocksTouchesWhileDragging)
+            calendar.setUserInteractionEnabled(false);
+        note("willBeginDragging");
+    }
+    void calendarDidEndDecelerating(kit::CalendarView &calendar, const QPointF &offset) override
     {
         restingOffset = offset;
+        if (blocksTouchesWhileDragging)
+            calendar.setUserInteractionEnabled(true);
         note("didEndDecelerating");
     }
 };
@@ -258,10 +268,14 @@ INSTANTIATE_TEST_SUITE_P(Turns, CalendarPaging, ::testing::Values(
                QDate(2017, 3, 1), {"willBeginDragging", "scroll", "didEndDecelerating"}}),
     [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(Calendar, RestingOffsetAfterASwipeIsTheMiddlePage)
+TEST_F(Calendar, SwipeCompletesWhenTheOwnerStopsTouchesUntilItRests)
 {
+    source.blocksTouchesWhileDragging = true;
     flick(-120);
+    EXPECT_EQ(calendar->shownPageFirstDay(), QDate(2017, 4, 1));
+    EXPECT_EQ(source.count("next"), 1);
     EXPECT_EQ(source.restingOffset, QPointF(300, 0));
+    EXPECT_TRUE(calendar->isUserInteractionEnabled());
 }
 
 TEST_F(Calendar, SwipingDisabledKeepsThePageButTapsStillSelect)
@@ -304,6 +318,20 @@ TEST_F(Calendar, CircleFillsComeFromTheDataSourceAndTodayOnlyWithoutOne)
     EXPECT_EQ(pixelBesideNumber(QDate(2017, 3, 2)), green);
     EXPECT_EQ(pixelBesideNumber(QDate(2017, 2, 27)), red);
     EXPECT_EQ(pixelBesideNumber(QDate(2017, 3, 3)), QColor(60, 50, 70));
+}
+
+TEST_F(Calendar, AsksAboutTheShownPageAndAboutTheOthersOnlyOnceADragBegins)
+{
+    const QColor blue(30, 60, 200);
+    source.colourQuestions = 0;
+    calendar->reloadData();
+    EXPECT_EQ(source.colourQuestions, 42);
+
+    source.colours[QDate(2017, 4, 20)] = blue; // answered when April's page is built for the drag
+    source.colourQuestions = 0;
+    flick(-120);
+    EXPECT_EQ(source.colourQuestions, 3 * 42) << "both side pages for the drag, then April's as shown";
+    EXPECT_EQ(calendar->circleColorForShownDate(QDate(2017, 4, 20)), blue);
 }
 
 TEST_F(Calendar, SelectedDayKeepsItsFillInsideTheBorderAndEventDaysHaveADot)
