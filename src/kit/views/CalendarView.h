@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/scrolling/ScrollView.h" // contentView() hands out the pages' scroll view
 #include "kit/views/View.h"
 
 #include <QColor>
@@ -15,7 +16,6 @@
 namespace kit {
 
 class CalendarView;
-class ScrollView;
 
 // What a calendar asks of its owner and tells it. Every method is optional.
 class CalendarViewDataSource
