@@ -116,6 +116,12 @@ void WeeklyLessonCardView::buildView()
         cardState_ = Past;
 
     labelWeek_->setText(MultiLang::localizedStringForKey(QStringLiteral("WEEKLY_LESSON_WEEK")));
+    // The number follows the word, whatever its length in the mother language.
+    const QRectF title = labelWeek_->frame().united(labelWeekNumber_->frame());
+    const double wordWidth = std::min(labelWeek_->sizeThatFits(title.size()).width(), title.width() / 2);
+    const double space = IOUtilitiesGlobals::getValueByDeviceForPad(8, 5);
+    labelWeek_->setFrame(QRectF(title.left(), title.top(), wordWidth, title.height()));
+    labelWeekNumber_->setFrame(QRectF(title.left() + wordWidth + space, title.top(), title.width() - wordWidth - space, title.height()));
     labelWeekNumber_->setText(QString::number(PeriodicLessonController::weekOfYear(firstDayDate_)));
     const QLocale locale = MultiLang::motherLanguageLocale();
     const QDate monday = firstDayDate_.toLocalTime().date();

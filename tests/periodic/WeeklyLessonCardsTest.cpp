@@ -26,6 +26,7 @@
 #include "kit/text/Label.h"
 #include "kit/views/Window.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -422,7 +423,9 @@ TEST_F(WeeklyLessonCards, TwoPagesBackThenTodayReturnsToTodaysPages)
         EXPECT_EQ(screen_->scrollViewCardPages()->contentOffset().x(), screen_->scrollViewCardPages()->bounds().width());
     }
     EXPECT_EQ(dateOf(screen_->cardPages()[0]->firstWeekFirstDayDate()), QDate(2026, 8, 31));
-    // The current week's card is gone from the pages, but stays the selection.
+    // The current week's card is gone from the pages (deleted with them, as the run loop would),
+    // but stays the selection.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(screen_->selectedCardView());
     EXPECT_EQ(dateOf(screen_->selectedCardView()->firstDayDate()), QDate(2026, 12, 14));
 
@@ -470,6 +473,29 @@ TEST_F(WeeklyLessonCards, DraggingPagesMovesTheYearsAlongAndCutsANewPage)
     EXPECT_EQ(recorder_.mondays, QList<QDate>{QDate(2026, 12, 14)});
 }
 
+TEST_F(WeeklyLessonCards, ANewSizeCutsThePagesForItOnTheSameWeeks)
+{
+    setNow(kWednesday);
+    open();
+    screen_->scrollViewCardPages()->setContentOffset(QPointF(0, 0));
+    screen_->scrollWithDirection(0);
+    tap(middlePage()->getWeeklyLessonCardViewAtIndex(2));
+    ASSERT_EQ(dateOf(screen_->selectedCardView()->firstDayDate()), QDate(2026, 11, 9));
+
+    kit::View *weekly = screen_->view();
+    weekly->setFrame(QRectF(weekly->frame().topLeft(), QSizeF(300, 260)));
+    weekly->layoutIfNeeded();
+
+    EXPECT_EQ(screen_->scrollViewCardPages()->bounds().width(), 300);
+    EXPECT_EQ(screen_->scrollViewCardPages()->contentOffset().x(), 300);
+    EXPECT_EQ(middleStart(), QDate(2026, 10, 26));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(screen_->cardPages()[i]->frame(), QRectF(i * 300, 0, 300, screen_->scrollViewCardPages()->bounds().height())) << i;
+        EXPECT_LE(middlePage()->getWeeklyLessonCardViewAtIndex(i)->frame().right(), 300) << i;
+    }
+    EXPECT_EQ(screen_->selectedCardView(), middlePage()->getWeeklyLessonCardViewAtIndex(2));
+}
+
 // ---- Screenshots ---------------------------------------------------------------------------------
 
 class WeeklyLessonCardsLooks : public WeeklyLessonCards, public ::testing::WithParamInterface<Device> {};
@@ -486,10 +512,17 @@ TEST_P(WeeklyLessonCardsLooks, TodaysPagesWithProgress)
     clock_->advance(1);
     const QString name = kit::Device::name(GetParam());
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("weekly-cards-") + name)));
+    // The next page, weeks still to come.
+    kit::ScrollView *cards = screen_->scrollViewCardPages();
+    cards->setContentOffset(QPointF(2 * cards->bounds().width(), 0));
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("weekly-cards-future-") + name)));
 
+    // The first weeks with weekly lessons, and before them the dimmed weeks of December 2015.
     screen_->initCardPagesWithDate(at(2016, 1, 10));
     clock_->advance(1);
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("weekly-cards-anchor-") + name)));
+    cards->setContentOffset(QPointF(0, 0));
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("weekly-cards-before-anchor-") + name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, WeeklyLessonCardsLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
