@@ -76,7 +76,6 @@ void WeeklyLessonCardView::buildSubviews()
     labelWeekNumber_->setFont(KVXUtilities::regularFontWithSize(pad ? 26 : 17));
     labelWeekDaysInterval_->setFont(KVXUtilities::lightFontWithSize(pad ? 15 : 10));
     labels_ = {labelWeek_, labelWeekNumber_, labelWeekDaysInterval_};
-    labelsFontLight_ = {labelWeek_, labelWeekDaysInterval_};
 
     viewProgressIconWrapper_ = new kit::View(QRectF(width - inset - icon, inset, icon, icon));
     addSubview(viewProgressIconWrapper_);

@@ -91,8 +91,6 @@ private:
     kit::Label *labelWeek_ = nullptr;
     kit::Label *labelWeekNumber_ = nullptr;
     kit::Label *labelWeekDaysInterval_ = nullptr;
-    // The labels shown in the light font.
-    QList<kit::Label *> labelsFontLight_;
     QList<kit::Label *> labels_;
     QList<kit::ImageView *> imageViewsDailyLessonCircle_;
     kit::View *viewProgressIconWrapper_ = nullptr;

@@ -177,6 +177,12 @@ void WeeklyLessonsViewController::initCardPages() { initCardPagesWithDate(IOUtil
 void WeeklyLessonsViewController::initCardPagesWithDate(const QDateTime &date)
 {
     view(); // the pages live in the loaded view
+    // A slide of the previous-page button still under way ends here (setting the offset below stops
+    // it without an end notice): touches must not stay off.
+    if (previousPageScrolling_) {
+        previousPageScrolling_ = false;
+        view()->setUserInteractionEnabled(true);
+    }
     const QDateTime first = addDays(pageStartForDate(date), -kDaysPerPage);
     removePages();
     for (int i = 0; i < kPageCount; ++i) {

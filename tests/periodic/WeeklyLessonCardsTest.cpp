@@ -435,6 +435,22 @@ TEST_F(WeeklyLessonCards, TwoPagesBackThenTodayReturnsToTodaysPages)
     EXPECT_EQ(recorder_.mondays, (QList<QDate>{QDate(2026, 12, 14), QDate(2026, 12, 14)}));
 }
 
+TEST_F(WeeklyLessonCards, PagesBuiltAgainDuringThePreviousPageSlideTakeTouchesAgain)
+{
+    setNow(kWednesday);
+    open();
+    tap(screen_->buttonPreviousPage());
+    clock_->advance(0.1);
+    // The popup appears again mid-slide and reloads its cards.
+    screen_->reloadView();
+    clock_->advance(0.5);
+    EXPECT_TRUE(screen_->view()->isUserInteractionEnabled());
+    EXPECT_EQ(middleStart(), QDate(2026, 11, 23));
+    tap(screen_->buttonPreviousPage());
+    clock_->advance(0.5);
+    EXPECT_EQ(middleStart(), QDate(2026, 10, 26));
+}
+
 TEST_F(WeeklyLessonCards, DraggingPagesMovesTheYearsAlongAndCutsANewPage)
 {
     setNow(kWednesday);
