@@ -221,11 +221,16 @@ void ChatBotViewController::startRecording()
 
 void ChatBotViewController::handleRecordEnd()
 {
+    const bool wasRecording = isRecording_;
     setRecordButtonRecording(false);
     const double held = recordPressStartDate_.isValid()
         ? recordPressStartDate_.msecsTo(kit::Clock::shared().currentDateTime()) / 1000.0
         : 0.0;
     if (held > kHoldDelay) {
+        // A recognition that already ended (an error while the finger was down) gave the button
+        // back; there is nothing to wait for.
+        if (!wasRecording)
+            return;
         setRecordButtonEnabled(false);
         if (speechRecognizer_)
             speechRecognizer_->stop();

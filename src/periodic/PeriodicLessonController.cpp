@@ -25,7 +25,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QSet>
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -298,10 +297,20 @@ void PeriodicLessonController::saveResources(const QList<ResourceInfo> &resource
         return;
     }
     const std::weak_ptr<PeriodicLessonController *> alive = self_;
-    downloadResource(resources.first(), resourceError, folder + QStringLiteral("/data.zip"), folder, [alive, type] {
+    const std::shared_ptr<std::atomic<bool>> cancelled = cancelled_;
+    // Runs where the archive was unpacked; the lesson is valid from here on, also when the learner
+    // cancelled meanwhile: it then waits for the next request instead of starting.
+    downloadResource(resources.first(), resourceError, folder + QStringLiteral("/data.zip"), folder, [alive, cancelled, type] {
         setLatestLessonValidWithType(type);
-        if (const auto self = alive.lock())
-            (*self)->startLessonWithType(type);
+        kit::DispatchQueue::main().async([alive, cancelled, type] {
+            const auto self = alive.lock();
+            if (!self)
+                return;
+            if (*cancelled)
+                (*self)->stopLoadingData();
+            else
+                (*self)->startLessonWithType(type);
+        });
     });
 }
 
@@ -330,58 +339,13 @@ void PeriodicLessonController::downloadResource(const ResourceInfo &resource, co
             onMain([](PeriodicLessonController &self) { self.stopLoadingData(); });
             return;
         }
-        if (data.isEmpty()) {
-            logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("file data empty"));
-            onMain([resourceError](PeriodicLessonController &self) { self.reportFailure(*resourceError, ResourceError::FileDataEmpty, QVariant()); });
+        const ArchiveOutcome outcome = storeArchive(data, checksum, path, targetPath);
+        if (outcome.errorCode != 0) {
+            onMain([resourceError, outcome](PeriodicLessonController &self) { self.reportFailure(*resourceError, outcome.errorCode, outcome.userInfo); });
             return;
         }
-        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("download success"));
-        QSaveFile file(path);
-        if (!(file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())) {
-            const QString reason = file.errorString();
-            logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("save error: %1").arg(reason));
-            const QVariant failure = QVariant::fromValue(ResourceError::Failure::fileFailure(QStringLiteral("file"), int(file.error()), reason));
-            onMain([resourceError, failure](PeriodicLessonController &self) { self.reportFailure(*resourceError, ResourceError::SaveFailed, failure); });
-            return;
-        }
-        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("save success"));
-        QString local;
-        if (QFile written(path); written.open(QIODevice::ReadOnly)) {
-            QCryptographicHash hash(QCryptographicHash::Md5);
-            hash.addData(&written);
-            local = QString::fromLatin1(hash.result().toHex());
-        }
-        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum: %1").arg(local));
-        // Exact: the server writes its digest in lower-case hex.
-        if (checksum.isNull() || checksum != local) {
-            const QVariantMap checksums{{QStringLiteral("server"), checksum.isNull() ? QVariant() : QVariant(checksum)},
-                                        {QStringLiteral("local"), local.isEmpty() ? QVariant() : QVariant(local)}};
-            logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum error"));
-            QFile::remove(path);
-            const QVariant userInfo = QVariantMap{{QStringLiteral("checksums"), checksums}};
-            onMain([resourceError, userInfo](PeriodicLessonController &self) {
-                self.reportFailure(*resourceError, ResourceError::ChecksumValidationFailed, userInfo);
-            });
-            return;
-        }
-        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum success"));
-        // An archive whose entries would land outside the folder, or that does not unpack whole,
-        // leaves the folder as it was and the lesson not valid.
-        const ArchiveExtractor::Result unpacked = ArchiveExtractor::extractArchive(path, targetPath);
-        QFile::remove(path);
-        if (!unpacked.succeeded()) {
-            logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("extract error: %1").arg(unpacked.description));
-            const QVariant failure = QVariant::fromValue(
-                ResourceError::Failure::fileFailure(QStringLiteral("archive"), int(unpacked.failure), unpacked.description));
-            onMain([resourceError, failure](PeriodicLessonController &self) { self.reportFailure(*resourceError, ResourceError::SaveFailed, failure); });
-            return;
-        }
-        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("extract success"));
-        // Accepted before any cancel: the lesson is valid and starts.
-        kit::DispatchQueue::main().async([completion] {
-            if (completion)
-                completion();
-        });
+        if (completion)
+            completion();
     };
     auto onError = [alive, cancelled, resourceError](const QString &messageKey, const std::optional<RequestError> &error) {
         const auto self = alive.lock();
@@ -395,6 +359,55 @@ void PeriodicLessonController::downloadResource(const ResourceInfo &resource, co
     const QPointer<QNetworkReply> task = userManager_->downloadFileAtURL(resource.url(), onProgress, onData, onError);
     if (task)
         resourcesDownloadDataTasks_.append(task);
+}
+
+PeriodicLessonController::ArchiveOutcome PeriodicLessonController::storeArchive(const QByteArray &data, const QString &checksum,
+                                                                              const QString &path, const QString &targetPath)
+{
+    if (data.isEmpty()) {
+        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("file data empty"));
+        return {ResourceError::FileDataEmpty, QVariant()};
+    }
+    logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("download success"));
+    // Whole or not at all: written beside its place and renamed. Not flushed to the disk: the file
+    // only lives until it is unpacked.
+    QFile file(path + QStringLiteral(".part"));
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size() && file.flush();
+    file.close();
+    if (!written || !(QFile::remove(path) || !QFile::exists(path)) || !file.rename(path)) {
+        const QString reason = file.errorString();
+        file.remove();
+        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("save error: %1").arg(reason));
+        return {ResourceError::SaveFailed, QVariant::fromValue(ResourceError::Failure::fileFailure(QStringLiteral("file"), int(file.error()), reason))};
+    }
+    logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("save success"));
+    QString local;
+    if (QFile written(path); written.open(QIODevice::ReadOnly)) {
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        hash.addData(&written);
+        local = QString::fromLatin1(hash.result().toHex());
+    }
+    logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum: %1").arg(local));
+    // The server writes its digest in lower-case hex; the same digest in capitals is as good.
+    if (checksum.isNull() || checksum.compare(local, Qt::CaseInsensitive) != 0) {
+        const QVariantMap checksums{{QStringLiteral("server"), checksum.isNull() ? QVariant() : QVariant(checksum)},
+                                    {QStringLiteral("local"), local.isEmpty() ? QVariant() : QVariant(local)}};
+        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum error"));
+        QFile::remove(path);
+        return {ResourceError::ChecksumValidationFailed, QVariantMap{{QStringLiteral("checksums"), checksums}}};
+    }
+    logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum success"));
+    // An archive whose entries would land outside the folder, or that does not unpack whole,
+    // leaves the folder as it was and the lesson not valid.
+    const ArchiveExtractor::Result unpacked = ArchiveExtractor::extractArchive(path, targetPath);
+    QFile::remove(path);
+    if (!unpacked.succeeded()) {
+        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("extract error: %1").arg(unpacked.description));
+        return {ResourceError::SaveFailed,
+                QVariant::fromValue(ResourceError::Failure::fileFailure(QStringLiteral("archive"), int(unpacked.failure), unpacked.description))};
+    }
+    logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("extract success"));
+    return {};
 }
 
 void PeriodicLessonController::reportFailure(const ResourceError &resourceError, int code, const QVariant &userInfo)

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <atomic>
 #include <functional>
@@ -34,7 +35,7 @@ public:
     // it from the server first; the outcome comes through the delegate and error alerts.
     void getLessonWithType(int type, const QString &date);
     // Drops the running fetch: its later results are ignored and no alert is shown. Archive data
-    // already taken in are still checked, unpacked and started.
+    // already taken in are still checked, unpacked and marked valid, but the lesson does not start.
     void cancel();
     bool isCancelled() const { return *cancelled_; }
     // An error alert of this controller is up (at most one at a time).
@@ -43,6 +44,19 @@ public:
     static void checkForTableUpdates();
     // Empties the lesson, link and quiz tables of both types: at most one lesson is stored.
     static void clearPeriodicLessonTables();
+    // Stores a lesson of the server's reply as the only one (its rows replace every stored lesson of
+    // both types), not yet valid. Every value is bound, so the key and the lists are kept verbatim.
+    static void persistLessonWithType(int type, const QJsonValue &quizzes, int databaseId, const QString &date);
+    // What became of a downloaded archive: written to `path`, its MD5 compared with `checksum` (in
+    // either case), unpacked into `targetPath` after every entry was found to stay inside it, and
+    // the file deleted. An error code of 0 is success; else the report's code (2 no data, 3 not
+    // written or not unpacked, 4 another digest) and its user info. Any thread.
+    struct ArchiveOutcome
+    {
+        int errorCode = 0;
+        QVariant userInfo;
+    };
+    static ArchiveOutcome storeArchive(const QByteArray &data, const QString &checksum, const QString &path, const QString &targetPath);
     // Whether the stored lesson of the type and key was downloaded, checked and unpacked.
     static bool isLocalLessonWithType(int type, const QString &date);
 
@@ -98,7 +112,6 @@ public:
 
 private:
     void saveDataLocallyForDate(const QString &date, int type);
-    static void persistLessonWithType(int type, const QJsonValue &quizzes, int databaseId, const QString &date);
     void saveResources(const QList<ResourceInfo> &resources, const QString &date, int type);
     void downloadResource(const ResourceInfo &resource, const std::shared_ptr<ResourceError> &resourceError, const QString &path,
                           const QString &targetPath, std::function<void()> completion);

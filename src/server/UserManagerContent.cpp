@@ -40,6 +40,35 @@ ResourceInfo resourceInfoFrom(const QJsonObject &reply)
     return info;
 }
 
+bool isWholeNumber(const QJsonValue &value) { return value.isDouble() && value.toDouble() == double(value.toInteger()); }
+
+// A periodic lesson the app can store and play: a lesson with its server id and at least one
+// quiz, each naming its word and exercise type by number, other words as numbers or null, and the
+// archive's resource object. Anything else is a failed request: nothing is stored.
+bool isPlayablePeriodicLesson(const QJsonObject &reply)
+{
+    const QJsonValue lesson = reply.value(QStringLiteral("lesson"));
+    if (!lesson.isObject() || !reply.value(QStringLiteral("resource")).isObject())
+        return false;
+    if (!isWholeNumber(lesson.toObject().value(QStringLiteral("database_id"))))
+        return false;
+    const QJsonValue quizzes = lesson.toObject().value(QStringLiteral("quizzes"));
+    if (!quizzes.isArray() || quizzes.toArray().isEmpty())
+        return false;
+    for (const QJsonValue &value : quizzes.toArray()) {
+        const QJsonObject quiz = value.toObject();
+        if (!value.isObject() || !isWholeNumber(quiz.value(QStringLiteral("word_id"))) || !isWholeNumber(quiz.value(QStringLiteral("quiz_type"))))
+            return false;
+        const QJsonValue others = quiz.value(QStringLiteral("other_words"));
+        if (!others.isNull() && !others.isUndefined() && !others.isArray())
+            return false;
+        for (const QJsonValue &other : others.toArray())
+            if (!isWholeNumber(other))
+                return false;
+    }
+    return true;
+}
+
 // The query of both resource look-ups.
 QVariantMap resourcesQuery()
 {
@@ -126,10 +155,15 @@ void UserManager::getResourcesForPeriodicLessonWithType(int type, const QString 
     config.basename = QStringLiteral("%1/%2").arg(typeName, date);
     config.basicAuthorization = Deployment::basicAuthorization();
     config.parameters = resourcesQuery();
-    config.success = [success](const QVariant &reply) {
+    config.success = [this, success, error](const QVariant &reply) {
         if (!success)
             return;
         const QJsonObject object = reply.toJsonObject();
+        if (!isPlayablePeriodicLesson(object)) {
+            logLine(QStringLiteral("PERIODIC LESSON: the lesson reply is not a playable lesson"));
+            callErrorBlock(error);
+            return;
+        }
         const QJsonObject lesson = object.value(QStringLiteral("lesson")).toObject();
         const int databaseId = int(lesson.value(QStringLiteral("database_id")).toInteger());
         const QJsonValue quizzes = lesson.value(QStringLiteral("quizzes"));

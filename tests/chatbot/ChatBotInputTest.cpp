@@ -12,6 +12,7 @@
 #include "speech/SpeechRecognizer.h"
 #include "speech/SpeechTargetLanguage.h"
 
+#include "kit/screens/AlertView.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/speech/SpeechAuthorization.h"
 #include "kit/speech/SpeechRecognitionTask.h"
@@ -129,6 +130,20 @@ protected:
         ASSERT_TRUE(run([this] { return handedOver() && screen_->buttonTranslationsPeek()->isEnabled(); }))
             << "the fallback did not end";
         clock_.advance(0.5);
+    }
+
+    // An English learner's screen on the device recogniser, which a first tap makes; then it may
+    // no longer recognise, so every start fails.
+    void openWithAFailingDeviceRecognizer()
+    {
+        MultiLang::setMotherLanguage(kGerman);
+        MultiLang::setTargetLanguage(kEnglish);
+        abtests::storeTest(kDeviceRecognizerTest, true);
+        openForAnswer();
+        press(0.2);
+        ASSERT_TRUE(screen_->speechRecognizer());
+        ASSERT_EQ(screen_->speechRecognizer()->type(), SpeechRecognizer::kTypeDevice);
+        kit::SpeechAuthorization::setSpeechRecognitionStatus(kit::SpeechAuthorization::Status::Denied);
     }
 
     kit::StreamPlayer *player() const { return AudioMng::sharedInstance().audioPlayer(); }
@@ -274,16 +289,7 @@ TEST_F(ChatBotInput, TheThirdCloudErrorInARowSwitchesToTyping)
 
 TEST_F(ChatBotInput, DeviceRecogniserErrorsNeitherCountNorSwitch)
 {
-    MultiLang::setMotherLanguage(kGerman);
-    MultiLang::setTargetLanguage(kEnglish);
-    abtests::storeTest(kDeviceRecognizerTest, true);
-    openForAnswer();
-    // A first tap makes the device recogniser; then it may no longer recognise, so every start fails.
-    press(0.2);
-    ASSERT_TRUE(screen_->speechRecognizer());
-    ASSERT_EQ(screen_->speechRecognizer()->type(), SpeechRecognizer::kTypeDevice);
-    kit::SpeechAuthorization::setSpeechRecognitionStatus(kit::SpeechAuthorization::Status::Denied);
-
+    ASSERT_NO_FATAL_FAILURE(openWithAFailingDeviceRecognizer());
     for (int error = 1; error <= 4; ++error) {
         const QString fallbackLine = targetTextOf({*screen_->currentChatBot().defaultFallback()});
         press(1);
@@ -294,6 +300,21 @@ TEST_F(ChatBotInput, DeviceRecogniserErrorsNeitherCountNorSwitch)
     }
     EXPECT_DOUBLE_EQ(screen_->buttonRecord()->alpha(), 1.0);
     EXPECT_DOUBLE_EQ(screen_->viewInputFieldWrapper()->alpha(), 0.0);
+}
+
+TEST_F(ChatBotInput, AnOfflineErrorWhileHeldLeavesTheRecordButtonUsableAfterLettingGo)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithAFailingDeviceRecognizer());
+    Util::setInternetConnectionActive(false);
+
+    // The recogniser fails while the finger is still down; the learner lets go afterwards.
+    press(1);
+    EXPECT_FALSE(kit::AlertView::visibleAlerts().empty()) << "the no-connection alert";
+    EXPECT_TRUE(screen_->buttonRecord()->isEnabled()) << "the learner may try again";
+    EXPECT_FALSE(screen_->isRecording());
+    for (auto &alert : kit::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0, false);
+    Util::setInternetConnectionActive(true);
 }
 
 // ---- Suggestions ----

@@ -2,11 +2,13 @@
 // archive checked and unpacked under Documents/DailyLesson, what the delegate hears, the one error
 // alert at a time, the reports of failed steps, cancelling, and a valid lesson starting offline.
 #include "server/ContentServerTest.h"
+#include "support/Deadline.h"
 #include "support/LogCapture.h"
 
 #include "AppServices.h"
 #include "periodic/PeriodicLessonController.h"
 #include "periodic/PeriodicLessonDelegate.h"
+#include "server/ServerAddresses.h"
 
 #include "kit/foundation/AppPaths.h"
 #include "kit/screens/AlertView.h"
@@ -17,6 +19,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 using servertest::ContentServerTest;
@@ -182,7 +189,9 @@ TEST_F(PeriodicFetch, AWeeklyLessonReplacesTheStoredDailyOne)
 struct FaultCase
 {
     const char *name;
-    const char *fault;     // on the lesson request
+    bool onArchive;        // the fault acts on the archive's download, else on the lesson request
+    const char *fault;
+    const char *options;   // the fault's options, as JSON
     const char *report;    // the failed step the server hears of; nullptr: nothing reported
     bool lessonStored;     // the rows are there (not valid)
 };
@@ -192,7 +201,8 @@ class PeriodicFault : public PeriodicFetch, public ::testing::WithParamInterface
 TEST_P(PeriodicFault, EndsInOneAlertAndTheLessonIsNotValid)
 {
     const FaultCase &c = GetParam();
-    ASSERT_TRUE(server().setFault(lessonRequest(0, kDay), QLatin1String(c.fault), 1));
+    const QString path = c.onArchive ? QStringLiteral("/periodic/daily/%1.zip").arg(kDay) : lessonRequest(0, kDay);
+    ASSERT_TRUE(server().setFault(path, QLatin1String(c.fault), 1, QJsonDocument::fromJson(c.options).object()));
     fetch(0, kDay);
     EXPECT_EQ(alertMessages(), QStringList{text("DIALOGUE_MESSAGE_ERROR")});
     EXPECT_FALSE(probe_.played());
@@ -200,13 +210,20 @@ TEST_P(PeriodicFault, EndsInOneAlertAndTheLessonIsNotValid)
     EXPECT_EQ(probe_.events.last(), QStringLiteral("stop"));
     const SQLRows stored = c.lessonStored ? SQLRows{{{"valid", "0"}}} : SQLRows{};
     EXPECT_EQ(user(QStringLiteral("SELECT valid FROM daily_lesson")), stored);
+    if (!c.lessonStored) {
+        EXPECT_TRUE(user(QStringLiteral("SELECT id FROM daily_quiz")).isEmpty());
+    }
     EXPECT_FALSE(PeriodicLessonController::isLocalLessonWithType(0, kDay));
     EXPECT_TRUE(unpackedFiles().isEmpty()) << "nothing unpacked, and nothing escaped into the documents";
+    EXPECT_FALSE(QFile::exists(QDir(kit::AppPaths::documentsDirectory()).absoluteFilePath(QStringLiteral("../outside.txt"))));
     EXPECT_FALSE(QFile::exists(kit::AppPaths::documentsDirectory() + QStringLiteral("/DailyLesson/data.zip")));
     if (!c.report) {
+        settleFor(100);
         EXPECT_TRUE(reports().isEmpty());
     } else {
         ASSERT_TRUE(settle([&] { return reports().size() == 1; }));
+        settleFor(100);
+        EXPECT_EQ(reports().size(), 1) << "one report a failure";
         const QJsonObject report = reports().first();
         EXPECT_EQ(report.value(QStringLiteral("error")).toString(), QLatin1String(c.report));
         EXPECT_EQ(report.value(QStringLiteral("type")).toString(), QStringLiteral("daily"));
@@ -221,14 +238,107 @@ TEST_P(PeriodicFault, EndsInOneAlertAndTheLessonIsNotValid)
     EXPECT_EQ(probe_.events.last(), QStringLiteral("play 0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, PeriodicFault,
-                         ::testing::Values(FaultCase{"request_fails", "status-500", nullptr, false},
-                                           FaultCase{"wrong_checksum", "wrong-md5", "checksum validation failed", true},
-                                           // The comparison is exact: the same digest in upper case fails.
-                                           FaultCase{"upper_case_checksum", "upper-case-md5", "checksum validation failed", true},
-                                           FaultCase{"damaged_archive", "truncated-archive", "save failed", true},
-                                           FaultCase{"entries_leading_out", "zip-slip", "save failed", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PeriodicFault,
+    ::testing::Values(FaultCase{"request_fails", false, "status-500", "{}", nullptr, false},
+                      FaultCase{"reply_not_json", false, "invalid-json", "{}", nullptr, false},
+                      FaultCase{"reply_without_resource", false, "altered-lesson", R"({"omit": ["resource"]})", nullptr, false},
+                      FaultCase{"reply_without_lesson", false, "altered-lesson", R"({"omit": ["lesson"]})", nullptr, false},
+                      FaultCase{"lesson_without_quizzes", false, "altered-lesson", R"({"lesson": {"quizzes": []}})", nullptr, false},
+                      FaultCase{"quizzes_not_a_list", false, "altered-lesson", R"({"lesson": {"quizzes": {"word_id": 5201}}})", nullptr, false},
+                      FaultCase{"quiz_ids_as_text", false, "altered-lesson",
+                                R"({"lesson": {"quizzes": [{"word_id": "5201", "quiz_type": 0, "other_words": null, "reversed": false}]}})",
+                                nullptr, false},
+                      FaultCase{"other_word_not_a_number", false, "altered-lesson",
+                                R"({"lesson": {"quizzes": [{"word_id": 5201, "quiz_type": 0, "other_words": [5202, "x"], "reversed": false}]}})",
+                                nullptr, false},
+                      FaultCase{"database_id_not_a_number", false, "altered-lesson", R"({"lesson": {"database_id": "7"}})", nullptr, false},
+                      FaultCase{"wrong_checksum", false, "wrong-md5", "{}", "checksum validation failed", true},
+                      FaultCase{"no_checksum", false, "altered-lesson", R"({"resource": {"checksum": null}})", "checksum validation failed", true},
+                      FaultCase{"archive_empty", true, "empty-body", "{}", "file data empty", true},
+                      FaultCase{"archive_download_fails", true, "status-500", "{}", "download failed", true},
+                      FaultCase{"damaged_archive", false, "truncated-archive", "{}", "save failed", true},
+                      FaultCase{"entries_leading_out", false, "zip-slip", "{}", "save failed", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PeriodicFetch, AWrongChecksumReportsBothDigests)
+{
+    ASSERT_TRUE(server().setFault(lessonRequest(0, kDay), QStringLiteral("wrong-md5"), 1));
+    fetch(0, kDay);
+    ASSERT_TRUE(settle([&] { return reports().size() == 1; }));
+    const QJsonObject checksums =
+        reports().first().value(QStringLiteral("data")).toArray().first().toObject().value(QStringLiteral("checksums")).toObject();
+    const QString local = checksums.value(QStringLiteral("local")).toString();
+    const QString sent = checksums.value(QStringLiteral("server")).toString();
+    EXPECT_EQ(local.size(), 32);
+    EXPECT_EQ(sent.size(), 32);
+    EXPECT_NE(local, sent);
+    EXPECT_EQ(local, local.toLower());
+}
+
+TEST_F(PeriodicFetch, AChecksumInCapitalsIsTheSameDigest)
+{
+    ASSERT_TRUE(server().setFault(lessonRequest(0, kDay), QStringLiteral("upper-case-md5"), 1));
+    fetch(0, kDay);
+    EXPECT_EQ(probe_.events, (QStringList{"start", "stop", "play 0"}));
+    EXPECT_TRUE(PeriodicLessonController::isLocalLessonWithType(0, kDay));
+    EXPECT_TRUE(reports().isEmpty());
+}
+
+TEST_F(PeriodicFetch, QuizzesAreStoredInOrderWithTheirOtherWordsAndDirection)
+{
+    ASSERT_TRUE(server().setFault(lessonRequest(0, kDay), QStringLiteral("altered-lesson"), 1,
+                                  QJsonDocument::fromJson(R"({"lesson": {"quizzes": [
+                                      {"word_id": 5203, "quiz_type": 3, "other_words": null, "reversed": true},
+                                      {"word_id": 5201, "quiz_type": 0, "other_words": [5202, 5212], "reversed": false},
+                                      {"word_id": 5202, "quiz_type": 1, "other_words": [], "reversed": false}]}})")
+                                      .object()));
+    fetch(0, kDay);
+    ASSERT_TRUE(probe_.played());
+    EXPECT_EQ(user(QStringLiteral("SELECT q.word_id, q.quiz_type, q.other_word_list, q.b FROM daily_lesson_quiz l JOIN daily_quiz q ON q.id = "
+                                  "l.quiz_id ORDER BY l.id")),
+              (SQLRows{{{"word_id", "5203"}, {"quiz_type", "3"}, {"other_word_list", ""}, {"b", "1"}},
+                       {{"word_id", "5201"}, {"quiz_type", "0"}, {"other_word_list", "5202,5212"}, {"b", "0"}},
+                       {{"word_id", "5202"}, {"quiz_type", "1"}, {"other_word_list", ""}, {"b", "0"}}}));
+}
+
+TEST_F(PeriodicFetch, AKeyWithQuotesAndSemicolonsIsStoredAsItIs)
+{
+    const QString key = QStringLiteral("2026-12-1'; DELETE FROM daily_lessons_completed; --");
+    user(QStringLiteral("INSERT INTO daily_lessons_completed(target_language_id, date, finished_count) VALUES (1, '2026-11-30', 1)"));
+    PeriodicLessonController::persistLessonWithType(0, QJsonDocument::fromJson(R"([{"word_id": 5201, "quiz_type": 0, "other_words": null,
+                                                                                   "reversed": false}])").array(),
+                                                    7, key);
+    EXPECT_EQ(user(QStringLiteral("SELECT object_id, date FROM daily_lesson")), (SQLRows{{{"object_id", key}, {"date", key}}}));
+    EXPECT_EQ(PeriodicLessonController::latestDateStringForLessonWithType(0), key);
+    EXPECT_EQ(user(QStringLiteral("SELECT date FROM daily_lessons_completed")).size(), 1);
+    PeriodicLessonController::setCompletedLessonWithType(0);
+    EXPECT_EQ(user(QStringLiteral("SELECT date, finished_count FROM daily_lessons_completed ORDER BY id")),
+              (SQLRows{{{"date", "2026-11-30"}, {"finished_count", "1"}}, {{"date", key}, {"finished_count", "1"}}}));
+}
+
+TEST_F(PeriodicFetch, ACancelAfterTheArchiveArrivedLeavesTheLessonValidButUnstarted)
+{
+    const QString archive = QStringLiteral("/periodic/daily/%1.zip").arg(kDay);
+    probe_.events.clear();
+    controller_->getLessonWithType(0, kDay);
+    ASSERT_TRUE(settle([&] { return !requestsTo(archive).isEmpty(); }));
+    // Replies come in, but the app's clock stands: the archive is taken in, checked, unpacked and
+    // marked valid off the main queue, while the start waits on it. Then the learner cancels.
+    ASSERT_TRUE(waitFor([&] { return PeriodicLessonController::isLocalLessonWithType(0, kDay); }));
+    controller_->cancel();
+    settleFor(200);
+    EXPECT_FALSE(probe_.played());
+    EXPECT_EQ(probe_.events.last(), QStringLiteral("stop"));
+    EXPECT_TRUE(alertMessages().isEmpty());
+    EXPECT_EQ(unpackedFiles(), (QStringList{"P_images/apple.jpg", "lessons_audio/lesson_en/apple.mp3"}));
+
+    // The next request plays it at once, without asking the server again.
+    const qsizetype asked = requestsTo(lessonRequest(0, kDay)).size();
+    fetch(0, kDay);
+    EXPECT_EQ(probe_.events, (QStringList{"stop", "play 0"}));
+    EXPECT_EQ(requestsTo(lessonRequest(0, kDay)).size(), asked);
+}
 
 TEST_F(PeriodicFetch, TwoFailuresShowOneAlertAndAfterItTheNextShowsAgain)
 {
@@ -273,4 +383,40 @@ TEST_F(PeriodicFetch, AControllerGoneBeforeTheReplyTellsNoOne)
     settleFor(500);
     EXPECT_EQ(probe_.events, QStringList{"start"});
     EXPECT_TRUE(alertMessages().isEmpty());
+}
+
+TEST_F(PeriodicFetch, AServerOutOfReachCountsAsNoConnection)
+{
+    EXPECT_TRUE(PeriodicLessonController::isServerReachable());
+    const QUrl running = ServerAddresses::serverOverride();
+    // A loopback port nothing listens on.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    ASSERT_TRUE(ServerAddresses::setServerOverride(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port))));
+    EXPECT_FALSE(PeriodicLessonController::isServerReachable());
+    fetch(0, kDay);
+    ServerAddresses::setServerOverride(running);
+    EXPECT_EQ(alertMessages(), QStringList{text("MESSAGE_NO_INTERNET_CONNECTION")});
+    EXPECT_TRUE(requestsTo(lessonRequest(0, kDay)).isEmpty());
+
+    // An injected probe decides alone.
+    PeriodicLessonController::setReachabilityProbe([] { return false; });
+    EXPECT_FALSE(PeriodicLessonController::isServerReachable());
+    PeriodicLessonController::setReachabilityProbe(nullptr);
+    EXPECT_TRUE(PeriodicLessonController::isServerReachable());
+}
+
+TEST(PeriodicArchive, AnArchiveThatCannotBeWrittenIsASaveFailureAndLeavesNothing)
+{
+    QTemporaryDir folder;
+    const QString blocked = folder.filePath(QStringLiteral("not-a-folder"));
+    QFile plain(blocked);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    // The folder the archive should go to is a file.
+    const auto outcome = PeriodicLessonController::storeArchive("PK...", QStringLiteral("0"), blocked + QStringLiteral("/data.zip"), blocked);
+    EXPECT_EQ(outcome.errorCode, 3);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"not-a-folder"});
 }

@@ -164,7 +164,23 @@ Reply periodicLesson(Server &server, Archives &archives, Request &request)
     const std::optional<QJsonObject> resource = resourceOf(server, archives, request, periodic->archive);
     if (!resource)
         return Reply::error(500, QStringLiteral("the archive cannot be read"));
-    return Reply::json({{QStringLiteral("lesson"), lesson}, {QStringLiteral("resource"), *resource}});
+    QJsonObject reply{{QStringLiteral("lesson"), lesson}, {QStringLiteral("resource"), *resource}};
+    // A test's own version of the lesson: members set on it, and whole members left out.
+    if (const Faults::Taken altered = server.faults().takeFirst(request.path, {QStringLiteral("altered-lesson")}); !altered.kind.isEmpty()) {
+        const QJsonObject changes = altered.options.value(QStringLiteral("lesson")).toObject();
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            lesson.insert(it.key(), it.value());
+        reply.insert(QStringLiteral("lesson"), lesson);
+        QJsonObject changedResource = *resource;
+        const QJsonObject resourceChanges = altered.options.value(QStringLiteral("resource")).toObject();
+        for (auto it = resourceChanges.begin(); it != resourceChanges.end(); ++it)
+            changedResource.insert(it.key(), it.value());
+        reply.insert(QStringLiteral("resource"), changedResource);
+        for (const QJsonValue &member : altered.options.value(QStringLiteral("omit")).toArray())
+            reply.remove(member.toString());
+        qInfo("devserver: %s: fault altered-lesson", qPrintable(request.path));
+    }
+    return Reply::json(reply);
 }
 
 Reply archiveFile(Server &server, Archives &archives, const Request &request, const QString &archive)

@@ -14,7 +14,8 @@ const QStringList &Faults::allKinds()
 {
     static const QStringList kinds = transportKinds()
         + QStringList{QStringLiteral("wrong-md5"), QStringLiteral("upper-case-md5"), QStringLiteral("truncated-archive"),
-                      QStringLiteral("zip-slip"), QStringLiteral("missing-picture"), QStringLiteral("forbidden")};
+                      QStringLiteral("zip-slip"), QStringLiteral("missing-picture"), QStringLiteral("forbidden"),
+                      QStringLiteral("altered-lesson")};
     return kinds;
 }
 

@@ -4,8 +4,11 @@
 #include "kit/views/View.h"
 
 #include <functional>
+#include <vector>
 
 namespace kit {
+
+class ImageView;
 
 // A row of stars showing a rating, drawn with an empty and a full star image; a star can be half
 // full. When editable, a tap or a drag sets the rating from where the finger is (in halves when
@@ -43,6 +46,11 @@ public:
     // The rating a touch at `x` (own coordinates) gives.
     double ratingForPosition(double x) const;
 
+    void layoutSubviews() override;
+    void touchesBegan(Touch &touch) override;
+    void touchesMoved(Touch &touch) override;
+    void touchesEnded(Touch &touch) override;
+
 private:
     // ---- implementation (RatingView.cpp) ----
     Image emptyImage_;
@@ -54,6 +62,18 @@ private:
     bool editable_ = false;
     double rating_ = 0;
     std::function<void(double)> changed_;
+
+    // Each star: the empty image, and over it the full one in a holder cut to the star's fill.
+    struct Star
+    {
+        ImageView *empty = nullptr;
+        View *fullHolder = nullptr;
+        ImageView *full = nullptr;
+    };
+    void buildStars();
+    void placeStars();
+    void ratingTouched(Touch &touch);
+    std::vector<Star> stars_;
 };
 
 } // namespace kit

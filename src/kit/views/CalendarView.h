@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/scrolling/ScrollView.h" // contentView() hands out the pages' scroll view
 #include "kit/views/View.h"
 
 #include <QColor>
@@ -9,11 +10,12 @@
 #include <QPointF>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 namespace kit {
 
 class CalendarView;
-class ScrollView;
 
 // What a calendar asks of its owner and tells it. Every method is optional.
 class CalendarViewDataSource
@@ -135,6 +137,8 @@ public:
     // The shown page's title (month mode).
     QString shownTitle() const;
 
+    void layoutSubviews() override;
+
 private:
     // ---- implementation (CalendarView.cpp) ----
     Mode mode_;
@@ -156,6 +160,31 @@ private:
     double selectedBorderWidth_ = 1;
     double dayCircleRatio_ = 0.9;
     double dotRatio_ = 1.0;
+
+    class Page;
+    class ScrollRelay;
+    // The first day of the page `step` pages after the shown one (month: the 1st; week: Monday).
+    QDate pageFirstDay(int step) const;
+    bool isOnShownPage(const QDate &date) const;
+    Page *shownPage() const;
+    // Gives the shown page its days and the data source's answers again; the side pages follow
+    // when a drag begins (they are not seen before), so a build asks about one page of days.
+    void buildPages();
+    void buildSidePages();
+    void placePages();
+    void redrawPages();
+    // Back on the middle page without telling the data source of the movement.
+    void recentre();
+    // A finished swipe or loadPrevious/NextPage: one month (week) back or forward.
+    void changePage(int step);
+    void scrollCameToRest();
+    void dayTapped(QDate date); // by value: the pages it rebuilds hold the tapped day
+    static QDate today();
+
+    std::vector<Page *> pages_; // owned by the content view: previous, shown, next
+    std::unique_ptr<ScrollRelay> relay_;
+    bool recentring_ = false;
+    bool sidePagesStale_ = true;
 };
 
 } // namespace kit
