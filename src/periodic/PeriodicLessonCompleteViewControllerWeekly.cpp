@@ -160,6 +160,8 @@ void PeriodicLessonCompleteViewController::onWeeklyLessonAvailableStartTouchUp()
 
 void PeriodicLessonCompleteViewController::startWeeklyLesson()
 {
+    // A second tap on start begins again rather than running two fetches side by side.
+    periodicLessonController_->cancel();
     periodicLessonController_->getLessonWithType(1, KVXUtilities::getWeeklyLessonDateString(weekFirstDay()));
 }
 
@@ -172,6 +174,9 @@ void PeriodicLessonCompleteViewController::updatedLoadingDataWithProgress(float 
 
 void PeriodicLessonCompleteViewController::startPeriodicLessonWithType(int type)
 {
+    // The lesson is already on screen (a start that came twice).
+    if (presentedViewController())
+        return;
     const QDateTime monday = weekFirstDay();
     auto lesson = std::make_shared<MainLessonViewController>();
     lesson->setCategoryId(kPeriodicLessonCategory);
