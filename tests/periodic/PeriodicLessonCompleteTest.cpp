@@ -381,6 +381,8 @@ TEST_F(PeriodicCompleteTest, StartingTheOfferFetchesTheWeeklyLessonAndPlaysItOve
     clock_.advance(1);
 
     EXPECT_EQ(requestsTo(QStringLiteral("resources/periodic-lesson/weekly/") + kWeekKey).size(), 1);
+    EXPECT_DOUBLE_EQ(screen_->viewProgressBarIndicator()->frame().width(), screen_->viewProgressBarBackground()->bounds().width())
+        << "the bar followed the download to its end";
     auto *lesson = qobject_cast<MainLessonViewController *>(screen_->presentedViewController());
     ASSERT_TRUE(lesson);
     EXPECT_EQ(lesson->getCategoryId(), -1);
