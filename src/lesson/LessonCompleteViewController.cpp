@@ -1,6 +1,8 @@
 #include "lesson/LessonCompleteViewController.h"
 
 #include "progress/LearningUnitLog.h"
+#include "progress/views/BrainMapView.h"
+#include "progress/views/LeaderboardTabViewController.h"
 #include "server/TimeSpentManager.h"
 #include "server/UserManager.h"
 #include "shell/ControllerManager.h"
@@ -8,6 +10,15 @@
 #include "toolkit/controls/ButtonKVXUtilities.h"
 
 #include <algorithm>
+
+LessonCompleteViewController::LessonCompleteViewController() = default;
+
+LessonCompleteViewController::~LessonCompleteViewController()
+{
+    // The map may outlive the screen for a moment (its view goes later): it must not call back.
+    if (wordsBrainMapView_)
+        wordsBrainMapView_->setWordCloudViewDelegate(nullptr);
+}
 
 void LessonCompleteViewController::setPlusScore(int points)
 {
