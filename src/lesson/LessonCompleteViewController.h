@@ -149,6 +149,10 @@ protected:
     // saved and sent; the leaderboard reloads once it has gone. The lesson engine has no current
     // attempt afterwards.
     void storeAndSendAttempt(const std::function<void(LearningUnitLog &)> &fill = {});
+    // The two halves: the attempt finished and saved (and given back; none without a running
+    // attempt), and a saved attempt sent. A saved attempt that was never sent goes with the sync.
+    std::shared_ptr<LearningUnitLog> storeAttempt(const std::function<void(LearningUnitLog &)> &fill = {});
+    void sendAttempt(const std::shared_ptr<LearningUnitLog> &log);
     // The rings take the unit's time, words and phrases as their deltas.
     void showProgressDeltas();
     // Runs `steps` one kStepDelay apart, the first after `firstDelay` (at once for 0); owned by

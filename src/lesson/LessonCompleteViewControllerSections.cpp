@@ -272,24 +272,33 @@ bool LessonCompleteViewController::takeResultSequenceStart()
     return true;
 }
 
-void LessonCompleteViewController::storeAndSendAttempt(const std::function<void(LearningUnitLog &)> &fill)
+void LessonCompleteViewController::storeAndSendAttempt(const std::function<void(LearningUnitLog &)> &fill) { sendAttempt(storeAttempt(fill)); }
+
+std::shared_ptr<LearningUnitLog> LessonCompleteViewController::storeAttempt(const std::function<void(LearningUnitLog &)> &fill)
 {
     ControllerManager &manager = ControllerManager::sharedManager();
     const std::shared_ptr<LearningUnitLog> log = manager.currentLearningUnitLog();
     if (!log)
-        return;
+        return nullptr;
     log->setStars(stars_);
     log->setScore(score_);
     if (fill)
         fill(*log);
     log->setFinished(true);
     log->saveObject();
+    manager.setCurrentLearningUnitLog(nullptr);
+    return log;
+}
+
+void LessonCompleteViewController::sendAttempt(const std::shared_ptr<LearningUnitLog> &log)
+{
+    if (!log)
+        return;
     QPointer<LessonCompleteViewController> self(this);
     UserManager::sharedManager().sendLearningUnitLog(log, [self] {
         if (self && self->leaderboardTabViewController_)
             self->leaderboardTabViewController_->reloadCurrentActiveTable();
     });
-    manager.setCurrentLearningUnitLog(nullptr);
 }
 
 void LessonCompleteViewController::showProgressDeltas()

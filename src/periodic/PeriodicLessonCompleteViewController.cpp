@@ -183,6 +183,12 @@ void PeriodicLessonCompleteViewController::viewDidLoad()
     viewRating_->setMinRating(1);
     viewRating_->setHalfRatings(true);
     viewRating_->setEditable(true);
+    viewRating_->setRatingChangedHandler([this](double rating) {
+        if (!pendingAttempt_)
+            return;
+        pendingAttempt_->setRating(rating);
+        pendingAttempt_->saveObject();
+    });
 
     moveReminderAfterTodaysLesson();
 
@@ -225,8 +231,10 @@ void PeriodicLessonCompleteViewController::wordButtonsEntranceAnimationDidFinish
 {
     if (!takeResultSequenceStart())
         return;
+    // The learner can rate only once the sequence has given the content its touches back, so the
+    // attempt is stored now and sent when the learner goes on, with the rating given by then.
     const double rating = viewRating_->rating();
-    storeAndSendAttempt([rating](LearningUnitLog &log) { log.setRating(rating); });
+    pendingAttempt_ = storeAttempt([rating](LearningUnitLog &log) { log.setRating(rating); });
     showProgressDeltas();
     AudioMng::sharedInstance().playSoundEffect(QStringLiteral("end_lesson_win.mp3"));
 

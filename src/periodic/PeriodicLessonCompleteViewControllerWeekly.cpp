@@ -135,6 +135,7 @@ bool PeriodicLessonCompleteViewController::offersWeeklyLesson() const
 
 void PeriodicLessonCompleteViewController::onContinueTap(kit::Button *)
 {
+    sendAttempt(std::exchange(pendingAttempt_, nullptr));
     if (!offersWeeklyLesson()) {
         dismissViewController();
         return;

@@ -212,6 +212,7 @@ protected:
 
     BrainMapView *map() const { return screen_->wordsBrainMapView(); }
     void tap(const kit::View *view) { kit::testing::Driver(*window_).tap(view); }
+    void tap(const QPointF &point) { kit::testing::Driver(*window_).tap(point); }
     // Leaves the word cloud once its words have flown in; the sequence starts.
     void leaveWordCloud()
     {
@@ -505,12 +506,26 @@ TEST_F(PeriodicCompleteTest, TheRatingTravelsWithTheAttempt)
     EXPECT_EQ(screen_->viewRating()->maxRating(), 5);
     EXPECT_TRUE(screen_->viewRating()->halfRatings());
     EXPECT_TRUE(screen_->viewRating()->isEditable());
-    screen_->viewRating()->setRating(3.5);
     runSequence();
-    EXPECT_DOUBLE_EQ(attempt_->rating(), 3.5);
+    // Stored as the sequence starts, not yet sent: the learner can only rate from now on.
     EXPECT_TRUE(attempt_->finished());
     EXPECT_EQ(controllers().currentLearningUnitLog(), nullptr);
+    settleFor(200);
+    EXPECT_TRUE(sentLogs().isEmpty());
+
+    // A tap between the third and fourth star's middle: three and a half stars.
+    kit::RatingView *rating = screen_->viewRating();
+    screen_->scrollView()->scrollRectToVisible(rating->convertRect(rating->bounds(), screen_->scrollView()), false);
+    tap(rating->convertPoint(QPointF(rating->bounds().width() * 0.66, rating->bounds().height() / 2), nullptr));
+    EXPECT_DOUBLE_EQ(rating->rating(), 3.5);
+    EXPECT_DOUBLE_EQ(attempt_->rating(), 3.5);
+    const std::optional<LearningUnitLog> stored = LearningUnitLog::getObjectById(attempt_->objectId());
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->rating(), 3.5) << "saved at once, so a sync would carry it too";
+
+    tapContinue();
     ASSERT_TRUE(settle([&] { return !sentLogs().isEmpty(); }));
+    EXPECT_EQ(sentLogs().size(), 1);
     EXPECT_DOUBLE_EQ(sentLogs().last().value(QStringLiteral("rating")).toDouble(), 3.5);
     EXPECT_EQ(sentLogs().last().value(QStringLiteral("unit_type")).toInt(), 1);
 }
