@@ -71,6 +71,21 @@ TEST_F(PeriodicCalendars, OnlyDaysFromTheFirstDayUpToTodayCanBeSelected)
     for (const auto &[day, selectable] : days)
         EXPECT_EQ(popup_->calendarShouldSelectDate(calendar, day), selectable) << day.toString(Qt::ISODate).toStdString();
     EXPECT_TRUE(requestsTo(lessonRequest("2026-12-9")).isEmpty());
+
+    // Real taps: tomorrow changes nothing, yesterday is selected and shows its state.
+    completeDay(QDate(2026, 12, 9));
+    auto tapDay = [&](const QDate &day) {
+        const QRectF cell = calendar.convertRect(calendar.rectForDate(day), nullptr);
+        ASSERT_FALSE(cell.isNull());
+        kit::testing::Driver(*window_).tap(cell.center());
+    };
+    ASSERT_NO_FATAL_FAILURE(tapDay(QDate(2026, 12, 11)));
+    EXPECT_EQ(calendar.selectedDate(), QDate(2026, 12, 10));
+    EXPECT_TRUE(popup_->isOnStart());
+    ASSERT_NO_FATAL_FAILURE(tapDay(QDate(2026, 12, 9)));
+    EXPECT_EQ(calendar.selectedDate(), QDate(2026, 12, 9));
+    EXPECT_TRUE(popup_->isOnRedo());
+    EXPECT_FALSE(popup_->isCountdownShown());
 }
 
 TEST_F(PeriodicCalendars, NamesComeFromTheTexts)
@@ -150,6 +165,13 @@ TEST_F(PeriodicCalendars, TheStripFollowsTheCalendarThreeMonthsForwardAndBack)
     }
     popup_->onCalendarPreviousMonthTap();
     expectOnShownMonth(QDate(2026, 11, 1));
+    // A swipe moves the strip once, however many notices it gives.
+    kit::testing::Driver(*window_).swipe(calendar, kit::testing::Driver::Direction::Left);
+    clock_.advance(1);
+    expectOnShownMonth(QDate(2026, 12, 1));
+    kit::testing::Driver(*window_).swipe(calendar, kit::testing::Driver::Direction::Left);
+    clock_.advance(1);
+    expectOnShownMonth(QDate(2027, 1, 1));
     tap(popup_->buttonToday());
     expectOnShownMonth(QDate(2026, 12, 1));
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 10));
