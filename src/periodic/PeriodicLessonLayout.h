@@ -62,7 +62,7 @@ struct PeriodicLessonLayout
         m.countdownTop = by(19, 38, 38);
         m.countdownTopWithoutLast = by(41, 49, 49);
         m.countdownBlockHeight = m.actionButton.top() - m.countdownTop - 4;
-        m.inactiveText = QRectF(10, 2, width - 20, by(44, 32, 32));
+        m.inactiveText = QRectF(10, 2, width - 20, by(52, 34, 34));
         m.weekCalendar = QRectF(4, m.inactiveText.bottom(), width - 8, m.actionButton.top() - m.inactiveText.bottom() - 4);
         const double barHeight = by(12, 8, 8);
         m.loadingBar = QRectF(width * 0.15, (m.header.bottom() + m.actionButton.top() - barHeight) / 2, width * 0.7, barHeight);

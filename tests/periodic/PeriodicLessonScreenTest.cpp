@@ -4,6 +4,7 @@
 #include "PeriodicLessonScreenTestSupport.h"
 
 #include "periodic/WeeklyLessonCardView.h"
+#include "periodic/WeeklyLessonCardPageView.h"
 #include "periodic/WeeklyLessonsViewController.h"
 #include "progress/LearningUnitLog.h"
 #include "server/TimeSpentManager.h"
@@ -15,7 +16,21 @@ using namespace periodicscreen;
 
 namespace {
 
-class PeriodicScreen : public PeriodicScreenTest {};
+class PeriodicScreen : public PeriodicScreenTest
+{
+protected:
+    // The card of the week beginning on `monday` on the shown page of the weekly tab.
+    WeeklyLessonCardView *cardOfWeek(const QDate &monday) const
+    {
+        const auto &pages = popup_->weeklyLessonsViewController()->cardPages();
+        if (pages.size() < 2)
+            return nullptr;
+        for (WeeklyLessonCardView *card : pages.at(1)->cardViews())
+            if (card->firstDayDate().date() == monday)
+                return card;
+        return nullptr;
+    }
+};
 
 // The archive the local server's daily lessons share.
 const QString kArchive = QStringLiteral("/periodic/daily/2026-12-1.zip");
@@ -164,7 +179,7 @@ TEST_F(PeriodicScreen, APastWeekMissingItsFourthDayPutsTheWeekCalendarOnThatDay)
     completeDays(QDate(2026, 11, 30), 7, {3});
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(showWeeklyTab());
-    popup_->updateScreenStateForDate(QDateTime(QDate(2026, 11, 30), QTime(0, 0)), 1);
+    ASSERT_NO_FATAL_FAILURE(tap(cardOfWeek(QDate(2026, 11, 30))));
     EXPECT_TRUE(popup_->isOnWeeklyLessonInactive());
     EXPECT_EQ(popup_->calendarWeek()->selectedDate(), QDate(2026, 12, 3));
     EXPECT_EQ(popup_->calendarWeek()->currentDate(), QDate(2026, 12, 3));
@@ -172,16 +187,34 @@ TEST_F(PeriodicScreen, APastWeekMissingItsFourthDayPutsTheWeekCalendarOnThatDay)
     EXPECT_TRUE(popup_->buttonWeekDailyLessonRedo()->isHidden());
 }
 
-TEST_F(PeriodicScreen, ADoneWeekOffersItsRedoWithoutCountdown)
+TEST_F(PeriodicScreen, AnUnlockedWeekStartsItsWeeklyLessonAndADoneOneOffersItsRedo)
 {
     setNow(at(2026, 12, 10));
     completeDays(QDate(2026, 11, 30), 7);
-    completeWeek(QDate(2026, 11, 30));
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(showWeeklyTab());
-    popup_->updateScreenStateForDate(QDateTime(QDate(2026, 11, 30), QTime(0, 0)), 1);
+    ASSERT_NO_FATAL_FAILURE(tap(cardOfWeek(QDate(2026, 11, 30))));
+    EXPECT_TRUE(popup_->isOnStart());
+    EXPECT_EQ(popup_->labelStartHeaderText()->text(), text("WEEKLY_LESSON_READY"));
+
+    LogCapture log;
+    tap(popup_->buttonStart());
+    ASSERT_TRUE(settle([&] { return presentedLesson() != nullptr || !kit::AlertView::visibleAlerts().empty(); }));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("PERIODIC LESSON: PeriodicLessonViewController:onStartClick: type: 1, dateString: 2026-49")));
+    ASSERT_TRUE(presentedLesson());
+    EXPECT_EQ(presentedLesson()->periodicLessonDate().date(), QDate(2026, 11, 30));
+    auto attempt = ControllerManager::sharedManager().currentLearningUnitLog();
+    ASSERT_TRUE(attempt);
+    EXPECT_EQ(attempt->unitType(), 2);
+    EXPECT_EQ(attempt->unitId(), QStringLiteral("2026-49"));
+    EXPECT_EQ(TimeSpentManager::sharedTimeSpentManager().categoryId(), -2);
+    EXPECT_EQ(TimeSpentManager::sharedTimeSpentManager().screenSource(), 3);
+
+    // Once its weekly lesson is done the week offers a redo, never with the countdown.
+    completeWeek(QDate(2026, 11, 30));
+    popup_->updateScreenStateForCalendarType(1);
     EXPECT_TRUE(popup_->isOnRedo());
-    EXPECT_FALSE(popup_->isCountdownShown()) << "never on the weekly tab";
+    EXPECT_FALSE(popup_->isCountdownShown());
     EXPECT_EQ(popup_->labelStartHeaderText()->text(), text("WEEKLY_LESSON_READY"));
 }
 
