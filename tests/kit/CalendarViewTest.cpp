@@ -31,9 +31,12 @@ public:
     std::map<QDate, QColor> colours;
     // Each day is asked for by every page that shows it, with that page's flag.
     std::map<QDate, std::set<bool>> otherMonthFlags;
+    std::set<QDate> eventDays;
+    int colourQuestions = 0;
     QDate refused;
     QString title;
     QPointF restingOffset;
+    bool blocksTouchesWhileDragging = false;
 
     void note(const std::string &event)
     {
@@ -43,6 +46,7 @@ public:
     }
     int count(const std::string &event) const { return int(std::count(events.begin(), events.end(), event)); }
 
+    bool calendarHasEventOnDate(kit::CalendarView &, const QDate &date) override { return eventDays.count(date); }
     bool calendarShouldSelectDate(kit::CalendarView &, const QDate &date) override
     {
         asked.push_back(date);
@@ -51,6 +55,7 @@ public:
     void calendarDidSelectDate(kit::CalendarView &, const QDate &date) override { selected.push_back(date); }
     QColor calendarCircleColorForDate(kit::CalendarView &, const QDate &date, bool otherMonth) override
     {
+        ++colourQuestions;
         otherMonthFlags[date].insert(otherMonth);
         const auto it = colours.find(date);
         return it == colours.end() ? QColor() : it->second;
@@ -62,10 +67,17 @@ public:
     void calendarDidLoadPreviousPage(kit::CalendarView &) override { note("previous"); }
     void calendarDidLoadNextPage(kit::CalendarView &) override { note("next"); }
     void calendarDidScroll(kit::CalendarView &, const QPointF &) override { note("scroll"); }
-    void calendarWillBeginDragging(kit::CalendarView &, const QPointF &) override { note("willBeginDragging"); }
-    void calendarDidEndDecelerating(kit::CalendarView &, const QPointF &offset) override
+    void calendarWillBeginDragging(kit::CalendarView &calendar, const QPointF &) override
+    {
+        if (blocksTouchesWhileDragging)
+            calendar.setUserInteractionEnabled(false);
+        note("willBeginDragging");
+    }
+    void calendarDidEndDecelerating(kit::CalendarView &calendar, const QPointF &offset) override
     {
         restingOffset = offset;
+        if (blocksTouchesWhileDragging)
+            calendar.setUserInteractionEnabled(true);
         note("didEndDecelerating");
     }
 };
@@ -256,10 +268,14 @@ INSTANTIATE_TEST_SUITE_P(Turns, CalendarPaging, ::testing::Values(
                QDate(2017, 3, 1), {"willBeginDragging", "scroll", "didEndDecelerating"}}),
     [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(Calendar, RestingOffsetAfterASwipeIsTheMiddlePage)
+TEST_F(Calendar, SwipeCompletesWhenTheOwnerStopsTouchesUntilItRests)
 {
+    source.blocksTouchesWhileDragging = true;
     flick(-120);
+    EXPECT_EQ(calendar->shownPageFirstDay(), QDate(2017, 4, 1));
+    EXPECT_EQ(source.count("next"), 1);
     EXPECT_EQ(source.restingOffset, QPointF(300, 0));
+    EXPECT_TRUE(calendar->isUserInteractionEnabled());
 }
 
 TEST_F(Calendar, SwipingDisabledKeepsThePageButTapsStillSelect)
@@ -302,6 +318,53 @@ TEST_F(Calendar, CircleFillsComeFromTheDataSourceAndTodayOnlyWithoutOne)
     EXPECT_EQ(pixelBesideNumber(QDate(2017, 3, 2)), green);
     EXPECT_EQ(pixelBesideNumber(QDate(2017, 2, 27)), red);
     EXPECT_EQ(pixelBesideNumber(QDate(2017, 3, 3)), QColor(60, 50, 70));
+}
+
+TEST_F(Calendar, AsksAboutTheShownPageAndAboutTheOthersOnlyOnceADragBegins)
+{
+    const QColor blue(30, 60, 200);
+    source.colourQuestions = 0;
+    calendar->reloadData();
+    EXPECT_EQ(source.colourQuestions, 42);
+
+    source.colours[QDate(2017, 4, 20)] = blue; // answered when April's page is built for the drag
+    source.colourQuestions = 0;
+    flick(-120);
+    EXPECT_EQ(source.colourQuestions, 3 * 42) << "both side pages for the drag, then April's as shown";
+    EXPECT_EQ(calendar->circleColorForShownDate(QDate(2017, 4, 20)), blue);
+}
+
+TEST_F(Calendar, SelectedDayKeepsItsFillInsideTheBorderAndEventDaysHaveADot)
+{
+    const QColor green(20, 120, 60);
+    const QDate selected(2017, 3, 2);
+    const QDate event(2017, 3, 3);
+    source.colours[selected] = green;
+    source.eventDays.insert(event);
+    calendar->setSelectedBorderColor(QColor(255, 0, 255));
+    calendar->setSelectedBorderWidth(2);
+    calendar->setSelectedDate(selected);
+    calendar->reloadData();
+
+    const QImage image = window.renderImage();
+    const double scale = image.width() / window.bounds().width();
+    auto pixel = [&](const QDate &date, const QPointF &fromCentre) {
+        const QPointF p = calendar->convertRect(calendar->rectForDate(date), nullptr).center() + fromCentre;
+        return image.pixelColor(int(p.x() * scale), int(p.y() * scale));
+    };
+    const QRectF cell = calendar->rectForDate(selected);
+    const double radius = 0.9 * std::min(cell.width(), cell.height()) / 2;
+    EXPECT_EQ(pixel(selected, QPointF(-radius + 1, 0)), QColor(255, 0, 255)) << "the border";
+    EXPECT_EQ(pixel(selected, QPointF(-radius + 4, 0)), green) << "the fill inside it";
+    // The dot sits under the number in the day's text colour; a day without an event has none there.
+    auto hasDot = [&](const QDate &date) {
+        for (double dy = radius * 0.4; dy < radius; dy += 0.5)
+            if (pixel(date, QPointF(0, dy)) == calendar->dayTextColor())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(hasDot(event));
+    EXPECT_FALSE(hasDot(QDate(2017, 3, 7)));
 }
 
 TEST_F(Calendar, SettingASelectedDayElsewhereShowsItsMonthSilently)

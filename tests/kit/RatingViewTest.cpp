@@ -1,6 +1,7 @@
 // The rating stars: where a finger lands gives which rating (halves, the minimum), a drag follows the
 // finger, a read-only row ignores touches, and a half star is the full image cut at its middle.
 #include "kit/controls/RatingView.h"
+#include "kit/scrolling/ScrollView.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/views/Window.h"
@@ -110,6 +111,22 @@ TEST_F(Rating, DragFollowsTheFingerAndStaysInTheRow)
     driver.touchUp(at(-10));
     EXPECT_EQ(rating->rating(), 1);
     EXPECT_EQ(heard, (std::vector<double>{1, 2.5, 5, 1}));
+}
+
+TEST_F(Rating, SidewaysDragInsideAVerticalScrollViewStillRates)
+{
+    // As on a result screen: the stars sit on content that scrolls up and down.
+    auto *scroll = new kit::ScrollView(QRectF(0, 300, 375, 200));
+    scroll->setContentSize(QSizeF(375, 800));
+    window.rootView()->addSubview(scroll);
+    auto *row = new kit::RatingView(QRectF(20, 50, 200, 40));
+    row->setMinRating(1);
+    row->setHalfRatings(true);
+    row->setEditable(true);
+    scroll->addSubview(row);
+    driver.drag(row->convertPoint(QPointF(10, 20), nullptr), row->convertPoint(QPointF(150, 20), nullptr));
+    EXPECT_EQ(row->rating(), 4);
+    EXPECT_EQ(scroll->contentOffset(), QPointF());
 }
 
 TEST_F(Rating, ReadOnlyRowIgnoresTouches)

@@ -197,6 +197,7 @@ public:
     }
     void scrollViewWillBeginDragging(ScrollView *scroll) override
     {
+        calendar_.buildSidePages();
         if (calendar_.dataSource())
             calendar_.dataSource()->calendarWillBeginDragging(calendar_, scroll->contentOffset());
     }
@@ -333,8 +334,17 @@ void CalendarView::reloadAppearance() { redrawPages(); }
 
 void CalendarView::buildPages()
 {
-    for (int i = 0; i < 3; ++i)
-        pages_[i]->show(pageFirstDay(i - 1));
+    shownPage()->show(pageFirstDay(0));
+    sidePagesStale_ = true;
+}
+
+void CalendarView::buildSidePages()
+{
+    if (!sidePagesStale_)
+        return;
+    sidePagesStale_ = false;
+    pages_[0]->show(pageFirstDay(-1));
+    pages_[2]->show(pageFirstDay(1));
 }
 
 void CalendarView::redrawPages()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/scrolling/ScrollView.h" // contentView() hands out the pages' scroll view
 #include "kit/views/View.h"
 
 #include <QColor>
@@ -15,7 +16,6 @@
 namespace kit {
 
 class CalendarView;
-class ScrollView;
 
 // What a calendar asks of its owner and tells it. Every method is optional.
 class CalendarViewDataSource
@@ -167,8 +167,10 @@ private:
     QDate pageFirstDay(int step) const;
     bool isOnShownPage(const QDate &date) const;
     Page *shownPage() const;
-    // Gives the three pages their days and the data source's answers again.
+    // Gives the shown page its days and the data source's answers again; the side pages follow
+    // when a drag begins (they are not seen before), so a build asks about one page of days.
     void buildPages();
+    void buildSidePages();
     void placePages();
     void redrawPages();
     // Back on the middle page without telling the data source of the movement.
@@ -182,6 +184,7 @@ private:
     std::vector<Page *> pages_; // owned by the content view: previous, shown, next
     std::unique_ptr<ScrollRelay> relay_;
     bool recentring_ = false;
+    bool sidePagesStale_ = true;
 };
 
 } // namespace kit
