@@ -88,6 +88,16 @@ PeriodicLessonViewController::~PeriodicLessonViewController()
     periodicLessonController_->setDelegate(nullptr);
     periodicLessonController_->cancel();
     stopNotificationsJiggle();
+    // The views may outlive the screen by a turn: they must not call back into it.
+    if (countdown_) {
+        countdown_->pause();
+        countdown_->setDelegate(nullptr);
+    }
+    for (kit::CalendarView *calendar : {calendar_.data(), calendarWeek_.data()})
+        if (calendar)
+            calendar->setDataSource(nullptr);
+    if (weeklyLessonsViewController_)
+        weeklyLessonsViewController_->setDelegate(nullptr);
 }
 
 // ---- Building --------------------------------------------------------------------------------------
