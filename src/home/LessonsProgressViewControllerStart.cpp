@@ -11,6 +11,7 @@
 #include "home/records/LearningUnit.h"
 #include "lesson/MainLessonViewController.h"
 #include "periodic/PeriodicLessonController.h"
+#include "periodic/PeriodicLessonViewController.h"
 #include "progress/GameScore.h"
 #include "progress/LearningUnitLog.h"
 #include "server/ResourcesDownloader.h"
@@ -31,7 +32,6 @@ namespace {
 
 // Time counting's screen sources of the units the tab starts.
 constexpr int kSourceLesson = 0;
-constexpr int kSourceDailyLesson = 2;
 constexpr int kSourceConversation = 4;
 constexpr int kSourceVocabulary = 5;
 
@@ -262,15 +262,10 @@ void LessonsProgressViewController::stopLoadingData()
 void LessonsProgressViewController::startPeriodicLessonWithType(int type)
 {
     stopLoadingData();
-    auto lesson = std::make_shared<MainLessonViewController>();
-    lesson->setCategoryId(-1);
-    lesson->setPresentedViewControllerDelegate(this);
-    lesson->setPeriodicLessonDate(selectedDailyLessonDate_);
-    lesson->loadQuizzesForPeriodicLessonWithType(type);
-    presentViewController(lesson, true);
+    PeriodicLessonViewController::presentPeriodicLesson(*this, this, type, selectedDailyLessonDate_);
     if (std::shared_ptr<LearningUnitLog> log = ControllerManager::sharedManager().currentLearningUnitLog())
         log->saveObject();
-    startCounting(TimeSpentManager::kDailyLessonCategory, kSourceDailyLesson);
+    PeriodicLessonViewController::startPeriodicLessonTimeCounting(type);
 }
 
 void LessonsProgressViewController::clickedButtonAtIndex(kit::AlertView *, int)

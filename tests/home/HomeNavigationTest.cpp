@@ -497,7 +497,9 @@ TEST_F(HomeNavigation, TheWeeklyLinkOnAnOpenPopupOnlySwitchesItsTab)
     EXPECT_EQ(popup->selectedTab(), 1);
     EXPECT_EQ(home_->imageViewTabBarScreenshot(), picture) << "not opened a second time";
     EXPECT_FALSE(indicator(MainViewController::kPeriodicIndicatorTag)->isAnimating());
-    EXPECT_EQ(popup->buttonTab(1)->backgroundColor(), PeriodicLessonViewController::selectedTabButtonColor());
+    // The shown tab takes the popup's own colour, the other one the darker colour.
+    EXPECT_EQ(popup->buttonTab(1)->backgroundColor(), PeriodicLessonViewController::defaultTabButtonColor());
+    EXPECT_EQ(popup->buttonTab(0)->backgroundColor(), PeriodicLessonViewController::selectedTabButtonColor());
 
     // The popup's close button: the home screen gets its tab bar back.
     tap(popup->buttonClose());
