@@ -213,7 +213,8 @@ void PeriodicLessonController::getLessonWithType(int type, const QString &date)
 {
     KIT_CHECK_MAIN_THREAD();
     logLine(QStringLiteral("PERIODIC LESSON: %1:%2 %3").arg(kClassName, QStringLiteral("getLessonWithType:forDate:"), date));
-    cancelled_->store(false);
+    // A fresh flag: whatever of a cancelled fetch is still under way keeps seeing its own, set one.
+    cancelled_ = std::make_shared<std::atomic<bool>>(false);
     const bool reachable = isServerReachable();
     logLine(QStringLiteral("PERIODIC LESSON: %1:%2 %3").arg(kClassName, QStringLiteral("getLessonWithType:forDate:"),
                                                              reachable ? QStringLiteral("reachable") : QStringLiteral("not reachable")));
@@ -235,17 +236,19 @@ void PeriodicLessonController::saveDataLocallyForDate(const QString &date, int t
         return;
     startLoadingData();
     const std::weak_ptr<PeriodicLessonController *> alive = self_;
+    const std::shared_ptr<std::atomic<bool>> cancelled = cancelled_;
     userManager_->getResourcesForPeriodicLessonWithType(
         type, date,
-        [alive, type, date](int databaseId, const QJsonValue &quizzes, const QList<ResourceInfo> &resources) {
+        [alive, cancelled, type, date](int databaseId, const QJsonValue &quizzes, const QList<ResourceInfo> &resources) {
             const auto self = alive.lock();
-            if (!self || *(*self)->cancelled_)
+            if (!self || *cancelled)
                 return;
             persistLessonWithType(type, quizzes, databaseId, date);
             (*self)->saveResources(resources, date, type);
         },
-        [alive](const QString &messageKey, const std::optional<RequestError> &) {
-            if (const auto self = alive.lock())
+        [alive, cancelled](const QString &messageKey, const std::optional<RequestError> &) {
+            const auto self = alive.lock();
+            if (self && !*cancelled)
                 (*self)->showErrorAlert(MultiLang::localizedStringForKey(messageKey));
         });
 }
@@ -341,7 +344,9 @@ void PeriodicLessonController::downloadResource(const ResourceInfo &resource, co
         }
         const ArchiveOutcome outcome = storeArchive(data, checksum, path, targetPath);
         if (outcome.errorCode != 0) {
-            onMain([resourceError, outcome](PeriodicLessonController &self) { self.reportFailure(*resourceError, outcome.errorCode, outcome.userInfo); });
+            onMain([resourceError, outcome, cancelled](PeriodicLessonController &self) {
+                self.reportFailure(*resourceError, outcome.errorCode, outcome.userInfo, !*cancelled);
+            });
             return;
         }
         if (completion)
@@ -410,13 +415,16 @@ PeriodicLessonController::ArchiveOutcome PeriodicLessonController::storeArchive(
     return {};
 }
 
-void PeriodicLessonController::reportFailure(const ResourceError &resourceError, int code, const QVariant &userInfo)
+void PeriodicLessonController::reportFailure(const ResourceError &resourceError, int code, const QVariant &userInfo, bool alert)
 {
     ResourceError report = resourceError;
     report.setErrorCode(code);
     report.setUserInfo(userInfo);
     userManager_->sendResourceError(&report);
-    showTryAgainErrorAlert();
+    if (alert)
+        showTryAgainErrorAlert();
+    else
+        stopLoadingData();
 }
 
 void PeriodicLessonController::startLessonWithType(int type)

@@ -123,12 +123,13 @@ private:
     void showTryAgainErrorAlert();
     void showInternetErrorAlert();
     void alertViewClickedButtonAtIndex(int index);
-    // A failed step's report to the server, then the try-again alert.
-    void reportFailure(const ResourceError &resourceError, int code, const QVariant &userInfo);
+    // A failed step's report to the server, then the try-again alert (or, for a fetch the learner
+    // cancelled meanwhile, only the end of loading).
+    void reportFailure(const ResourceError &resourceError, int code, const QVariant &userInfo, bool alert = true);
 
     PeriodicLessonDelegate *delegate_ = nullptr;
     UserManager *userManager_ = nullptr;
-    // Shared with the work on the downloaded data, which runs off the main thread.
+    // The running fetch's flag, shared with its work off the main thread; each request has its own.
     std::shared_ptr<std::atomic<bool>> cancelled_;
     bool isErrorAlertVisible_ = false;
     QList<QPointer<QNetworkReply>> resourcesDownloadDataTasks_;
