@@ -3,13 +3,10 @@
 
 #include "periodic/PeriodicLessonCompleteViewController.h"
 
-#include "lesson/MainLessonViewController.h"
 #include "periodic/PeriodicLessonController.h"
+#include "periodic/PeriodicLessonViewController.h"
 #include "progress/LearningUnitLog.h"
-#include "server/TimeSpentManager.h"
-#include "server/UserManager.h"
 #include "shell/ControllerManager.h"
-#include "store/MultiLang.h"
 #include "toolkit/foundation/DateIOUtilities.h"
 #include "toolkit/foundation/DateKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -23,11 +20,6 @@
 
 namespace {
 
-// The lesson engine's category of a periodic lesson (its pictures and audio are the download's).
-constexpr int kPeriodicLessonCategory = -1;
-// The learning-unit type of a weekly lesson's attempt, and its time counting's screen source.
-constexpr int kWeeklyLessonUnit = 2;
-constexpr int kSourceWeeklyLesson = 3;
 // The level-up screen's source after a periodic lesson.
 constexpr int kLevelUpSourcePeriodicLesson = 2;
 constexpr double kPopupFade = 0.3;
@@ -179,31 +171,15 @@ void PeriodicLessonCompleteViewController::startPeriodicLessonWithType(int type)
     if (presentedViewController())
         return;
     const QDateTime monday = weekFirstDay();
-    auto lesson = std::make_shared<MainLessonViewController>();
-    lesson->setCategoryId(kPeriodicLessonCategory);
-    lesson->setPresentedViewControllerDelegate(presentedDelegate_);
-    lesson->setPeriodicLessonDate(monday);
-    if (!lesson->loadQuizzesForPeriodicLessonWithType(type)) {
-        qWarning("PeriodicLessonCompleteViewController: no stored lesson of type %d to start", type);
-        return;
-    }
     ControllerManager &manager = ControllerManager::sharedManager();
-    manager.addController(shared_from_this());
-    presentViewController(lesson, true);
-
-    // The attempt, as the lessons tab makes one for a weekly lesson: named by the week's key.
-    auto log = std::make_shared<LearningUnitLog>();
-    log->setTargetLanguage(int(MultiLang::getTargetLanguage()));
-    log->setUnitType(kWeeklyLessonUnit);
-    log->setUnitId(KVXUtilities::getWeeklyLessonDateString(monday));
-    log->setDifficultyLevel(UserManager::sharedManager().getDifficultyLevel());
-    log->saveObject();
+    // The attempt is named by the week's key and becomes the running one before the lesson starts.
+    std::shared_ptr<LearningUnitLog> log = PeriodicLessonViewController::createPeriodicLessonLog(type, monday);
+    if (log)
+        log->saveObject();
     manager.setCurrentLearningUnitLog(log);
-
-    TimeSpentManager &time = TimeSpentManager::sharedTimeSpentManager();
-    time.setCategoryId(TimeSpentManager::kWeeklyLessonCategory);
-    time.setScreenSource(kSourceWeeklyLesson);
-    time.start();
+    manager.addController(shared_from_this());
+    PeriodicLessonViewController::presentPeriodicLesson(*this, presentedDelegate_, type, monday);
+    PeriodicLessonViewController::startPeriodicLessonTimeCounting(type);
 }
 
 // ---- Leaving ----
