@@ -222,14 +222,11 @@ protected:
     QStringList sentLogs()
     {
         QStringList logs;
-        for (const QJsonObject &request : requestsTo(QStringLiteral("user/progress/add-log")))
-            for (const QJsonValue &entry : request.value(QStringLiteral("body")).toObject().value(QStringLiteral("logs")).toArray()) {
-                const QJsonObject log = entry.toObject();
-                logs << QStringLiteral("%1 %2 %3")
-                            .arg(log.value(QStringLiteral("unit_type")).toInt())
-                            .arg(log.value(QStringLiteral("unit_id")).toString())
-                            .arg(log.value(QStringLiteral("done")).toVariant().toBool() ? 1 : 0);
-            }
+        for (const QJsonObject &log : LocalServerTest::sentLogs())
+            logs << QStringLiteral("%1 %2 %3")
+                        .arg(log.value(QStringLiteral("unit_type")).toInt())
+                        .arg(log.value(QStringLiteral("unit_id")).toString())
+                        .arg(log.value(QStringLiteral("done")).toVariant().toBool() ? 1 : 0);
         return logs;
     }
 

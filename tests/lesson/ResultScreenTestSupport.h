@@ -48,7 +48,11 @@ struct DelegateProbe : PresentedViewControllerDelegate
     QList<qint32> states;
 };
 
-class ResultScreenTest : public servertest::LocalServerTest
+// What every result-screen test stands on: the sample course, a guest at the local server, a
+// window of the device asked for with a root screen, the lesson flow's last page, and the screen
+// under test (`Screen`) presented over it.
+template <typename Screen>
+class ResultScreenFixture : public servertest::LocalServerTest
 {
 protected:
     bool onSampleCourse() const override { return true; }
@@ -94,16 +98,44 @@ protected:
     }
 
     // The running attempt, saved and current, as the starters leave it.
-    void startAttempt(int unitType = 0, int unitId = kLesson)
+    void saveAttempt(int unitType, const QString &unitId)
     {
         attempt_ = std::make_shared<LearningUnitLog>();
         attempt_->setTargetLanguage(int(MultiLang::getTargetLanguage()));
         attempt_->setUnitType(unitType);
-        attempt_->setUnitId(QString::number(unitId));
+        attempt_->setUnitId(unitId);
         attempt_->setDifficultyLevel(1);
         ASSERT_TRUE(attempt_->saveObject());
         controllers().setCurrentLearningUnitLog(attempt_);
     }
+
+    // The screen shown over the unit's last page, registered as the lesson flow's pages are.
+    Screen *presentOverLastPage(std::shared_ptr<Screen> screen)
+    {
+        screen_ = std::move(screen);
+        page_ = std::make_shared<kit::ViewController>();
+        root_->presentViewController(page_, false);
+        controllers().addController(page_);
+        page_->presentViewController(screen_, false);
+        clock_.advance(0);
+        return screen_.get();
+    }
+
+    BrainMapView *map() const { return screen_->wordsBrainMapView(); }
+
+    Device savedDevice_ = Device::Phone;
+    std::unique_ptr<kit::Window> window_;
+    std::shared_ptr<kit::ViewController> root_;
+    std::shared_ptr<kit::ViewController> page_;
+    std::shared_ptr<Screen> screen_;
+    std::shared_ptr<LearningUnitLog> attempt_;
+    DelegateProbe probe_;
+};
+
+class ResultScreenTest : public ResultScreenFixture<MainLessonCompleteViewController>
+{
+protected:
+    void startAttempt(int unitType = 0, int unitId = kLesson) { saveAttempt(unitType, QString::number(unitId)); }
 
     // Made as the container (source 0 or 1) or the vocabulary quiz (source 5) makes it; not shown.
     std::shared_ptr<MainLessonCompleteViewController> make(int source, int stars = 3, int points = 11, int vocabulary = kVocabularyCategory)
@@ -132,17 +164,9 @@ protected:
             GameScore::setVocabularyComplete(vocabulary, stars);
         else if (source == kSourceLesson)
             GameScore::setLessonComplete(kLesson, stars);
-        screen_ = make(source, stars, points, vocabulary);
-        // The last page of the unit, registered as the lesson flow's pages are, shows the result.
-        page_ = std::make_shared<kit::ViewController>();
-        root_->presentViewController(page_, false);
-        controllers().addController(page_);
-        page_->presentViewController(screen_, false);
-        clock_.advance(0);
-        return screen_.get();
+        return presentOverLastPage(make(source, stars, points, vocabulary));
     }
 
-    BrainMapView *map() const { return screen_->wordsBrainMapView(); }
     // Taps the word cloud's own Continue.
     void leaveWordCloud()
     {
@@ -188,23 +212,7 @@ protected:
                 shows(stars[2], QStringLiteral("star_fill"))};
     }
 
-    QList<QJsonObject> sentLogs()
-    {
-        QList<QJsonObject> logs;
-        for (const QJsonObject &request : requestsTo(QStringLiteral("user/progress/add-log")))
-            for (const QJsonValue &form : request.value(QStringLiteral("body")).toObject().value(QStringLiteral("logs")).toArray())
-                logs << form.toObject();
-        return logs;
-    }
     bool attemptStored() const { return LearningUnitLog::getObjectById(attempt_->objectId()).has_value(); }
-
-    Device savedDevice_ = Device::Phone;
-    std::unique_ptr<kit::Window> window_;
-    std::shared_ptr<kit::ViewController> root_;
-    std::shared_ptr<kit::ViewController> page_;
-    std::shared_ptr<MainLessonCompleteViewController> screen_;
-    std::shared_ptr<LearningUnitLog> attempt_;
-    DelegateProbe probe_;
 };
 
 } // namespace resulttest

@@ -4,7 +4,7 @@
 // daily lesson and started from the offer, the sequence's steps second by second, the rating
 // stored with the attempt, the level-up, and how the screen looks.
 
-#include "server/LocalServerTest.h"
+#include "lesson/ResultScreenTestSupport.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -61,12 +61,6 @@ const QString kWeekKey = QStringLiteral("2026-49");
 // The sample course's lesson whose quizzes the stored periodic lessons reuse.
 constexpr int kCourseLesson = 11;
 
-struct DelegateProbe : PresentedViewControllerDelegate
-{
-    void viewWillDismissWithState(qint32 state) override { states << state; }
-    QList<qint32> states;
-};
-
 QDateTime daysAgo(int days) { return kNow.addDays(-days); }
 // The first `count` days of the week, from its Monday.
 QList<QDate> weekDays(int count)
@@ -77,46 +71,24 @@ QList<QDate> weekDays(int count)
     return days;
 }
 
-class PeriodicCompleteTest : public servertest::LocalServerTest
+class PeriodicCompleteTest : public resulttest::ResultScreenFixture<PeriodicLessonCompleteViewController>
 {
 protected:
-    bool onSampleCourse() const override { return true; }
     void SetUp() override
     {
         // Before anything runs on the clock.
         kit::Clock::shared().setVirtual(true, kNow);
-        servertest::LocalServerTest::SetUp();
-        AppServices::install();
+        ResultScreenFixture::SetUp();
         PeriodicLessonController::checkForTableUpdates();
         kit::Reachability::setSimulatedStatus(kit::Reachability::Status::ReachableViaWiFi);
-        kit::AudioDevices::setEnabled(false);
         kit::LocalNotificationCenter::shared().cancelAll();
-        savedDevice_ = kit::Device::current();
-        controllers().resetForTesting();
-        registerGuest();
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
-        clock_.advance(5);
-        controllers().resetForTesting();
-        screen_.reset();
-        page_.reset();
-        root_.reset();
-        window_.reset();
-        clock_.advance(30);
-        controllers().resetForTesting();
-        AudioMng::sharedInstance().stopAudio();
-        Util::setInternetConnectionActive(false);
+        ResultScreenFixture::TearDown();
         kit::Reachability::setSimulatedStatus(std::nullopt);
         kit::LocalNotificationCenter::shared().cancelAll();
-        kit::AudioDevices::setEnabled(true);
-        kit::Device::setCurrent(savedDevice_);
-        servertest::LocalServerTest::TearDown();
     }
-
-    static ControllerManager &controllers() { return ControllerManager::sharedManager(); }
 
     // The daily lessons of these days are done in the current target language.
     static void completeDays(const QList<QDate> &days)
@@ -163,26 +135,11 @@ protected:
         }
     }
 
-    void openWindow(Device device)
-    {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        root_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(root_);
-        window_->makeKeyAndVisible();
-        controllers().setRootViewController(root_);
-    }
-
     // The running attempt of the lesson, saved and current, as the starters leave it.
     void startAttempt(int type, const QDateTime &date)
     {
-        attempt_ = std::make_shared<LearningUnitLog>();
-        attempt_->setTargetLanguage(int(MultiLang::getTargetLanguage()));
-        attempt_->setUnitType(type == kWeekly ? 2 : 1);
-        attempt_->setUnitId(type == kWeekly ? KVXUtilities::getWeeklyLessonDateString(date) : date.toString(QStringLiteral("yyyy-MM-dd")));
-        attempt_->setDifficultyLevel(1);
-        ASSERT_TRUE(attempt_->saveObject());
-        controllers().setCurrentLearningUnitLog(attempt_);
+        saveAttempt(type == kWeekly ? 2 : 1,
+                    type == kWeekly ? KVXUtilities::getWeeklyLessonDateString(date) : date.toString(QStringLiteral("yyyy-MM-dd")));
     }
 
     // The lesson of the type and date finished, its screen made as the lesson engine makes it and
@@ -195,22 +152,16 @@ protected:
         startAttempt(type, date);
         controllers().setIsPeriodicLesson(true);
         controllers().setPeriodicLessonType(type);
-        screen_ = std::make_shared<PeriodicLessonCompleteViewController>();
-        screen_->setCategoryLessonId(-1, 0, true);
-        screen_->setPlusScore(points);
-        screen_->setPresentedViewControllerDelegate(&probe_);
-        screen_->setStars(3);
-        screen_->setScore(points);
-        screen_->setPeriodicLessonDate(date);
-        page_ = std::make_shared<kit::ViewController>();
-        root_->presentViewController(page_, false);
-        controllers().addController(page_);
-        page_->presentViewController(screen_, false);
-        clock_.advance(0);
-        return screen_.get();
+        auto screen = std::make_shared<PeriodicLessonCompleteViewController>();
+        screen->setCategoryLessonId(-1, 0, true);
+        screen->setPlusScore(points);
+        screen->setPresentedViewControllerDelegate(&probe_);
+        screen->setStars(3);
+        screen->setScore(points);
+        screen->setPeriodicLessonDate(date);
+        return presentOverLastPage(screen);
     }
 
-    BrainMapView *map() const { return screen_->wordsBrainMapView(); }
     void tap(const kit::View *view) { kit::testing::Driver(*window_).tap(view); }
     void tap(const QPointF &point) { kit::testing::Driver(*window_).tap(point); }
     // Leaves the word cloud once its words have flown in; the sequence starts.
@@ -239,23 +190,6 @@ protected:
     {
         return screen_->viewWeeklyLessonAvailablePopup()->alpha() == 1 && screen_->viewWeeklyLessonAvailablePopupBackground()->alpha() == 1;
     }
-
-    QList<QJsonObject> sentLogs()
-    {
-        QList<QJsonObject> logs;
-        for (const QJsonObject &request : requestsTo(QStringLiteral("user/progress/add-log")))
-            for (const QJsonValue &form : request.value(QStringLiteral("body")).toObject().value(QStringLiteral("logs")).toArray())
-                logs << form.toObject();
-        return logs;
-    }
-
-    Device savedDevice_ = Device::Phone;
-    std::unique_ptr<kit::Window> window_;
-    std::shared_ptr<kit::ViewController> root_;
-    std::shared_ptr<kit::ViewController> page_;
-    std::shared_ptr<PeriodicLessonCompleteViewController> screen_;
-    std::shared_ptr<LearningUnitLog> attempt_;
-    DelegateProbe probe_;
 };
 
 // ---- The reminder ----

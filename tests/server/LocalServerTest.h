@@ -57,6 +57,15 @@ protected:
                 found << entry.toObject();
         return found;
     }
+    // The learning-unit logs (attempts) the server received, oldest first.
+    QList<QJsonObject> sentLogs()
+    {
+        QList<QJsonObject> logs;
+        for (const QJsonObject &request : requestsTo(QStringLiteral("user/progress/add-log")))
+            for (const QJsonValue &form : request.value(QStringLiteral("body")).toObject().value(QStringLiteral("logs")).toArray())
+                logs << form.toObject();
+        return logs;
+    }
     // The JSON body of the last request to the endpoint; empty without one.
     QJsonObject lastBody(const QString &path)
     {

@@ -177,14 +177,6 @@ protected:
             names << starName(star);
         return names;
     }
-    QList<QJsonObject> sentLogs()
-    {
-        QList<QJsonObject> logs;
-        for (const QJsonObject &request : requestsTo(QStringLiteral("user/progress/add-log")))
-            for (const QJsonValue &form : request.value(QStringLiteral("body")).toObject().value(QStringLiteral("logs")).toArray())
-                logs << form.toObject();
-        return logs;
-    }
     // A flag of a sent log, whether the server's form has it as a boolean or a number.
     static bool flag(const QJsonObject &form, const char *key) { return form.value(QLatin1String(key)).toVariant().toBool(); }
     static int userInt(const QString &sql, const QVariantList &values = {})
