@@ -1,8 +1,20 @@
-// The periodic lessons: writing, checking and unpacking the largest daily archive of the sample
-// course, as the controller does it where the download's data arrive.
-#include "BenchMain.h"
+// The periodic lessons: building the popup's daily tab (the month calendar's day colours and the
+// strip of week rings, both through the completed-daily-lessons cache), and writing, checking and
+// unpacking the largest daily archive of the sample course, as the controller does it where the
+// download's data arrive.
+#include "FixtureDatabases.h"
 
 #include "periodic/PeriodicLessonController.h"
+#include "periodic/PeriodicLessonViewController.h"
+#include "periodic/records/DailyLessonCompleted.h"
+#include "store/CacheManager.h"
+#include "store/MultiLang.h"
+#include "toolkit/foundation/DateKVXUtilities.h"
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/Device.h"
+#include "kit/views/CalendarView.h"
+#include "kit/views/Window.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,6 +32,48 @@ QString largestDailyArchive()
     const QStringList archives = folder.entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Size);
     return archives.isEmpty() ? QString() : folder.absoluteFilePath(archives.first());
 }
+
+// A learner who did most daily lessons of the last months.
+void completeMostDays()
+{
+    const QDate today = kit::Clock::shared().currentDateTime().date();
+    for (int back = 0; back < 120; ++back) {
+        if (back % 5 == 3)
+            continue;
+        DailyLessonCompleted row;
+        row.setTargetLanguage(int(MultiLang::getTargetLanguage()));
+        row.setDate(KVXUtilities::getDailyLessonDateString(QDateTime(today.addDays(-back), QTime(12, 0))));
+        row.setFinishedCount(1);
+        row.saveObject();
+    }
+}
+
+// The daily tab as it is built anew (on appearing, after a lesson, at a language change): the
+// calendar asks for its 42 day colours and the strip builds its five months of week rings, with
+// the cache emptied first (as a sync or a language change leaves it) or kept from the last build.
+void PeriodicDailyTabBuild(benchmark::State &state)
+{
+    kit::Device::setCurrent(kit::Device::Class::Phone);
+    kit::Window window(kit::Device::Class::Phone);
+    window.makeKeyAndVisible();
+    completeMostDays();
+    auto popup = std::make_shared<PeriodicLessonViewController>();
+    window.setRootViewController(popup);
+    benchmark::DoNotOptimize(popup->view());
+    kit::Clock::shared().advance(1);
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            state.PauseTiming();
+            CacheManager::sharedManager().invalidateCompletedDailyLessonsCache();
+            state.ResumeTiming();
+        }
+        popup->calendar()->reloadData();
+        popup->initCalendarWeeksProgressPages();
+    }
+    state.SetLabel("target: at most 8 ms");
+}
+// warm_cache 0: the cache emptied before each build; 1: the answers kept from the build before.
+BENCHMARK(PeriodicDailyTabBuild)->ArgName("warm_cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void PeriodicArchiveWriteCheckAndUnpack(benchmark::State &state)
 {
@@ -51,8 +105,10 @@ BENCHMARK(PeriodicArchiveWriteCheckAndUnpack)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // The controller logs every step; the measurement should not time the terminal.
-    qSetMessagePattern(QString());
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    return runBenchmarks(argc, argv);
+    return runSampleCourseBenchmarks(argc, argv, 2, 1, [](const QString &folder) {
+        const bool ready = pastFirstRun(folder);
+        // The controller logs every step; the measurement should not time the log's writing.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        return ready;
+    });
 }
