@@ -2,6 +2,8 @@
 // their texts, the notifications button and the weekly tab's hint.
 
 #include "periodic/PeriodicLessonViewController.h"
+#include "kit/images/ImageView.h"
+#include "toolkit/graphics/ImageKVXUtilities.h"
 
 #include "periodic/PeriodicLessonController.h"
 #include "periodic/PeriodicLessonLayout.h"
@@ -107,8 +109,12 @@ void PeriodicLessonViewController::loadView()
     const QSizeF screen = kit::Device::screenSize();
     const PeriodicLessonLayout m = PeriodicLessonLayout::forScreen(screen);
     auto *view = new kit::View(QRectF(QPointF(), screen));
+    auto *blur = new kit::ImageView(view->bounds());
+    blur->setContentMode(kit::View::ContentMode::ScaleAspectFill);
+    view->addSubview(blur);
+    backgroundBlur_ = blur;
     auto *background = new kit::View(view->bounds());
-    background->setBackgroundColor(QColor(0, 0, 0, 160));
+    background->setBackgroundColor(QColor(0, 0, 0, 110));
     IOUtilities::setTapAction(background, [this](kit::GestureRecognizer &) { animateExit(); });
     view->addSubview(background);
     background_ = background;
@@ -404,6 +410,20 @@ void PeriodicLessonViewController::updateProgress()
 
 // ---- Entering and leaving ----------------------------------------------------------------------------
 
+void PeriodicLessonViewController::frostScreenBehind()
+{
+    kit::View *behind = view()->superview();
+    if (!backgroundBlur_ || !behind)
+        return;
+    // The screen as it is now, without the popup (still transparent, but left out all the same).
+    const bool hidden = view()->isHidden();
+    view()->setHidden(true);
+    const kit::Image sharp(Util::getScreenshotOfView(behind), kit::Device::scale());
+    view()->setHidden(hidden);
+    backgroundBlur_->setFrame(view()->bounds());
+    backgroundBlur_->setImage(KVXUtilities::blurredImageWithRadius(sharp, 20, QColor(), 1.4));
+}
+
 void PeriodicLessonViewController::animateEnter()
 {
     if (opened_ || entering_)
@@ -413,6 +433,7 @@ void PeriodicLessonViewController::animateEnter()
     onCalendarTodayTap();
     buttonNotifications_->setHidden(!Util::shouldRequestNotificationsPermissions());
     kit::View *root = view();
+    frostScreenBehind();
     kit::View *popup = popupContainer_;
     root->setAlpha(0);
     popup->setTransform(QTransform::fromScale(0.9, 0.9));

@@ -30,6 +30,7 @@ class ProgressLabel;
 class WeeklyLessonsViewController;
 
 namespace kit {
+class ImageView;
 class Timer;
 } // namespace kit
 
@@ -40,7 +41,7 @@ class Timer;
 // start the missing days from. Below them one of four panels: start, loading, done (with the
 // countdown to the next daily lesson when today's is done) or weekly lesson locked.
 // The popup enters when its view comes on screen (telling the home screen when it has, so the
-// pin's indicator stops) and leaves through its close button or a tap on the dimmed background
+// pin's indicator stops) and leaves through its close button or a tap on the frosted, dimmed background
 // (telling the home screen when it has gone). Its countdown and the notifications button's jiggle
 // run only while it is on screen. Main thread only.
 class PeriodicLessonViewController : public BaseViewController,
@@ -228,6 +229,8 @@ private:
     void setupNotificationsButton(kit::View *popup);
     void addMaintenanceControls(kit::View *popup);
     void animateEnter();
+    // The screen behind the popup, frosted, as the popup's background.
+    void frostScreenBehind();
     void startNotificationsJiggle();
     void stopNotificationsJiggle();
     void jiggleNotificationsButton();
@@ -278,6 +281,8 @@ private:
     CoachMark weeklyLessonTabCoachMark_;
 
     QPointer<kit::View> background_;
+    // The screen behind the popup, frosted, under the dimmed background; made at each entrance.
+    QPointer<kit::ImageView> backgroundBlur_;
     QPointer<kit::View> popupContainer_;
     QPointer<kit::Button> buttonDailyTab_;
     QPointer<kit::Button> buttonWeeklyTab_;

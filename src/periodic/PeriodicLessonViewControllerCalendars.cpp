@@ -88,8 +88,10 @@ void PeriodicLessonViewController::initCalendarAppearance(kit::CalendarView *cal
 {
     const auto by = [](double pad, double phone) { return IOUtilitiesGlobals::getValueByDeviceForPad(pad, phone); };
     QStringList names;
-    for (const char *day : {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"})
-        names << MultiLang::localizedStringForKey(QStringLiteral("SCORE_DAY_%1").arg(QLatin1String(day)));
+    for (const char *day : {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"}) {
+        const QString key = QStringLiteral("SCORE_DAY_") + QLatin1String(day);
+        names << MultiLang::localizedStringForKey(key);
+    }
     calendar->setWeekdayNames(names);
     calendar->setMovesToMonthOfSelectedDay(true);
     calendar->setTodayCircleColor(todayCircleColor());
