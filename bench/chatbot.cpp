@@ -32,19 +32,7 @@ void ChatBotOpenWithCachedBlur(benchmark::State &state)
     kit::Window window(kit::Device::Class::Phone);
     window.makeKeyAndVisible();
     // The first opening blurs the background and keeps it; the ones measured read the file.
-    benchmark::DoNotOptimize(makeScreen()->view());
-    kit::Clock::shared().advance(2);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::shared_ptr<ChatBotViewController> screen = makeScreen();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(screen->view());
-        state.PauseTiming();
-        screen.reset();
-        kit::Clock::shared().advance(2);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
+    measureViewLoads(state, makeScreen);
     state.SetLabel("target: at most 16 ms");
 }
 BENCHMARK(ChatBotOpenWithCachedBlur)->Unit(benchmark::kMillisecond);

@@ -30,21 +30,7 @@ void ResultScreenViewLoad(benchmark::State &state)
 {
     kit::Window window(kit::Device::Class::Phone);
     window.makeKeyAndVisible();
-    // Warms the picture and text caches as the lesson before it did.
-    benchmark::DoNotOptimize(makeScreen()->view());
-    kit::Clock::shared().advance(2);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::shared_ptr<MainLessonCompleteViewController> screen = makeScreen();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(screen->view());
-        state.PauseTiming();
-        screen.reset();
-        kit::Clock::shared().advance(2);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ControllerManager::sharedManager().resetControllers();
-        state.ResumeTiming();
-    }
+    measureViewLoads(state, makeScreen, [] { ControllerManager::sharedManager().resetControllers(); });
     state.SetLabel("target: at most 50 ms");
 }
 BENCHMARK(ResultScreenViewLoad)->Unit(benchmark::kMillisecond);
