@@ -21,6 +21,9 @@
 #include "periodic/records/WeeklyLessonCompleted.h"
 #include "progress/views/DailyLessonBubblesView.h"
 #include "progress/GameScore.h"
+#include "progress/LeaderboardCountry.h"
+#include "progress/LeaderboardEntry.h"
+#include "progress/LeaderboardUser.h"
 #include "progress/LearningUnitLog.h"
 #include "progress/ProgressCoefficient.h"
 #include "server/Profile.h"
@@ -47,6 +50,10 @@ void AppServices::registerRecordClasses()
     RecordTables::registerClass(BugReport::staticClass());
     RecordTables::registerClass(ABTest::staticClass());
     RecordTables::registerClass(ChatBotCompleted::staticClass());
+    RecordTables::registerClass(LeaderboardUser::staticClass());
+    RecordTables::registerClass(LeaderboardUserProgress::staticClass());
+    RecordTables::registerClass(LeaderboardCountry::staticClass());
+    RecordTables::registerClass(LeaderboardEntry::staticClass());
 }
 
 void AppServices::install()

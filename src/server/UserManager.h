@@ -3,12 +3,17 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/services/SocialLogin.h"
 #include "chatbot/records/ChatBot.h"
+#include "progress/LeaderboardEntry.h"
+#include "progress/LeaderboardFilter.h"
+#include "server/Friend.h"
 #include "server/Installation.h"
 #include "server/InstallationAnalytics.h"
 #include "server/Profile.h"
 #include "server/RequestConfig.h"
 #include "server/User.h"
+#include "server/ZentraUser.h"
 
+#include <QJsonArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -331,6 +336,41 @@ public:
     // (its emoji's "-" turned into line breaks), or the fallback with `fallback` true. Nothing at
     // all for a null record or one without an answer.
     void analyzeChatBot(const ChatBot *chatBot, ChatBotBlock success, ErrorMessageBlock error);
+
+    // ---- Leaderboards (UserManagerLeaderboard.cpp) ----------------------------------------------
+    using LeaderboardBlock = std::function<void(const LeaderboardFilter &filter, const QList<LeaderboardEntry> &entries)>;
+    // The leaderboard the filter names: "leaderboard/users" (category 0) or "leaderboard/countries"
+    // (category 1). The reply's players or countries and one entry per ranked row are stored, this
+    // filter's entries replaced, and `success` gets the filter and the entries in reply order.
+    // Offline nothing is sent: `success` gets the stored entries of the filter by rank (none: an
+    // empty list). A failure (also a refusal under "errors", or a filter naming no endpoint or
+    // parameter) reaches `error` with "DIALOGUE_MESSAGE_ERROR" and nothing stored changes. Replies
+    // are stored one at a time on one writer queue, so overlapping loads never interleave. Blocks
+    // on the main queue.
+    void loadLeaderboardWithFilter(const LeaderboardFilter &filter, LeaderboardBlock success, ErrorMessageBlock error);
+    // Stores the rows of a leaderboard reply for the filter in one transaction and gives its
+    // entries in reply order; none when it could not be stored (nothing of it is kept then). Rows
+    // without a "muid" (players) or "code" (countries) are skipped and logged. Any thread; the
+    // requests call it on the writer queue.
+    static std::optional<QList<LeaderboardEntry>> saveLeaderboardRows(const LeaderboardFilter &filter, const QJsonArray &rows);
+
+    // ---- Friends (UserManagerFriends.cpp) ---------------------------------------------------------
+    // Each tests the connection first: offline `error` gets "MESSAGE_NO_INTERNET_CONNECTION" and
+    // nothing is sent. A refused argument, a failed request or a reply without success gives
+    // "DIALOGUE_MESSAGE_ERROR". `error` gets the key alone; blocks run on the main queue.
+    //
+    // People whose name holds the query or whose e-mail is the query ("user/friends/search"); a
+    // reply without "friends" gives an empty list. Rows that are no person are skipped and logged.
+    void searchFriendsWithQuery(const QString &query, std::function<void(const QList<Friend> &friends)> success, ErrorMessageBlock error);
+    // Invites a person by e-mail ("user/friends/invite"). A refusal's first "email" error decides
+    // the key: "email-exists" "INVITE_FRIENDS_ALERT_TAKEN", "already-sent" "INVITE_FRIENDS_ALERT_SENT",
+    // any other code is itself the key.
+    void inviteFriendWithEmail(const QString &email, CompletionBlock success, ErrorMessageBlock error);
+    // Follows ("user/friends/add") or unfollows ("user/friends/remove") the person by server id.
+    void follow(bool follow, const ProfilePictureUser *user, CompletionBlock success, ErrorMessageBlock error);
+    // Another user's profile in the current target language ("user/profiles/<muid>", the id
+    // percent-encoded as one path segment). A reply without a readable "user" is an error.
+    void loadProfileForUser(const ProfilePictureUser *user, std::function<void(const ZentraUser &user)> success, ErrorMessageBlock error);
 
     // ---- Log-in with a saved credential and log-out (UserManagerAccount.cpp) --------------------
     // Offline: the no-connection alert and neither block. Otherwise the system's saved web

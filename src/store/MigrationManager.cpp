@@ -214,6 +214,11 @@ void MigrationManager::addLookupIndexes()
         {"learned_phrase", "target_language_id, word_id"},
         {"learned_word", "target_language_id, text"},
         {"brain_map_dot", "target_language_id, area_index, dot_index"},
+        // A leaderboard reply merges each player, language row and entry into its stored twin.
+        {"leaderboard_user", "muid"},
+        {"leaderboard_user_progress", "leaderboard_user_id, target_language_id"},
+        {"leaderboard_country", "code"},
+        {"leaderboard_entry", "category, type, scope, target_language_id, date, leaderboard_player_id"},
     };
     for (const auto &[table, columns] : indexes) {
         const QString name = QString::fromLatin1(table);

@@ -3,6 +3,7 @@
 #include "AppServices.h"
 
 #include "progress/GameScore.h"
+#include "progress/LeaderboardEntry.h"
 #include "progress/ProgressCoefficient.h"
 #include "server/Installation.h"
 #include "server/Profile.h"
@@ -45,9 +46,10 @@ TEST_F(Composition, RecordTablesReturnTheRegisteredRecordClasses)
     EXPECT_NE(RecordTables::user().fieldNamed(QStringLiteral("authKey")), nullptr);
     // The record and the store's definition of its table are one statement.
     EXPECT_EQ(User::staticClass().createQuery(), RecordTables::createStatement(QStringLiteral("User")).arg(QStringLiteral("user")));
-    // Tables whose classes are not built yet keep their definitions.
-    EXPECT_EQ(RecordTables::leaderboardEntry().tableName(), QStringLiteral("leaderboard_entry"));
-    EXPECT_TRUE(RecordTables::leaderboardEntry().fields().isEmpty());
+    // So are the leaderboards' records, which live in a library below the server client.
+    EXPECT_EQ(&RecordTables::leaderboardEntry(), &LeaderboardEntry::staticClass());
+    EXPECT_EQ(LeaderboardEntry::staticClass().createQuery(),
+              RecordTables::createStatement(QStringLiteral("LeaderboardEntry")).arg(QStringLiteral("leaderboard_entry")));
 }
 
 TEST_F(Composition, RecognitionResultsLiveInTheAppCaches)

@@ -92,6 +92,9 @@ TEST_P(TransportFault, ActsTheSetNumberOfTimesThenClears)
             EXPECT_EQ(exchange->status(), 200);
             EXPECT_TRUE(isJson(exchange->body())) << exchange->body().constData();
             EXPECT_TRUE(exchange->body().contains("\"errors\""));
+        } else if (kind == QLatin1String("reply")) {
+            EXPECT_EQ(exchange->status(), 200);
+            EXPECT_EQ(QJsonDocument::fromJson(exchange->body()).object(), QJsonObject{}) << exchange->body().constData();
         } else if (kind == QLatin1String("invalid-json")) {
             EXPECT_TRUE(exchange->complete());
             EXPECT_EQ(exchange->status(), 200);
@@ -130,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TransportFault,
                                            FaultCase{"empty_body", "empty-body", true}, FaultCase{"slow_body", "slow-body", true},
                                            FaultCase{"timeout", "timeout", false},
                                            FaultCase{"drop_after_commit", "drop-after-commit", true},
-                                           FaultCase{"application_error", "application-error", false}),
+                                           FaultCase{"application_error", "application-error", false},
+                                           FaultCase{"reply", "reply", false}),
                          [](const auto &row) { return std::string(row.param.name); });
 
 TEST(TransportFaultInProcess, LeavesInProcessCallsAloneAndStaysSet)

@@ -6,7 +6,7 @@ const QStringList &Faults::transportKinds()
 {
     static const QStringList kinds{QStringLiteral("status-500"), QStringLiteral("invalid-json"), QStringLiteral("empty-body"),
                                    QStringLiteral("slow-body"),  QStringLiteral("timeout"),      QStringLiteral("drop-after-commit"),
-                                   QStringLiteral("application-error")};
+                                   QStringLiteral("application-error"), QStringLiteral("reply")};
     return kinds;
 }
 

@@ -10,7 +10,7 @@ namespace devserver {
 
 // Faults set for a path (exact request path, or a prefix ending in "*"), each acting a number of
 // times and then clearing. The HTTP side acts on the transport faults ("status-500",
-// "invalid-json", "empty-body", "slow-body", "timeout", "drop-after-commit", "application-error"); the parts that serve
+// "invalid-json", "empty-body", "slow-body", "timeout", "drop-after-commit", "application-error", "reply"); the parts that serve
 // archives and pictures act on theirs ("wrong-md5", "upper-case-md5", "truncated-archive",
 // "zip-slip", "missing-picture"); Twitter's status update acts on "forbidden".
 class Faults

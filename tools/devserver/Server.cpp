@@ -62,6 +62,8 @@ Reply Server::handle(Request &request, Delivery *delivery)
         reply = Reply::error(500, QStringLiteral("a fault set for this path"));
     else if (fault.kind == QLatin1String("application-error"))
         reply = Reply::errors(200, {{QStringLiteral("request"), QJsonArray{QStringLiteral("a fault set for this path")}}});
+    else if (fault.kind == QLatin1String("reply"))
+        reply = Reply::json(fault.options.value(QStringLiteral("body")).toObject());
     else
         reply = router_->dispatch(request);
     if (delivery)
