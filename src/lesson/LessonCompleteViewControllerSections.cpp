@@ -10,6 +10,7 @@
 #include "progress/views/BrainMapView.h"
 #include "progress/views/HistoryChartView.h"
 #include "progress/views/LeaderboardTabViewController.h"
+#include "progress/views/LeaderboardTableViewController.h"
 #include "progress/views/ProgressLabelsView.h"
 #include "progress/views/StreakBubblesView.h"
 #include "server/TimeSpentManager.h"
@@ -206,12 +207,11 @@ void LessonCompleteViewController::addLeaderboard()
 {
     const double height = viewLeaderboardWrapper_->bounds().height();
     if (Util::isInternetConnectionActive()) {
-        leaderboardTabViewController_ = std::make_shared<LeaderboardTabViewController>();
-        leaderboardTabViewController_->setType(0);
+        leaderboardTabViewController_ = std::make_shared<LeaderboardTabViewController>(0);
         leaderboardTabViewController_->setLeaderboardType(0);
         leaderboardTabViewController_->setCanLoadWebData(true);
         leaderboardTabViewController_->lockOnCountriesLeaderboard();
-        leaderboardTabViewController_->setIsLearningUnitCompleteStyle(true);
+        leaderboardTabViewController_->getCurrentActiveTable()->setIsLearningUnitCompleteStyle(true);
         addChildViewController(leaderboardTabViewController_);
         kit::View *board = leaderboardTabViewController_->view();
         board->setFrame(QRectF(0, 0, viewLeaderboardWrapper_->bounds().width(), height));

@@ -13,6 +13,7 @@
 #include "progress/views/ChartView.h"
 #include "progress/views/HistoryChartView.h"
 #include "progress/views/LeaderboardTabViewController.h"
+#include "progress/views/LeaderboardTableViewController.h"
 #include "progress/views/ProgressLabel.h"
 #include "progress/views/ProgressLabelsView.h"
 #include "progress/views/StreakBubblesView.h"
@@ -20,7 +21,6 @@
 #include "toolkit/bars/LDProgressView.h"
 #include "vocabulary/WordCloudView.h"
 
-#include "kit/controls/ActivityIndicatorView.h"
 #include "kit/scrolling/ScrollView.h"
 #include "kit/text/Label.h"
 
@@ -300,7 +300,8 @@ TEST_P(ResultScreenUpload, SendsTheFinishedAttemptAndKeepsItWhenTheUploadFails)
     EXPECT_TRUE(sent.value(QStringLiteral("done")).toVariant().toBool());
     EXPECT_EQ(attemptStored(), !c.taken) << "a failed upload leaves the attempt for the sync";
     ASSERT_TRUE(screen_->leaderboardTabViewController());
-    EXPECT_EQ(screen_->leaderboardTabViewController()->reloadCount(), c.taken ? 1 : 0);
+    // The compact country list loads once the finished attempt has been taken.
+    EXPECT_EQ(requestsTo(QStringLiteral("leaderboard/users")).size(), c.taken ? 1 : 0);
     EXPECT_TRUE(screen_->scrollView()->isUserInteractionEnabled()) << "the screen goes on";
 }
 
@@ -315,9 +316,16 @@ TEST_F(ResultScreenTest, OfflineThereIsNoLeaderboardTheContentIsShorterAndNothin
     show();
     const double onlineHeight = screen_->viewScrollViewContent()->frame().height();
     const double wrapper = screen_->viewLeaderboardWrapper()->frame().height();
-    ASSERT_TRUE(screen_->leaderboardTabViewController());
+    LeaderboardTabViewController *board = screen_->leaderboardTabViewController();
+    ASSERT_TRUE(board);
     EXPECT_FALSE(screen_->viewLeaderboardWrapper()->isHidden());
-    EXPECT_TRUE(screen_->leaderboardTabViewController()->loadingIndicator()->isAnimating());
+    // Only the country list, without the tab bar, in the compact style.
+    EXPECT_TRUE(board->viewTabButtonsWrapper()->isHidden());
+    ASSERT_TRUE(board->getCurrentActiveTable());
+    EXPECT_EQ(board->getCurrentActiveTable(), board->leaderboardTableViewControllerCountry());
+    EXPECT_TRUE(board->getCurrentActiveTable()->isLearningUnitCompleteStyle());
+    EXPECT_TRUE(board->getCurrentActiveTable()->canLoadDataFromWeb());
+    EXPECT_DOUBLE_EQ(board->scrollViewLeaderboardTables()->frame().top(), 0);
     controllers().removeControllers();
     clock_.advance(1);
 

@@ -1,53 +1,106 @@
 #pragma once
 
-#include "kit/screens/ViewController.h"
+#include "shell/BaseViewController.h"
 
-namespace kit {
-class ActivityIndicatorView;
-class View;
-} // namespace kit
+#include "kit/controls/Button.h"
+#include "kit/scrolling/ScrollView.h"
+#include "kit/views/View.h"
 
-// The leaderboards of users and countries by points. For now it holds what the result screen asks
-// of it: its settings, the countries table's area, and the loading indicator that spins while
-// that table waits for its rows. Main thread only.
-class LeaderboardTabViewController : public kit::ViewController
+#include <QList>
+#include <QPointer>
+#include <memory>
+
+class FriendsLeaderboardHost;
+class LeaderboardTableViewController;
+
+// The three player leaderboards of one kind (points or streak) side by side in a horizontal
+// scroll area behind three tab buttons: the learner's country, the world and the learner's
+// friends. Only the country list may load from the start (when the owner allows it); the global
+// and friends lists once their tab has been chosen. The result screens lock it on the country
+// list. Main thread only.
+class LeaderboardTabViewController : public BaseViewController
 {
     Q_OBJECT
 public:
-    // 0 points.
+    // The slide between lists and the move of the tab focus.
+    static constexpr double kSwitchDuration = 0.5;
+    // Tabs, in the order of their buttons.
+    enum Tab : int { CountryTab = 0, GlobalTab = 1, FriendsTab = 2 };
+
+    // 0 points container, 1 streak container.
+    explicit LeaderboardTabViewController(int type);
+    ~LeaderboardTabViewController() override;
+
     int type() const { return type_; }
-    void setType(int type) { type_ = type; }
+    // 0 points, 1 streak: handed to the three lists with their scopes.
     int leaderboardType() const { return leaderboardType_; }
-    void setLeaderboardType(int type) { leaderboardType_ = type; }
-    // Whether the tables may ask the server for their rows.
+    void setLeaderboardType(int type);
+    // Whether the country list may load; passed to it.
     bool canLoadWebData() const { return canLoadWebData_; }
-    void setCanLoadWebData(bool can) { canLoadWebData_ = can; }
-    // Shows the countries table only, without the switch to the users' tables.
-    void lockOnCountriesLeaderboard() { lockedOnCountries_ = true; }
-    bool isLockedOnCountriesLeaderboard() const { return lockedOnCountries_; }
-    // The current table drawn as a section of a result screen (transparent, white text).
-    bool isLearningUnitCompleteStyle() const { return learningUnitCompleteStyle_; }
-    void setIsLearningUnitCompleteStyle(bool style) { learningUnitCompleteStyle_ = style; }
+    void setCanLoadWebData(bool can);
+    // Weak: the leaderboard screen profile popups open over; none in result screens.
+    FriendsLeaderboardHost *leaderboardViewController() const { return leaderboardViewController_; }
+    void setLeaderboardViewController(FriendsLeaderboardHost *host);
 
-    // Asks for the current table's rows again (its loading indicator spins meanwhile).
+    // The tab shown (see Tab).
+    int selectedLeaderboardTab() const { return selectedLeaderboardTab_; }
+    // Shows the list of that list type (0 friends, 1 country, 2 global).
+    void switchToTableViewType(int listType, bool animated);
+    // The tab buttons' actions: a tap on the selected tab does nothing.
+    void onButtonCountryTap();
+    void onButtonGlobalTap();
+    void onButtonFriendsTap();
+
+    // Keeps only the country list: no tab bar, the lists moved up into its place.
+    void lockOnCountriesLeaderboard();
+    // The list of the selected tab (the view is loaded first: the lists are made with it).
+    LeaderboardTableViewController *getCurrentActiveTable();
     void reloadCurrentActiveTable();
-    // How often the current table was asked to reload.
-    int reloadCount() const { return reloadCount_; }
+    // Reloads the friends list when its tab is the one shown (after a follow or unfollow).
+    void updateFriendsLeaderboard();
 
-    kit::View *countriesTableView() const { return countriesTableView_; }
-    kit::ActivityIndicatorView *loadingIndicator() const { return loadingIndicator_; }
+    LeaderboardTableViewController *leaderboardTableViewControllerCountry() const { return country_.get(); }
+    LeaderboardTableViewController *leaderboardTableViewControllerGlobal() const { return global_.get(); }
+    LeaderboardTableViewController *leaderboardTableViewControllerFriends() const { return friends_.get(); }
+    kit::ScrollView *scrollViewLeaderboardTables() const { return scrollViewLeaderboardTables_; }
+    kit::View *viewWrapperLeaderboardTables() const { return viewWrapperLeaderboardTables_; }
+    kit::View *viewTabButtonsWrapper() const { return viewTabButtonsWrapper_; }
+    kit::Button *buttonCountry() const { return buttonCountry_; }
+    kit::Button *buttonGlobal() const { return buttonGlobal_; }
+    kit::Button *buttonFriends() const { return buttonFriends_; }
+    kit::View *viewWhiteLine() const { return viewWhiteLine_; }
 
     void loadView() override;
+    void viewDidLoad() override;
+    void loadViews() override;
+    void updateViewsAnimated(bool animated) override;
+    void updateTexts() override;
+    void unloadViews() override;
 
 private:
-    void startLoading();
+    std::shared_ptr<LeaderboardTableViewController> makeList(int listType, int scope, double height);
+    void configureList(LeaderboardTableViewController *list, int scope) const;
+    void showAllTimeOnly();
+    void applyLock();
+    kit::Button *buttonForTab(int tab) const;
+    LeaderboardTableViewController *listForTab(int tab) const;
 
     int type_ = 0;
     int leaderboardType_ = 0;
     bool canLoadWebData_ = false;
-    bool lockedOnCountries_ = false;
-    bool learningUnitCompleteStyle_ = false;
-    int reloadCount_ = 0;
-    kit::View *countriesTableView_ = nullptr;
-    kit::ActivityIndicatorView *loadingIndicator_ = nullptr;
+    bool isLocked_ = false;
+    int selectedLeaderboardTab_ = CountryTab;
+    FriendsLeaderboardHost *leaderboardViewController_ = nullptr;
+    std::shared_ptr<LeaderboardTableViewController> country_;
+    std::shared_ptr<LeaderboardTableViewController> global_;
+    std::shared_ptr<LeaderboardTableViewController> friends_;
+    QPointer<kit::ScrollView> scrollViewLeaderboardTables_;
+    QPointer<kit::View> viewWrapperLeaderboardTables_;
+    QPointer<kit::View> viewTabButtonsWrapper_;
+    QPointer<kit::Button> buttonCountry_;
+    QPointer<kit::Button> buttonGlobal_;
+    QPointer<kit::Button> buttonFriends_;
+    QList<kit::Button *> buttons_;
+    QPointer<kit::View> viewWhiteLine_;
+    QList<kit::Button *> buttonsFontRegular_;
 };
