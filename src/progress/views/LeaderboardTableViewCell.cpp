@@ -32,3 +32,5 @@ void LeaderboardTableViewCell::hideImageViewCountryFlag() {}
 void LeaderboardTableViewCell::hideLearningLittleFlags() {}
 void LeaderboardTableViewCell::setUserNameLabelNumberOfLines(int) {}
 void LeaderboardTableViewCell::setLittleFlagsFromProgresses(const QList<LeaderboardUserProgress> &) {}
+double LeaderboardTableViewCell::rowHeight() { return 60; }
+void LeaderboardTableViewCell::layoutSubviews() { kit::TableViewCell::layoutSubviews(); }
