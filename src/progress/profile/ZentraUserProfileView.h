@@ -128,6 +128,8 @@ private:
     kit::Label *labelStreakText_ = nullptr;
     kit::Button *buttonConnect_ = nullptr;
     kit::Button *buttonClose_ = nullptr;
+    // The ring, numbers and button: moved down by the flag grid's extra rows.
+    kit::View *viewBelowLanguages_ = nullptr;
     QList<kit::ImageView *> languageImageViews_;
     QList<kit::Label *> labelsFontRegular_;
     QList<kit::Label *> labelsFontLight_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/images/Image.h"
 #include "kit/scrolling/TableViewCell.h"
 #include "progress/LeaderboardEntry.h"
 
@@ -35,6 +36,8 @@ public:
     void setUserScore(int score);
     void setImageUserPicture(const QImage &image);
     void setImageCountryFlag(const QImage &image);
+    void setImageUserPicture(const kit::Image &image);
+    void setImageCountryFlag(const kit::Image &image);
     void hideImageViewCountryFlag();
     void hideLearningLittleFlags();
     void setUserNameLabelNumberOfLines(int lines);
@@ -45,8 +48,8 @@ public:
     int index() const { return index_; }
     int userScore() const { return userScore_; }
     QString userName() const { return userName_; }
-    QImage imageUserPicture() const { return imageUserPicture_; }
-    QImage imageCountryFlag() const { return imageCountryFlag_; }
+    QImage imageUserPicture() const { return imageUserPicture_.pixels(); }
+    QImage imageCountryFlag() const { return imageCountryFlag_.pixels(); }
 
     // The row's views, for the list and for tests.
     kit::Label *labelIndex() const { return labelIndex_; }
@@ -66,7 +69,8 @@ public:
 private:
     void commonInit();
     void loadLittleFlags();
-    void redrawUserPicture();
+    void placePicture(double height);
+    void placeLittleFlags();
 
     int type_ = 0;
     int leaderboardType_ = 0;
@@ -74,8 +78,8 @@ private:
     int index_ = 0;
     int userScore_ = 0;
     QString userName_;
-    QImage imageUserPicture_;
-    QImage imageCountryFlag_;
+    kit::Image imageUserPicture_;
+    kit::Image imageCountryFlag_;
     // Counts picture loads, so a reused row ignores the late picture of its previous player.
     quint64 pictureRequest_ = 0;
 
