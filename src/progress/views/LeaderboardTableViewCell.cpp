@@ -24,18 +24,17 @@
 
 namespace {
 
-// Shared by all rows; fixed for the device when the first row is set up.
+// Shared by all rows; set for the device as each row is set up.
 struct RowSizes
 {
-    double pictureHeight;
-    double littleFlagWidth;
-    double littleFlagGap;
+    double pictureHeight = 0;
+    double littleFlagWidth = 0;
+    double littleFlagGap = 0;
 };
 
-const RowSizes &rowSizes()
+RowSizes &rowSizes()
 {
-    static const RowSizes sizes{IOUtilitiesGlobals::getValueByDeviceForPad(50, 36), IOUtilitiesGlobals::getValueByDeviceForPad(12, 8),
-                                IOUtilitiesGlobals::getValueByDeviceForPad(3, 2)};
+    static RowSizes sizes;
     return sizes;
 }
 
@@ -82,7 +81,9 @@ double LeaderboardTableViewCell::rowHeight()
 
 void LeaderboardTableViewCell::commonInit()
 {
-    const RowSizes &sizes = rowSizes();
+    RowSizes &sizes = rowSizes();
+    sizes = {IOUtilitiesGlobals::getValueByDeviceForPad(50, 36), IOUtilitiesGlobals::getValueByDeviceForPad(12, 8),
+             IOUtilitiesGlobals::getValueByDeviceForPad(3, 2)};
     const double width = frame().width() > 0 ? frame().width() : kit::Device::screenSize().width();
     const double height = rowHeight();
     setFrame(QRectF(frame().topLeft(), QSizeF(width, height)));
@@ -291,7 +292,8 @@ void LeaderboardTableViewCell::setImageUserPicture(const kit::Image &image)
     imageUserPicture_ = IOUtilities::getImageScaledToSize(image, imageViewUserPicture_->bounds().size());
     imageViewUserPicture_->setImage(imageUserPicture_);
     imageViewUserPicture_->setClipsToBounds(true);
-    if (type_ == 1)
+    // The learner's own country is an own row (type 2) but still a flag: it keeps the country shape.
+    if (type_ == 1 || (type_ == 2 && leaderboardEntry_.category() == 1))
         IOUtilities::setRoundedWithRadius(imageViewUserPicture_, 4);
     else
         IOUtilities::setRounded(imageViewUserPicture_);
