@@ -16,6 +16,7 @@
 #include "kit/controls/ActivityIndicatorView.h"
 #include "kit/controls/Button.h"
 #include "kit/foundation/Device.h"
+#include "kit/gestures/SwipeGestureRecognizer.h"
 #include "kit/screens/AlertView.h"
 #include "kit/scrolling/TableView.h"
 #include "kit/views/View.h"
@@ -49,10 +50,6 @@ LeaderboardTableViewController::~LeaderboardTableViewController()
     // The popup lives in another screen's view: it must not call back into a list that is gone.
     if (currentZentraUserProfileView_)
         currentZentraUserProfileView_->setDelegate(nullptr);
-    if (tableView_) {
-        tableView_->setDataSource(nullptr);
-        tableView_->setDelegate(nullptr);
-    }
 }
 
 void LeaderboardTableViewController::viewDidLoad()
@@ -102,6 +99,11 @@ void LeaderboardTableViewController::buildViews()
     tableView_->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
     tableView_->setRowHeight(IOUtilitiesGlobals::getValueByDeviceForPad(80, 60, 52));
     viewWrapperTableView_->addSubview(tableView_);
+    // Leaderboard rows are never deleted: the list's own sideways swipes (which would reveal a
+    // delete button) stand aside, so a swipe reaches the header's recognisers on the container.
+    for (kit::GestureRecognizer *recognizer : tableView_->gestureRecognizers())
+        if (qobject_cast<kit::SwipeGestureRecognizer *>(recognizer))
+            recognizer->setEnabled(false);
 }
 
 void LeaderboardTableViewController::setLeaderboardType(int type)
