@@ -2,14 +2,14 @@
 // target language and all languages in the friends list), stepped by its buttons and by swipes on
 // the list; the buttons' states, the label texts and the time left; the push of the list that
 // empties it until the new period's answer arrives.
-#include "LeaderboardTestSupport.h"
+#include "LeaderboardTableTestSupport.h"
 
 #include "kit/animation/Transition.h"
 #include "kit/controls/Button.h"
 #include "kit/layers/Layer.h"
 #include "kit/text/Label.h"
 
-using namespace leaderboardtest;
+using namespace leaderboardtabletest;
 
 namespace {
 
@@ -82,6 +82,7 @@ TEST_P(LeaderboardHeaderSteps, FollowsTheStatesOfItsTable)
         break;
     case Right::Arrow:
         EXPECT_TRUE(right->titleForState(kit::Control::Normal).isEmpty());
+        EXPECT_FALSE(table_->imageArrowFlipped().isNull());
         EXPECT_EQ(right->imageForState(kit::Control::Normal), table_->imageArrowFlipped());
         break;
     }

@@ -2,14 +2,14 @@
 // loading only when the owner allows it, outdated answers dropped, the compact selection of the
 // result screens, silent failures, the rows' look and the profile popups opened from them;
 // screenshots on every device class (set ZENTRA_SCREENSHOT_DIR to keep the PNGs).
-#include "LeaderboardTestSupport.h"
+#include "LeaderboardTableTestSupport.h"
 
 #include "progress/views/LeaderboardTableViewCell.h"
 
 #include "kit/controls/Button.h"
 #include "kit/scrolling/TableViewCell.h"
 
-using namespace leaderboardtest;
+using namespace leaderboardtabletest;
 
 namespace {
 
