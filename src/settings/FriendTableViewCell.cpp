@@ -14,6 +14,7 @@
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/controls/Button.h"
+#include "kit/gestures/Touch.h"
 #include "kit/images/ImageView.h"
 #include "kit/text/Label.h"
 
@@ -25,6 +26,19 @@ double margin() { return IOUtilitiesGlobals::getValueByDeviceForPad(20, 10); }
 double pictureSide() { return rowHeight() - IOUtilitiesGlobals::getValueByDeviceForPad(20, 12); }
 QSizeF flagSize() { return QSizeF(IOUtilitiesGlobals::getValueByDeviceForPad(30, 20), IOUtilitiesGlobals::getValueByDeviceForPad(20, 14)); }
 QSizeF buttonSize() { return QSizeF(IOUtilitiesGlobals::getValueByDeviceForPad(140, 86), rowHeight() - IOUtilitiesGlobals::getValueByDeviceForPad(26, 14)); }
+
+// Holds the follow button and keeps every touch on it, also while the button is disabled during a
+// request: a disabled control hands its touches on, and the table would take a tap on the busy
+// button (the second tap of a double tap) for a tap on the row, which opens the profile.
+class ButtonArea : public kit::View
+{
+public:
+    using kit::View::View;
+    void touchesBegan(kit::Touch &) override {}
+    void touchesMoved(kit::Touch &) override {}
+    void touchesEnded(kit::Touch &) override {}
+    void touchesCancelled(kit::Touch &) override {}
+};
 
 } // namespace
 
@@ -56,7 +70,9 @@ FriendTableViewCell::FriendTableViewCell(const QString &reuseIdentifier)
     button->setTitleColor(Qt::white);
     button->titleLabel()->setFont(KVXUtilities::lightFontWithSize(IOUtilitiesGlobals::getValueByDeviceForPad(20, 13)));
     button->addTarget(this, [this](kit::Control *) { onConnectTap(); }, kit::Control::TouchUpInside);
-    content->addSubview(button);
+    auto *area = new ButtonArea;
+    area->addSubview(button);
+    content->addSubview(area);
     buttonConnect_ = button;
 }
 
@@ -67,9 +83,10 @@ void FriendTableViewCell::layoutSubviews()
     kit::TableViewCell::layoutSubviews();
     const QRectF bounds = contentView()->bounds();
     const QSizeF button = buttonSize();
-    buttonConnect_->setFrame(QRectF(bounds.width() - margin() - button.width(), (bounds.height() - button.height()) / 2, button.width(), button.height()));
+    buttonConnect_->superview()->setFrame(QRectF(bounds.width() - margin() - button.width(), (bounds.height() - button.height()) / 2, button.width(), button.height()));
+    buttonConnect_->setFrame(QRectF(QPointF(), button));
     const double nameX = imageViewCountryFlag_->frame().right() + margin() / 2;
-    labelName_->setFrame(QRectF(nameX, 0, std::max(0.0, buttonConnect_->frame().left() - margin() / 2 - nameX), bounds.height()));
+    labelName_->setFrame(QRectF(nameX, 0, std::max(0.0, buttonConnect_->superview()->frame().left() - margin() / 2 - nameX), bounds.height()));
 }
 
 void FriendTableViewCell::loadView()

@@ -131,6 +131,8 @@ TEST_F(FriendsPopupTest, ADoubleTapOnFollowSendsOneRequestAndTheButtonFlips)
     EXPECT_TRUE(cell->isConnecting());
     EXPECT_DOUBLE_EQ(cell->buttonConnect()->alpha(), 0.5);
     settleReplies();
+    EXPECT_TRUE(requestsTo(QStringLiteral("user/profiles/seed-01")).isEmpty()) << "the busy button is no row tap";
+    EXPECT_TRUE(host_->profileViews().isEmpty());
     EXPECT_EQ(requestCount("user/friends/add"), 1);
     EXPECT_EQ(lastBody(QStringLiteral("user/friends/add")).value(QStringLiteral("muid")).toString(), "seed-01");
     EXPECT_FALSE(cell->isConnecting());
@@ -162,6 +164,30 @@ TEST_F(FriendsPopupTest, ARefusedFollowLeavesTheRowAsItWas)
     EXPECT_EQ(cell->buttonConnect()->currentTitle(), text("FRIENDS_LEADERBOARD_FOLLOW"));
     EXPECT_FALSE(cell->isConnecting());
     EXPECT_TRUE(cell->buttonConnect()->isEnabled());
+}
+
+TEST_F(FriendsPopupTest, AFollowAnswerReachesItsPersonAfterTheRowsChanged)
+{
+    open();
+    searchFor(QStringLiteral("Lena"));
+    ASSERT_EQ(popup_->friends().size(), 1);
+    const std::shared_ptr<Friend> lena = popup_->friends().first();
+    driver_->tap(row(0)->buttonConnect());
+
+    // A new search replaces the rows while the follow is on its way; the row is reused.
+    popup_->textFieldSearch()->setText(QString());
+    typeSearch(QStringLiteral("lia"));
+    driver_->tap(popup_->buttonSearch());
+    settleReplies();
+    ASSERT_EQ(popup_->friends().size(), 4);
+    EXPECT_TRUE(lena->isFollowing());
+    EXPECT_EQ(lastBody(QStringLiteral("user/friends/add")).value(QStringLiteral("muid")).toString(), "seed-01");
+    for (int index = 0; index < 4; ++index) {
+        ASSERT_TRUE(row(index)) << index;
+        EXPECT_FALSE(row(index)->friendModel()->isFollowing()) << index;
+        EXPECT_EQ(row(index)->buttonConnect()->currentTitle(), text("FRIENDS_LEADERBOARD_FOLLOW")) << index;
+        EXPECT_FALSE(row(index)->isConnecting()) << index;
+    }
 }
 
 // ---- Without a connection ----------------------------------------------------------------------
@@ -282,9 +308,10 @@ TEST_F(FriendsPopupTest, HidingAsksTheHostToReloadFadesOutAndReturnsToTheMainFac
     driver_->tap(row(0)->labelName());
     settleReplies();
     ASSERT_EQ(host_->profileViews().size(), 1);
-    typeSearch(QStringLiteral("x"));
+    // Under the profile, the search field is still being edited.
+    ASSERT_TRUE(popup_->textFieldSearch()->becomeFirstResponder());
 
-    driver_->tap(popup_->buttonClose());
+    popup_->onCloseTap();
     EXPECT_FALSE(popup_->textFieldSearch()->isFirstResponder());
     EXPECT_EQ(host_->reloads, 1);
     EXPECT_EQ(popup_->currentPopupScreen(), Popup::SearchScreen) << "the face changes once faded out";
