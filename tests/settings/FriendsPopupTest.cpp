@@ -616,6 +616,15 @@ TEST_P(FriendsLooks, MainSearchResultsEmptyResultsAndInvite)
     clock_.advance(1);
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("friends-results-") + name)));
 
+    // A found person's profile over the host and the popup.
+    driver_->tap(row(1)->labelName());
+    settleReplies();
+    clock_.advance(1);
+    ASSERT_EQ(host_->profileViews().size(), 1);
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("friends-profile-") + name)));
+    host_->profileViews().first()->close();
+    clock_.advance(1);
+
     typeSearch(QStringLiteral("zzz"));
     driver_->tap(popup_->buttonSearch());
     settleReplies();

@@ -2,9 +2,9 @@
 
 // The friends popup as the leaderboard screen holds it: a host screen (the window's root, counting
 // its friends-leaderboard reloads) with the popup as a child whose view lies over the host's at
-// alpha 0 until shown. A guest registered at the local server with its seeded players; the app's
-// texts, pictures and properties. Time runs on the virtual clock; replies arrive through the event
-// loop and their blocks run as the clock steps.
+// alpha 0 until shown. A guest learning Korean, registered at the local server with its seeded
+// players; the app's texts, pictures and properties. Time runs on the virtual clock; replies
+// arrive through the event loop and their blocks run as the clock steps.
 
 #include "server/LocalServerTest.h"
 #include "support/Screenshots.h"
@@ -71,6 +71,7 @@ protected:
         servertest::LocalServerTest::SetUp();
         useAppResources();
         savedDevice_ = kit::Device::current();
+        MultiLang::setTargetLanguage(14);
         registerGuest(1, 14);
         ASSERT_TRUE(manager().currentUser());
     }
