@@ -40,6 +40,12 @@ const char *nameOf(Board board)
 class LeaderboardScreen : public LeaderboardScreenFixture
 {
 protected:
+    // The screen goes with its window: its lists must not outlive their views.
+    void TearDown() override
+    {
+        screen_.reset();
+        LeaderboardScreenFixture::TearDown();
+    }
     // The tab as the home screen shows it: selected, then told it appeared.
     Screen *open(Device device = Device::Phone)
     {
@@ -189,7 +195,7 @@ TEST_F(LeaderboardScreen, EachLeaderboardLoadsWhenItIsFirstShown)
     ASSERT_EQ(countries.size(), 1);
     const QUrlQuery query(countries.first().value(QStringLiteral("query")).toString());
     EXPECT_EQ(query.queryItemValue(QStringLiteral("date")), QStringLiteral("2026-03"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("target")), QString::number(kGerman));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("target")), QString::number(kKorean));
 }
 
 // From the points to the streak, a second action at a moment of the switch (0.8 s in all): it is
@@ -277,18 +283,22 @@ TEST_P(LeaderboardLooks, PointsStreakAndCountries)
     UserManager::sharedManager().addScore(130);
     open(GetParam());
     const QString name = kit::Device::name(GetParam());
-    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("leaderboard-points-") + name)));
+    const auto shot = [&](LeaderboardTableViewController *list, const QString &what) {
+        waitForRows(list);
+        ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("leaderboard-") + what + QLatin1Char('-') + name)));
+    };
+    shot(screen_->leaderboardTabViewControllerPoints()->getCurrentActiveTable(), QStringLiteral("points"));
     tap(Tap::Streak);
     settleDown();
-    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("leaderboard-streak-") + name)));
+    shot(screen_->leaderboardTabViewControllerStreak()->getCurrentActiveTable(), QStringLiteral("streak"));
     tap(Tap::Toggle);
     settleDown();
-    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("leaderboard-countries-") + name)));
+    shot(screen_->leaderboardTableViewControllerCountryTop(), QStringLiteral("countries"));
     tap(Tap::Toggle);
     settleDown();
     kit::testing::Driver(*window_).tap(screen_->leaderboardTabViewControllerStreak()->buttonGlobal());
     settleDown();
-    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("leaderboard-streak-global-") + name)));
+    shot(screen_->leaderboardTabViewControllerStreak()->getCurrentActiveTable(), QStringLiteral("streak-global"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LeaderboardLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),

@@ -1,11 +1,12 @@
 #pragma once
 
 // The leaderboard screens against the local server and its seeded players: the built sample
-// course, a registered guest in Germany learning German, and a window of the device class asked
+// course, a registered guest in Germany learning Korean, and a window of the device class asked
 // for. Replies arrive through the event loop; the waits step the virtual clock.
 
 #include "server/LocalServerTest.h"
 
+#include "progress/views/LeaderboardTableViewController.h"
 #include "server/User.h"
 #include "store/MultiLang.h"
 
@@ -19,7 +20,8 @@
 namespace leaderboardtest {
 
 using Device = kit::Device::Class;
-constexpr int kGerman = 2;
+// Seeded German players learn Korean every month.
+constexpr int kKorean = 14;
 
 class LeaderboardScreenFixture : public servertest::LocalServerTest
 {
@@ -31,7 +33,8 @@ protected:
         useAppResources();
         savedDevice_ = kit::Device::current();
         MultiLang::loadActiveTargetLanguages();
-        registerGuest(1, kGerman);
+        MultiLang::setTargetLanguage(kKorean);
+        registerGuest(1, kKorean);
         manager().currentUser()->setCountry(QStringLiteral("DE"));
     }
     void TearDown() override
@@ -61,6 +64,14 @@ protected:
         ASSERT_TRUE(settleAll());
         clock_.advance(2);
         ASSERT_TRUE(settleAll());
+    }
+
+    // Waits until the list has taken in its answer (stored on the writer queue, then handed to
+    // the main queue) and its rows have slid in.
+    void waitForRows(LeaderboardTableViewController *list)
+    {
+        ASSERT_TRUE(settle([&] { return list->isWebDataLoaded(); }));
+        clock_.advance(1);
     }
 
     // The queries of the player leaderboards the server was asked for, oldest first.

@@ -21,6 +21,12 @@ using Tabs = LeaderboardTabViewController;
 class LeaderboardTabs : public LeaderboardScreenFixture
 {
 protected:
+    // The container goes with its window: its lists must not outlive their views.
+    void TearDown() override
+    {
+        tabs_.reset();
+        LeaderboardScreenFixture::TearDown();
+    }
     // A container of the type (0 points, 1 streak) whose country list may load, on screen.
     Tabs *open(int type, Device device = Device::Phone)
     {
@@ -151,7 +157,7 @@ TEST_P(LeaderboardTabPeriod, StreakListsAskForAllTimeOnly)
     ASSERT_FALSE(sent.isEmpty());
     for (const QUrlQuery &query : sent) {
         EXPECT_EQ(query.queryItemValue(QStringLiteral("type")), QString::fromLatin1(c.typeName));
-        EXPECT_EQ(query.queryItemValue(QStringLiteral("target")), QString::number(kGerman)) << "never all languages";
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("target")), QString::number(kKorean)) << "never all languages";
         if (c.date) {
             EXPECT_EQ(query.queryItemValue(QStringLiteral("date")), QString::fromLatin1(c.date));
         } else {

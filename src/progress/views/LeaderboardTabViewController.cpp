@@ -228,19 +228,18 @@ std::shared_ptr<LeaderboardTableViewController> LeaderboardTabViewController::ma
 // through their right button.
 void LeaderboardTabViewController::showAllTimeOnly()
 {
-    for (LeaderboardTableViewController *list : {country_.get(), global_.get(), friends_.get()})
-        if (kit::Button *right = list->buttonRight())
-            right->setAlpha(0);
+    // The step to all time gives the right button its disabled look, which shows it again: the
+    // buttons are made transparent after it.
     for (LeaderboardTableViewController *list : {country_.get(), global_.get()})
         if (kit::Button *right = list->buttonRight())
             right->sendActionsForControlEvents(kit::Control::TouchUpInside);
     for (LeaderboardTableViewController *list : {country_.get(), global_.get(), friends_.get()}) {
-        if (kit::SwipeGestureRecognizer *swipe = list->leftSwipeGestureRecognizer())
-            swipe->setEnabled(false);
-        if (kit::SwipeGestureRecognizer *swipe = list->rightSwipeGestureRecognizer())
-            swipe->setEnabled(false);
-        if (kit::Button *left = list->buttonLeft())
-            left->setAlpha(0);
+        for (kit::Button *button : {list->buttonRight(), list->buttonLeft()})
+            if (button)
+                button->setAlpha(0);
+        for (kit::SwipeGestureRecognizer *swipe : {list->leftSwipeGestureRecognizer(), list->rightSwipeGestureRecognizer()})
+            if (swipe)
+                swipe->setEnabled(false);
     }
 }
 
