@@ -6,6 +6,7 @@
 #include "support/Screenshots.h"
 
 #include "progress/profile/LeaderboardXPProgressView.h"
+#include "progress/profile/ZentraUserProfileView.h"
 #include "progress/views/LeaderboardTabViewController.h"
 #include "progress/views/LeaderboardTableViewController.h"
 #include "progress/views/LeaderboardViewController.h"
@@ -15,6 +16,7 @@
 #include "toolkit/controls/ToggleButtonPartView.h"
 
 #include "kit/controls/Button.h"
+#include "kit/scrolling/TableView.h"
 #include "kit/testing/Driver.h"
 #include "kit/text/Label.h"
 
@@ -251,6 +253,94 @@ TEST_F(LeaderboardScreen, LeavingTheTabClosesThePopups)
     EXPECT_DOUBLE_EQ(screen_->quickLanguageSelectViewController()->view()->alpha(), 0);
     EXPECT_DOUBLE_EQ(screen_->friendsConnectViewController()->view()->alpha(), 0);
 }
+
+QList<ZentraUserProfileView *> profilePopupsIn(kit::View *view)
+{
+    QList<ZentraUserProfileView *> popups;
+    for (kit::View *subview : view->subviews())
+        if (auto *popup = qobject_cast<ZentraUserProfileView *>(subview))
+            popups << popup;
+    return popups;
+}
+
+struct ProfileCase
+{
+    const char *name;
+    Board board;
+};
+
+class LeaderboardProfile : public LeaderboardScreen, public ::testing::WithParamInterface<ProfileCase> {};
+
+TEST_P(LeaderboardProfile, APlayersProfileOpensOverTheScreenAndClosesWhenTheTabIsLeft)
+{
+    open();
+    if (GetParam().board == Board::Streak) {
+        tap(Tap::Streak);
+        settleDown();
+    }
+    LeaderboardTabViewController *container = GetParam().board == Board::Streak ? screen_->leaderboardTabViewControllerStreak()
+                                                                                   : screen_->leaderboardTabViewControllerPoints();
+    LeaderboardTableViewController *list = container->getCurrentActiveTable();
+    waitForRows(list);
+    ASSERT_TRUE(list->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+    kit::testing::Driver(*window_).tap(list->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(settle([&] { return list->currentZentraUserProfileView() != nullptr; }));
+    clock_.advance(1);
+    ASSERT_EQ(profilePopupsIn(screen_->view()).size(), 1) << "over the screen, not the list";
+
+    screen_->tabBarViewWillDisappear();
+    screen_->setIsSelected(false);
+    settleDown();
+    EXPECT_TRUE(profilePopupsIn(screen_->view()).isEmpty());
+    EXPECT_EQ(list->currentZentraUserProfileView(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sorts, LeaderboardProfile,
+                         ::testing::Values(ProfileCase{"Points", Board::Points}, ProfileCase{"Streak", Board::Streak}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The friends popup and the profile popup ask the screen to reload the friends list when they
+// close: only the shown sort's friends list, and only when it is that sort's tab.
+struct FriendsCase
+{
+    const char *name;
+    QList<Tap> taps;
+    bool onFriendsTab;
+    const char *type; // the reloaded list's type; null: nothing reloads
+};
+
+class LeaderboardFriends : public LeaderboardScreen, public ::testing::WithParamInterface<FriendsCase> {};
+
+TEST_P(LeaderboardFriends, TheShownSortsFriendsListReloads)
+{
+    const FriendsCase &c = GetParam();
+    open();
+    // Both containers on their friends tab first (their buttons' actions: one of them is hidden).
+    if (c.onFriendsTab) {
+        for (LeaderboardTabViewController *container : {screen_->leaderboardTabViewControllerPoints(), screen_->leaderboardTabViewControllerStreak()})
+            container->onButtonFriendsTap();
+        settleDown();
+    }
+    for (Tap what : c.taps) {
+        tap(what);
+        settleDown();
+    }
+    const QList<QUrlQuery> before = playerQueries(QStringLiteral("friends"));
+    screen_->updateFriendsLeaderboard();
+    settleDown();
+    const QList<QUrlQuery> after = playerQueries(QStringLiteral("friends"));
+    ASSERT_EQ(after.size(), before.size() + (c.type ? 1 : 0));
+    if (c.type) {
+        EXPECT_EQ(after.last().queryItemValue(QStringLiteral("type")), QString::fromLatin1(c.type));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LeaderboardFriends,
+                         ::testing::Values(FriendsCase{"PointsOnTheCountryTab", {}, false, nullptr},
+                                           FriendsCase{"PointsOnTheFriendsTab", {}, true, "score"},
+                                           FriendsCase{"StreakOnTheFriendsTab", {Tap::Streak}, true, "streak"},
+                                           FriendsCase{"CountriesShown", {Tap::Toggle}, true, nullptr}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LeaderboardScreen, WhileAnotherTabIsShownTheHooksWaitForTheSelection)
 {
