@@ -2,6 +2,7 @@
 // shows and when it may load, the streak container's all-time lists, the lock of the result
 // screens and the friends reload.
 #include "LeaderboardScreenTestSupport.h"
+#include "support/Screenshots.h"
 
 #include "progress/views/LeaderboardTabViewController.h"
 #include "progress/views/LeaderboardTableViewController.h"
@@ -239,6 +240,36 @@ INSTANTIATE_TEST_SUITE_P(Tabs, LeaderboardFriendsReload,
                          ::testing::Values(FriendsReloadCase{"Country", Tabs::CountryTab, 0}, FriendsReloadCase{"Global", Tabs::GlobalTab, 0},
                                            FriendsReloadCase{"Friends", Tabs::FriendsTab, 1}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Screenshots -----------------------------------------------------------------------------------
+
+// The compact country list as the result screens hold it: locked, in a strip of their content.
+class LeaderboardCompactLooks : public LeaderboardTabs, public ::testing::WithParamInterface<Device> {};
+
+TEST_P(LeaderboardCompactLooks, TheLockedCountryListInTheResultScreensStyle)
+{
+    kit::Device::setCurrent(GetParam());
+    auto host = std::make_shared<kit::ViewController>();
+    host->view()->setBackgroundColor(QColor(60, 70, 100));
+    tabs_ = std::make_shared<Tabs>(0);
+    tabs_->setLeaderboardType(0);
+    tabs_->setCanLoadWebData(true);
+    tabs_->lockOnCountriesLeaderboard();
+    tabs_->getCurrentActiveTable()->setIsLearningUnitCompleteStyle(true);
+    host->addChildViewController(tabs_);
+    const QSizeF screen = kit::Device::screenSize();
+    tabs_->view()->setFrame(QRectF(0, screen.height() / 3, screen.width(), screen.height() / 2));
+    host->view()->addSubview(tabs_->view());
+    tabs_->didMoveToParentViewController(host.get());
+    openWindow(host, GetParam());
+    tabs_->reloadCurrentActiveTable();
+    waitForRows(tabs_->getCurrentActiveTable());
+    EXPECT_DOUBLE_EQ(tabs_->getCurrentActiveTable()->view()->frame().height(), screen.height() / 2);
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("leaderboard-compact-") + kit::Device::name(GetParam()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, LeaderboardCompactLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
+                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
 
 } // namespace
 } // namespace leaderboardtest
