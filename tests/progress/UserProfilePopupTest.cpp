@@ -8,6 +8,10 @@
 #include "progress/profile/FriendsLeaderboardHost.h"
 #include "progress/profile/LeaderboardXPProgressView.h"
 #include "progress/profile/ZentraUserProfileView.h"
+#include "progress/views/LeaderboardUserScoreCell.h"
+#include "progress/views/LeaderboardUserViewController.h"
+#include "progress/LevelScore.h"
+#include "toolkit/text/StringKVXUtilities.h"
 #include "server/Friend.h"
 #include "toolkit/graphics/ColorKVXUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
@@ -18,6 +22,10 @@
 #include "kit/images/ImageView.h"
 #include "kit/layers/Layer.h"
 #include "kit/screens/AlertView.h"
+#include "kit/screens/ViewController.h"
+#include "kit/scrolling/TableView.h"
+#include "kit/services/Analytics.h"
+#include "kit/services/URLOpener.h"
 #include "kit/testing/Driver.h"
 #include "kit/text/Label.h"
 #include "kit/views/Window.h"
@@ -226,6 +234,7 @@ TEST_F(UserProfilePopup, ShowsTheServersProfileWithItsLevelRingAndNumbers)
     EXPECT_EQ(popup->imageViewTargetLanguageFlag()->image(), kit::Image::named(Util::getInfoForLanguage(kKorean)->countryFlagImageName));
     EXPECT_EQ(popup->viewContent()->frame(), QRectF(0, 0, 375, 667 - 49));
     EXPECT_EQ(popup->viewPopup()->layer()->cornerRadius(), 4);
+    EXPECT_FALSE(popup->buttonClose()->imageForState(kit::Control::Normal).isNull());
 }
 
 struct ButtonRow
@@ -400,6 +409,98 @@ TEST_P(PopupLooks, TenLanguages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PopupLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
+                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+
+class PlayerScores : public UserProfilePopup, public ::testing::WithParamInterface<Device>
+{
+};
+
+TEST_P(PlayerScores, ListsTheLanguagesAndLeadsToTheStorePage)
+{
+    const Device device = GetParam();
+    kit::Device::setCurrent(device);
+    registerLearner();
+    const QList<LeaderboardEntry> entries = load(leaderboardtest::filterOf(0, 0, 1, kKorean));
+    std::optional<LeaderboardUser> player;
+    for (const LeaderboardEntry &entry : entries) {
+        player = LeaderboardUser::getObjectById(entry.leaderboardPlayerId());
+        if (player && !player->isMe())
+            break;
+    }
+    ASSERT_TRUE(player && !player->isMe());
+    // One language with points of its own, as a stored score row.
+    player->loadProgress();
+    ASSERT_GE(player->progresses().size(), 2);
+    LeaderboardUserProgress scored = player->progresses()[1];
+    scored.setScore(UserManager::getLevelScoreForLevel(3) + 5);
+    ASSERT_TRUE(scored.saveObject());
+
+    QList<QUrl> opened;
+    kit::URLOpener::shared().setHandler([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    kit::Analytics::shared().clearRecord();
+    window_ = std::make_unique<kit::Window>(device);
+    auto screen = std::make_shared<LeaderboardUserViewController>();
+    // As stored: the screen reads the scores itself.
+    screen->setLeaderboardUser(*LeaderboardUser::getObjectById(player->objectId()));
+    auto opener = std::make_shared<kit::ViewController>();
+    window_->setRootViewController(opener);
+    window_->makeKeyAndVisible();
+    opener->presentViewController(screen, false);
+    clock_.advance(1);
+
+    const auto events = kit::Analytics::shared().callsNamed(QStringLiteral("logEvent"));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.first().arguments.value(0).toString(), "Friend profile: Visit");
+    EXPECT_EQ(screen->labelTitle()->text(), MultiLang::localizedStringForKey(QStringLiteral("SLIDE_LEADERBOARD")));
+    EXPECT_EQ(screen->labelLearningText()->text(), MultiLang::localizedStringForKey(QStringLiteral("PROFILE_LANGUAGES")));
+    EXPECT_EQ(screen->labelName()->text(), player->name());
+    EXPECT_FALSE(screen->buttonClose()->imageForState(kit::Control::Normal).isNull());
+    kit::TableView *table = screen->tableViewProgresses();
+    ASSERT_EQ(table->numberOfRowsInSection(0), player->progresses().size());
+
+    const double height = device == Device::Pad ? 100 : 80;
+    for (int row = 0; row < 2; ++row) {
+        auto *cell = static_cast<LeaderboardUserScoreCell *>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0)));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->frame().height(), height);
+        EXPECT_EQ(cell->backgroundColor(), row == 1 ? QColor::fromRgbF(1, 1, 1, 0.02) : QColor(Qt::transparent));
+        const LeaderboardUserProgress &progress = player->progresses()[row];
+        const std::optional<LanguageInfo> info = Util::getInfoForLanguage(progress.targetLanguage());
+        ASSERT_TRUE(info);
+        const int score = row == 1 ? scored.score() : progress.score();
+        EXPECT_EQ(cell->labelLanguageName()->text(), MultiLang::localizedStringForKey(info->languageNameKey));
+        EXPECT_EQ(cell->labelScore()->text(),
+                  QStringLiteral("%1 %2").arg(score).arg(MultiLang::localizedStringForKey(QStringLiteral("INTRO_5_SUBTITLE_POINTS"))));
+        EXPECT_EQ(cell->labelLevel()->text(), QStringLiteral("%1 %2").arg(MultiLang::localizedStringForKey(QStringLiteral("LARGE_LEVEL")))
+                                                  .arg(LevelScore::getLevelByScore(score)));
+        EXPECT_EQ(cell->imageViewFlag()->image(), kit::Image::named(info->countryAppIconName));
+        EXPECT_EQ(cell->buttonDownload()->titleForState(kit::Control::Normal), MultiLang::localizedStringForKey(QStringLiteral("FREE_BUTTON")));
+    }
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("player-scores-") + kit::Device::name(device))));
+
+    kit::testing::Driver driver(*window_);
+    auto *first = static_cast<LeaderboardUserScoreCell *>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+    driver.tap(first->labelLanguageName());
+    clock_.advance(1);
+    driver.tap(first->buttonDownload());
+    clock_.advance(1);
+    const QUrl store(KVXUtilities::stringForAppStoreUrl());
+    EXPECT_EQ(opened, (QList<QUrl>{store, store})) << "the row and its button open the app's own store page";
+    const auto after = kit::Analytics::shared().callsNamed(QStringLiteral("logEvent"));
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after.last().arguments.value(0).toString(), "Friend profile: Free button pressed");
+    EXPECT_FALSE(table->indexPathForSelectedRow()) << "the row is deselected";
+    kit::URLOpener::shared().setHandler(nullptr);
+
+    driver.tap(screen->buttonClose());
+    clock_.advance(1);
+    EXPECT_EQ(opener->presentedViewController(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PlayerScores, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
                          [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
 
 } // namespace

@@ -132,7 +132,7 @@ void ZentraUserProfileView::buildLayout()
     viewContent_->addSubview(viewPopup_);
 
     buttonClose_ = new kit::Button(QRectF(width - m.close - 4, 4, m.close, m.close));
-    buttonClose_->setImage(kit::Image::named(QStringLiteral("close")));
+    buttonClose_->setImage(kit::Image::named(QStringLiteral("quit_btn")));
     buttonClose_->setImageEdgeInsets(QMarginsF(m.close / 4, m.close / 4, m.close / 4, m.close / 4));
     viewPopup_->addSubview(buttonClose_);
 
