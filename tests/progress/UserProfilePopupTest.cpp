@@ -347,7 +347,7 @@ TEST_P(FollowFailure, AlertsTheMessageAndRestoresTheButton)
 
 INSTANTIATE_TEST_SUITE_P(Rows, FollowFailure,
                          ::testing::Values(FailureRow{"server_error", "status-500", "DIALOGUE_MESSAGE_ERROR", 1},
-                                           FailureRow{"not_acknowledged", "invalid-json", "DIALOGUE_MESSAGE_ERROR", 1},
+                                           FailureRow{"not_json", "invalid-json", "DIALOGUE_MESSAGE_ERROR", 1},
                                            FailureRow{"no_connection", nullptr, "MESSAGE_NO_INTERNET_CONNECTION", 0}),
                          [](const auto &row) { return std::string(row.param.name); });
 

@@ -12,6 +12,7 @@
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/graphics/ImageIOUtilities.h"
+#include "toolkit/views/ViewGroups.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/foundation/Device.h"
@@ -127,6 +128,7 @@ void LeaderboardTableViewCell::commonInit()
 
     setType(0);
     loadLittleFlags();
+    KVXUtilities::setRegularFont(labelsFontRegular_);
     layoutSubviews();
 }
 
