@@ -38,6 +38,19 @@ TimingFunction TimingFunction::named(Name name)
     return {};
 }
 
+TimingFunction TimingFunction::quadraticEaseInEaseOut()
+{
+    TimingFunction f;
+    f.curve_ = [](double t) {
+        if (t <= 0)
+            return 0.0;
+        if (t >= 1)
+            return 1.0;
+        return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    };
+    return f;
+}
+
 TimingFunction TimingFunction::dampedSpring(double dampingRatio, double initialVelocity, double duration)
 {
     TimingFunction f;

@@ -21,6 +21,8 @@ public:
     // `initialVelocity` (distances per second, relative to the whole change) and has come to rest
     // when `duration` ends. Ratios below 1 overshoot and oscillate; 1 and above do not.
     static TimingFunction dampedSpring(double dampingRatio, double initialVelocity, double duration);
+    // Two parabolas meeting at the middle: 2t² over the first half, 1 - 2(1 - t)² over the second.
+    static TimingFunction quadraticEaseInEaseOut();
 
     double valueAt(double progress) const;
     // Control points 1 and 2 (for a spring, the linear ones).

@@ -1,20 +1,56 @@
 #include "progress/profile/LeaderboardXPProgressView.h"
 
+#include "toolkit/graphics/FontKVXUtilities.h"
+#include "toolkit/views/ViewIOUtilities.h"
+
+#include "kit/controls/CircularProgressLabel.h"
+#include "kit/layers/Layer.h"
+
+#include <algorithm>
+
 LeaderboardXPProgressView::LeaderboardXPProgressView(const QRectF &frame)
     : kit::View(frame)
 {
+    IOUtilities::setRounded(this);
+    setBackgroundColor(Qt::transparent);
+    progress_ = new kit::CircularProgressLabel(bounds());
+    progress_->setTrackWidth(2);
+    progress_->setTrackColor(QColor(0, 0, 0, 51));
+    progress_->setProgressWidth(2);
+    progress_->setProgressColor(Qt::white);
+    progress_->setTextColor(Qt::white);
+    progress_->setTextAlignment(kit::TextAlignment::Center);
+    progress_->setFont(KVXUtilities::regularFontWithSize(16));
+    progress_->setTimingFunction(kit::TimingFunction::quadraticEaseInEaseOut());
+    addSubview(progress_);
 }
 
-double LeaderboardXPProgressView::progressFraction(int, int, int)
+double LeaderboardXPProgressView::progressFraction(int score, int currentLevelScore, int nextLevelScore)
 {
-    return 0;
+    const double done = double(score) - double(currentLevelScore);
+    const double span = double(nextLevelScore) - double(currentLevelScore);
+    const double fraction = (done == 0 || span == 0) ? 0 : done / span;
+    return std::clamp(fraction, 0.0, 1.0);
 }
 
 void LeaderboardXPProgressView::setLevelText(const QString &text)
 {
     levelText_ = text;
+    progress_->setText(text);
 }
 
-void LeaderboardXPProgressView::setProgress(double, double, double) {}
+void LeaderboardXPProgressView::setProgress(double progress, double duration, double delay)
+{
+    progress_->setProgressAnimated(progress, duration, delay);
+}
 
-void LeaderboardXPProgressView::setTextSize(double) {}
+void LeaderboardXPProgressView::setTextSize(double size)
+{
+    progress_->setFont(KVXUtilities::regularFontWithSize(size));
+}
+
+void LeaderboardXPProgressView::layoutSubviews()
+{
+    IOUtilities::setRounded(this);
+    progress_->setFrame(bounds());
+}

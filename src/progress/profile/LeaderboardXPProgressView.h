@@ -28,6 +28,9 @@ public:
     // The centre text's size in the app's regular font.
     void setTextSize(double size);
 
+    // The ring stays round and filled by its label when the view is resized.
+    void layoutSubviews() override;
+
 private:
     kit::CircularProgressLabel *progress_ = nullptr;
     QString levelText_;
