@@ -294,14 +294,21 @@ TEST_P(LeaderboardRowLook, StripesEvenRowsAndUsesTheDevicesRows)
         const std::optional<kit::IndexPath> path = table_->tableView()->indexPathForCell(cell);
         ASSERT_TRUE(path);
         EXPECT_EQ(cell->reuseIdentifier(), QLatin1String(row.identifier));
-        const QColor background = cell->backgroundColor();
-        if (path->row % 2 == 0)
-            EXPECT_EQ(background, QColor(255, 255, 255, 15)) << path->row;
-        else
-            EXPECT_EQ(background.alpha(), 0) << path->row;
         auto *leaderboardCell = qobject_cast<LeaderboardTableViewCell *>(cell);
         ASSERT_TRUE(leaderboardCell);
-        EXPECT_EQ(leaderboardCell->type() == 1, row.cellType == 1);
+        const bool mine = table_->leaderboardEntries()->at(path->row).isPlayerMe();
+        const QColor background = cell->backgroundColor();
+        if (mine && row.cellType == 0) {
+            // The row marks the learner's own entry after the stripe, with its own look.
+            EXPECT_EQ(leaderboardCell->type(), 2);
+        } else if (path->row % 2 == 0) {
+            EXPECT_EQ(background, QColor(255, 255, 255, 15)) << path->row;
+        } else {
+            EXPECT_EQ(background.alpha(), 0) << path->row;
+        }
+        if (!mine) {
+            EXPECT_EQ(leaderboardCell->type(), row.cellType);
+        }
         EXPECT_EQ(leaderboardCell->leaderboardEntry().rank(), table_->leaderboardEntries()->at(path->row).rank());
     }
 }

@@ -116,6 +116,12 @@ protected:
             table->setLeaderboardViewController(host_.get());
         host_->addChildViewController(table);
         table->view()->setFrame(QRectF(0, top, screen.width(), tableHeight));
+        if (height > 0) {
+            // A result screen's leaderboard area, set off from the screen around it.
+            auto *area = new kit::View(table->view()->frame());
+            area->setBackgroundColor(QColor(0, 140, 150));
+            root->addSubview(area);
+        }
         root->addSubview(table->view());
         table_ = table.get();
         if (beforeShown)
