@@ -372,6 +372,7 @@ TEST_P(LeaderboardRowTap, OpensAPlayersProfileOnlyOverAScreenAndNeverForCountrie
     EXPECT_EQ(first->delegate(), table_);
     EXPECT_EQ(first->leaderboardViewController(), host_.get());
     EXPECT_FALSE(first->zentraUser().zentraUserId().isEmpty());
+    EXPECT_TRUE(driver.screenshot(screenshotPath(QStringLiteral("leaderboard-table-profile-phone"))));
 
     // Another row replaces the open popup once its profile arrives (the popup covers the list here,
     // so the list is told of the selection directly).
