@@ -251,6 +251,7 @@ TEST_F(LeaderboardTableTest, CompactStyleShowsTheLearnersRowAmongAtMostFourWitho
     setNow(kMarch2026);
     registerLearner();
     open(1, Device::Phone, false, 260, [](LeaderboardTableViewController *table) { table->setIsLearningUnitCompleteStyle(true); });
+    stepToAllTime();
     EXPECT_TRUE(table_->indicatorLoading()->isAnimating()) << "before any load is allowed";
     EXPECT_TRUE(table_->buttonLeft()->isHidden());
     EXPECT_TRUE(table_->buttonRight()->isHidden());
@@ -285,6 +286,7 @@ TEST_P(LeaderboardRowLook, StripesEvenRowsAndUsesTheDevicesRows)
     setNow(kMarch2026);
     registerLearner();
     open(row.type, row.device);
+    stepToAllTime();
     allowAndReload();
     ASSERT_TRUE(waitForAnswer());
     clock_.advance(0.5);
@@ -298,9 +300,11 @@ TEST_P(LeaderboardRowLook, StripesEvenRowsAndUsesTheDevicesRows)
         ASSERT_TRUE(leaderboardCell);
         const bool mine = table_->leaderboardEntries()->at(path->row).isPlayerMe();
         const QColor background = cell->backgroundColor();
-        if (mine && row.cellType == 0) {
-            // The row marks the learner's own entry after the stripe, with its own look.
-            EXPECT_EQ(leaderboardCell->type(), 2);
+        if (mine) {
+            // The row marks the learner's own entry (or country) after the stripe, with its own look.
+            if (row.cellType == 0) {
+                EXPECT_EQ(leaderboardCell->type(), 2);
+            }
         } else if (path->row % 2 == 0) {
             EXPECT_EQ(background, QColor(255, 255, 255, 15)) << path->row;
         } else {
@@ -348,6 +352,7 @@ TEST_P(LeaderboardRowTap, OpensAPlayersProfileOnlyOverAScreenAndNeverForCountrie
     setNow(kMarch2026);
     registerLearner();
     open(row.type, Device::Phone, row.withHost);
+    stepToAllTime();
     allowAndReload();
     ASSERT_TRUE(waitForAnswer());
     clock_.advance(0.5);
@@ -406,6 +411,7 @@ TEST_F(LeaderboardTableTest, AFailedProfileShowsTheMessageAndNoPopup)
     setNow(kMarch2026);
     registerLearner();
     open(2);
+    stepToAllTime();
     allowAndReload();
     ASSERT_TRUE(waitForAnswer());
     clock_.advance(0.5);

@@ -132,6 +132,13 @@ protected:
         clock_.advance(1);
         return table_;
     }
+    // Steps the header to all time. The local server counts its seeded months back from its own
+    // (real) day, so only all-time boards are sure to hold seeded players whatever the day.
+    void stepToAllTime()
+    {
+        table_->buttonRightTapped();
+        finishStep();
+    }
     // Allows loading and asks for the rows, as a tab tap does.
     void allowAndReload()
     {
