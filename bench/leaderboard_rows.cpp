@@ -76,15 +76,8 @@ int main(int argc, char **argv)
 {
     return runBenchmarks(argc, argv, [] {
         static QTemporaryDir folder;
-        kit::AppPaths::setDataDirectory(folder.path());
-        if (!useFixtureDatabases(folder.path()))
+        if (!useFixtureApp(folder.path()))
             return false;
-        AppServices::install();
-        ZivSQLiteHelper::initializeSQLiteDBForUser(false);
-        ZivSQLiteHelper::initializeSQLiteDBForUser(true);
-        MigrationRunner::setAppVersion(QStringLiteral("5.6"));
-        MigrationManager::sharedManager().runMigrations();
-        MultiLang::loadActiveTargetLanguages();
         // Three leaderboards of 100 different players each; the rows measured are the first one's.
         const QList<LeaderboardFilter> filters{filterOf(2, 14), filterOf(1, 14), filterOf(0, 0)};
         int first = 0;
