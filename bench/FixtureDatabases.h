@@ -62,6 +62,18 @@ inline void openFreshUserDatabase(const QString &folder)
     MigrationManager::sharedManager().runMigrations();
 }
 
+// The fixture databases with the app's services installed, a fresh migrated user database and the
+// active target languages read: the app as a leaderboard or store benchmark needs it.
+inline bool useFixtureApp(const QString &folder)
+{
+    if (!useFixtureDatabases(folder))
+        return false;
+    AppServices::install();
+    openFreshUserDatabase(folder);
+    MultiLang::loadActiveTargetLanguages();
+    return true;
+}
+
 // The built sample course as the content database (the app's own resource folders), with the log
 // lines of opening kept out of the table. False, with a message, when the course is not built.
 inline bool useSampleCourse()

@@ -58,15 +58,8 @@ int main(int argc, char **argv)
 {
     return runBenchmarks(argc, argv, [] {
         static QTemporaryDir folder;
-        kit::AppPaths::setDataDirectory(folder.path());
-        if (!useFixtureDatabases(folder.path()))
+        if (!useFixtureApp(folder.path()))
             return false;
-        AppServices::install();
-        ZivSQLiteHelper::initializeSQLiteDBForUser(false);
-        ZivSQLiteHelper::initializeSQLiteDBForUser(true);
-        MigrationRunner::setAppVersion(QStringLiteral("5.6"));
-        MigrationManager::sharedManager().runMigrations();
-        MultiLang::loadActiveTargetLanguages();
         // Five other filters, each naming 100 players, some of them those of the measured filter.
         const QList<LeaderboardFilter> others{filterOf(1, 14, std::nullopt), filterOf(2, 14, QDate(2026, 11, 1)),
                                               filterOf(2, 1, std::nullopt), filterOf(0, 0, std::nullopt), filterOf(2, 14, QDate(2026, 12, 1))};

@@ -6,14 +6,11 @@
 #include "settings/FriendsConnectViewController.h"
 
 #include "progress/profile/FriendsLeaderboardHost.h"
-#include "server/Friend.h"
 #include "server/User.h"
 #include "server/UserManager.h"
-#include "settings/FriendTableViewCell.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
-#include "toolkit/forms/FormInputFeedbackLabel.h"
 #include "toolkit/forms/FormInputTextField.h"
 #include "toolkit/forms/FormInputView.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -29,12 +26,8 @@
 #include "kit/gestures/TapGestureRecognizer.h"
 #include "kit/gestures/Touch.h"
 #include "kit/images/Image.h"
-#include "kit/images/ImageView.h"
-#include "kit/scrolling/TableView.h"
 #include "kit/text/Label.h"
 #include "kit/views/View.h"
-
-#include <QUrlQuery>
 
 namespace {
 
@@ -55,8 +48,7 @@ struct PopupLayout
     QRectF panel;
     double header;    // the title row, with the back and close buttons in its corners
     double margin;    // inside the panel
-    double rowHeight; // the search field, the buttons
-    double searchButtonWidth;
+    double rowHeight; // the search field
 
     static PopupLayout forView(const QSizeF &view)
     {
@@ -68,7 +60,6 @@ struct PopupLayout
         m.header = IOUtilitiesGlobals::getValueByDeviceForPad(70, 50);
         m.margin = IOUtilitiesGlobals::getValueByDeviceForPad(24, 15);
         m.rowHeight = IOUtilitiesGlobals::getValueByDeviceForPad(56, 40);
-        m.searchButtonWidth = IOUtilitiesGlobals::getValueByDeviceForPad(120, 80);
         return m;
     }
     QRectF searchRow() const { return QRectF(margin, header + 4, panel.width() - 2 * margin, rowHeight); }
@@ -107,7 +98,7 @@ kit::Button *makeIconButton(const QRectF &frame, const QString &image)
     return button;
 }
 
-// The invitation buttons: an icon at the leading edge and a title, on the service's colour.
+// The invitation buttons: the service's icon before the title, on the service's colour.
 kit::Button *makeSocialConnectButton(const QRectF &frame, const QString &icon, const QColor &colour)
 {
     auto *button = new kit::Button(frame);
@@ -400,6 +391,8 @@ void FriendsConnectViewController::setButtonEnabled(kit::Button *button, bool en
 void FriendsConnectViewController::updateTexts()
 {
     BaseViewController::updateTexts();
+    if (!labelTitle_)
+        return; // not loaded yet: the first appearance sets them
     KVXUtilities::transitionWithLocalizedText(labelTitle_, QStringLiteral("FRIENDS_LEADERBOARD_CONNECT"));
     KVXUtilities::transitionWithLocalizedText(labelInviteTitle_, QStringLiteral("SLIDE_INVITE_THROUGH_EMAIL"));
     KVXUtilities::transitionWithLocalizedText(defaultLabelInviteSubtitle_, QStringLiteral("FRIENDS_LEADERBOARD_INVITE"));

@@ -215,6 +215,16 @@ TEST_F(LeaderboardTableTest, TheStreakTypeHidesTheRightButton)
     EXPECT_TRUE(table_->isOnAllTime());
     EXPECT_FALSE(table_->getCurrentLeaderboardFilter().date());
     EXPECT_EQ(table_->getCurrentLeaderboardFilter().type(), 1);
+    // A second event on all time steps nowhere: the months stay one after today's.
+    table_->buttonRight()->sendActionsForControlEvents(kit::Control::TouchUpInside);
+    finishStep();
+    EXPECT_TRUE(table_->isOnAllTime());
+    EXPECT_EQ(table_->currentVisibleMonthIndex(), 3);
+    EXPECT_EQ(table_->currentVisibleYear(), 2026);
+    table_->buttonLeftTapped();
+    finishStep();
+    EXPECT_FALSE(table_->isOnAllTime());
+    EXPECT_TRUE(table_->getCurrentLeaderboardFilter().date() == QDate(2026, 3, 1));
 }
 
 } // namespace

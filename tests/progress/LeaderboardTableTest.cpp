@@ -251,6 +251,7 @@ TEST_F(LeaderboardTableTest, CompactStyleShowsTheLearnersRowAmongAtMostFourWitho
     setNow(kMarch2026);
     registerLearner();
     open(1, Device::Phone, false, 260, [](LeaderboardTableViewController *table) { table->setIsLearningUnitCompleteStyle(true); });
+    stepToAllTime();
     EXPECT_TRUE(table_->indicatorLoading()->isAnimating()) << "before any load is allowed";
     EXPECT_TRUE(table_->buttonLeft()->isHidden());
     EXPECT_TRUE(table_->buttonRight()->isHidden());
@@ -285,6 +286,7 @@ TEST_P(LeaderboardRowLook, StripesEvenRowsAndUsesTheDevicesRows)
     setNow(kMarch2026);
     registerLearner();
     open(row.type, row.device);
+    stepToAllTime();
     allowAndReload();
     ASSERT_TRUE(waitForAnswer());
     clock_.advance(0.5);
@@ -294,14 +296,23 @@ TEST_P(LeaderboardRowLook, StripesEvenRowsAndUsesTheDevicesRows)
         const std::optional<kit::IndexPath> path = table_->tableView()->indexPathForCell(cell);
         ASSERT_TRUE(path);
         EXPECT_EQ(cell->reuseIdentifier(), QLatin1String(row.identifier));
-        const QColor background = cell->backgroundColor();
-        if (path->row % 2 == 0)
-            EXPECT_EQ(background, QColor(255, 255, 255, 15)) << path->row;
-        else
-            EXPECT_EQ(background.alpha(), 0) << path->row;
         auto *leaderboardCell = qobject_cast<LeaderboardTableViewCell *>(cell);
         ASSERT_TRUE(leaderboardCell);
-        EXPECT_EQ(leaderboardCell->type() == 1, row.cellType == 1);
+        const bool mine = table_->leaderboardEntries()->at(path->row).isPlayerMe();
+        const QColor background = cell->backgroundColor();
+        if (mine) {
+            // The row marks the learner's own entry (or country) after the stripe, with its own look.
+            if (row.cellType == 0) {
+                EXPECT_EQ(leaderboardCell->type(), 2);
+            }
+        } else if (path->row % 2 == 0) {
+            EXPECT_EQ(background, QColor(255, 255, 255, 15)) << path->row;
+        } else {
+            EXPECT_EQ(background.alpha(), 0) << path->row;
+        }
+        if (!mine) {
+            EXPECT_EQ(leaderboardCell->type(), row.cellType);
+        }
         EXPECT_EQ(leaderboardCell->leaderboardEntry().rank(), table_->leaderboardEntries()->at(path->row).rank());
     }
 }
@@ -341,6 +352,7 @@ TEST_P(LeaderboardRowTap, OpensAPlayersProfileOnlyOverAScreenAndNeverForCountrie
     setNow(kMarch2026);
     registerLearner();
     open(row.type, Device::Phone, row.withHost);
+    stepToAllTime();
     allowAndReload();
     ASSERT_TRUE(waitForAnswer());
     clock_.advance(0.5);
@@ -365,6 +377,7 @@ TEST_P(LeaderboardRowTap, OpensAPlayersProfileOnlyOverAScreenAndNeverForCountrie
     EXPECT_EQ(first->delegate(), table_);
     EXPECT_EQ(first->leaderboardViewController(), host_.get());
     EXPECT_FALSE(first->zentraUser().zentraUserId().isEmpty());
+    EXPECT_TRUE(driver.screenshot(screenshotPath(QStringLiteral("leaderboard-table-profile-phone"))));
 
     // Another row replaces the open popup once its profile arrives (the popup covers the list here,
     // so the list is told of the selection directly).
@@ -398,6 +411,7 @@ TEST_F(LeaderboardTableTest, AFailedProfileShowsTheMessageAndNoPopup)
     setNow(kMarch2026);
     registerLearner();
     open(2);
+    stepToAllTime();
     allowAndReload();
     ASSERT_TRUE(waitForAnswer());
     clock_.advance(0.5);

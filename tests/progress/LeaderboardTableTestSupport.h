@@ -116,6 +116,12 @@ protected:
             table->setLeaderboardViewController(host_.get());
         host_->addChildViewController(table);
         table->view()->setFrame(QRectF(0, top, screen.width(), tableHeight));
+        if (height > 0) {
+            // A result screen's leaderboard area, set off from the screen around it.
+            auto *area = new kit::View(table->view()->frame());
+            area->setBackgroundColor(QColor(0, 140, 150));
+            root->addSubview(area);
+        }
         root->addSubview(table->view());
         table_ = table.get();
         if (beforeShown)
@@ -125,6 +131,13 @@ protected:
         // The header's first cross-fades end.
         clock_.advance(1);
         return table_;
+    }
+    // Steps the header to all time. The local server counts its seeded months back from its own
+    // (real) day, so only all-time boards are sure to hold seeded players whatever the day.
+    void stepToAllTime()
+    {
+        table_->buttonRightTapped();
+        finishStep();
     }
     // Allows loading and asks for the rows, as a tab tap does.
     void allowAndReload()

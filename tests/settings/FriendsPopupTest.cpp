@@ -577,11 +577,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, InvitationLink,
 
 // ---- Texts -------------------------------------------------------------------------------------
 
-TEST_F(FriendsPopupTest, TextsComeFromTheMotherLanguage)
+struct MotherLanguageRow
 {
-    MultiLang::setMotherLanguage(4);
+    const char *name;
+    int language;
+    kit::TextAlignment alignment;
+};
+
+class MotherLanguage : public FriendsPopupTest, public ::testing::WithParamInterface<MotherLanguageRow>
+{
+};
+
+TEST_P(MotherLanguage, GivesTheTextsAndTheirDirection)
+{
+    const MotherLanguageRow &row = GetParam();
+    MultiLang::setMotherLanguage(row.language);
     open();
     clock_.advance(1);
+    EXPECT_NE(text("FRIENDS_LEADERBOARD_CONNECT"), "FRIENDS_LEADERBOARD_CONNECT");
     EXPECT_EQ(popup_->labelTitle()->text(), text("FRIENDS_LEADERBOARD_CONNECT"));
     EXPECT_EQ(popup_->labelInviteTitle()->text(), text("SLIDE_INVITE_THROUGH_EMAIL"));
     EXPECT_EQ(popup_->defaultLabelInviteSubtitle()->text(), text("FRIENDS_LEADERBOARD_INVITE"));
@@ -591,8 +604,15 @@ TEST_F(FriendsPopupTest, TextsComeFromTheMotherLanguage)
     EXPECT_EQ(popup_->buttonSearch()->currentTitle(), text("FRIENDS_LEADERBOARD_SEARCH"));
     EXPECT_EQ(popup_->labelNoResults()->text(), text("FRIENDS_LEADERBOARD_NO_RESULTS"));
     EXPECT_EQ(popup_->buttonInvite()->currentTitle(), text("REPORT_SEND"));
-    EXPECT_NE(text("FRIENDS_LEADERBOARD_CONNECT"), "FRIENDS_LEADERBOARD_CONNECT");
+    EXPECT_EQ(popup_->textFieldSearch()->textAlignment(), row.alignment);
+    EXPECT_EQ(popup_->defaultLabelInviteSubtitle()->textAlignment(), row.alignment);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, MotherLanguage,
+                         ::testing::Values(MotherLanguageRow{"english", 1, kit::TextAlignment::Left},
+                                           MotherLanguageRow{"spanish", 4, kit::TextAlignment::Left},
+                                           MotherLanguageRow{"arabic_right_to_left", 22, kit::TextAlignment::Right}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Looks -------------------------------------------------------------------------------------
 

@@ -132,7 +132,7 @@ void ZentraUserProfileView::buildLayout()
     viewContent_->addSubview(viewPopup_);
 
     buttonClose_ = new kit::Button(QRectF(width - m.close - 4, 4, m.close, m.close));
-    buttonClose_->setImage(kit::Image::named(QStringLiteral("close")));
+    buttonClose_->setImage(kit::Image::named(QStringLiteral("quit_btn")));
     buttonClose_->setImageEdgeInsets(QMarginsF(m.close / 4, m.close / 4, m.close / 4, m.close / 4));
     viewPopup_->addSubview(buttonClose_);
 
@@ -189,6 +189,7 @@ void ZentraUserProfileView::buildLayout()
     const double buttonWidth = std::min(width - 2 * m.inset, m.button * 5);
     buttonConnect_ = new kit::Button(QRectF((width - buttonWidth) / 2, m.ring + m.inset, buttonWidth, m.button));
     buttonConnect_->setTitleColor(Qt::white);
+    buttonConnect_->titleLabel()->setFont(KVXUtilities::regularFontWithSize(m.button * 0.42));
     lower->addSubview(buttonConnect_);
     lower->setFrame(QRectF(0, y, width, buttonConnect_->frame().bottom()));
 

@@ -12,6 +12,7 @@
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/graphics/ImageIOUtilities.h"
+#include "toolkit/views/ViewGroups.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/foundation/Device.h"
@@ -38,21 +39,6 @@ RowSizes &rowSizes()
     return sizes;
 }
 
-// The person fields a stored player shares with the app's other person records, for the picture.
-class PlayerPicture : public ProfilePictureUser
-{
-public:
-    explicit PlayerPicture(const LeaderboardUser &player)
-    {
-        setZentraUserId(player.zentraUserId());
-        setFacebookId(player.facebookId());
-        setGoogleId(player.googleId());
-        setCountry(player.country());
-        setName(player.name());
-        setHasPicture(player.hasPicture());
-    }
-};
-
 double scoreWidth()
 {
     return IOUtilitiesGlobals::getValueByDeviceForPad(170, 110, 100);
@@ -73,6 +59,18 @@ LeaderboardTableViewCell::LeaderboardTableViewCell(const QString &reuseIdentifie
 }
 
 LeaderboardTableViewCell::~LeaderboardTableViewCell() = default;
+
+ProfilePictureUser LeaderboardTableViewCell::personOfPlayer(const LeaderboardUser &player)
+{
+    ProfilePictureUser person;
+    person.setZentraUserId(player.zentraUserId());
+    person.setFacebookId(player.facebookId());
+    person.setGoogleId(player.googleId());
+    person.setCountry(player.country());
+    person.setName(player.name());
+    person.setHasPicture(player.hasPicture());
+    return person;
+}
 
 double LeaderboardTableViewCell::rowHeight()
 {
@@ -130,6 +128,7 @@ void LeaderboardTableViewCell::commonInit()
 
     setType(0);
     loadLittleFlags();
+    KVXUtilities::setRegularFont(labelsFontRegular_);
     layoutSubviews();
 }
 
@@ -219,7 +218,7 @@ void LeaderboardTableViewCell::setLeaderboardEntry(const LeaderboardEntry &entry
         country.setCode(entry.getPlayerCountryCode());
         setImageUserPicture(country.getFlagImage());
     } else if (const std::optional<LeaderboardUser> player = LeaderboardUser::getObjectById(entry.leaderboardPlayerId())) {
-        const PlayerPicture person(*player);
+        const ProfilePictureUser person = personOfPlayer(*player);
         QPointer<LeaderboardTableViewCell> self(this);
         const quint64 request = pictureRequest_;
         // The loader reports the placeholder at once and the picture when it has arrived; a row

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QList>
 
+class LeaderboardUser;
 class LeaderboardUserProgress;
+class ProfilePictureUser;
 
 namespace kit {
 class ImageView;
@@ -63,6 +65,8 @@ public:
 
     // The row's height on this device.
     static double rowHeight();
+    // The person fields of a stored player, as the picture loader and the profile request take them.
+    static ProfilePictureUser personOfPlayer(const LeaderboardUser &player);
 
     void layoutSubviews() override;
 

@@ -307,7 +307,6 @@ void LeaderboardTableViewController::openProfileForEntry(const LeaderboardEntry 
             ZentraUser user = loaded;
             user.setIsMe(isMe);
             popup->setZentraUser(user);
-            popup->setFrame(host->bounds());
             popup->loadView();
             host->addSubview(popup);
             IOUtilities::fadeIn(popup);
