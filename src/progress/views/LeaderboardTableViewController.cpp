@@ -171,7 +171,9 @@ void LeaderboardTableViewController::takeInAnswer(const LeaderboardFilter &filte
     if (!(filter == getCurrentLeaderboardFilter()))
         return;
     leaderboardEntries_ = isLearningUnitCompleteStyle_ ? compactSelection(entries) : entries;
-    indicatorLoading_->stopAnimating();
+    // The list's views may have gone with a host that kept this controller a moment longer.
+    if (indicatorLoading_)
+        indicatorLoading_->stopAnimating();
     isWebDataLoaded_ = true;
     reloadTableDataAnimated(true);
 }
@@ -183,7 +185,8 @@ void LeaderboardTableViewController::takeInFailure(const LeaderboardFilter &filt
     if (!(filter == getCurrentLeaderboardFilter()))
         return;
     // Silent: the list stays empty until the next reload or period change.
-    indicatorLoading_->stopAnimating();
+    if (indicatorLoading_)
+        indicatorLoading_->stopAnimating();
     isWebDataLoaded_ = true;
 }
 
@@ -217,12 +220,17 @@ void LeaderboardTableViewController::reloadTableData()
 
 void LeaderboardTableViewController::reloadTableDataAnimated(bool animated)
 {
+    if (!tableView_)
+        return;
     if (!animated) {
         tableView_->reloadData();
         return;
     }
     kit::View::transitionWithView(tableView_, kCrossDissolve, kit::AnimationOption::TransitionCrossDissolve,
-                                  [this] { tableView_->reloadData(); });
+                                  [this] {
+        if (tableView_)
+            tableView_->reloadData();
+    });
 }
 
 // ---- Rows --------------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 #include "shell/BaseViewController.h"
 
 #include "kit/animation/AnimationDelegate.h"
+#include "kit/controls/ActivityIndicatorView.h"
 #include "kit/images/Image.h"
+#include "kit/scrolling/TableView.h"
 #include "kit/scrolling/TableViewDataSource.h"
 #include "kit/scrolling/TableViewDelegate.h"
 
@@ -18,11 +20,9 @@
 class FriendsLeaderboardHost;
 
 namespace kit {
-class ActivityIndicatorView;
 class Button;
 class Label;
 class SwipeGestureRecognizer;
-class TableView;
 class View;
 } // namespace kit
 
@@ -191,9 +191,9 @@ private:
 
     double height_ = 0;
     bool isWebDataLoaded_ = false;
-    kit::TableView *tableView_ = nullptr;
+    QPointer<kit::TableView> tableView_;
     kit::View *viewWrapperTableView_ = nullptr;
-    kit::ActivityIndicatorView *indicatorLoading_ = nullptr;
+    QPointer<kit::ActivityIndicatorView> indicatorLoading_;
     QPointer<ZentraUserProfileView> currentZentraUserProfileView_;
 
     int currentMonthIndex_ = 0;
