@@ -14,6 +14,8 @@
 #include "home/MainScreenCategoryAnimator.h"
 #include "home/MainViewController.h"
 #include "periodic/PeriodicLessonViewController.h"
+#include "progress/views/LeaderboardTabViewController.h"
+#include "progress/views/LeaderboardTableViewController.h"
 #include "progress/views/LeaderboardViewController.h"
 #include "progress/views/StatisticsProfileViewController.h"
 #include "server/ResourcesDownloader.h"
@@ -33,6 +35,7 @@
 #include "kit/screens/AlertView.h"
 #include "kit/screens/NavigationController.h"
 #include "kit/screens/TabBar.h"
+#include "kit/scrolling/TableView.h"
 #include "kit/services/Analytics.h"
 #include "kit/testing/Driver.h"
 #include "kit/text/Label.h"
@@ -365,6 +368,48 @@ TEST_F(HomeNavigation, BackFromTheLeaderboardThePresentedFlagWaitsForTheDissolve
     EXPECT_FALSE(leaderboard->isSelected());
     EXPECT_TRUE(leaderboard->view()->isHidden());
     EXPECT_EQ(home_->leaderboardViewController(), leaderboard) << "kept for the next time";
+}
+
+// The leaderboard tab as the learner reaches it: the seeded players of the local server in the
+// global list, a switch of sort, and the same rows again from the stored copy without a connection.
+TEST_F(HomeNavigation, TheLeaderboardTabShowsTheServersPlayersAndKeepsThemOffline)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    tapTab(3);
+    clock_.advance(0.31);
+    LeaderboardViewController *leaderboard = home_->leaderboardViewController();
+    ASSERT_TRUE(leaderboard);
+    LeaderboardTabViewController *points = leaderboard->leaderboardTabViewControllerPoints();
+    ASSERT_TRUE(points);
+    tap(points->buttonGlobal());
+    clock_.advance(0.6);
+    LeaderboardTableViewController *global = points->leaderboardTableViewControllerGlobal();
+    ASSERT_EQ(points->getCurrentActiveTable(), global);
+    ASSERT_TRUE(settle([&] { return global->isWebDataLoaded(); }));
+    clock_.advance(0.5);
+    const int shown = global->tableView()->numberOfRowsInSection(0);
+    EXPECT_GT(shown, 3) << "the seeded players";
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("home-leaderboard-global-phone"))));
+
+    tap(leaderboard->buttonStreak());
+    clock_.advance(1.0);
+    EXPECT_TRUE(leaderboard->isSortByStreak());
+    tap(leaderboard->buttonPoints());
+    clock_.advance(1.0);
+    ASSERT_TRUE(leaderboard->isSortByPoints());
+    // Both switches reloaded the list they showed: their answers come in first.
+    LeaderboardTableViewController *streak = leaderboard->leaderboardTabViewControllerStreak()->getCurrentActiveTable();
+    ASSERT_TRUE(settle([&] { return global->isWebDataLoaded() && streak->isWebDataLoaded(); }));
+
+    // Without a connection the list answers from what it stored, and asks nothing.
+    const qsizetype asked = requestsTo(QStringLiteral("leaderboard/users")).size();
+    Util::setInternetConnectionActive(false);
+    global->reloadTableData();
+    ASSERT_TRUE(settle([&] { return global->isWebDataLoaded(); }));
+    clock_.advance(0.5);
+    EXPECT_EQ(global->tableView()->numberOfRowsInSection(0), shown);
+    settleFor(100);
+    EXPECT_EQ(requestsTo(QStringLiteral("leaderboard/users")).size(), asked);
 }
 
 TEST_F(HomeNavigation, AMemoryWarningOnTheLeaderboardDropsTheOtherTabs)

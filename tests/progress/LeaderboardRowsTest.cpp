@@ -358,7 +358,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, RingFraction,
                                            FractionRow{"beyond_the_top_level", 250000, 200000, -1, 0},
                                            FractionRow{"below_the_level_reached", 300, 400, 900, 0},
                                            FractionRow{"thresholds_equal", 500, 400, 400, 0},
-                                           FractionRow{"no_points_on_level_one", 0, 0, 100, 0}),
+                                           FractionRow{"no_points_on_level_one", 0, 0, 100, 0},
+                                           // A new learner has no level yet: no threshold (-1) below level 1's 0 points.
+                                           FractionRow{"no_level_yet_and_no_points", 0, -1, 0, 0}),
                          [](const auto &row) { return std::string(row.param.name); });
 
 TEST(LeaderboardRing, AnimatesQuadraticallyAfterItsDelay)

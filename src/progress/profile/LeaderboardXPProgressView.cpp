@@ -27,8 +27,11 @@ LeaderboardXPProgressView::LeaderboardXPProgressView(const QRectF &frame)
 
 double LeaderboardXPProgressView::progressFraction(int score, int currentLevelScore, int nextLevelScore)
 {
-    const double done = double(score) - double(currentLevelScore);
-    const double span = double(nextLevelScore) - double(currentLevelScore);
+    // A learner without a level yet has no threshold (-1): the way to level 1 starts at 0 points,
+    // so no points is an empty ring rather than a full one.
+    const double current = std::max(currentLevelScore, 0);
+    const double done = double(score) - current;
+    const double span = double(nextLevelScore) - current;
     const double fraction = (done == 0 || span == 0) ? 0 : done / span;
     return std::clamp(fraction, 0.0, 1.0);
 }

@@ -17,7 +17,8 @@ public:
     explicit LeaderboardXPProgressView(const QRectF &frame = QRectF());
 
     // The ring's fill for a score between the threshold of the level reached and the next one:
-    // 0 on a threshold or when there is no next level (-1), at most 1.
+    // 0 on a threshold or when there is no next level (-1), at most 1. Without a level yet (no
+    // threshold, -1) the way starts at 0 points.
     static double progressFraction(int score, int currentLevelScore, int nextLevelScore);
 
     kit::CircularProgressLabel *progress() const { return progress_; }
