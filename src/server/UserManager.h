@@ -405,6 +405,9 @@ public:
     void callErrorBlock(ErrorMessageBlock block) const;
     void callErrorBlock(ErrorMessageBlock block, const QString &messageKey) const;
     void callErrorBlock(ErrorMessageBlock block, const RequestError &error) const;
+    // The friends requests' checks before sending: offline the no-connection key, a missing argument
+    // "DIALOGUE_MESSAGE_ERROR"; true (and `error` called) when the request must not go out.
+    bool refusesFriendsRequest(bool hasArgument, ErrorMessageBlock error) const;
 
     // Seconds since 1970 on the app's clock, with the fraction.
     static double getCurrentTimestamp();

@@ -63,16 +63,23 @@ bool hasServerId(const ProfilePictureUser *user) { return user && !user->zentraU
 
 } // namespace
 
-void UserManager::searchFriendsWithQuery(const QString &query, std::function<void(const QList<Friend> &)> success, ErrorMessageBlock error)
+bool UserManager::refusesFriendsRequest(bool hasArgument, ErrorMessageBlock error) const
 {
     if (!Util::isInternetConnectionActive()) {
         callErrorBlock(error, kNoInternet);
-        return;
+        return true;
     }
-    if (query.isEmpty()) {
+    if (!hasArgument) {
         callErrorBlock(error);
-        return;
+        return true;
     }
+    return false;
+}
+
+void UserManager::searchFriendsWithQuery(const QString &query, std::function<void(const QList<Friend> &)> success, ErrorMessageBlock error)
+{
+    if (refusesFriendsRequest(!query.isEmpty(), error))
+        return;
     RequestConfig config;
     config.type = 1;
     config.endpoint = QStringLiteral("user/friends/search");
@@ -89,14 +96,8 @@ void UserManager::searchFriendsWithQuery(const QString &query, std::function<voi
 
 void UserManager::inviteFriendWithEmail(const QString &email, CompletionBlock success, ErrorMessageBlock error)
 {
-    if (!Util::isInternetConnectionActive()) {
-        callErrorBlock(error, kNoInternet);
+    if (refusesFriendsRequest(!email.isEmpty(), error))
         return;
-    }
-    if (email.isEmpty()) {
-        callErrorBlock(error);
-        return;
-    }
     RequestConfig config;
     config.type = 1;
     config.endpoint = QStringLiteral("user/friends/invite");
@@ -119,14 +120,8 @@ void UserManager::inviteFriendWithEmail(const QString &email, CompletionBlock su
 
 void UserManager::follow(bool follow, const ProfilePictureUser *user, CompletionBlock success, ErrorMessageBlock error)
 {
-    if (!Util::isInternetConnectionActive()) {
-        callErrorBlock(error, kNoInternet);
+    if (refusesFriendsRequest(hasServerId(user), error))
         return;
-    }
-    if (!hasServerId(user)) {
-        callErrorBlock(error);
-        return;
-    }
     RequestConfig config;
     config.type = 1;
     config.endpoint = follow ? QStringLiteral("user/friends/add") : QStringLiteral("user/friends/remove");
@@ -143,14 +138,8 @@ void UserManager::follow(bool follow, const ProfilePictureUser *user, Completion
 
 void UserManager::loadProfileForUser(const ProfilePictureUser *user, std::function<void(const ZentraUser &)> success, ErrorMessageBlock error)
 {
-    if (!Util::isInternetConnectionActive()) {
-        callErrorBlock(error, kNoInternet);
+    if (refusesFriendsRequest(hasServerId(user), error))
         return;
-    }
-    if (!hasServerId(user)) {
-        callErrorBlock(error);
-        return;
-    }
     RequestConfig config;
     config.type = 0;
     config.endpoint = QStringLiteral("user/profiles");
