@@ -232,7 +232,7 @@ void UserManager::loadFacebookEmail()
     });
 }
 
-void UserManager::signIn(kit::GoogleSignIn &, const QString &, const QString &)
+void UserManager::signIn(kit::GoogleSignIn &, const std::optional<kit::GoogleUser> &, const QString &)
 {
     // Connecting the Google identity to the server comes with the social log-in.
 }

@@ -29,6 +29,9 @@ class BugReport;
 class LearningUnit;
 class LearningUnitLog;
 class LessonDictionaryWord;
+class LogInUser;
+class SignUpUser;
+class UpdateProfileUser;
 class ResourceError;
 class ResourceInfo;
 namespace kit {
@@ -372,17 +375,50 @@ public:
     // percent-encoded as one path segment). A reply without a readable "user" is an error.
     void loadProfileForUser(const ProfilePictureUser *user, std::function<void(const ZentraUser &user)> success, ErrorMessageBlock error);
 
-    // ---- Log-in with a saved credential and log-out (UserManagerAccount.cpp) --------------------
-    // Offline: the no-connection alert and neither block. Otherwise the system's saved web
-    // credentials would be offered; this platform keeps none, so no credential is ever chosen and
-    // the error block gets "DIALOGUE_MESSAGE_ERROR" (the caller opens the account screen).
+    // ---- E-mail accounts (UserManagerAccount.cpp) -------------------------------------------------
+    // Each starts on the main thread from the screen that asked (the activity indicator shows over
+    // its view); the blocks run on the main queue; an error block gets a message key and never the
+    // error itself. Offline: the no-connection alert and neither block. Without a screen or form:
+    // nothing (the indicator hidden). A log-in or sign-up that must first upload offline progress
+    // restarts itself with the same arguments once it is up.
+    //
+    // "user/login": "LOGIN_POPUP_INCORRECT" for a refusal, "DIALOGUE_MESSAGE_ERROR" for a failure.
+    void logInWithDoviriFromViewController(kit::ViewController *controller, const LogInUser *user, CompletionBlock success,
+                                           ErrorMessageBlock error);
+    // The first saved web credential, logged in as above; every failure is "DIALOGUE_MESSAGE_ERROR".
     void logInWithSharedWebCredentialsFromViewController(kit::ViewController *controller, CompletionBlock success,
                                                          ErrorMessageBlock error);
+    // "user/signup" (difficulty always 1, the picture as a part): "CREATE_PROFILE_EMAIL_EXISTS" when
+    // the e-mail is taken, else "DIALOGUE_MESSAGE_ERROR". The credential is stored after success.
+    void signUpWithDoviriFromViewController(kit::ViewController *controller, const SignUpUser *user, CompletionBlock success,
+                                            ErrorMessageBlock error);
+    // "settings/update-profile" by the form's scenario; only for a user with a server key.
+    void updateProfileInDoviriFromViewController(kit::ViewController *controller, const UpdateProfileUser *user,
+                                                 CompletionBlock success, ErrorMessageBlock error);
+    // "user/reset-password": "RESET_POPUP_EMAIL_NOT_FOUND" for a non-empty "errors" object.
+    void resetPasswordInDoviriFromViewController(kit::ViewController *controller, const QString &email, CompletionBlock success,
+                                                 ErrorMessageBlock error);
     // The account's log-out from `controller` (its view under the activity indicator): progress
     // not yet on the server is synced first (offline: the no-connection alert and nothing else),
     // then "APP_QUIT" asks; "MESSAGE_OK" logs out (`logOut`) and runs `success`, "MESSAGE_CANCEL"
     // changes nothing. Blocks on the main queue.
     void logOutFromDoviriFromViewController(kit::ViewController *controller, CompletionBlock success);
+    // Stores the pair for the app's web domain when neither is empty.
+    void updateSharedWebCredentials(const QString &userName, const QString &password);
+
+    // ---- Facebook and Google identities (UserManagerIdentities.cpp) -------------------------------
+    // The identity handed to the server: "user/connect-fb" for a registered user, else
+    // "user/signin-fb" with the languages, difficulty 1 and the reduced analytics. Every failure
+    // is "DIALOGUE_MESSAGE_ERROR"; the caller hides the indicator.
+    void connectWithFacebookInDoviri(CompletionBlock success, ErrorMessageBlock error);
+    // The Google sign-in from a screen; the completion runs at most once, after the server took it.
+    void logInWithGoogleFromViewController(kit::ViewController *viewController, CompletionBlock completion);
+    // As for Facebook, with "user/connect-g" / "user/signin-g" and "google_auth_code".
+    void connectWithGoogleInDoviri(const QString &serverAuthCode, CompletionBlock success, ErrorMessageBlock error);
+    std::optional<kit::FacebookAccount::Profile> getFacebookProfile() const;
+    QString getFacebookUserEmail() const { return facebookUserEmail(); }
+    void logOutFromFacebook();
+    void logOutFromGoogle();
 
     // ---- Requests to the server (UserManagerRequests.cpp) -------------------------------------
     // Every exchange with the server goes through these two. Main thread only: replies arrive,
@@ -440,7 +476,7 @@ private:
     // The set-up of the one instance, in its order.
     void initManager();
     bool isFirstRunRunning() const;
-    void signIn(kit::GoogleSignIn &signIn, const QString &serverAuthCode, const QString &error) override;
+    void signIn(kit::GoogleSignIn &signIn, const std::optional<kit::GoogleUser> &user, const QString &error) override;
 
     std::optional<User> currentUser_;
     std::optional<Profile> currentProfile_;

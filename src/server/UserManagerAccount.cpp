@@ -1,4 +1,4 @@
-// The account's log-in with a saved credential and its log-out.
+// E-mail accounts: log-in, saved credentials, sign-up, profile update, password reset, log-out.
 #include "server/UserManager.h"
 
 #include "store/AlertViewKVXUtilities.h"
@@ -69,3 +69,28 @@ void UserManager::logOutFromViewController(QPointer<kit::ViewController> control
     });
     alert->show();
 }
+
+// ---- Not built yet: each reports the generic error ----
+
+void UserManager::logInWithDoviriFromViewController(kit::ViewController *, const LogInUser *, CompletionBlock, ErrorMessageBlock error)
+{
+    callErrorBlock(std::move(error));
+}
+
+void UserManager::signUpWithDoviriFromViewController(kit::ViewController *, const SignUpUser *, CompletionBlock, ErrorMessageBlock error)
+{
+    callErrorBlock(std::move(error));
+}
+
+void UserManager::updateProfileInDoviriFromViewController(kit::ViewController *, const UpdateProfileUser *, CompletionBlock,
+                                                          ErrorMessageBlock error)
+{
+    callErrorBlock(std::move(error));
+}
+
+void UserManager::resetPasswordInDoviriFromViewController(kit::ViewController *, const QString &, CompletionBlock, ErrorMessageBlock error)
+{
+    callErrorBlock(std::move(error));
+}
+
+void UserManager::updateSharedWebCredentials(const QString &, const QString &) {}

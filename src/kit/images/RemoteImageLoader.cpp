@@ -28,6 +28,8 @@ QString RemoteImageLoader::diskCachePath(const QUrl &url) const
     return AppPaths::cachesDirectory() + QStringLiteral("/RemoteImages/") + QString::fromLatin1(key);
 }
 
+void RemoteImageLoader::clearDiskCache() { QDir(AppPaths::cachesDirectory() + QStringLiteral("/RemoteImages")).removeRecursively(); }
+
 Image RemoteImageLoader::cachedImage(const QUrl &url)
 {
     // A new data folder is a new install: nothing of the old one is cached any more.

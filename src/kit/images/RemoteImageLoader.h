@@ -33,6 +33,8 @@ public:
     Image cachedImage(const QUrl &url);
     QString diskCachePath(const QUrl &url) const;
     void clearMemoryCache() { memory_.clear(); }
+    // Deletes every picture cached on disk (the next load fetches it again).
+    void clearDiskCache();
     // Downloads started so far (tests check that a cached picture is not fetched again).
     int downloadCount() const { return downloads_; }
 

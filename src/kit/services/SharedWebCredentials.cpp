@@ -24,3 +24,17 @@ void SharedWebCredentials::request(const QString &domain,
 }
 
 } // namespace kit
+
+namespace kit {
+
+void SharedWebCredentials::store(const QString &domain, const Credential &credential, std::function<void(const QString &)> completion)
+{
+    {
+        Locker lock(*this);
+        record(QStringLiteral("store"), {domain, credential.account});
+    }
+    if (completion)
+        DispatchQueue::main().async([completion = std::move(completion)] { completion(QString()); });
+}
+
+} // namespace kit

@@ -296,3 +296,48 @@ GoogleSignIn &GoogleSignIn::sharedInstance()
 }
 
 } // namespace kit
+
+// ---- Provider set-up (the flows come next) ----
+
+namespace kit {
+
+namespace {
+
+OAuthEndpoints &facebookEndpoints()
+{
+    static OAuthEndpoints endpoints;
+    return endpoints;
+}
+
+QUrl &facebookGraphAddress()
+{
+    static QUrl address;
+    return address;
+}
+
+} // namespace
+
+void FacebookLoginManager::setEndpoints(const OAuthEndpoints &endpoints) { facebookEndpoints() = endpoints; }
+
+OAuthEndpoints FacebookLoginManager::endpoints() { return facebookEndpoints(); }
+
+void FacebookLoginManager::setGraphAddress(const QUrl &address) { facebookGraphAddress() = address; }
+
+void GoogleSignIn::signOut() { signedIn_ = false; }
+
+ViewController *GoogleSignIn::presentingViewController() const { return presenting_; }
+
+void GoogleSignIn::setPresentingViewController(ViewController *controller) { presenting_ = controller; }
+
+void GoogleSignIn::signIn()
+{
+    googleRecord().note(QStringLiteral("signIn"));
+    if (GoogleSignInDelegate *delegate = delegate_)
+        DispatchQueue::main().async([this, delegate] { delegate->signIn(*this, std::nullopt, QStringLiteral("The sign-in was cancelled.")); });
+}
+
+void GoogleSignIn::setEndpoints(const OAuthEndpoints &endpoints) { endpoints_ = endpoints; }
+
+OAuthEndpoints GoogleSignIn::endpoints() const { return endpoints_; }
+
+} // namespace kit

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "kit/screens/ViewController.h"
 #include "kit/services/ServiceRecord.h"
+#include "kit/views/View.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -12,9 +15,20 @@
 
 namespace kit {
 
+class ViewController;
+
+// The endpoints of an identity provider and the app's client id there.
+struct OAuthEndpoints
+{
+    QUrl authorizationURL;
+    QUrl tokenURL;
+    QUrl userInfoURL; // Google: who signed in; unused for Facebook (the graph's "me" says it)
+    QString clientId;
+};
+
 // The state of the learner's Facebook log-in on this device: the access token and the profile it
-// belongs to. Both persist in the data folder's defaults across launches, like the phone's
-// client keeps them; a change of the profile is posted as `profileDidChangeNotification`.
+// belongs to. Both persist across launches in an owner-only file under the data folder's Library;
+// a change of the profile is posted as `profileDidChangeNotification`.
 class FacebookAccount
 {
 public:
@@ -43,16 +57,14 @@ public:
     static QObject *notificationSender();
 };
 
-class ViewController;
-
 // Logs the learner in and out of Facebook. The behaviour number says which log-in the phone would
 // offer (2: the system account); the desktop has one way, so it is kept but changes nothing.
 //
-// The desktop has no Facebook app to ask. A log-in is recorded ("logInWithReadPermissions") and
-// answered as a tests arranged it (`logInNextAs`, `failNextLogIn`), else as cancelled. A publish
-// permission request is recorded ("logInWithPublishPermissions") and granted at once: the
-// permissions join the current token's. Tests can have the next one declined or failed. Answers
-// come on the main queue, never inside the call.
+// A log-in is an OAuth2 authorization-code flow with PKCE (see OAuthSignIn) against the provider's
+// endpoints: the page opens through URLOpener, the answer comes back to a handler on 127.0.0.1,
+// the code is exchanged for the token, and the graph's "me" gives the profile (id, name). The
+// token's granted permissions are the scopes the token reply names. A publish permission request
+// runs the same flow with the extra scopes. Answers come on the main queue, never inside the call.
 class FacebookLoginManager
 {
 public:
@@ -75,10 +87,14 @@ public:
     // Forgets the token and the profile.
     void logOut();
 
-    // Tests: the next log-in succeeds with this token and profile, or fails with the message.
+    // Where the flow goes: the provider's endpoints and the app's client id, set at start-up.
+    static void setEndpoints(const OAuthEndpoints &endpoints);
+    static OAuthEndpoints endpoints();
+    // The graph address "me" is asked at after a log-in.
+    static void setGraphAddress(const QUrl &address);
+    // Stand-ins of the first builds, gone once the flow above answers every log-in.
     static void logInNextAs(const FacebookAccount::AccessToken &token, const FacebookAccount::Profile &profile);
     static void failNextLogIn(const QString &error);
-    // Tests: the next publish permission request is declined by the learner, or fails.
     enum class PublishAnswer { Grant, Decline, Fail };
     static void answerNextPublishRequest(PublishAnswer answer);
     // The calls of every log-in manager.
@@ -113,17 +129,26 @@ private:
 
 class GoogleSignIn;
 
+// The learner a Google sign-in signed in: the user id from the provider's user info and a one-time
+// code for the app's server (issued for the server client id), null when none came.
+struct GoogleUser
+{
+    QString userId;
+    QString serverAuthCode;
+};
+
 // Told by the Google sign-in client how a sign-in ended.
 class GoogleSignInDelegate
 {
 public:
     virtual ~GoogleSignInDelegate() = default;
-    // `serverAuthCode` is null when the sign-in was cancelled or failed (`error` then says why).
-    virtual void signIn(GoogleSignIn &signIn, const QString &serverAuthCode, const QString &error) = 0;
+    // No user when the sign-in was cancelled or failed (`error` then says why).
+    virtual void signIn(GoogleSignIn &signIn, const std::optional<GoogleUser> &user, const QString &error) = 0;
 };
 
 // The Google sign-in client: one shared instance with a delegate; signed out before every new
-// sign-in.
+// sign-in. A sign-in is the same authorization-code flow as Facebook's; its end reaches the
+// delegate on the main queue.
 class GoogleSignIn
 {
 public:
@@ -132,7 +157,15 @@ public:
     GoogleSignInDelegate *delegate() const { return delegate_; }
     void setDelegate(GoogleSignInDelegate *delegate) { delegate_ = delegate; }
     bool hasSignedInUser() const { return signedIn_; }
-    void signOut() { signedIn_ = false; }
+    void signOut();
+    // The screen the sign-in is started from (weak).
+    ViewController *presentingViewController() const;
+    void setPresentingViewController(ViewController *controller);
+    // Starts a sign-in; the delegate hears how it ended.
+    void signIn();
+    // Where the flow goes, set at start-up; `userInfoURL` gives the user id.
+    void setEndpoints(const OAuthEndpoints &endpoints);
+    OAuthEndpoints endpoints() const;
 
     // The app's client id and the server's, set at start-up.
     QString clientID() const;
@@ -150,6 +183,8 @@ private:
     GoogleSignIn() = default;
     GoogleSignInDelegate *delegate_ = nullptr;
     bool signedIn_ = false;
+    QPointer<ViewController> presenting_;
+    OAuthEndpoints endpoints_;
     QString clientId_;
     QString serverClientId_;
 };
