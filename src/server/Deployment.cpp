@@ -1,5 +1,7 @@
 #include "server/Deployment.h"
 
+#include "server/ServerAddresses.h"
+
 #include "kit/foundation/AppPaths.h"
 
 #include <QFile>
@@ -56,7 +58,12 @@ Deployment::Values readFile()
     for (const auto &[key, field] : {std::pair{"push_email_domain", &Deployment::Values::pushEmailDomain},
                                      std::pair{"reachability_host", &Deployment::Values::reachabilityHost},
                                      std::pair{"twitter_handle", &Deployment::Values::twitterHandle},
-                                     std::pair{"twitter_host", &Deployment::Values::twitterHost}}) {
+                                     std::pair{"twitter_host", &Deployment::Values::twitterHost},
+                                     std::pair{"facebook_authorization_url", &Deployment::Values::facebookAuthorizationURL},
+                                     std::pair{"facebook_token_url", &Deployment::Values::facebookTokenURL},
+                                     std::pair{"google_authorization_url", &Deployment::Values::googleAuthorizationURL},
+                                     std::pair{"google_token_url", &Deployment::Values::googleTokenURL},
+                                     std::pair{"google_userinfo_url", &Deployment::Values::googleUserInfoURL}}) {
         const QJsonValue value = object.value(QLatin1String(key));
         if (value.isString() && !value.toString().isEmpty())
             values.*field = value.toString();
@@ -76,6 +83,22 @@ Deployment::Values Deployment::values()
     if (!current.values)
         current.values = readFile();
     return *current.values;
+}
+
+QUrl Deployment::identityProviderURL(const QString &configured)
+{
+    const QUrl given(configured);
+    const QUrl provider = ServerAddresses::address(ServerAddresses::Service::IdentityProvider);
+    if (given.isRelative())
+        return provider.resolved(given);
+    QUrl url = given;
+    const QUrl server = ServerAddresses::serverOverride();
+    if (!server.isEmpty()) {
+        url.setScheme(server.scheme());
+        url.setHost(server.host());
+        url.setPort(server.port());
+    }
+    return url;
 }
 
 void Deployment::setValues(const Values &values)

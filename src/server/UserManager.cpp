@@ -5,6 +5,7 @@
 #include "progress/GameScore.h"
 #include "progress/LevelScore.h"
 #include "server/ABTestingManager.h"
+#include "server/Deployment.h"
 #include "server/FirstRunState.h"
 #include "server/ServerAddresses.h"
 #include "store/CacheManager.h"
@@ -62,6 +63,20 @@ void UserManager::initManager()
         [this](const kit::Notification &) { currentProfileChanged(); });
     facebookLoginManager_.setLoginBehavior(2);
     kit::GoogleSignIn::sharedInstance().setDelegate(this);
+    // The providers' pages come from the deployment; asked at each log-in, so that the server
+    // override in force then (the local server) applies.
+    kit::FacebookLoginManager::setEndpoints([] {
+        const Deployment::Values values = Deployment::values();
+        return kit::OAuthEndpoints{Deployment::identityProviderURL(values.facebookAuthorizationURL),
+                                   Deployment::identityProviderURL(values.facebookTokenURL), QUrl(), values.facebookAppID};
+    });
+    kit::FacebookLoginManager::setGraphAddress([] { return ServerAddresses::address(ServerAddresses::Service::FacebookGraph); });
+    kit::GoogleSignIn::sharedInstance().setEndpoints([] {
+        const Deployment::Values values = Deployment::values();
+        return kit::OAuthEndpoints{Deployment::identityProviderURL(values.googleAuthorizationURL),
+                                   Deployment::identityProviderURL(values.googleTokenURL),
+                                   Deployment::identityProviderURL(values.googleUserInfoURL), values.googleClientID};
+    });
     apiSessionManager();
     resourcesSessionManager();
     if (isLoggedInFacebook())

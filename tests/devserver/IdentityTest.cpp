@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -368,6 +369,7 @@ TEST_F(IdentityTest, TheNextAnswerIsCheckedBeforeItIsKept)
         {"allowed without an id", {{"provider", "google"}, {"answer", "allow"}, {"name", "Nobody"}}},
         {"id of the wrong type", {{"provider", "google"}, {"answer", "allow"}, {"id", 7}}},
         {"picture away from this machine", {{"provider", "google"}, {"answer", "allow"}, {"id", "1"}, {"picture", "https://example.com/p.jpg"}}},
+        {"granted scopes of the wrong type", {{"provider", "google"}, {"answer", "allow"}, {"id", "1"}, {"scope", QJsonArray{"email"}}}},
     };
     for (const Case &c : cases) {
         const Reply reply = server.control(QStringLiteral("identity-next"), c.body);
@@ -384,6 +386,67 @@ TEST_F(IdentityTest, AResetForgetsTokensAndTheNextAnswer)
     ASSERT_TRUE(server.store().reset());
     EXPECT_FALSE(identityOfToken(server.store(), QStringLiteral("facebook"), token));
     EXPECT_EQ(authorize(Flow{}).status, 200);
+}
+
+TEST_F(IdentityTest, TheNextAnswerMayGrantOnlySomeOfTheScopesAsked)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonValue granted; // undefined: not given
+        QString scope;      // of the token reply
+    };
+    const Case cases[] = {
+        {"not given: every scope asked", QJsonValue(QJsonValue::Undefined), QStringLiteral("public_profile email user_friends")},
+        {"some, in the order asked, unasked ones dropped", QStringLiteral("publish_actions user_friends public_profile"),
+         QStringLiteral("public_profile user_friends")},
+        {"none", QStringLiteral(""), QString()},
+    };
+    for (const Case &c : cases) {
+        QJsonObject next{{"provider", "facebook"}, {"answer", "allow"}, {"id", "31"}};
+        if (!c.granted.isUndefined())
+            next.insert(QStringLiteral("scope"), c.granted);
+        ASSERT_EQ(server.control(QStringLiteral("identity-next"), next).status, 200) << c.name;
+        Flow flow;
+        const Reply reply = exchange(flow.provider, exchangeFields(flow, codeOf(flow)));
+        ASSERT_EQ(reply.status, 200) << c.name;
+        EXPECT_EQ(json(reply).value(QStringLiteral("scope")).toString(), c.scope) << c.name;
+    }
+}
+
+// --- Google's user info ----------------------------------------------------------------------
+
+TEST_F(IdentityTest, TheUserInfoSaysWhoAGoogleTokenSignedIn)
+{
+    server.control(QStringLiteral("identity-next"), {{"provider", "google"}, {"answer", "allow"}, {"id", "1100042"}, {"name", "Kim"}, {"email", "kim@example.com"}});
+    const QString withEmail = signIn(Flow{.provider = QStringLiteral("google")});
+    server.control(QStringLiteral("identity-next"), {{"provider", "google"}, {"answer", "allow"}, {"id", "1100043"}, {"name", "Lee"}});
+    const QString withoutEmail = signIn(Flow{.provider = QStringLiteral("google")});
+    const QString facebookToken = signIn(Flow{});
+    struct Case
+    {
+        const char *name;
+        QHash<QByteArray, QByteArray> headers;
+        int status;
+        QJsonObject expected; // of a 200
+        QString error;        // of a refusal
+    };
+    const auto bearer = [](const QString &token) { return QHash<QByteArray, QByteArray>{{"authorization", "Bearer " + token.toLatin1()}}; };
+    const Case cases[] = {
+        {"a google token", bearer(withEmail), 200, {{"sub", "1100042"}, {"name", "Kim"}, {"email", "kim@example.com"}}, {}},
+        {"an identity sharing no address", bearer(withoutEmail), 200, {{"sub", "1100043"}, {"name", "Lee"}}, {}},
+        {"no token", {}, 401, {}, QStringLiteral("invalid_request")},
+        {"a facebook token", bearer(facebookToken), 401, {}, QStringLiteral("invalid_token")},
+        {"an unknown token", bearer(QStringLiteral("nobodys")), 401, {}, QStringLiteral("invalid_token")},
+    };
+    for (const Case &c : cases) {
+        const Reply reply = handle(request("GET", QStringLiteral("/oauth/google/userinfo"), c.headers));
+        EXPECT_EQ(reply.status, c.status) << c.name;
+        if (c.status == 200)
+            EXPECT_EQ(json(reply), c.expected) << c.name;
+        else
+            EXPECT_EQ(json(reply).value(QStringLiteral("error")).toString(), c.error) << c.name;
+    }
 }
 
 // --- The graph -------------------------------------------------------------------------------

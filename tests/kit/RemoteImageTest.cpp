@@ -99,6 +99,35 @@ TEST(RemoteImage, PlaceholderThenPictureThenCacheHits)
     EXPECT_EQ(server.requests, 1);
 }
 
+TEST(RemoteImage, APurgedPictureIsFetchedAgain)
+{
+    PictureServer server;
+    kit::RemoteImageLoader &loader = kit::RemoteImageLoader::shared();
+    const auto load = [&] {
+        bool done = false;
+        kit::Image got;
+        loader.load(server.url("/face.png"), [&](const kit::Image &image, const QString &) {
+            done = true;
+            got = image;
+        });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return got;
+    };
+    ASSERT_FALSE(load().isNull());
+    ASSERT_EQ(server.requests, 1);
+    ASSERT_FALSE(load().isNull());
+    ASSERT_EQ(server.requests, 1) << "cached";
+
+    // A new profile picture behind the same address: both caches go, the next load asks again.
+    loader.clearMemoryCache();
+    loader.clearDiskCache();
+    EXPECT_FALSE(QFile::exists(loader.diskCachePath(server.url("/face.png"))));
+    EXPECT_TRUE(loader.cachedImage(server.url("/face.png")).isNull());
+    EXPECT_FALSE(load().isNull());
+    EXPECT_EQ(server.requests, 2);
+    EXPECT_TRUE(QFile::exists(loader.diskCachePath(server.url("/face.png")))) << "cached again";
+}
+
 struct FailureCase
 {
     const char *name;

@@ -1,5 +1,6 @@
-// Facebook shares of the user manager against the local server as the graph: the log-in and the
-// publish permission through the Facebook stand-in, the posts as real HTTP.
+// Facebook shares of the user manager against the local server as the graph and the provider: the
+// log-in and the publish permission through the provider's flow (its page played by the provider
+// browser), the posts as real HTTP.
 
 #include "server/LocalServerTest.h"
 
@@ -14,7 +15,9 @@
 #include "kit/screens/ViewController.h"
 #include "kit/services/FacebookGraph.h"
 #include "kit/services/SocialLogin.h"
+#include "kit/testing/ProviderBrowser.h"
 #include "kit/views/Window.h"
+#include "server/Deployment.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -36,6 +39,7 @@ protected:
     {
         servertest::LocalServerTest::SetUp();
         useAppResources();
+        Deployment::reload(); // the client ids of the app's deployment file
         // A token the local graph knows.
         server().store().run(QStringLiteral("INSERT INTO identity_token (provider, token, identity_id, email, name, expires_at) "
                                             "VALUES ('facebook', ?, '777', '', 'Ada', 4000000000)"),
@@ -56,6 +60,7 @@ protected:
         clock_.advance(0.1);
         screen_.reset();
         window_.reset();
+        Deployment::reload();
         servertest::LocalServerTest::TearDown();
     }
 
@@ -91,8 +96,19 @@ protected:
     // Until an alert shows: every share ends in one.
     bool settleUntilAlert() { return settle([&] { return !kit::AlertView::visibleAlerts().empty(); }); }
 
+    // The provider's next answer: the identity 777 granting the scopes named (all asked without).
+    void allowNext(const QString &grantedScope = QString())
+    {
+        QJsonObject next{{QStringLiteral("provider"), QStringLiteral("facebook")}, {QStringLiteral("answer"), QStringLiteral("allow")},
+                         {QStringLiteral("id"), QStringLiteral("777")}, {QStringLiteral("name"), QStringLiteral("Ada")}};
+        if (!grantedScope.isNull())
+            next.insert(QStringLiteral("scope"), grantedScope);
+        ASSERT_EQ(server().control(QStringLiteral("identity-next"), next).status, 200);
+    }
+
     std::unique_ptr<kit::Window> window_;
     std::shared_ptr<kit::ViewController> screen_;
+    kit::testing::ProviderBrowser browser_;
 };
 
 TEST_F(Sharing, WithThePermissionGrantedTheFeedPostGoesAtOnceWithExactlyItsParameters)
@@ -146,12 +162,12 @@ TEST_F(Sharing, AVideoPostCarriesTheTitleTheDescriptionAndTheFilesBytes)
     EXPECT_EQ(completions, 1);
 }
 
-// Logged in without "publish_actions": the permission is asked for from the stand-in, and only a
+// Logged in without "publish_actions": the permission is asked for at the provider, and only a
 // granted one leads to the post.
 struct PermissionCase
 {
     const char *name;
-    FacebookLoginManager::PublishAnswer answer;
+    const char *grantedScope; // null: the token endpoint fails
     bool posted;
 };
 
@@ -163,7 +179,10 @@ TEST_P(SharingPermission, DecidesWhetherThePostGoes)
 {
     const PermissionCase &c = GetParam();
     logIn({QStringLiteral("public_profile")});
-    FacebookLoginManager::answerNextPublishRequest(c.answer);
+    if (c.grantedScope)
+        allowNext(QLatin1String(c.grantedScope));
+    else
+        server().setFault(QStringLiteral("/oauth/facebook/token"), QStringLiteral("status-500"), 1);
     int completions = 0;
     manager().sharePostToFacebookFromViewController(screen_.get(), [&] { ++completions; });
     ASSERT_TRUE(settleUntilAlert());
@@ -179,14 +198,14 @@ TEST_P(SharingPermission, DecidesWhetherThePostGoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SharingPermission,
-                         ::testing::Values(PermissionCase{"granted", FacebookLoginManager::PublishAnswer::Grant, true},
-                                           PermissionCase{"declined", FacebookLoginManager::PublishAnswer::Decline, false},
-                                           PermissionCase{"failed", FacebookLoginManager::PublishAnswer::Fail, false}),
+                         ::testing::Values(PermissionCase{"granted", "public_profile publish_actions", true},
+                                           PermissionCase{"declined", "public_profile", false},
+                                           PermissionCase{"failed", nullptr, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Sharing, NotLoggedInTheLogInComesFirstAndAFailedOneEndsTheShare)
 {
-    FacebookLoginManager::failNextLogIn(QStringLiteral("The log-in was refused"));
+    server().setFault(QStringLiteral("/oauth/facebook/token"), QStringLiteral("status-500"), 1);
     int completions = 0;
     manager().sharePostToFacebookFromViewController(screen_.get(), [&] { ++completions; });
     ASSERT_TRUE(settleUntilAlert());
@@ -200,8 +219,8 @@ TEST_F(Sharing, NotLoggedInTheLogInComesFirstAndAFailedOneEndsTheShare)
 
 TEST_F(Sharing, NotLoggedInALogInThenThePermissionThenThePost)
 {
-    FacebookLoginManager::logInNextAs(FacebookAccount::AccessToken{kToken, {QStringLiteral("public_profile"), QStringLiteral("email")}, "777"},
-                                      FacebookAccount::Profile{QStringLiteral("777"), QStringLiteral("Ada")});
+    // The log-in grants no publishing; the permission request after it is allowed on the page.
+    allowNext(QStringLiteral("public_profile email"));
     int completions = 0;
     manager().sharePostToFacebookFromViewController(screen_.get(), [&] { ++completions; });
     ASSERT_TRUE(settleUntilAlert());

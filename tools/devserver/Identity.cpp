@@ -144,20 +144,24 @@ struct Answer
 {
     bool allow = true;
     Identity identity;
+    bool grantsAll = true; // every scope asked for, else those of grantedScope
+    QString grantedScope;
 };
 
 // The answer set through "identity-next", used up by the authorization that takes it.
 std::optional<Answer> takeNextAnswer(Store &store, const Provider &provider)
 {
-    const SQLRows rows = store.query(QStringLiteral("SELECT answer, identity_id, email, name, picture FROM identity_next WHERE provider = ?"),
-                                     {provider.name});
+    const SQLRows rows = store.query(
+        QStringLiteral("SELECT answer, identity_id, email, name, picture, granted_scope, granted_scope IS NULL AS all_scopes FROM identity_next WHERE provider = ?"),
+        {provider.name});
     if (rows.isEmpty())
         return std::nullopt;
     store.run(QStringLiteral("DELETE FROM identity_next WHERE provider = ?"), {provider.name});
     const SQLRow &row = rows.first();
     return Answer{textOf(row, QStringLiteral("answer")) == QLatin1String("allow"),
                   {textOf(row, QStringLiteral("identity_id")), textOf(row, QStringLiteral("email")), textOf(row, QStringLiteral("name")),
-                   textOf(row, QStringLiteral("picture"))}};
+                   textOf(row, QStringLiteral("picture"))},
+                  textOf(row, QStringLiteral("all_scopes")) == QLatin1String("1"), textOf(row, QStringLiteral("granted_scope"))};
 }
 
 Reply authorizationPage(const Provider &provider, const Authorization &authorization)
@@ -212,7 +216,7 @@ Reply authorize(Store &store, const Provider &provider, Request &request)
     if (!isPkceText(authorization.challenge, 43, 43))
         return refuse(QStringLiteral("invalid_request"), QStringLiteral("code_challenge must be the 43-character S256 challenge"));
 
-    Answer answer{true, provider.fallback};
+    Answer answer{true, provider.fallback, true, QString()};
     if (const std::optional<Answer> next = takeNextAnswer(store, provider)) {
         answer = *next;
     } else if (request.method == "GET") {
@@ -228,10 +232,20 @@ Reply authorize(Store &store, const Provider &provider, Request &request)
 
     const QString code = randomText(24);
     const Identity &who = answer.identity;
+    // The learner may grant only some of the scopes asked for.
+    QString scope = authorization.scope;
+    if (!answer.grantsAll) {
+        const QStringList granted = answer.grantedScope.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList kept;
+        for (const QString &asked : authorization.scope.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (granted.contains(asked))
+                kept << asked;
+        scope = kept.join(QLatin1Char(' '));
+    }
     store.run(QStringLiteral("INSERT INTO identity_code (code, provider, client_id, redirect_uri, state, challenge, scope, identity_id, email, name, "
                              "picture, expires_at, used) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
               {code, provider.name, authorization.clientId, authorization.redirectUri, authorization.state, authorization.challenge,
-               authorization.scope, who.id, who.email, who.name, who.picture, wholeSecondsNow() + CodeLifetimeSeconds});
+               scope, who.id, who.email, who.name, who.picture, wholeSecondsNow() + CodeLifetimeSeconds});
     return redirectTo(withParameters(authorization.redirectUri, {{QStringLiteral("code"), code}, {QStringLiteral("state"), authorization.state}}));
 }
 
@@ -600,6 +614,33 @@ Reply googlePerson(Server &server, const Provider &google, Request &request)
                         {QStringLiteral("image"), image}});
 }
 
+// --- Google's user info ----------------------------------------------------------------------
+
+// Who a Google access token signed in: {"sub", "name", "email"} ("email" only when shared).
+Reply googleUserInfo(Store &store, Request &request)
+{
+    const QByteArray authorization = request.header("authorization");
+    const auto refuse = [](const QString &error, const QString &description) {
+        Reply reply = oauthError(401, error, description);
+        reply.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Bearer error=\"") + error.toLatin1() + '"'));
+        return reply;
+    };
+    if (!authorization.startsWith("Bearer ")) {
+        qInfo("devserver: google userinfo: without a Bearer token");
+        return refuse(QStringLiteral("invalid_request"), QStringLiteral("a Bearer access token is needed"));
+    }
+    const std::optional<Identity> who =
+        identityOfToken(store, QStringLiteral("google"), QString::fromLatin1(authorization.mid(int(qstrlen("Bearer ")))).trimmed());
+    if (!who) {
+        qInfo("devserver: google userinfo: unknown or expired access token");
+        return refuse(QStringLiteral("invalid_token"), QStringLiteral("the access token is unknown or has expired"));
+    }
+    QJsonObject reply{{QStringLiteral("sub"), who->id}, {QStringLiteral("name"), who->name}};
+    if (!who->email.isEmpty())
+        reply.insert(QStringLiteral("email"), who->email);
+    return Reply::json(reply);
+}
+
 // --- Control ---------------------------------------------------------------------------------
 
 Reply setNextAnswer(Store &store, const QJsonObject &body)
@@ -611,8 +652,9 @@ Reply setNextAnswer(Store &store, const QJsonObject &body)
     if (answer != QLatin1String("allow") && answer != QLatin1String("deny"))
         return Reply::error(400, QStringLiteral("answer must be \"allow\" or \"deny\""));
     Identity who;
+    QVariant grantedScope; // null: every scope asked for
     if (answer == QLatin1String("allow")) {
-        for (const char *name : {"id", "email", "name", "picture"}) {
+        for (const char *name : {"id", "email", "name", "picture", "scope"}) {
             const QJsonValue value = body.value(QLatin1String(name));
             if (!value.isUndefined() && !value.isNull() && !value.isString())
                 return Reply::error(400, QStringLiteral("%1 must be a string").arg(QLatin1String(name)));
@@ -621,12 +663,15 @@ Reply setNextAnswer(Store &store, const QJsonObject &body)
                body.value(QStringLiteral("name")).toString(), body.value(QStringLiteral("picture")).toString()};
         if (who.id.isEmpty())
             return Reply::error(400, QStringLiteral("an allowed identity needs an id"));
+        if (body.value(QStringLiteral("scope")).isString())
+            grantedScope = body.value(QStringLiteral("scope")).toString();
         // The app loads this address: it must not lead away from this machine.
         if (!who.picture.isEmpty() && !isLoopbackHttp(QUrl(who.picture, QUrl::StrictMode)))
             return Reply::error(400, QStringLiteral("picture must be an http address on 127.0.0.1 or localhost"));
     }
-    if (!store.run(QStringLiteral("INSERT OR REPLACE INTO identity_next (provider, answer, identity_id, email, name, picture) VALUES (?, ?, ?, ?, ?, ?)"),
-                   {provider->name, answer, who.id, who.email, who.name, who.picture}))
+    if (!store.run(QStringLiteral("INSERT OR REPLACE INTO identity_next (provider, answer, identity_id, email, name, picture, granted_scope) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {provider->name, answer, who.id, who.email, who.name, who.picture, grantedScope}))
         return Reply::error(500, QStringLiteral("the store refused the answer"));
     return Reply::json({{QStringLiteral("provider"), provider->name}, {QStringLiteral("answer"), answer}});
 }
@@ -657,10 +702,14 @@ void installIdentity(Server &server)
                        "state TEXT, challenge TEXT, scope TEXT, identity_id TEXT, email TEXT, name TEXT, picture TEXT, expires_at INTEGER, "
                        "used INTEGER DEFAULT 0)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS identity_next (provider TEXT PRIMARY KEY, answer TEXT, identity_id TEXT, email TEXT, "
-                       "name TEXT, picture TEXT)"),
+                       "name TEXT, picture TEXT, granted_scope TEXT)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS identity_post (id INTEGER PRIMARY KEY, provider TEXT, identity_id TEXT, edge TEXT, "
                        "fields TEXT, file_name TEXT, file_size INTEGER, file_md5 TEXT)"),
     });
+
+    // A store kept from before the granted scopes were served gains their column.
+    if (store.value(QStringLiteral("SELECT count(*) FROM pragma_table_info('identity_next') WHERE name = 'granted_scope'")) == QLatin1String("0"))
+        store.run(QStringLiteral("ALTER TABLE identity_next ADD COLUMN granted_scope TEXT"));
 
     Router &router = server.router();
     for (const Provider &provider : providers()) {
@@ -683,6 +732,7 @@ void installIdentity(Server &server)
                [&store, &facebook](Request &request) { return graphPicture(store, facebook, request); });
 
     const Provider &google = *providerNamed(QStringLiteral("google"));
+    router.add("GET", QStringLiteral("/oauth/google/userinfo"), Access::Bearer, [&store](Request &request) { return googleUserInfo(store, request); });
     router.add("GET", QStringLiteral("/plus/v1/people/{id}"), Access::Open,
                [&server, &google](Request &request) { return googlePerson(server, google, request); });
     router.add("GET", QStringLiteral("/plus/v1/people/{id}/picture"), Access::Open, [&google](Request &request) {

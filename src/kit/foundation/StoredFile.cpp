@@ -9,7 +9,9 @@
 
 namespace kit::StoredFile {
 
-bool write(const QString &path, const QByteArray &bytes, QString *error)
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error, bool ownerOnly)
 {
     QSaveFile file(path);
     // Each step keeps the system's reason: for a failed buffered write the file's own error text
@@ -24,7 +26,8 @@ bool write(const QString &path, const QByteArray &bytes, QString *error)
     };
     // commit() closes the file without reporting an error of the last buffered write, and then
     // puts the short file in place: flush first, and drop the temporary file on any failure.
-    if (step([&] { return file.open(QIODevice::WriteOnly); }) && step([&] { return file.write(bytes) == bytes.size(); })
+    const auto restrict = [&] { return !ownerOnly || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); };
+    if (step([&] { return file.open(QIODevice::WriteOnly); }) && step(restrict) && step([&] { return file.write(bytes) == bytes.size(); })
         && step([&] { return file.flush(); }) && step([&] { return file.commit(); }))
         return true;
     if (error)
@@ -33,6 +36,12 @@ bool write(const QString &path, const QByteArray &bytes, QString *error)
         file.cancelWriting();
     return false;
 }
+
+} // namespace
+
+bool write(const QString &path, const QByteArray &bytes, QString *error) { return writeFile(path, bytes, error, false); }
+
+bool writeOwnerOnly(const QString &path, const QByteArray &bytes, QString *error) { return writeFile(path, bytes, error, true); }
 
 QString moveAside(const QString &path, const char *owner, const char *instead)
 {

@@ -16,6 +16,8 @@ namespace StoredFile {
 // old file whole instead of a short one. False, with the reason in `error`, when any step failed.
 // Every writer of a stored file goes through here.
 [[nodiscard]] bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// The same for a file only its owner may read and write (0600) from its first byte on.
+[[nodiscard]] bool writeOwnerOnly(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Renames the file to "<path>.unreadable" (or "-2", "-3"... when that exists) and warns, naming
 // the owner and what happens instead. Returns the new path.

@@ -1,8 +1,52 @@
 #include "kit/screens/ImagePicker.h"
 
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/screens/ViewController.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPointer>
+#include <QStandardPaths>
 
 namespace kit {
+
+namespace {
+
+void completeLater(ImagePicker::Completion completion, const Image &image, const QString &error)
+{
+    if (completion)
+        DispatchQueue::main().async([completion = std::move(completion), image, error] { completion(image, error); });
+}
+
+// The picture in the file, or why there is none.
+Image readPicture(const QString &path, QString *error)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true); // as the photo was taken, not as the sensor stored it
+    const QImage pixels = reader.read();
+    if (pixels.isNull()) {
+        *error = QStringLiteral("the picture could not be read: %1").arg(reader.errorString());
+        return Image();
+    }
+    return Image(pixels);
+}
+
+// The window to show the file dialog over: the presenting screen's, else the key window.
+QWidget *dialogParent(ViewController *presenting)
+{
+    if (presenting) {
+        if (Window *window = presenting->view()->window())
+            return window;
+        if (Window *window = presenting->hostWindow())
+            return window;
+    }
+    return Window::keyWindow();
+}
+
+} // namespace
 
 ImagePicker &ImagePicker::shared()
 {
@@ -12,7 +56,7 @@ ImagePicker &ImagePicker::shared()
 
 bool ImagePicker::isSourceTypeAvailable(SourceType source) { return source == SourceType::PhotoLibrary; }
 
-void ImagePicker::present(SourceType source, ViewController *, Completion completion)
+void ImagePicker::present(SourceType source, ViewController *presenting, Completion completion)
 {
     Handler handler;
     {
@@ -20,9 +64,38 @@ void ImagePicker::present(SourceType source, ViewController *, Completion comple
         record(QStringLiteral("present"), {source == SourceType::Camera ? QStringLiteral("camera") : QStringLiteral("library")});
         handler = handler_;
     }
-    Q_UNUSED(handler);
-    if (completion)
-        DispatchQueue::main().async([completion = std::move(completion)] { completion(Image(), QString()); });
+    if (!isSourceTypeAvailable(source)) {
+        completeLater(std::move(completion), Image(), QStringLiteral("this device has no camera"));
+        return;
+    }
+    // The dialog (or the test's handler) answers after this call returns, as a picker would.
+    const QPointer<ViewController> screen = presenting;
+    DispatchQueue::main().async([handler, screen, source, completion = std::move(completion)] {
+        const auto complete = [&completion](const Image &image, const QString &error) {
+            if (completion)
+                completion(image, error);
+        };
+        QString path;
+        if (handler) {
+            path = handler(source);
+        } else {
+            const QString platform = QGuiApplication::platformName();
+            if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+                complete(Image(), QStringLiteral("no display to show the picture library on"));
+                return;
+            }
+            path = QFileDialog::getOpenFileName(dialogParent(screen.data()), QStringLiteral("Choose a picture"),
+                                                QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                                QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));
+        }
+        if (path.isEmpty()) {
+            complete(Image(), QString());
+            return;
+        }
+        QString error;
+        const Image image = readPicture(path, &error);
+        complete(image, error);
+    });
 }
 
 void ImagePicker::setHandler(Handler handler)

@@ -1,62 +1,133 @@
 #include "kit/services/SocialLogin.h"
 
+#include "kit/foundation/AppPaths.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/NotificationCenter.h"
-#include "kit/foundation/UserDefaults.h"
+#include "kit/foundation/StoredFile.h"
+#include "kit/services/ServiceNetwork.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <utility>
 
 namespace kit {
 
 namespace {
 
-const QString kTokenKey = QStringLiteral("kit.facebook.accessToken");
-const QString kProfileKey = QStringLiteral("kit.facebook.profile");
+// The Facebook client's record and its log-in state, kept per data folder: opening a data folder
+// (a launch) reads the state back from its file.
+class FacebookLoginRecord : public ServiceRecord
+{
+public:
+    void note(const QString &name, const QVariantList &arguments)
+    {
+        Locker lock(*this);
+        record(name, arguments);
+    }
+    std::optional<FacebookAccount::AccessToken> token() const
+    {
+        Locker lock(*this);
+        return token_;
+    }
+    std::optional<FacebookAccount::Profile> profile() const
+    {
+        Locker lock(*this);
+        return profile_;
+    }
+    void setToken(const std::optional<FacebookAccount::AccessToken> &token)
+    {
+        Locker lock(*this);
+        if (token_ == token)
+            return;
+        token_ = token;
+        save();
+    }
+    // Whether the profile changed.
+    bool setProfile(const std::optional<FacebookAccount::Profile> &profile)
+    {
+        Locker lock(*this);
+        if (profile_ == profile)
+            return false;
+        profile_ = profile;
+        save();
+        return true;
+    }
+
+    // The log-in waiting for the provider, ended when another starts.
+    QPointer<OAuthSignIn> pending;
+
+private:
+    static QString path() { return AppPaths::libraryDirectory() + QStringLiteral("/FacebookLogIn.json"); }
+
+    void startAfresh() override
+    {
+        token_.reset();
+        profile_.reset();
+        const std::optional<QJsonObject> stored = StoredFile::readJsonObject(path(), "FacebookAccount", "the Facebook log-in is forgotten");
+        if (!stored)
+            return;
+        const QJsonObject token = stored->value(QStringLiteral("token")).toObject();
+        if (!token.value(QStringLiteral("token")).toString().isEmpty()) {
+            QStringList permissions;
+            for (const QJsonValue &permission : token.value(QStringLiteral("permissions")).toArray())
+                permissions << permission.toString();
+            token_ = FacebookAccount::AccessToken{token.value(QStringLiteral("token")).toString(), permissions,
+                                                  token.value(QStringLiteral("userId")).toString()};
+        }
+        const QJsonObject profile = stored->value(QStringLiteral("profile")).toObject();
+        if (!profile.value(QStringLiteral("userId")).toString().isEmpty())
+            profile_ = FacebookAccount::Profile{profile.value(QStringLiteral("userId")).toString(), profile.value(QStringLiteral("name")).toString()};
+    }
+
+    // Under the lock. The file holds a credential: only its owner may read it.
+    void save()
+    {
+        if (!token_ && !profile_) {
+            QFile::remove(path());
+            return;
+        }
+        QJsonObject stored;
+        if (token_)
+            stored.insert(QStringLiteral("token"), QJsonObject{{QStringLiteral("token"), token_->tokenString},
+                                                               {QStringLiteral("permissions"), QJsonArray::fromStringList(token_->permissions)},
+                                                               {QStringLiteral("userId"), token_->userId}});
+        if (profile_)
+            stored.insert(QStringLiteral("profile"), QJsonObject{{QStringLiteral("userId"), profile_->userId}, {QStringLiteral("name"), profile_->name}});
+        QDir().mkpath(AppPaths::libraryDirectory());
+        QString error;
+        if (!StoredFile::writeOwnerOnly(path(), QJsonDocument(stored).toJson(QJsonDocument::Compact), &error))
+            qWarning("FacebookAccount: the log-in could not be saved (%s); it lasts until the app quits", qPrintable(error));
+    }
+
+    std::optional<FacebookAccount::AccessToken> token_;
+    std::optional<FacebookAccount::Profile> profile_;
+};
+
+FacebookLoginRecord &facebookLoginRecord()
+{
+    static FacebookLoginRecord record;
+    return record;
+}
 
 } // namespace
 
 const QString FacebookAccount::profileDidChangeNotification = QStringLiteral("FacebookProfileDidChangeNotification");
 
-std::optional<FacebookAccount::AccessToken> FacebookAccount::currentAccessToken()
-{
-    const QVariantMap stored = UserDefaults::standard().dictionaryForKey(kTokenKey);
-    const QString token = stored.value(QStringLiteral("token")).toString();
-    if (token.isEmpty())
-        return std::nullopt;
-    return AccessToken{token, stored.value(QStringLiteral("permissions")).toStringList(), stored.value(QStringLiteral("userId")).toString()};
-}
+std::optional<FacebookAccount::AccessToken> FacebookAccount::currentAccessToken() { return facebookLoginRecord().token(); }
 
-void FacebookAccount::setCurrentAccessToken(const std::optional<AccessToken> &token)
-{
-    if (!token) {
-        UserDefaults::standard().removeObjectForKey(kTokenKey);
-        return;
-    }
-    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("token"), token->tokenString},
-                                                   {QStringLiteral("permissions"), token->permissions},
-                                                   {QStringLiteral("userId"), token->userId}},
-                                       kTokenKey);
-}
+void FacebookAccount::setCurrentAccessToken(const std::optional<AccessToken> &token) { facebookLoginRecord().setToken(token); }
 
-std::optional<FacebookAccount::Profile> FacebookAccount::currentProfile()
-{
-    const QVariantMap stored = UserDefaults::standard().dictionaryForKey(kProfileKey);
-    const QString userId = stored.value(QStringLiteral("userId")).toString();
-    if (userId.isEmpty())
-        return std::nullopt;
-    return Profile{userId, stored.value(QStringLiteral("name")).toString()};
-}
+std::optional<FacebookAccount::Profile> FacebookAccount::currentProfile() { return facebookLoginRecord().profile(); }
 
 void FacebookAccount::setCurrentProfile(const std::optional<Profile> &profile)
 {
-    if (currentProfile() == profile)
-        return;
-    if (profile)
-        UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("userId"), profile->userId}, {QStringLiteral("name"), profile->name}},
-                                           kProfileKey);
-    else
-        UserDefaults::standard().removeObjectForKey(kProfileKey);
-    NotificationCenter::defaultCenter().post(profileDidChangeNotification, notificationSender());
+    if (facebookLoginRecord().setProfile(profile))
+        NotificationCenter::defaultCenter().post(profileDidChangeNotification, notificationSender());
 }
 
 QObject *FacebookAccount::notificationSender()
@@ -73,63 +144,41 @@ void FacebookLoginManager::logOut()
 
 namespace {
 
-// What tests arranged for the next requests; forgotten with the data folder.
-class FacebookLoginRecord : public ServiceRecord
+std::function<OAuthEndpoints()> &facebookEndpoints()
 {
-public:
-    struct NextLogIn
-    {
-        FacebookAccount::AccessToken token;
-        FacebookAccount::Profile profile;
-        QString error; // not null: the log-in fails
-    };
-
-    void note(const QString &name, const QVariantList &arguments)
-    {
-        Locker lock(*this);
-        record(name, arguments);
-    }
-    std::optional<NextLogIn> takeNextLogIn()
-    {
-        Locker lock(*this);
-        return std::exchange(nextLogIn_, std::nullopt);
-    }
-    void setNextLogIn(NextLogIn next)
-    {
-        Locker lock(*this);
-        nextLogIn_ = std::move(next);
-    }
-    FacebookLoginManager::PublishAnswer takePublishAnswer()
-    {
-        Locker lock(*this);
-        return std::exchange(publishAnswer_, FacebookLoginManager::PublishAnswer::Grant);
-    }
-    void setPublishAnswer(FacebookLoginManager::PublishAnswer answer)
-    {
-        Locker lock(*this);
-        publishAnswer_ = answer;
-    }
-
-private:
-    void startAfresh() override
-    {
-        nextLogIn_.reset();
-        publishAnswer_ = FacebookLoginManager::PublishAnswer::Grant;
-    }
-    std::optional<NextLogIn> nextLogIn_;
-    FacebookLoginManager::PublishAnswer publishAnswer_ = FacebookLoginManager::PublishAnswer::Grant;
-};
-
-FacebookLoginRecord &facebookLoginRecord()
-{
-    static FacebookLoginRecord record;
-    return record;
+    static std::function<OAuthEndpoints()> endpoints;
+    return endpoints;
 }
 
-void answerLater(FacebookLoginManager::LoginHandler handler, FacebookLoginManager::LoginResult result, QString error)
+std::function<QUrl()> &facebookGraphAddress()
 {
-    if (handler)
-        DispatchQueue::main().async([handler = std::move(handler), result = std::move(result), error] { handler(result, error); });
+    static std::function<QUrl()> address;
+    return address;
+}
+
+// A GET with the token as a Bearer credential; the JSON object of a 2xx reply, else why not.
+void getWithToken(const QUrl &url, const QString &token, std::function<void(const QJsonObject &object, const QString &error)> done)
+{
+    if (!url.isValid() || url.host().isEmpty()) {
+        DispatchQueue::main().async([done = std::move(done)] { done({}, QStringLiteral("no address to ask")); });
+        return;
+    }
+    QNetworkRequest request = serviceRequest(url);
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkReply *reply = serviceNetwork().get(request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        const QByteArray body = reply->readAll();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonDocument document = QJsonDocument::fromJson(body);
+        QString error;
+        if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
+            error = status != 0 ? QStringLiteral("HTTP %1").arg(status) : reply->errorString();
+        else if (!document.isObject())
+            error = QStringLiteral("the reply is not a JSON object");
+        const QJsonObject object = error.isNull() ? document.object() : QJsonObject();
+        DispatchQueue::main().async([done, object, error] { done(object, error); });
+    });
 }
 
 } // namespace
@@ -137,62 +186,71 @@ void answerLater(FacebookLoginManager::LoginHandler handler, FacebookLoginManage
 void FacebookLoginManager::logInWithReadPermissions(const QStringList &permissions, ViewController *, LoginHandler handler)
 {
     facebookLoginRecord().note(QStringLiteral("logInWithReadPermissions"), {permissions});
-    const std::optional<FacebookLoginRecord::NextLogIn> next = facebookLoginRecord().takeNextLogIn();
-    if (!next) {
-        LoginResult cancelled;
-        cancelled.isCancelled = true;
-        answerLater(std::move(handler), cancelled, QString());
-        return;
-    }
-    if (!next->error.isNull()) {
-        answerLater(std::move(handler), LoginResult{}, next->error);
-        return;
-    }
-    FacebookAccount::setCurrentAccessToken(next->token);
-    FacebookAccount::setCurrentProfile(next->profile);
-    QStringList declined;
-    for (const QString &permission : permissions)
-        if (!next->token.permissions.contains(permission))
-            declined << permission;
-    answerLater(std::move(handler), LoginResult{next->token, next->token.permissions, declined, false}, QString());
+    logIn(QStringLiteral("log-in"), permissions, permissions, std::move(handler));
 }
 
 void FacebookLoginManager::logInWithPublishPermissions(const QStringList &permissions, ViewController *, LoginHandler handler)
 {
     facebookLoginRecord().note(QStringLiteral("logInWithPublishPermissions"), {permissions});
-    std::optional<FacebookAccount::AccessToken> token = FacebookAccount::currentAccessToken();
-    switch (facebookLoginRecord().takePublishAnswer()) {
-    case PublishAnswer::Fail:
-        answerLater(std::move(handler), LoginResult{}, QStringLiteral("The permission request failed"));
-        return;
-    case PublishAnswer::Decline:
-        answerLater(std::move(handler), LoginResult{token, token ? token->permissions : QStringList(), permissions, false}, QString());
-        return;
-    case PublishAnswer::Grant:
-        break;
-    }
-    if (!token) {
-        answerLater(std::move(handler), LoginResult{}, QStringLiteral("Not logged in to Facebook"));
-        return;
-    }
+    // The new token is to hold what the current one holds as well.
+    QStringList scopes;
+    if (const std::optional<FacebookAccount::AccessToken> token = FacebookAccount::currentAccessToken())
+        scopes = token->permissions;
     for (const QString &permission : permissions)
-        if (!token->permissions.contains(permission))
-            token->permissions << permission;
-    FacebookAccount::setCurrentAccessToken(token);
-    answerLater(std::move(handler), LoginResult{token, token->permissions, {}, false}, QString());
+        if (!scopes.contains(permission))
+            scopes << permission;
+    logIn(QStringLiteral("permission request"), scopes, permissions, std::move(handler));
 }
 
-void FacebookLoginManager::logInNextAs(const FacebookAccount::AccessToken &token, const FacebookAccount::Profile &profile)
+void FacebookLoginManager::logIn(const QString &operation, const QStringList &scopes, const QStringList &asked, LoginHandler handler)
 {
-    facebookLoginRecord().setNextLogIn({token, profile, QString()});
+    FacebookLoginRecord &state = facebookLoginRecord();
+    if (state.pending)
+        state.pending->cancel();
+    auto *signIn = new OAuthSignIn(endpoints(), scopes);
+    state.pending = signIn;
+    const QUrl graph = graphAddress();
+    signIn->start([signIn, operation, asked, graph, handler = std::move(handler)](const OAuthSignIn::Result &result) {
+        signIn->deleteLater();
+        const auto answer = [handler](const LoginResult &login, const QString &error) {
+            if (handler)
+                handler(login, error);
+        };
+        LoginResult declined;
+        declined.declinedPermissions = asked;
+        switch (result.outcome) {
+        case OAuthSignIn::Result::Outcome::Cancelled:
+            declined.isCancelled = true;
+            answer(declined, QString());
+            return;
+        case OAuthSignIn::Result::Outcome::Failed:
+            answer(declined, QStringLiteral("The Facebook %1 failed: %2").arg(operation, result.error));
+            return;
+        case OAuthSignIn::Result::Outcome::Granted:
+            break;
+        }
+        // Who logged in: the graph's "me" with the new token.
+        QUrl me = graph;
+        me.setPath(me.path() + QStringLiteral("/me"));
+        me.setQuery(QStringLiteral("fields=id,name"));
+        getWithToken(me, result.token, [result, operation, asked, answer, declined](const QJsonObject &object, const QString &error) {
+            const QString userId = object.value(QStringLiteral("id")).toString();
+            if (!error.isNull() || userId.isEmpty()) {
+                answer(declined, QStringLiteral("The Facebook %1 failed: the graph did not say who logged in (%2)")
+                                     .arg(operation, error.isNull() ? QStringLiteral("no id") : error));
+                return;
+            }
+            const FacebookAccount::AccessToken token{result.token, result.grantedScopes, userId};
+            FacebookAccount::setCurrentAccessToken(token);
+            FacebookAccount::setCurrentProfile(FacebookAccount::Profile{userId, object.value(QStringLiteral("name")).toString()});
+            LoginResult login{token, result.grantedScopes, {}, false};
+            for (const QString &permission : asked)
+                if (!result.grantedScopes.contains(permission))
+                    login.declinedPermissions << permission;
+            answer(login, QString());
+        });
+    });
 }
-
-void FacebookLoginManager::failNextLogIn(const QString &error)
-{
-    facebookLoginRecord().setNextLogIn({{}, {}, error.isNull() ? QStringLiteral("") : error});
-}
-
-void FacebookLoginManager::answerNextPublishRequest(PublishAnswer answer) { facebookLoginRecord().setPublishAnswer(answer); }
 
 ServiceRecord &FacebookLoginManager::record() { return facebookLoginRecord(); }
 
@@ -297,31 +355,25 @@ GoogleSignIn &GoogleSignIn::sharedInstance()
 
 } // namespace kit
 
-// ---- Provider set-up (the flows come next) ----
-
 namespace kit {
 
-namespace {
-
-OAuthEndpoints &facebookEndpoints()
+void FacebookLoginManager::setEndpoints(const OAuthEndpoints &endpoints)
 {
-    static OAuthEndpoints endpoints;
-    return endpoints;
+    facebookEndpoints() = [endpoints] { return endpoints; };
 }
 
-QUrl &facebookGraphAddress()
+void FacebookLoginManager::setEndpoints(std::function<OAuthEndpoints()> source) { facebookEndpoints() = std::move(source); }
+
+OAuthEndpoints FacebookLoginManager::endpoints() { return facebookEndpoints() ? facebookEndpoints()() : OAuthEndpoints(); }
+
+void FacebookLoginManager::setGraphAddress(const QUrl &address)
 {
-    static QUrl address;
-    return address;
+    facebookGraphAddress() = [address] { return address; };
 }
 
-} // namespace
+void FacebookLoginManager::setGraphAddress(std::function<QUrl()> source) { facebookGraphAddress() = std::move(source); }
 
-void FacebookLoginManager::setEndpoints(const OAuthEndpoints &endpoints) { facebookEndpoints() = endpoints; }
-
-OAuthEndpoints FacebookLoginManager::endpoints() { return facebookEndpoints(); }
-
-void FacebookLoginManager::setGraphAddress(const QUrl &address) { facebookGraphAddress() = address; }
+QUrl FacebookLoginManager::graphAddress() { return facebookGraphAddress() ? facebookGraphAddress()() : QUrl(); }
 
 void GoogleSignIn::signOut() { signedIn_ = false; }
 
@@ -332,12 +384,51 @@ void GoogleSignIn::setPresentingViewController(ViewController *controller) { pre
 void GoogleSignIn::signIn()
 {
     googleRecord().note(QStringLiteral("signIn"));
-    if (GoogleSignInDelegate *delegate = delegate_)
-        DispatchQueue::main().async([this, delegate] { delegate->signIn(*this, std::nullopt, QStringLiteral("The sign-in was cancelled.")); });
+    if (pending_)
+        pending_->cancel();
+    OAuthEndpoints endpoints = this->endpoints();
+    if (endpoints.clientId.isEmpty())
+        endpoints.clientId = clientId_;
+    auto *flow = new OAuthSignIn(endpoints, {QStringLiteral("openid"), QStringLiteral("email"), QStringLiteral("profile")});
+    // The code handed to the app's server is meant for the server's client id.
+    if (!serverClientId_.isEmpty())
+        flow->setExtraAuthorizationParameters({{QStringLiteral("audience"), serverClientId_}});
+    pending_ = flow;
+    flow->start([this, flow, userInfo = endpoints.userInfoURL](const OAuthSignIn::Result &result) {
+        flow->deleteLater();
+        if (result.outcome != OAuthSignIn::Result::Outcome::Granted) {
+            signInEnded(std::nullopt, result.error);
+            return;
+        }
+        // The token the flow obtained is the one-time code the app's server exchanges: its
+        // provider knows whose it is (the server's own sign-in reads it as such).
+        const QString code = result.token;
+        getWithToken(userInfo, code, [this, code](const QJsonObject &object, const QString &error) {
+            const QString userId = object.value(QStringLiteral("sub")).toString();
+            if (!error.isNull() || userId.isEmpty()) {
+                signInEnded(std::nullopt, QStringLiteral("the user info did not say who signed in (%1)").arg(error.isNull() ? QStringLiteral("no id") : error));
+                return;
+            }
+            signedIn_ = true;
+            signInEnded(GoogleUser{userId, code}, QString());
+        });
+    });
 }
 
-void GoogleSignIn::setEndpoints(const OAuthEndpoints &endpoints) { endpoints_ = endpoints; }
+void GoogleSignIn::signInEnded(const std::optional<GoogleUser> &user, const QString &error)
+{
+    // Already on the main queue: the flow's and the look-up's answers come there.
+    if (GoogleSignInDelegate *delegate = delegate_)
+        delegate->signIn(*this, user, error);
+}
 
-OAuthEndpoints GoogleSignIn::endpoints() const { return endpoints_; }
+void GoogleSignIn::setEndpoints(const OAuthEndpoints &endpoints)
+{
+    endpoints_ = [endpoints] { return endpoints; };
+}
+
+void GoogleSignIn::setEndpoints(std::function<OAuthEndpoints()> source) { endpoints_ = std::move(source); }
+
+OAuthEndpoints GoogleSignIn::endpoints() const { return endpoints_ ? endpoints_() : OAuthEndpoints(); }
 
 } // namespace kit

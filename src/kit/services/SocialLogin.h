@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/screens/ViewController.h"
+#include "kit/services/OAuthSignIn.h"
 #include "kit/services/ServiceRecord.h"
 #include "kit/views/View.h"
 
@@ -17,18 +18,10 @@ namespace kit {
 
 class ViewController;
 
-// The endpoints of an identity provider and the app's client id there.
-struct OAuthEndpoints
-{
-    QUrl authorizationURL;
-    QUrl tokenURL;
-    QUrl userInfoURL; // Google: who signed in; unused for Facebook (the graph's "me" says it)
-    QString clientId;
-};
-
 // The state of the learner's Facebook log-in on this device: the access token and the profile it
-// belongs to. Both persist across launches in an owner-only file under the data folder's Library;
-// a change of the profile is posted as `profileDidChangeNotification`.
+// belongs to. Both persist across launches in an owner-only (0600) file, Library/FacebookLogIn.json
+// of the data folder, read back when the data folder is (re)opened; a change of the profile is
+// posted as `profileDidChangeNotification`. Main thread only.
 class FacebookAccount
 {
 public:
@@ -64,7 +57,9 @@ public:
 // endpoints: the page opens through URLOpener, the answer comes back to a handler on 127.0.0.1,
 // the code is exchanged for the token, and the graph's "me" gives the profile (id, name). The
 // token's granted permissions are the scopes the token reply names. A publish permission request
-// runs the same flow with the extra scopes. Answers come on the main queue, never inside the call.
+// runs the same flow with the token's permissions and the extra scopes; those the reply lacks are
+// declined. Answers come on the main queue, never inside the call. A new log-in ends one still
+// waiting for the provider as cancelled.
 class FacebookLoginManager
 {
 public:
@@ -87,20 +82,21 @@ public:
     // Forgets the token and the profile.
     void logOut();
 
-    // Where the flow goes: the provider's endpoints and the app's client id, set at start-up.
+    // Where the flow goes: the provider's endpoints and the app's client id, set at start-up. A
+    // source is asked at each log-in, so an address override made later still applies.
     static void setEndpoints(const OAuthEndpoints &endpoints);
+    static void setEndpoints(std::function<OAuthEndpoints()> source);
     static OAuthEndpoints endpoints();
-    // The graph address "me" is asked at after a log-in.
+    // The graph address "me" is asked at after a log-in (fixed, or asked at each log-in).
     static void setGraphAddress(const QUrl &address);
-    // Stand-ins of the first builds, gone once the flow above answers every log-in.
-    static void logInNextAs(const FacebookAccount::AccessToken &token, const FacebookAccount::Profile &profile);
-    static void failNextLogIn(const QString &error);
-    enum class PublishAnswer { Grant, Decline, Fail };
-    static void answerNextPublishRequest(PublishAnswer answer);
+    static void setGraphAddress(std::function<QUrl()> source);
+    static QUrl graphAddress();
     // The calls of every log-in manager.
     static ServiceRecord &record();
 
 private:
+    void logIn(const QString &operation, const QStringList &scopes, const QStringList &asked, LoginHandler handler);
+
     int loginBehavior_ = 0;
 };
 
@@ -147,8 +143,9 @@ public:
 };
 
 // The Google sign-in client: one shared instance with a delegate; signed out before every new
-// sign-in. A sign-in is the same authorization-code flow as Facebook's; its end reaches the
-// delegate on the main queue.
+// sign-in. A sign-in is the same authorization-code flow as Facebook's, with the scopes "openid
+// email profile"; the user id comes from the provider's user info. Its end reaches the delegate
+// once, on the main queue; a new sign-in ends one still waiting for the provider as cancelled.
 class GoogleSignIn
 {
 public:
@@ -163,8 +160,10 @@ public:
     void setPresentingViewController(ViewController *controller);
     // Starts a sign-in; the delegate hears how it ended.
     void signIn();
-    // Where the flow goes, set at start-up; `userInfoURL` gives the user id.
+    // Where the flow goes, set at start-up; `userInfoURL` gives the user id. A source is asked at
+    // each sign-in, so an address override made later still applies.
     void setEndpoints(const OAuthEndpoints &endpoints);
+    void setEndpoints(std::function<OAuthEndpoints()> source);
     OAuthEndpoints endpoints() const;
 
     // The app's client id and the server's, set at start-up.
@@ -181,10 +180,13 @@ public:
 
 private:
     GoogleSignIn() = default;
+    void signInEnded(const std::optional<GoogleUser> &user, const QString &error);
+
     GoogleSignInDelegate *delegate_ = nullptr;
     bool signedIn_ = false;
     QPointer<ViewController> presenting_;
-    OAuthEndpoints endpoints_;
+    std::function<OAuthEndpoints()> endpoints_;
+    QPointer<OAuthSignIn> pending_;
     QString clientId_;
     QString serverClientId_;
 };
