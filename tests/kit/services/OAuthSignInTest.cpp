@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrlQuery>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -120,8 +121,8 @@ struct EndingCase
     const char *name;
     std::function<void(OAuthFlow &, OAuthSignIn &, kit::testing::ProviderBrowser &, devserver::Server &)> arrange;
     Outcome outcome;
-    const char *errorContains;
-    bool tokenIssued; // the provider made a token the app never got
+    const char *errorContains; // one of "|"-separated texts
+    bool tokenIssued;          // the provider made a token the app never got
 };
 
 class OAuthEnding : public OAuthFlow, public ::testing::WithParamInterface<EndingCase>
@@ -136,7 +137,9 @@ TEST_P(OAuthEnding, EndsWithoutATokenAndSaysWhy)
     const OAuthSignIn::Result result = run(signIn);
     EXPECT_EQ(result.outcome, c.outcome) << qPrintable(result.error);
     EXPECT_TRUE(result.token.isEmpty());
-    EXPECT_TRUE(result.error.contains(QLatin1String(c.errorContains))) << qPrintable(result.error);
+    const QStringList reasons = QString::fromLatin1(c.errorContains).split(QLatin1Char('|'));
+    EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const QString &reason) { return result.error.contains(reason); }))
+        << qPrintable(result.error);
     EXPECT_EQ(tokensIssued(), c.tokenIssued ? 1 : 0);
 }
 
@@ -175,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](OAuthFlow &, OAuthSignIn &, kit::testing::ProviderBrowser &, devserver::Server &server) {
                        server.setFault(QStringLiteral("/oauth/facebook/token"), QStringLiteral("drop-after-commit"), 1);
                    },
-                   Outcome::Failed, "token request failed", true}),
+                   // The network layer sends a request again once when the connection closes
+                   // before any reply; the provider then refuses the code it already used.
+                   Outcome::Failed, "token request failed|used already", true}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(OAuthFlow, AReplayedCodeIsRefusedByTheProvider)
