@@ -259,6 +259,7 @@ void BugReportViewController::animateEnter()
 {
     if (bugReport_ && !bugReport_->screenshot().isNull())
         imageViewScreenshot_->setImage(kit::Image(bugReport_->screenshot(), kit::Device::scale()));
+    closing_ = false;
     view()->setHidden(false);
     QPointer<BugReportViewController> self(this);
     kit::View::animateWithDuration(kFadeDuration, [self] {
@@ -272,6 +273,7 @@ void BugReportViewController::animateEnter()
 
 void BugReportViewController::animateExit()
 {
+    closing_ = true;
     textViewMessage_->resignFirstResponder();
     QPointer<BugReportViewController> self(this);
     kit::View::animateWithDuration(kFadeDuration, [self] {
@@ -318,6 +320,8 @@ void BugReportViewController::onSendTap()
     buttonSend_->setEnabled(false);
     animateExit();
 }
+
+bool BugReportViewController::textViewShouldBeginEditing(kit::TextView &) { return !closing_ && !view()->isHidden(); }
 
 bool BugReportViewController::shouldChangeTextInRange(kit::TextView &view, int, int, const QString &replacement)
 {

@@ -68,6 +68,9 @@ public:
     void onKeyboardWillHide(const QVariantMap &info);
 
     // --- The message.
+    // Not while the popup closes or is hidden: hiding the view can hand the focus back to the
+    // message, which must not bring up the keyboard over the lesson.
+    bool textViewShouldBeginEditing(kit::TextView &view) override;
     bool shouldChangeTextInRange(kit::TextView &view, int location, int length, const QString &replacement) override;
     void textViewDidChange(kit::TextView &view) override;
 
@@ -102,6 +105,7 @@ private:
     bool isKeyboardVisible_ = false;
     bool keyboardWasVisible_ = false;
     bool observing_ = false;
+    bool closing_ = false;
     QRectF initialScreenshotFrame_;
     QRectF finalScreenshotFrame_;
 
