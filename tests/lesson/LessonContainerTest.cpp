@@ -450,7 +450,8 @@ TEST_F(LessonContainer, TheFlagOpensTheReportFormOverTheExercise)
             form = found;
     ASSERT_TRUE(form);
     EXPECT_EQ(form->view()->superview(), page->view());
-    EXPECT_EQ(form->view()->frame(), page->lessonView()->frame());
+    EXPECT_EQ(form->view()->frame(), page->view()->bounds()) << "the popup lies over the whole page";
+    EXPECT_EQ(form->lessonView(), page->lessonView());
     ASSERT_TRUE(form->bugReport());
     EXPECT_EQ(form->bugReport()->quizId(), exercise->getQuizItem().value("id").toInt());
     EXPECT_FALSE(form->bugReport()->correctAnswer());

@@ -175,22 +175,39 @@ class BugReportTexts : public BugReportTest, public ::testing::WithParamInterfac
 TEST_P(BugReportTexts, AreStoredIntact)
 {
     const QString text = GetParam().text;
-    BugReport report = filledReport();
-    report.setCategoryName(text);
-    report.setMessage(text);
-    report.setAnswer(text);
-    ASSERT_TRUE(report.saveObject());
-    // Updated as well as inserted.
-    report.setAppVersion(QStringLiteral("6.1"));
-    ASSERT_TRUE(report.saveObject());
+    // Every text column, written by the insert and by the update.
+    const auto fill = [&text](BugReport &report) {
+        report.setAppVersion(text);
+        report.setAppBuild(text);
+        report.setOsVersion(text);
+        report.setCategoryName(text);
+        report.setMessage(text);
+        report.setAnswer(text);
+        report.setAlternatives({text, QStringLiteral("Servus")});
+    };
+    const auto check = [&text](int id, const char *how) {
+        const std::optional<BugReport> stored = BugReport::getObjectById(id);
+        ASSERT_TRUE(stored) << how;
+        EXPECT_EQ(stored->appVersion(), text) << how;
+        EXPECT_EQ(stored->appBuild(), text) << how;
+        EXPECT_EQ(stored->osVersion(), text) << how;
+        EXPECT_EQ(stored->categoryName(), text) << how;
+        EXPECT_EQ(stored->message(), text) << how;
+        EXPECT_EQ(stored->answer(), text) << how;
+        EXPECT_EQ(stored->alternatives(), text.isEmpty() ? QStringList({"Servus"}) : QStringList({text, "Servus"})) << how;
+        EXPECT_EQ(stored->quizId(), 311) << how << ": the numbers after the texts are in place";
+    };
+    BugReport inserted = filledReport();
+    fill(inserted);
+    ASSERT_TRUE(inserted.saveObject());
+    check(inserted.objectId(), "inserted");
 
-    const std::optional<BugReport> stored = BugReport::getObjectById(report.objectId());
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->categoryName(), text);
-    EXPECT_EQ(stored->message(), text);
-    EXPECT_EQ(stored->answer(), text);
-    EXPECT_EQ(stored->appVersion(), "6.1");
-    EXPECT_EQ(BugReport::getAllObjectsCount(), 1) << "nothing else was written or removed";
+    BugReport updated = filledReport();
+    ASSERT_TRUE(updated.saveObject());
+    fill(updated);
+    ASSERT_TRUE(updated.saveObject());
+    check(updated.objectId(), "updated");
+    EXPECT_EQ(BugReport::getAllObjectsCount(), 2) << "nothing else was written or removed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BugReportTexts, ::testing::Values(
