@@ -71,6 +71,7 @@ void ProfileViewController::viewDidLoad()
     kit::ViewController::viewDidLoad();
     loadLayout();
     scrollViewOriginalRect_ = scrollViewContent_->frame();
+    viewSignUpPasswordFieldsOriginalRect_ = viewSignUpPasswordFields_->frame();
     setUpFields();
 
     labelPassword_->setAlpha(0);
@@ -383,7 +384,8 @@ bool ProfileViewController::shouldReceiveTouch(kit::GestureRecognizer &, kit::To
 
 void ProfileViewController::animateDissapearForPhone4(double duration)
 {
-    scrollViewOriginalRect_ = scrollViewContent_->frame();
+    // The frame to return to is the one of the loaded layout: the keyboard shows again for each
+    // field the learner moves to, when the scroll view is already up.
     QRectF target = scrollViewOriginalRect_;
     target.moveTop(viewProfilePicture_->frame().top() - 30);
     kit::View *picture = viewProfilePicture_;
@@ -421,11 +423,8 @@ void ProfileViewController::animateAppearForSignUp(double duration)
     const bool phone4 = IOUtilitiesGlobals::isPhone4();
     QRectF scrollTarget = scrollViewOriginalRect_;
     scrollTarget.moveTop(viewProfilePicture_->frame().top() - (phone4 ? kSignUpRisePhone4 : kSignUpRise));
-    QRectF fieldsTarget = viewSignUpPasswordFields_->frame();
-    if (phone4) {
-        viewSignUpPasswordFieldsOriginalRect_ = fieldsTarget;
-        fieldsTarget.translate(0, -30);
-    }
+    // From the loaded layout's frame, so that moving between the fields does not move them again.
+    const QRectF fieldsTarget = viewSignUpPasswordFieldsOriginalRect_.translated(0, phone4 ? -30 : 0);
     const QList<kit::View *> fadeOut = {labelName_, formInputViewName_, viewSocialButtons_, viewProfilePicture_};
     const QList<kit::View *> fadeIn = {formInputViewCreateNewPassword_, formInputViewConfirmNewPassword_};
     kit::View *labelPassword = labelPassword_;
@@ -466,8 +465,7 @@ void ProfileViewController::animateDissapearForSignUp(double duration)
             setAlpha(fadeIn, 1);
             setAlpha(fadeOut, 0);
             if (phone4) {
-                if (!fieldsOriginal.isNull())
-                    fields->setFrame(fieldsOriginal);
+                fields->setFrame(fieldsOriginal);
                 labelEmail->setAlpha(1);
             }
             scroll->setFrame(scrollOriginal);

@@ -462,9 +462,32 @@ TEST_F(ProfileScreenTest, OnTheSmallPhoneThePictureMakesRoomForTheKeyboard)
     for (FormInputView *form : {screen_->formInputViewName(), screen_->formInputViewEmail()})
         EXPECT_LE(form->textField()->convertRect(form->textField()->bounds(), nullptr).bottom(), saveTop);
     shoot(QStringLiteral("keyboard"), Device::Phone4);
+    // The keyboard shows again for the next field: nothing moves further.
+    focus(screen_->formInputViewEmail());
+    EXPECT_DOUBLE_EQ(screen_->scrollViewContent()->frame().top(), pictureTop - 30);
     endEditing();
     EXPECT_DOUBLE_EQ(screen_->viewProfilePicture()->alpha(), 1);
     EXPECT_EQ(screen_->scrollViewContent()->frame(), original);
+}
+
+TEST_F(ProfileScreenTest, OnTheSmallPhoneSignUpLiftsThePasswordFieldsOnceAndPutsThemBack)
+{
+    open(Device::Phone4, {QString(), QStringLiteral("fb-700")});
+    const QRectF fields = screen_->viewSignUpPasswordFields()->frame();
+    focus(screen_->formInputViewEmail());
+    ASSERT_TRUE(screen_->isSignUp());
+    EXPECT_DOUBLE_EQ(screen_->scrollViewContent()->frame().top(), screen_->viewProfilePicture()->frame().top() - Screen::kSignUpRisePhone4);
+    EXPECT_EQ(screen_->viewSignUpPasswordFields()->frame(), fields.translated(0, -30));
+    EXPECT_DOUBLE_EQ(screen_->labelEmail()->alpha(), 0);
+    focus(screen_->formInputViewCreateNewPassword());
+    focus(screen_->formInputViewConfirmNewPassword());
+    EXPECT_EQ(screen_->viewSignUpPasswordFields()->frame(), fields.translated(0, -30));
+    driver_->tap(QPointF(5, screen_->viewNavigation()->frame().bottom() + 4));
+    clock_.advance(Screen::kSignUpLeaveDuration + 0.3);
+    EXPECT_FALSE(screen_->isSignUp());
+    EXPECT_EQ(screen_->viewSignUpPasswordFields()->frame(), fields);
+    EXPECT_EQ(screen_->scrollViewContent()->frame(), screen_->scrollViewOriginalRect());
+    EXPECT_DOUBLE_EQ(screen_->labelEmail()->alpha(), 1);
 }
 
 // ---- Badges ----
@@ -556,7 +579,8 @@ TEST_F(ProfilePicture, APickedPictureIsScaledToA200PointSideAndSavedAsJpeg)
     EXPECT_TRUE(screen_->buttonSave()->isEnabled());
     const QByteArray jpeg = screen_->profilePictureData();
     ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
-    QBuffer read(const_cast<QByteArray *>(&jpeg));
+    QByteArray copy = jpeg;
+    QBuffer read(&copy);
     QImageReader reader(&read, "JPG");
     const QSize size = reader.size();
     const kit::Image shown = screen_->imageViewProfilePicture()->image();
