@@ -149,6 +149,9 @@ void ProfileViewController::updateViews()
     currentName_ = user ? user->name() : QString();
     currentEmail_ = user ? user->email() : QString();
     KVXUtilities::loadProfilePictureForUser(imageViewProfilePicture_, user, 0);
+    // Without a picture the placeholder itself says "add a picture".
+    const bool hasPicture = user && (user->hasPicture() || !user->facebookId().isEmpty() || !user->googleId().isEmpty());
+    imageViewEditPhoto_->setHidden(!hasPicture && !saveImage_);
     formInputViewName_->setText(currentName_);
     formInputViewEmail_->setText(currentEmail_);
 
@@ -319,11 +322,13 @@ void ProfileViewController::keyboardWillShow(const QVariantMap &info)
     const QRectF keyboard = view()->convertRectFrom(info.value(kit::Keyboard::FrameEndKey).toRectF(), nullptr);
     const double saveTop = saveButtonTopAbove(view()->bounds().height() - keyboard.height());
     kit::Button *save = buttonSave_;
+    kit::View *backing = viewSaveBacking_;
     kit::Button *change = buttonChangePassword_;
-    kit::View::animateWithDuration(duration, [save, change, saveTop] {
+    kit::View::animateWithDuration(duration, [save, backing, change, saveTop] {
         QRectF frame = save->frame();
         frame.moveTop(saveTop);
         save->setFrame(frame);
+        backing->setFrame(frame);
         change->setAlpha(0);
     });
     const bool emailConnected = connectedSocialViewEmail_->isConnected();
@@ -343,11 +348,13 @@ void ProfileViewController::keyboardWillHide(const QVariantMap &info)
     const double duration = info.value(kit::Keyboard::AnimationDurationKey).toDouble();
     const double saveTop = saveButtonTopAbove(view()->bounds().height());
     kit::Button *save = buttonSave_;
+    kit::View *backing = viewSaveBacking_;
     kit::Button *change = buttonChangePassword_;
-    kit::View::animateWithDuration(duration, [save, change, saveTop] {
+    kit::View::animateWithDuration(duration, [save, backing, change, saveTop] {
         QRectF frame = save->frame();
         frame.moveTop(saveTop);
         save->setFrame(frame);
+        backing->setFrame(frame);
         change->setAlpha(1);
     });
     if (!signUp_ && IOUtilitiesGlobals::isPhone4())
@@ -540,6 +547,7 @@ void ProfileViewController::didPickImage(const kit::Image &image)
     saveImage_ = true;
     enableButton(buttonSave_);
     imageViewProfilePicture_->setImage(scaled);
+    imageViewEditPhoto_->setHidden(false);
     profilePictureData_ = jpeg;
 }
 

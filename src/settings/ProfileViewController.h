@@ -212,6 +212,7 @@ private:
     QPointer<FormInputView> formInputViewNewPassword_;
     QPointer<FormInputView> formInputViewCheckPassword_;
     QPointer<kit::Button> buttonSave_;
+    QPointer<kit::View> viewSaveBacking_;
     QPointer<SuccessView> successView_;
     QList<QPointer<kit::Label>> labelsFontRegular_;
     QList<QPointer<kit::Button>> buttonsFontLight_;

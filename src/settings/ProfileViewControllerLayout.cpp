@@ -45,7 +45,7 @@ struct Metrics
         if (IOUtilitiesGlobals::isPad())
             return {60, 90, 150, 30, 480, 0, 108, 108, 216, 108, 50, 70, 22, 28, 24};
         if (IOUtilitiesGlobals::isPhone4())
-            return {44, 52, 70, 8, screen.width() - 40, 40, 70, 64, 182, 62, 30, 40, 14, 19, 17};
+            return {44, 52, 70, 8, screen.width() - 40, 40, 68, 62, 182, 62, 28, 40, 14, 19, 17};
         return {44, 56, 90, 16, screen.width() - 40, 0, 76, 76, 152, 76, 36, 50, 15, 20, 18};
     }
     double formHeight() const { return FormInputFeedbackLabel::tabHeight() + FormInputView::defaultTextFieldHeight(); }
@@ -60,6 +60,19 @@ kit::Label *makeLabel(kit::View *parent, const QRectF &frame, double size)
     parent->addSubview(label);
     return label;
 }
+
+// A container that shows its subviews but takes no touch itself: the sign-up fields lie over the
+// change-password button and the badges, which stay reachable while the fields are hidden.
+class PassThroughView : public kit::View
+{
+public:
+    using kit::View::View;
+    kit::View *hitTest(const QPointF &point) override
+    {
+        kit::View *hit = kit::View::hitTest(point);
+        return hit == this ? nullptr : hit;
+    }
+};
 
 } // namespace
 
@@ -192,7 +205,7 @@ void ProfileViewController::loadProfilePage()
     viewContent_->addSubview(change);
     buttonChangePassword_ = change;
 
-    const double badgesTop = y + m.changeHeight + IOUtilitiesGlobals::getValueByDeviceForPad(40, 20, 12);
+    const double badgesTop = y + m.changeHeight + IOUtilitiesGlobals::getValueByDeviceForPad(40, 20, 4);
     auto *social = new kit::View(QRectF(left, badgesTop, m.contentWidth, ConnectedSocialView::preferredHeight()));
     viewContent_->addSubview(social);
     viewSocialButtons_ = social;
@@ -206,7 +219,7 @@ void ProfileViewController::loadProfilePage()
     }
 
     // The extra fields of sign-up mode, over the button and the badges (hidden outside it).
-    auto *signUp = new kit::View(QRectF(left, m.signUpTop, m.contentWidth, m.signUpStep + formHeight));
+    auto *signUp = new PassThroughView(QRectF(left, m.signUpTop, m.contentWidth, m.signUpStep + formHeight));
     viewContent_->addSubview(signUp);
     viewSignUpPasswordFields_ = signUp;
     formInputViewCreateNewPassword_ = makeFormInputView(signUp, QRectF(0, 0, m.contentWidth, formHeight), FormInputTypePassword);
@@ -234,7 +247,14 @@ void ProfileViewController::loadSaveButton()
     const Metrics m = Metrics::forScreen(view()->bounds().size());
     const QSizeF screen = view()->bounds().size();
     const double width = std::min(m.contentWidth, screen.width() - 40);
-    auto *save = new kit::Button(QRectF((screen.width() - width) / 2, saveButtonTopAbove(screen.height()), width, m.saveHeight));
+    const QRectF frame((screen.width() - width) / 2, saveButtonTopAbove(screen.height()), width, m.saveHeight);
+    // Save is translucent: what scrolls up behind it while the keyboard is up must not show through.
+    auto *backing = new kit::View(frame);
+    backing->setBackgroundColor(kBackground);
+    backing->layer()->setCornerRadius(4);
+    view()->addSubview(backing);
+    viewSaveBacking_ = backing;
+    auto *save = new kit::Button(frame);
     save->titleLabel()->setFont(KVXUtilities::lightFontWithSize(IOUtilitiesGlobals::getValueByDeviceForPad(26, 20)));
     save->addTarget(this, [this](kit::Control *) { onButtonSaveTap(); }, kit::Control::TouchUpInside);
     view()->addSubview(save);

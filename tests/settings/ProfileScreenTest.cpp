@@ -167,6 +167,8 @@ protected:
     QList<QJsonObject> updates() { return requestsTo(QStringLiteral("settings/update-profile")); }
     void tapSaveAndSettle()
     {
+        // Save takes no tap while its colours change.
+        clock_.advance(Screen::kButtonFadeDuration + 0.01);
         driver_->tap(screen_->buttonSave());
         ASSERT_TRUE(settleAll());
         clock_.advance(0.05);
@@ -635,6 +637,9 @@ TEST_P(ProfileLooks, ProfileAndChangePasswordPages)
 {
     const Device device = GetParam();
     open(device);
+    // The badges and their names are not cut by the scroll view's bottom.
+    const QRectF badges = screen_->viewSocialButtons()->convertRect(screen_->viewSocialButtons()->bounds(), nullptr);
+    EXPECT_LE(badges.bottom(), screen_->scrollViewContent()->frame().bottom());
     shoot(QStringLiteral("page"), device);
     openChangePasswordPage();
     type(screen_->formInputViewPassword(), kPassword);
