@@ -508,6 +508,19 @@ TEST_F(ProfileScreenTest, ConnectedBadgesIgnoreTaps)
     EXPECT_FALSE(window_->firstResponder());
 }
 
+TEST_F(ProfileScreenTest, ABadgeConnectsOnlyWhenItsLogInSucceeds)
+{
+    open(Device::Phone, {kEmail, {}});
+    // No provider answers here: the Google sign-in ends without a user.
+    driver_->tap(screen_->connectedSocialViewGoogle()->buttonMain());
+    ASSERT_TRUE(settleAll());
+    clock_.advance(1.5);
+    EXPECT_FALSE(screen_->connectedSocialViewGoogle()->isConnected());
+    EXPECT_TRUE(screen_->connectedSocialViewGoogle()->checkButtonView()->isHidden());
+    EXPECT_LT(screen_->successView()->alpha(), 0.01);
+    EXPECT_FALSE(screen_->isSignUp());
+}
+
 TEST(ConnectedSocialViewTest, ConnectingShowsTheCheckMarkOnceAndOnlyFromNotConnected)
 {
     kit::testing::VirtualClock clock;
