@@ -181,9 +181,9 @@ void ProfileViewController::updateTexts()
 
 // ---- Save rules ------------------------------------------------------------------------------------
 
-void ProfileViewController::formInputView(FormInputView &view, int, bool) { updateSaveButton(view); }
+void ProfileViewController::formInputView(FormInputView &, int, bool) { updateSaveButton(); }
 
-void ProfileViewController::updateSaveButton(FormInputView &)
+void ProfileViewController::updateSaveButton()
 {
     bool enable = true;
     if (backToCancel_) {

@@ -153,13 +153,15 @@ private:
     void animateAppearForPhone4(double duration);
     void animateAppearForSignUp(double duration);
     void animateDissapearForSignUp(double duration);
+    // Sign-up mode: the layout follows when the keyboard shows.
     void enterSignUp();
 
     // Save button.
-    void updateSaveButton(FormInputView &edited);
+    // Save's state after any edit, by the mode.
+    void updateSaveButton();
     void enableButton(kit::Button *button);
     void disableButton(kit::Button *button);
-    // The form to send, or no form when the gate refuses.
+    // Whether what the fields hold may be sent, by the mode.
     bool gateAllowsSave() const;
     void didSave();
     void didFailToSave(const QString &messageKey);
