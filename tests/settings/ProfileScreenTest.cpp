@@ -97,6 +97,7 @@ protected:
         devserver::AccountBook book(server().store());
         const qint64 id = devserver::AccountBook::accountOfKey(server().store(), user.authKey());
         ASSERT_GT(id, 0);
+        accountId_ = id;
         QVariantHash columns{{QStringLiteral("state"), 1}, {QStringLiteral("name"), kName}};
         if (!account.email.isEmpty())
             columns.insert(QStringLiteral("email"), account.email);
@@ -180,6 +181,11 @@ protected:
         ASSERT_TRUE(window_->renderImage().save(screenshotPath(file)));
     }
 
+    // The server's record of the request masks every password: what it did shows on the account.
+    bool accountHasPassword(const QString &password) { return devserver::AccountBook(server().store()).checkPassword(accountId_, password); }
+    double shownAlpha(const kit::View *view) const { return view->layer()->presentation().opacity; }
+
+    qint64 accountId_ = 0;
     Device savedDevice_ = Device::Phone;
     std::unique_ptr<kit::Window> window_;
     std::unique_ptr<kit::testing::Driver> driver_;
@@ -233,8 +239,9 @@ TEST_F(ProfileScreenTest, WithoutEmailFocusingTheEmailShowsThePasswordsAndSaveWa
     const QJsonObject body = updates().last().value(QStringLiteral("body")).toObject();
     const QJsonObject native = body.value(QStringLiteral("setupNative")).toObject();
     EXPECT_EQ(native.value(QStringLiteral("email")).toString(), QStringLiteral("new@example.com"));
-    EXPECT_EQ(native.value(QStringLiteral("password")).toString(), QStringLiteral("abcdef"));
-    EXPECT_EQ(native.value(QStringLiteral("passwordConfirmation")).toString(), QStringLiteral("abcdef"));
+    EXPECT_TRUE(native.contains(QStringLiteral("password")));
+    EXPECT_TRUE(native.contains(QStringLiteral("passwordConfirmation")));
+    EXPECT_TRUE(accountHasPassword(QStringLiteral("abcdef")));
     clock_.advance(1.5);
     EXPECT_FALSE(screen_->isSignUp());
     EXPECT_TRUE(screen_->connectedSocialViewEmail()->isConnected());
@@ -353,19 +360,21 @@ TEST_F(ProfileScreenTest, APasswordChangeShowsTheSuccessViewThenReturnsToTheProf
     type(screen_->formInputViewPassword(), kPassword);
     type(screen_->formInputViewNewPassword(), QStringLiteral("secret-2"));
     type(screen_->formInputViewCheckPassword(), QStringLiteral("secret-2"));
-    tapSaveAndSettle();
+    clock_.advance(Screen::kButtonFadeDuration + 0.01);
+    driver_->tap(screen_->buttonSave());
+    // The reply's blocks run as it arrives; no virtual time passes meanwhile.
+    ASSERT_TRUE(settleAll());
     ASSERT_EQ(updates().size(), 1);
-    const QJsonObject update = updates().last().value(QStringLiteral("body")).toObject().value(QStringLiteral("updatePassword")).toObject();
-    EXPECT_EQ(update.value(QStringLiteral("oldPassword")).toString(), kPassword);
-    EXPECT_EQ(update.value(QStringLiteral("password")).toString(), QStringLiteral("secret-2"));
+    EXPECT_TRUE(updates().last().value(QStringLiteral("body")).toObject().contains(QStringLiteral("updatePassword")));
+    EXPECT_TRUE(accountHasPassword(QStringLiteral("secret-2")));
 
-    clock_.advance(0.6);
-    EXPECT_GT(screen_->successView()->alpha(), 0.9) << "in over 0.6 s";
-    EXPECT_TRUE(screen_->isBackToCancel());
     clock_.advance(0.55);
-    EXPECT_TRUE(screen_->isBackToCancel()) << "still showing the success view at 1.15 s";
+    EXPECT_GT(shownAlpha(screen_->successView()), 0.9) << "in over 0.6 s";
+    clock_.advance(0.6);
+    EXPECT_TRUE(screen_->isBackToCancel()) << "still on the page at 1.15 s";
+    EXPECT_GT(shownAlpha(screen_->successView()), 0);
     clock_.advance(0.1 + screen_->scrollAnimationDuration());
-    EXPECT_LT(screen_->successView()->alpha(), 0.01);
+    EXPECT_LT(shownAlpha(screen_->successView()), 0.01);
     EXPECT_FALSE(screen_->isBackToCancel());
     EXPECT_EQ(screen_->scrollViewContent()->contentOffset(), QPointF(0, 0));
     EXPECT_TRUE(screen_->formInputViewPassword()->textField()->text().isEmpty());
@@ -383,6 +392,7 @@ TEST_F(ProfileScreenTest, ARefusedUpdateKeepsTheInputsAndShowsItsAlert)
     type(screen_->formInputViewCheckPassword(), QStringLiteral("secret-2"));
     tapSaveAndSettle();
     ASSERT_EQ(updates().size(), 1);
+    EXPECT_TRUE(accountHasPassword(kPassword)) << "refused";
     const auto alerts = kit::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts.front()->message(), text("DIALOGUE_MESSAGE_ERROR"));
