@@ -184,11 +184,10 @@ void AccountViewController::onButtonLogInTap()
     }
     if (!validateLogIn())
         return;
-    LogInUser user;
-    user.setEmail(formInputEmail_->textField()->text());
-    user.setPassword(formInputPassword_->textField()->text());
+    logInUser_.setEmail(formInputEmail_->textField()->text());
+    logInUser_.setPassword(formInputPassword_->textField()->text());
     UserManager::sharedManager().logInWithDoviriFromViewController(
-        this, &user,
+        this, &logInUser_,
         [self] {
             if (self)
                 self->showSuccessThenClose();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/LogInUser.h"
 #include "server/screens/AccountViewControllerDelegate.h"
 #include "server/screens/SocialConnectButton.h"
 #include "shell/WeakDelegate.h"
@@ -154,6 +155,8 @@ private:
     QRectF emailOriginalFrame_;
     double scrollAnimationDuration_ = 0.3;
     std::shared_ptr<SignUpViewController> signUpViewController_;
+    // What the last log-in sent; it lives as long as the screen, as a restarted request may read it.
+    LogInUser logInUser_;
 
     QPointer<kit::View> viewHeader_;
     QPointer<kit::Button> buttonBack_;

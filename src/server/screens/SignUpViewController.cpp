@@ -182,7 +182,7 @@ void SignUpViewController::signUpNow()
             formInputCheckPassword_->becomeFirstResponder();
         return;
     }
-    SignUpUser user;
+    SignUpUser &user = signUpUser_;
     user.setName(formInputName_->textField()->text());
     user.setEmail(formInputEmail_->textField()->text());
     user.setProfilePicture(profilePictureData_);

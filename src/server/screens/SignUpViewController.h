@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/SignUpUser.h"
 #include "server/screens/AccountViewControllerDelegate.h"
 #include "shell/WeakDelegate.h"
 #include "toolkit/bars/ARBSegmentButtonDelegate.h"
@@ -134,6 +135,8 @@ private:
     int stage_ = 1;
     bool isStageCorrect_ = false;
     QByteArray profilePictureData_;
+    // What the last sign-up sent; it lives as long as the form, as a restarted request may read it.
+    SignUpUser signUpUser_;
     double scrollAnimationDuration_ = 0.3;
     QRectF scrollViewOriginalFrame_;
     QRectF pictureCentredFrame_;

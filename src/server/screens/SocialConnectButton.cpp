@@ -17,8 +17,8 @@ double SocialConnectButton::titleSpacing() { return IOUtilitiesGlobals::getValue
 
 void SocialConnectButton::setup()
 {
-    // The icon's view takes the picture's size on the first layout.
-    layoutIfNeeded();
+    // Laid out once now, the icon's view has the picture's size.
+    layoutSubviews();
     const double w = imageView()->bounds().width();
     const double e = titleSpacing();
     setContentHorizontalAlignment(ContentHorizontalAlignment::Left);

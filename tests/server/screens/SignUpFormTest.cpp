@@ -140,7 +140,8 @@ TEST_P(Card, NameAndAddressFlyBesideThePicture)
     EXPECT_EQ(name->text(), QStringLiteral("Ana"));
     EXPECT_EQ(name->superview(), form()->view());
     EXPECT_EQ(name->font(), form()->formInputName()->textField()->font());
-    EXPECT_EQ(name->frame(), nameField) << "it starts exactly over the input";
+    EXPECT_EQ(name->layer()->presentation().position, nameField.center()) << "it starts exactly over the input";
+    EXPECT_EQ(name->layer()->presentation().bounds.size(), nameField.size());
     clock_.advance(SignUp::kCardAnimationDuration / 2);
     EXPECT_NE(name->layer()->presentation().position, name->center()) << "still on its way";
     clock_.advance(SignUp::kCardAnimationDuration / 2 + 0.01);
@@ -283,7 +284,10 @@ TEST_F(SignUpFormTest, APickedPhotoIsScaledToTwoHundredAndKeptThroughAReset)
     EXPECT_FALSE(form()->imageViewProfilePicture()->image().isNull());
 
     const QByteArray kept = form()->profilePictureData();
-    continueWith(QStringLiteral("Ana"));
+    typeInto(form()->formInputName(), QStringLiteral("Ana"));
+    driver_->tap(form()->buttonContinue());
+    clock_.advance(SignUp::kCardAnimationDuration + 0.01);
+    ASSERT_EQ(form()->stage(), 2);
     driver_->tap(account_->buttonBack());
     clock_.advance(0.4);
     driver_->tap(account_->buttonBack());
