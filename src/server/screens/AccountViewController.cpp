@@ -175,9 +175,8 @@ void AccountViewController::onButtonLogInTap()
             [self] {
                 if (self)
                     self->animateResetPasswordClose();
-                auto alert = KVXUtilities::successAlertView();
-                alert->setMessage(text("RESET_POPUP_CHECK_EMAIL"));
-                alert->show();
+                // Titled with the app's success text.
+                KVXUtilities::alertViewWithTitle(KVXUtilities::successAlertView()->message(), text("RESET_POPUP_CHECK_EMAIL"))->show();
             },
             showError);
         return;
@@ -408,8 +407,10 @@ void AccountViewController::keyboardWillShow(const QVariantMap &userInfo)
 
 void AccountViewController::keyboardWillHide(const QVariantMap &userInfo)
 {
-    if (tapRecognizer_)
+    if (tapRecognizer_) {
         view()->removeGestureRecognizer(tapRecognizer_);
+        tapRecognizer_ = nullptr;
+    }
     // Also when the learner changed tabs meanwhile: the screen never stays up.
     if (shiftedForKeyboard_) {
         shiftedForKeyboard_ = false;

@@ -350,7 +350,7 @@ void SignUpViewController::animateEmailIntoCard()
         if (!name || !mail)
             return;
         QRectF nameFrame = name->frame();
-        nameFrame.moveCenter(QPointF(nameFrame.center().x(), centreLine - 5 - nameFrame.height() / 2));
+        nameFrame.moveCenter(QPointF(nameFrame.center().x(), centreLine - 5));
         name->setFrame(nameFrame);
         const double height = mail->frame().height();
         mail->setFrame(QRectF(nameFrame.left(), centreLine + 10 - height / 2, card.right() - nameFrame.left() - 8, height));

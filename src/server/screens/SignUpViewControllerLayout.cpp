@@ -30,9 +30,9 @@ void SignUpViewController::loadView()
     const QSizeF screen = kit::Device::screenSize();
     auto *root = new kit::View(QRectF(QPointF(), screen));
     setView(root);
-    const double cardTop = IOUtilitiesGlobals::getValueByDeviceForPad(30, 16, 6);
+    const double cardTop = IOUtilitiesGlobals::getValueByDeviceForPad(30, 6, 6);
     buildCard(root, cardTop);
-    buildPages(root, viewUserWrapper_->frame().bottom() + IOUtilitiesGlobals::getValueByDeviceForPad(20, 12, 4));
+    buildPages(root, viewUserWrapper_->frame().bottom() + IOUtilitiesGlobals::getValueByDeviceForPad(20, 8, 4));
 
     const double regular = IOUtilitiesGlobals::getValueByDeviceForPad(22, 17, 16);
     for (kit::Label *label : labelsFontRegular_)
@@ -42,7 +42,7 @@ void SignUpViewController::loadView()
 
 void SignUpViewController::buildCard(kit::View *root, double top)
 {
-    const double height = IOUtilitiesGlobals::getValueByDeviceForPad(140, 100, 70);
+    const double height = IOUtilitiesGlobals::getValueByDeviceForPad(140, 90, 70);
     auto *card = new kit::View(QRectF(0, top, root->bounds().width(), height));
     card->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.12));
     root->addSubview(card);
@@ -128,7 +128,7 @@ void SignUpViewController::buildPages(kit::View *root, double top)
     // Below the deepest page, as the taller phones have it (the 3.5-inch phone's rise follows).
     const double pagesBottom = top + formInputCheckPassword_->frame().bottom() - phone4(kPhone4InputsRise + kPhone4PasswordRise);
     const double margin = pageMargin();
-    const double stepperHeight = IOUtilitiesGlobals::getValueByDeviceForPad(60, 36, 32);
+    const double stepperHeight = IOUtilitiesGlobals::getValueByDeviceForPad(48, 36, 32);
     const double stepperTop = pagesBottom + IOUtilitiesGlobals::getValueByDeviceForPad(24, 10, 6) + phone4(kPhone4StepperRise);
     auto *stepper = new ARBSegmentView(QRectF(margin, stepperTop, width - 2 * margin, stepperHeight));
     root->addSubview(stepper);

@@ -137,6 +137,13 @@ protected:
         if (!typed.isEmpty())
             driver_->typeText(typed);
     }
+    // Taps a button once the look it took on while the learner typed has settled: a view takes no
+    // taps while it animates.
+    void tapSettled(const kit::View *button)
+    {
+        clock_.advance(AccountViewController::kButtonAnimationDuration + 0.01);
+        driver_->tap(button);
+    }
     void pressReturn(FormInputView *input)
     {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

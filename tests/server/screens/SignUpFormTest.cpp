@@ -34,7 +34,7 @@ protected:
     void continueWith(const QString &typed)
     {
         driver_->typeText(typed);
-        driver_->tap(form()->buttonContinue());
+        tapSettled(form()->buttonContinue());
         clock_.advance(SignUp::kCardAnimationDuration + 0.01);
     }
     double pageOffset() const { return form()->scrollViewContent()->layer()->presentation().bounds.left(); }
@@ -101,7 +101,7 @@ TEST_F(SignUpFormTest, OnTheLastStepEqualLengthsEnableAndTheTapValidates)
     driver_->typeText(QStringLiteral("2"));
     EXPECT_TRUE(form()->buttonContinue()->isEnabled()) << "same length, different text";
 
-    driver_->tap(form()->buttonContinue());
+    tapSettled(form()->buttonContinue());
     settleReplies();
     EXPECT_FALSE(form()->buttonContinue()->isEnabled());
     EXPECT_TRUE(form()->formInputCheckPassword()->textField()->isFirstResponder());
@@ -134,14 +134,16 @@ TEST_P(Card, NameAndAddressFlyBesideThePicture)
     const bool pad = GetParam() == Device::Pad;
     const QRectF nameField = form()->formInputName()->textField()->convertRect(form()->formInputName()->textField()->bounds(), form()->view());
     driver_->typeText(QStringLiteral("Ana"));
-    driver_->tap(form()->buttonContinue());
+    tapSettled(form()->buttonContinue());
     kit::Label *name = form()->labelUserName();
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), QStringLiteral("Ana"));
     EXPECT_EQ(name->superview(), form()->view());
     EXPECT_EQ(name->font(), form()->formInputName()->textField()->font());
-    EXPECT_EQ(name->layer()->presentation().position, nameField.center()) << "it starts exactly over the input";
-    EXPECT_EQ(name->layer()->presentation().bounds.size(), nameField.size());
+    // The tap's lift was 0.05 s ago: the flight from exactly over the input has barely begun.
+    const QPointF start = name->layer()->presentation().position;
+    EXPECT_NEAR(start.x(), nameField.center().x(), 2.0) << "it starts over the input";
+    EXPECT_NEAR(start.y(), nameField.center().y(), 2.0);
     clock_.advance(SignUp::kCardAnimationDuration / 2);
     EXPECT_NE(name->layer()->presentation().position, name->center()) << "still on its way";
     clock_.advance(SignUp::kCardAnimationDuration / 2 + 0.01);
@@ -154,7 +156,7 @@ TEST_P(Card, NameAndAddressFlyBesideThePicture)
     EXPECT_DOUBLE_EQ(name->alpha(), 1.0);
 
     driver_->typeText(QString::fromLatin1(kEmail));
-    driver_->tap(form()->buttonContinue());
+    tapSettled(form()->buttonContinue());
     kit::Label *email = form()->labelUserEmail();
     ASSERT_NE(email, nullptr);
     EXPECT_DOUBLE_EQ(email->alpha(), 0.5);
@@ -173,7 +175,7 @@ TEST_F(SignUpFormTest, GoingBackAndChangingTheNameReplacesItInTheCardAnUnchanged
 {
     openForm();
     continueWith(QStringLiteral("Ana"));
-    kit::Label *first = form()->labelUserName();
+    const QPointer<kit::Label> first = form()->labelUserName();
     ASSERT_NE(first, nullptr);
 
     driver_->tap(account_->buttonBack());
@@ -191,7 +193,7 @@ TEST_F(SignUpFormTest, GoingBackAndChangingTheNameReplacesItInTheCardAnUnchanged
     form()->onButtonContinueTap();
     clock_.advance(1.1);
     ASSERT_NE(form()->labelUserName(), nullptr);
-    EXPECT_NE(form()->labelUserName(), first);
+    EXPECT_TRUE(first.isNull()) << "the old label is gone";
     EXPECT_EQ(form()->labelUserName()->text(), QStringLiteral("Bea"));
     const QList<kit::Label *> names = form()->view()->findChildren<kit::Label *>();
     EXPECT_EQ(std::count_if(names.begin(), names.end(), [](kit::Label *label) { return label->text() == QStringLiteral("Ana"); }), 0)
@@ -285,7 +287,7 @@ TEST_F(SignUpFormTest, APickedPhotoIsScaledToTwoHundredAndKeptThroughAReset)
 
     const QByteArray kept = form()->profilePictureData();
     typeInto(form()->formInputName(), QStringLiteral("Ana"));
-    driver_->tap(form()->buttonContinue());
+    tapSettled(form()->buttonContinue());
     clock_.advance(SignUp::kCardAnimationDuration + 0.01);
     ASSERT_EQ(form()->stage(), 2);
     driver_->tap(account_->buttonBack());
@@ -323,7 +325,7 @@ TEST_F(SignUpFormTest, SignUpShowsTheCheckMarkThenClosesTheAccountScreenAndTells
     continueWith(QStringLiteral("new@example.org"));
     driver_->typeText(QStringLiteral("secret-42"));
     typeInto(form()->formInputCheckPassword(), QStringLiteral("secret-42"));
-    driver_->tap(form()->buttonContinue());
+    tapSettled(form()->buttonContinue());
     EXPECT_FALSE(form()->buttonContinue()->isEnabled()) << "off while the request runs";
     ASSERT_TRUE(settle([&] { return !form()->view()->findChildren<SuccessView *>().isEmpty() || !alertMessage().isNull(); }));
     ASSERT_TRUE(alertMessage().isNull()) << alertMessage().toStdString();
@@ -344,7 +346,7 @@ TEST_F(SignUpFormTest, ATakenAddressShowsItsAlertAndSwitchesContinueOnAgain)
     continueWith(QString::fromLatin1(kEmail));
     driver_->typeText(QStringLiteral("secret-42"));
     typeInto(form()->formInputCheckPassword(), QStringLiteral("secret-42"));
-    driver_->tap(form()->buttonContinue());
+    tapSettled(form()->buttonContinue());
     settleReplies();
     clock_.advance(0.5);
     EXPECT_EQ(alertMessage(), text("CREATE_PROFILE_EMAIL_EXISTS"));
@@ -368,7 +370,7 @@ TEST_P(FormScreenshots, SecondStepWithTheNameInTheCard)
     driver_->typeText(QString::fromLatin1(kEmail));
     clock_.advance(1.5);
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("account-form-step-2-") + QString::fromLatin1(deviceName(GetParam())))));
-    driver_->tap(form()->buttonContinue());
+    tapSettled(form()->buttonContinue());
     clock_.advance(1.5);
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("account-form-step-3-") + QString::fromLatin1(deviceName(GetParam())))));
 }
