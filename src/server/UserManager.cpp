@@ -225,16 +225,12 @@ void UserManager::loadFacebookEmail()
     QNetworkReply *reply = resourcesSessionManager()->get(QNetworkRequest(url));
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError)
+        // A log-out while it was asked leaves nothing to fill in.
+        if (reply->error() != QNetworkReply::NoError || !isLoggedInFacebook())
             return;
         const QJsonValue email = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("email"));
         facebookUserEmail_ = email.isString() ? email.toString() : QString();
     });
-}
-
-void UserManager::signIn(kit::GoogleSignIn &, const std::optional<kit::GoogleUser> &, const QString &)
-{
-    // Connecting the Google identity to the server comes with the social log-in.
 }
 
 std::function<void()> UserManager::googleSignInCompleteBlock() const

@@ -14,6 +14,7 @@
 #include "server/ZentraUser.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -139,9 +140,10 @@ public:
     void setGoogleSignInCompleteBlock(std::function<void()> block);
     std::function<void()> takeGoogleSignInCompleteBlock();
     // The Facebook log-in (read permissions "public_profile", "email", "user_friends") from a
-    // screen, under the activity overlay. Offline: the no-connection alert. A cancelled or failed
-    // log-in shows the Facebook log-in alert; the completion runs only after a log-in. Linking the
-    // account on the server comes with the account screens.
+    // screen, under the activity overlay, then the identity handed to the server
+    // (connectWithFacebookInDoviri). Offline: the no-connection alert. A cancelled or failed
+    // log-in, or one whose token is not the client's current one, shows the Facebook log-in alert;
+    // a refusal of the server the alert of its message key. The completion runs only after both.
     void logInWithFacebookFromViewController(kit::ViewController *viewController, CompletionBlock completion);
     // Whether the current Facebook access token holds the permission.
     bool hasGrantedFacebookPermission(const QString &permission) const;
@@ -405,13 +407,24 @@ public:
     void logOutFromDoviriFromViewController(kit::ViewController *controller, CompletionBlock success);
     // Stores the pair for the app's web domain when neither is empty.
     void updateSharedWebCredentials(const QString &userName, const QString &password);
+    // The web domain the saved credentials belong to.
+    static QString sharedWebCredentialsDomain();
+    // The account requests' "installation_analytics": the record refreshed and saved, then
+    // written with the reduced fields only; JSON null without a record.
+    QJsonValue getReducedInstallationAnalyticsParameters();
 
     // ---- Facebook and Google identities (UserManagerIdentities.cpp) -------------------------------
     // The identity handed to the server: "user/connect-fb" for a registered user, else
-    // "user/signin-fb" with the languages, difficulty 1 and the reduced analytics. Every failure
-    // is "DIALOGUE_MESSAGE_ERROR"; the caller hides the indicator.
+    // "user/signin-fb" with the languages, difficulty 1 and the reduced analytics; the reply is
+    // merged and becomes the current account. Progress made offline goes up first (the operation
+    // restarts with the same blocks). Every failure is "DIALOGUE_MESSAGE_ERROR" and the caller
+    // hides the indicator; offline the no-connection alert shows, neither block runs and the
+    // indicator is hidden here.
     void connectWithFacebookInDoviri(CompletionBlock success, ErrorMessageBlock error);
-    // The Google sign-in from a screen; the completion runs at most once, after the server took it.
+    // The Google sign-in from a screen (signed out first), under the activity overlay; the
+    // completion is kept and runs at most once, after the server took the sign-in. A sign-in
+    // without a server code, or refused by the server, shows the error alert; the completion then
+    // stays until the next Google log-in replaces it.
     void logInWithGoogleFromViewController(kit::ViewController *viewController, CompletionBlock completion);
     // As for Facebook, with "user/connect-g" / "user/signin-g" and "google_auth_code".
     void connectWithGoogleInDoviri(const QString &serverAuthCode, CompletionBlock success, ErrorMessageBlock error);
@@ -471,6 +484,9 @@ private:
     // After one forced sync the log-out asks at once; progress the sync could not send ends it
     // with the error alert instead of syncing again without end.
     void logOutFromViewController(QPointer<kit::ViewController> controller, CompletionBlock success, bool synced);
+    // The members of a profile update's "success" on the current user (merged before), saved; the
+    // picture caches emptied.
+    void applyProfileUpdate(const QJsonObject &changed);
     UserManager();
     ~UserManager() override;
     // The set-up of the one instance, in its order.

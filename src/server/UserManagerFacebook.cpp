@@ -1,4 +1,5 @@
-// Facebook: the least log-in and the shares to the learner's timeline through the graph client.
+// Facebook: the log-in with its connection to the server, and the shares to the learner's
+// timeline through the graph client.
 
 #include "server/UserManager.h"
 
@@ -67,16 +68,25 @@ void UserManager::logInWithFacebookFromViewController(kit::ViewController *viewC
     facebookLoginManager_.logInWithReadPermissions(
         readPermissions, viewController,
         [this, completion = std::move(completion)](const kit::FacebookLoginManager::LoginResult &result, const QString &error) {
-            Util::hideIndicator();
+            // Only the token the client now holds is the one the server is given.
             const std::optional<kit::FacebookAccount::AccessToken> current = kit::FacebookAccount::currentAccessToken();
             if (!error.isNull() || result.isCancelled || !result.token || result.token != current) {
+                Util::hideIndicator();
                 KVXUtilities::facebookLogInErrorAlertView()->show();
                 return;
             }
-            if (kit::FacebookAccount::currentProfile())
-                currentProfileChanged();
-            if (completion)
-                completion();
+            connectWithFacebookInDoviri(
+                [this, completion] {
+                    Util::hideIndicator();
+                    if (kit::FacebookAccount::currentProfile())
+                        currentProfileChanged();
+                    if (completion)
+                        completion();
+                },
+                [](const QString &messageKey, const std::optional<RequestError> &) {
+                    Util::hideIndicator();
+                    KVXUtilities::alertViewWithLocalizedMessage(messageKey)->show();
+                });
         });
 }
 

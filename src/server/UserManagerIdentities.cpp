@@ -1,16 +1,142 @@
-// Facebook and Google identities handed to the server.
+// Facebook and Google identities handed to the server: a guest signs in with them, a registered
+// account connects them.
 #include "server/UserManager.h"
 
-// ---- Not built yet: each reports the generic error ----
+#include "store/AlertViewKVXUtilities.h"
+#include "store/MultiLang.h"
+#include "store/Util.h"
 
-void UserManager::connectWithFacebookInDoviri(CompletionBlock, ErrorMessageBlock error) { callErrorBlock(std::move(error)); }
+#include "kit/screens/ViewController.h"
 
-void UserManager::logInWithGoogleFromViewController(kit::ViewController *, CompletionBlock) {}
+#include <QJsonObject>
 
-void UserManager::connectWithGoogleInDoviri(const QString &, CompletionBlock, ErrorMessageBlock error) { callErrorBlock(std::move(error)); }
+namespace {
+
+// The two routes of one provider and the member its code travels in.
+struct IdentityRoute
+{
+    QString codeKey;
+    QString connectEndpoint; // a registered account links the identity
+    QString signInEndpoint;  // anyone else becomes the identity's account
+};
+
+IdentityRoute facebookRoute()
+{
+    return {QStringLiteral("facebook_auth_code"), QStringLiteral("user/connect-fb"), QStringLiteral("user/signin-fb")};
+}
+
+IdentityRoute googleRoute()
+{
+    return {QStringLiteral("google_auth_code"), QStringLiteral("user/connect-g"), QStringLiteral("user/signin-g")};
+}
+
+// Sends the provider's code to the server and merges the account it answers with. Every failure
+// is the generic message; the indicator is the caller's.
+void sendIdentity(UserManager &manager, const IdentityRoute &route, const QString &code, UserManager::CompletionBlock success,
+                  UserManager::ErrorMessageBlock error)
+{
+    const bool registered = manager.isUserLoggedInDoviri();
+    QVariantMap parameters{{route.codeKey, code}};
+    parameters.insert(manager.getApiInstallationParameters());
+    if (!registered) {
+        parameters.insert(QStringLiteral("mother_lang"), MultiLang::getMotherLanguage());
+        parameters.insert(QStringLiteral("target_lang"), MultiLang::getTargetLanguage());
+        parameters.insert(QStringLiteral("difficulty"), 1);
+        parameters.insert(QStringLiteral("installation_analytics"), manager.getReducedInstallationAnalyticsParameters());
+    }
+
+    RequestConfig config;
+    config.type = 1;
+    config.endpoint = registered ? route.connectEndpoint : route.signInEndpoint;
+    config.parameters = std::move(parameters);
+    config.success = [&manager, success, error](const QVariant &reply) {
+        const QJsonObject object = reply.toJsonObject();
+        // A list, a refusal or a reply that could not be stored signed nobody in.
+        if (reply.typeId() != QMetaType::QJsonObject || object.contains(QStringLiteral("errors")) ||
+            !manager.saveDataFromApiResponse(object)) {
+            manager.callErrorBlock(error);
+            return;
+        }
+        manager.sendFlurryABGroupEvent();
+        manager.callCompletionBlock(success);
+    };
+    config.error = [&manager, error](const RequestError &) { manager.callErrorBlock(error); };
+    manager.createApiRequest(config);
+}
+
+} // namespace
+
+// ---- Facebook ----------------------------------------------------------------------------------
+
+void UserManager::connectWithFacebookInDoviri(CompletionBlock success, ErrorMessageBlock error)
+{
+    if (!Util::isInternetConnectionActive()) {
+        // The log-in that led here put the indicator up and hears nothing more: take it down.
+        Util::hideIndicator();
+        KVXUtilities::internetErrorAlertView()->show();
+        return;
+    }
+    if (hasTransientProgressFromViewController(nullptr, [this, success, error] { connectWithFacebookInDoviri(success, error); }))
+        return;
+    const std::optional<kit::FacebookAccount::AccessToken> token = kit::FacebookAccount::currentAccessToken();
+    sendIdentity(*this, facebookRoute(), token ? token->tokenString : QString(), std::move(success), std::move(error));
+}
 
 std::optional<kit::FacebookAccount::Profile> UserManager::getFacebookProfile() const { return kit::FacebookAccount::currentProfile(); }
 
 void UserManager::logOutFromFacebook() { facebookLoginManager_.logOut(); }
+
+// ---- Google ------------------------------------------------------------------------------------
+
+void UserManager::logInWithGoogleFromViewController(kit::ViewController *viewController, CompletionBlock completion)
+{
+    if (!Util::isInternetConnectionActive()) {
+        KVXUtilities::internetErrorAlertView()->show();
+        return;
+    }
+    setGoogleSignInCompleteBlock(std::move(completion));
+    Util::showIndicator(viewController ? viewController->view() : nullptr);
+    kit::GoogleSignIn &google = googleSignInManager();
+    google.setPresentingViewController(viewController);
+    google.signOut();
+    google.signIn();
+}
+
+void UserManager::signIn(kit::GoogleSignIn &, const std::optional<kit::GoogleUser> &user, const QString &error)
+{
+    if (!user || user->serverAuthCode.isEmpty()) {
+        // The completion stays for a later sign-in, which replaces it.
+        qInfo("%s", qPrintable(QStringLiteral("Google: the sign-in ended without a server code: %1")
+                                   .arg(error.isEmpty() ? QStringLiteral("no reason given") : error)));
+        Util::hideIndicator();
+        KVXUtilities::errorAlertView()->show();
+        return;
+    }
+    connectWithGoogleInDoviri(
+        user->serverAuthCode,
+        [this] {
+            Util::hideIndicator();
+            // Taken under the lock, so that it runs once however the answers interleave.
+            if (const std::function<void()> completion = takeGoogleSignInCompleteBlock())
+                completion();
+        },
+        [](const QString &, const std::optional<RequestError> &) {
+            Util::hideIndicator();
+            KVXUtilities::errorAlertView()->show();
+        });
+}
+
+void UserManager::connectWithGoogleInDoviri(const QString &serverAuthCode, CompletionBlock success, ErrorMessageBlock error)
+{
+    if (!Util::isInternetConnectionActive()) {
+        Util::hideIndicator();
+        KVXUtilities::internetErrorAlertView()->show();
+        return;
+    }
+    if (hasTransientProgressFromViewController(
+            nullptr, [this, serverAuthCode, success, error] { connectWithGoogleInDoviri(serverAuthCode, success, error); }))
+        return;
+    sendIdentity(*this, googleRoute(), serverAuthCode, std::move(success), std::move(error));
+}
 
 void UserManager::logOutFromGoogle() { googleSignInManager().signOut(); }

@@ -2,6 +2,8 @@
 
 #include "kit/foundation/DispatchQueue.h"
 
+#include <utility>
+
 namespace kit {
 
 SharedWebCredentials &SharedWebCredentials::shared()
@@ -13,14 +15,27 @@ SharedWebCredentials &SharedWebCredentials::shared()
 void SharedWebCredentials::request(const QString &domain,
                                    std::function<void(const std::optional<Credential> &, const QString &)> completion)
 {
+    std::optional<Credential> offered;
     {
         Locker lock(*this);
         record(QStringLiteral("request"), {domain});
+        offered = std::exchange(offered_, std::nullopt);
     }
-    if (completion)
-        DispatchQueue::main().async([completion = std::move(completion)] {
-            completion(std::nullopt, QStringLiteral("No shared web credentials are available on this system."));
-        });
+    if (!completion)
+        return;
+    if (offered) {
+        DispatchQueue::main().async([completion = std::move(completion), credential = *offered] { completion(credential, QString()); });
+        return;
+    }
+    DispatchQueue::main().async([completion = std::move(completion)] {
+        completion(std::nullopt, QStringLiteral("No shared web credentials are available on this system."));
+    });
+}
+
+void SharedWebCredentials::offerAtNextRequest(const Credential &credential)
+{
+    Locker lock(*this);
+    offered_ = credential;
 }
 
 } // namespace kit
