@@ -4,7 +4,11 @@
 #include "AccountServerTest.h"
 
 #include "progress/LessonCompleted.h"
+#include "server/Deployment.h"
 #include "store/AlertViewKVXUtilities.h"
+
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/testing/ProviderBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +29,14 @@ protected:
     void SetUp() override
     {
         AccountServerTest::SetUp();
+        Deployment::reload(); // the client ids of the app's deployment file
         FacebookLoginManager::record().clearRecord();
         kit::GoogleSignIn::record().clearRecord();
         manager().setGoogleSignInCompleteBlock(nullptr);
     }
     void TearDown() override
     {
+        kit::NotificationCenter::defaultCenter().removeObserver(tokenSwap_);
         manager().setGoogleSignInCompleteBlock(nullptr);
         kit::GoogleSignIn::sharedInstance().setPresentingViewController(nullptr);
         AccountServerTest::TearDown();
@@ -70,16 +76,24 @@ protected:
             alert->dismissWithClickedButtonIndex(0, false);
         clock_.advance(0.1);
     }
-    // How the Facebook client's next log-in ends: the identity allowed (with a token the local
-    // provider issued), or a failure. Nothing arranged: cancelled. The only place these tests
-    // reach into the client's flow.
+    // How the Facebook client's next log-in ends on the local provider's page: the identity
+    // allowed, or the sign-in failing at the token endpoint. Nothing arranged: the browser
+    // allows the provider's default identity; `denyNextLogIn` makes it a cancel.
     void facebookAllowsNextLogIn(const QString &email = QString())
     {
-        const QString token = mintToken(QStringLiteral("facebook"), kFacebookId, email);
-        FacebookLoginManager::logInNextAs(FacebookAccount::AccessToken{token, {QStringLiteral("public_profile"), QStringLiteral("email")}, kFacebookId},
-                                          FacebookAccount::Profile{kFacebookId, QStringLiteral("Robin Fields")});
+        QJsonObject next{{"provider", "facebook"}, {"answer", "allow"}, {"id", kFacebookId}, {"name", "Robin Fields"}};
+        if (!email.isEmpty())
+            next.insert(QStringLiteral("email"), email);
+        ASSERT_TRUE(server().control(QStringLiteral("identity-next"), next).succeeded());
     }
-    static void facebookFailsNextLogIn() { FacebookLoginManager::failNextLogIn(QStringLiteral("The log-in was refused")); }
+    void facebookFailsNextLogIn() { server().setFault(QStringLiteral("/oauth/facebook/token"), QStringLiteral("status-500"), 1); }
+    void facebookDeniesNextLogIn()
+    {
+        ASSERT_TRUE(server().control(QStringLiteral("identity-next"), QJsonObject{{"provider", "facebook"}, {"answer", "deny"}}).succeeded());
+    }
+    // The learner's browser on the provider's pages.
+    kit::testing::ProviderBrowser browser_;
+    kit::NotificationCenter::Token tokenSwap_;
     static QString userIdentity(const QString &provider)
     {
         const User *user = UserManager::sharedManager().currentUser();
@@ -270,6 +284,15 @@ TEST_P(FacebookLogInEndings, ShowTheirAlertRunNoCompletionAndTakeTheOverlayDown)
         facebookAllowsNextLogIn();
     else if (logIn == QLatin1String("fail"))
         facebookFailsNextLogIn();
+    else
+        facebookDeniesNextLogIn();
+    // Another token arrives between the client's log-in and the answer it gives: the client
+    // stores its profile right after its token, and answers later.
+    if (row.meanwhile == MeanwhileDo::ReplaceToken)
+        tokenSwap_ = kit::NotificationCenter::defaultCenter().addObserver(
+            FacebookAccount::profileDidChangeNotification, FacebookAccount::notificationSender(), [](const kit::Notification &) {
+                FacebookAccount::setCurrentAccessToken(FacebookAccount::AccessToken{QStringLiteral("another"), {}, QStringLiteral("9")});
+            });
     if (row.fault) {
         faultNext(QStringLiteral("user/signin-fb"), QString::fromLatin1(row.fault));
     }
@@ -277,8 +300,6 @@ TEST_P(FacebookLogInEndings, ShowTheirAlertRunNoCompletionAndTakeTheOverlayDown)
     int completions = 0;
     manager().logInWithFacebookFromViewController(screen_.get(), [&] { ++completions; });
     ASSERT_TRUE(hasOverlay());
-    if (row.meanwhile == MeanwhileDo::ReplaceToken)
-        FacebookAccount::setCurrentAccessToken(FacebookAccount::AccessToken{QStringLiteral("another"), {}, QStringLiteral("9")});
     if (row.meanwhile == MeanwhileDo::GoOffline)
         Util::setInternetConnectionActive(false);
     ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
@@ -331,23 +352,25 @@ TEST_F(AccountIdentities, TwoGoogleLogInsInARowRunOnlyTheSecondCompletionAndOnly
     EXPECT_EQ(kit::GoogleSignIn::sharedInstance().presentingViewController(), screen_.get());
     EXPECT_EQ(kit::GoogleSignIn::record().callsNamed(QStringLiteral("signIn")).size(), 2);
     EXPECT_TRUE(hasOverlay());
-    // Whatever the client answered to those two, the sign-in that reaches the server comes now.
-    settleFor(100);
-    dismissAlerts();
-    Util::showIndicator(screen_->view());
-
-    const QString token = mintToken(QStringLiteral("google"), kGoogleId);
-    googleAnswers(kit::GoogleUser{kGoogleId, token});
-    googleAnswers(kit::GoogleUser{kGoogleId, token});
-    ASSERT_TRUE(settle([&] { return requestsTo(QStringLiteral("user/connect-g")).size() + requestsTo(QStringLiteral("user/signin-g")).size() == 2; }));
+    // The second sign-in ends the first one as cancelled (its alert), then reaches the server.
+    ASSERT_TRUE(settle([&] { return !ran.isEmpty(); }));
     EXPECT_TRUE(settleAll());
     settleFor(100);
-
     EXPECT_EQ(ran, QStringList{QStringLiteral("second")});
     EXPECT_FALSE(manager().googleSignInCompleteBlock());
     EXPECT_FALSE(hasOverlay());
+    EXPECT_FALSE(userIdentity(QStringLiteral("google")).isEmpty());
+    dismissAlerts();
+
+    // A late second answer of the client reaches the server again but runs nothing more.
+    Util::showIndicator(screen_->view());
+    googleAnswers(kit::GoogleUser{kGoogleId, mintToken(QStringLiteral("google"), kGoogleId)});
+    ASSERT_TRUE(settle([&] { return requestsTo(QStringLiteral("user/connect-g")).size() + requestsTo(QStringLiteral("user/signin-g")).size() == 1; }));
+    EXPECT_TRUE(settleAll());
+    settleFor(100);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("second")});
+    EXPECT_FALSE(hasOverlay());
     EXPECT_TRUE(alertMessages().isEmpty());
-    EXPECT_EQ(userIdentity(QStringLiteral("google")), kGoogleId);
 }
 
 struct GoogleEndingRow
@@ -370,16 +393,19 @@ TEST_P(GoogleSignInEndings, ShowTheirAlertKeepTheCompletionForTheNextLogInAndTak
     const QString code = !row.code ? QString()
         : QLatin1String(row.code) == QLatin1String("issued") ? mintToken(QStringLiteral("google"), kGoogleId)
                                                              : QStringLiteral("never-issued");
+    // The learner denies on the provider's page: the client's own cancelled ending.
+    ASSERT_TRUE(server().control(QStringLiteral("identity-next"), QJsonObject{{"provider", "google"}, {"answer", "deny"}}).succeeded());
     int completions = 0;
     manager().logInWithGoogleFromViewController(screen_.get(), [&] { ++completions; });
-    settleFor(100);
-    dismissAlerts();
-    Util::showIndicator(screen_->view());
-    if (row.offline)
-        Util::setInternetConnectionActive(false);
-
-    googleAnswers(row.withUser ? std::optional<kit::GoogleUser>(kit::GoogleUser{kGoogleId, code}) : std::nullopt,
-                  row.withUser ? QString() : QStringLiteral("The sign-in was cancelled."));
+    ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
+    if (row.withUser || row.code) {
+        // The other endings are answers the client could give: told to the delegate directly.
+        dismissAlerts();
+        Util::showIndicator(screen_->view());
+        if (row.offline)
+            Util::setInternetConnectionActive(false);
+        googleAnswers(kit::GoogleUser{kGoogleId, code});
+    }
     ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
     EXPECT_TRUE(settleAll());
     settleFor(100);

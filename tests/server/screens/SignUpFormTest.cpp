@@ -278,6 +278,7 @@ TEST_F(SignUpFormTest, APickedPhotoIsScaledToTwoHundredAndKeptThroughAReset)
     EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), text("MESSAGE_CANCEL"));
     driver_->tap(sheet->buttonView(1));
     ASSERT_TRUE(settle([&] { return !form()->profilePictureData().isEmpty(); }));
+    clock_.advance(0.5); // the sheet's way out
 
     QImage stored;
     ASSERT_TRUE(stored.loadFromData(form()->profilePictureData(), "JPG"));
