@@ -395,28 +395,20 @@ void ProfileViewController::animateDissapearForPhone4(double duration)
     // field the learner moves to, when the scroll view is already up.
     QRectF target = scrollViewOriginalRect_;
     target.moveTop(viewProfilePicture_->frame().top() - 30);
-    kit::View *picture = viewProfilePicture_;
-    kit::ScrollView *scroll = scrollViewContent_;
-    const bool secondPage = backToCancel_;
-    const double half = viewContent_->bounds().width() / 2;
-    kit::View::animateWithDuration(duration, 0, kEaseOut, [picture, scroll, target, secondPage, half] {
-        picture->setAlpha(0);
-        scroll->setFrame(target);
-        if (secondPage)
-            scroll->setContentOffset(QPointF(half, 0));
-    });
+    animatePhone4(duration, 0, target);
 }
 
-void ProfileViewController::animateAppearForPhone4(double duration)
+void ProfileViewController::animateAppearForPhone4(double duration) { animatePhone4(duration, 1, scrollViewOriginalRect_); }
+
+void ProfileViewController::animatePhone4(double duration, double pictureAlpha, const QRectF &scrollFrame)
 {
     kit::View *picture = viewProfilePicture_;
     kit::ScrollView *scroll = scrollViewContent_;
-    const QRectF original = scrollViewOriginalRect_;
     const bool secondPage = backToCancel_;
     const double half = viewContent_->bounds().width() / 2;
-    kit::View::animateWithDuration(duration, 0, kEaseOut, [picture, scroll, original, secondPage, half] {
-        picture->setAlpha(1);
-        scroll->setFrame(original);
+    kit::View::animateWithDuration(duration, 0, kEaseOut, [picture, scroll, pictureAlpha, scrollFrame, secondPage, half] {
+        picture->setAlpha(pictureAlpha);
+        scroll->setFrame(scrollFrame);
         if (secondPage)
             scroll->setContentOffset(QPointF(half, 0));
     });

@@ -151,6 +151,8 @@ private:
     // Layout animations (ease out).
     void animateDissapearForPhone4(double duration);
     void animateAppearForPhone4(double duration);
+    // The picture's alpha and the scroll view's frame of the 3.5-inch phone's keyboard layout.
+    void animatePhone4(double duration, double pictureAlpha, const QRectF &scrollFrame);
     void animateAppearForSignUp(double duration);
     void animateDissapearForSignUp(double duration);
     // Sign-up mode: the layout follows when the keyboard shows.
