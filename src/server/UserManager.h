@@ -405,6 +405,11 @@ public:
     // then "APP_QUIT" asks; "MESSAGE_OK" logs out (`logOut`) and runs `success`, "MESSAGE_CANCEL"
     // changes nothing. Blocks on the main queue.
     void logOutFromDoviriFromViewController(kit::ViewController *controller, CompletionBlock success);
+    // The end of a log-in, sign-up or social sign-in whose reply the caller found no refusal in:
+    // an account object is merged (it becomes the current user), the A/B group is logged and
+    // `success` runs; anything else (not an object, or not stored) logged nobody in and `error`
+    // gets "DIALOGUE_MESSAGE_ERROR". True when it logged in.
+    bool logInWithAccountReply(const QVariant &reply, CompletionBlock success, ErrorMessageBlock error);
     // Stores the pair for the app's web domain when neither is empty.
     void updateSharedWebCredentials(const QString &userName, const QString &password);
     // The web domain the saved credentials belong to.

@@ -107,13 +107,7 @@ void UserManager::logInWithDoviriFromViewController(kit::ViewController *control
             callErrorBlock(error, QStringLiteral("LOGIN_POPUP_INCORRECT"));
             return;
         }
-        // A reply that is no account, or one that could not be stored, logged nobody in.
-        if (!object || !saveDataFromApiResponse(*object)) {
-            callErrorBlock(error);
-            return;
-        }
-        sendFlurryABGroupEvent();
-        callCompletionBlock(success);
+        logInWithAccountReply(reply, success, error);
     };
     config.error = [this, error](const RequestError &) {
         Util::hideIndicator();
@@ -195,13 +189,8 @@ void UserManager::signUpWithDoviriFromViewController(kit::ViewController *contro
             callErrorBlock(error, taken ? QStringLiteral("CREATE_PROFILE_EMAIL_EXISTS") : kGenericErrorKey);
             return;
         }
-        if (!object || !saveDataFromApiResponse(*object)) {
-            callErrorBlock(error);
-            return;
-        }
-        sendFlurryABGroupEvent();
-        callCompletionBlock(success);
-        updateSharedWebCredentials(form.email(), form.password());
+        if (logInWithAccountReply(reply, success, error))
+            updateSharedWebCredentials(form.email(), form.password());
     };
     config.error = [this, error](const RequestError &) {
         Util::hideIndicator();
@@ -378,4 +367,17 @@ void UserManager::updateSharedWebCredentials(const QString &userName, const QStr
     if (userName.isEmpty() || password.isEmpty())
         return;
     kit::SharedWebCredentials::shared().store(sharedWebCredentialsDomain(), {userName, password});
+}
+
+bool UserManager::logInWithAccountReply(const QVariant &reply, CompletionBlock success, ErrorMessageBlock error)
+{
+    // A reply that is no account, or one that could not be stored, logged nobody in.
+    const std::optional<QJsonObject> object = replyObject(reply);
+    if (!object || !saveDataFromApiResponse(*object)) {
+        callErrorBlock(std::move(error));
+        return false;
+    }
+    sendFlurryABGroupEvent();
+    callCompletionBlock(std::move(success));
+    return true;
 }

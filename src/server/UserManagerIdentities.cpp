@@ -50,15 +50,12 @@ void sendIdentity(UserManager &manager, const IdentityRoute &route, const QStrin
     config.endpoint = registered ? route.connectEndpoint : route.signInEndpoint;
     config.parameters = std::move(parameters);
     config.success = [&manager, success, error](const QVariant &reply) {
-        const QJsonObject object = reply.toJsonObject();
-        // A list, a refusal or a reply that could not be stored signed nobody in.
-        if (reply.typeId() != QMetaType::QJsonObject || object.contains(QStringLiteral("errors")) ||
-            !manager.saveDataFromApiResponse(object)) {
+        // A refusal signed nobody in.
+        if (reply.toJsonObject().contains(QStringLiteral("errors"))) {
             manager.callErrorBlock(error);
             return;
         }
-        manager.sendFlurryABGroupEvent();
-        manager.callCompletionBlock(success);
+        manager.logInWithAccountReply(reply, success, error);
     };
     config.error = [&manager, error](const RequestError &) { manager.callErrorBlock(error); };
     manager.createApiRequest(config);
