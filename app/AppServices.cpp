@@ -32,6 +32,7 @@
 #include "server/User.h"
 #include "server/UserManager.h"
 #include "settings/BugReportViewController.h"
+#include "settings/TargetLanguageSwitch.h"
 #include "settings/records/BugReport.h"
 #include "shell/ControllerManager.h"
 #include "shell/HomeScreen.h"
@@ -108,6 +109,12 @@ void AppServices::install()
     });
     // The daily-lesson bubbles show the periodic lessons' last seven days.
     DailyLessonBubblesView::setLatestCompletedLessonsProvider([] { return PeriodicLessonController::getLatestCompletedLessons(); });
+    // The settings screens delete the stored periodic lessons when the target language changes and
+    // start the reminder tomorrow once today's daily lesson is done.
+    TargetLanguageSwitch::setPeriodicLessons({[] { PeriodicLessonController::clearPeriodicLessonTables(); }, [] {
+                                                  const PeriodicLessonController controller;
+                                                  return controller.isDailyLessonCompletedForDate(controller.todayDateString());
+                                              }});
     // The periodic tables follow the lesson being played.
     Util::setCurrentPeriodicLessonTypeProvider([] { return ControllerManager::sharedManager().periodicLessonType(); });
 

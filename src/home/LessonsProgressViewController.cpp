@@ -6,7 +6,7 @@
 #include "conversations/DialoguePlayConversationViewController.h"
 #include "home/LearningUnitTableViewCell.h"
 #include "home/MainScreenCategoryAnimator.h"
-#include "home/ResourcesDownloadProgressAlert.h"
+#include "toolkit/controls/ResourcesDownloadProgressAlert.h"
 #include "home/SectionHeaderView.h"
 #include "home/records/LearningUnit.h"
 #include "periodic/PeriodicLessonController.h"

@@ -7,7 +7,7 @@
 #include "home/CategoryLessonViewController.h"
 #include "home/LessonsProgressViewController.h"
 #include "home/MainScreenCategoryAnimator.h"
-#include "home/ResourcesDownloadProgressAlert.h"
+#include "toolkit/controls/ResourcesDownloadProgressAlert.h"
 #include "periodic/PeriodicLessonViewController.h"
 #include "progress/views/LeaderboardViewController.h"
 #include "progress/views/StatisticsProfileViewController.h"

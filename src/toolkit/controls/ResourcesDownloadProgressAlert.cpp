@@ -1,4 +1,4 @@
-#include "home/ResourcesDownloadProgressAlert.h"
+#include "toolkit/controls/ResourcesDownloadProgressAlert.h"
 
 #include "store/MultiLang.h"
 

@@ -1,0 +1,4 @@
+#include "settings/AboutViewController.h"
+
+AboutViewController::AboutViewController() = default;
+AboutViewController::~AboutViewController() = default;

@@ -1,0 +1,4 @@
+#include "settings/CategoriesResourcesViewController.h"
+
+CategoriesResourcesViewController::CategoriesResourcesViewController() = default;
+CategoriesResourcesViewController::~CategoriesResourcesViewController() = default;

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "toolkit/controls/AKLookups.h"
+#include "toolkit/controls/AKLookupsListViewController.h"
+#include "toolkit/controls/AKLookupsProtocols.h"
+#include "toolkit/labels/DefaultLabel.h"
+
+#include "kit/screens/ViewController.h"
+
+#include <QPointer>
+
+
+// One language of the drop-downs: its id in the languages table, the name shown and its flag.
+class LanguageSettingsItem : public AKLookupsCapableItem
+{
+public:
+    LanguageSettingsItem(qint64 lookupId, const QString &title, const kit::Image &image);
+
+    qint64 lookupId() const override { return lookupId_; }
+    void setLookupId(qint64 lookupId) override { lookupId_ = lookupId; }
+    QString lookupTitle() const override { return lookupTitle_; }
+    void setLookupTitle(const QString &title) override { lookupTitle_ = title; }
+    kit::Image lookupImage() const override { return lookupImage_; }
+    void setLookupImage(const kit::Image &image) override { lookupImage_ = image; }
+
+private:
+    qint64 lookupId_ = 0;
+    QString lookupTitle_;
+    kit::Image lookupImage_;
+};
+
+// The host of the language drop-downs; dropdown 0 is the mother language's, 1 the target's.
+class LanguageSettingsDelegate
+{
+public:
+    virtual ~LanguageSettingsDelegate() = default;
+
+    virtual void willOpenDropdown(int) {}
+    virtual void willCloseDropdown(int) {}
+    // After the list has gone; `hasItem`: that drop-down's button shows a language.
+    virtual void didCloseDropdown(int, bool) {}
+};
+
+// The two language drop-downs, "I_SPEAK" over "I_LEARN", as a child screen of a host. A choice
+// takes effect at once: the mother language switches the interface texts, the target language
+// the course (TargetLanguageSwitch). The language chosen on one side is disabled on the other.
+// The host sets the delegate and the two flags before the view loads. Main thread only.
+class LanguageSettingsViewController : public kit::ViewController, public AKLookupsDatasource, public AKLookupsListDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr double kContentFadeDuration = 0.2;
+
+    // `host`: the screen the lists open in; not kept alive (it owns this screen).
+    explicit LanguageSettingsViewController(kit::ViewController *host);
+    ~LanguageSettingsViewController() override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+    LanguageSettingsDelegate *delegate() const { return delegate_; }
+    void setDelegate(LanguageSettingsDelegate *delegate) { delegate_ = delegate; }
+    bool autoselectTargetLanguage() const { return autoselectTargetLanguage_; }
+    void setAutoselectTargetLanguage(bool autoselect) { autoselectTargetLanguage_ = autoselect; }
+    bool disabledTargetLanguage() const { return disabledTargetLanguage_; }
+    void setDisabledTargetLanguage(bool disabled) { disabledTargetLanguage_ = disabled; }
+
+    qint64 selectedMotherLanguage() const { return selectedMotherLanguage_; }
+    qint64 selectedTargetLanguage() const { return selectedTargetLanguage_; }
+    bool dropdownHasSelectedItem(int dropdown) const;
+
+    AKLookups *motherLanguageDropdownButton() const { return motherLanguageDropdownButton_; }
+    AKLookups *targetLanguageDropdownButton() const { return targetLanguageDropdownButton_; }
+    AKLookupsListViewController *motherLanguageDropdownList() const { return motherLanguageDropdownList_.get(); }
+    AKLookupsListViewController *targetLanguageDropdownList() const { return targetLanguageDropdownList_.get(); }
+    DefaultLabel *motherLanguageHeaderLabel() const { return motherLanguageHeaderLabel_; }
+    DefaultLabel *targetLanguageHeaderLabel() const { return targetLanguageHeaderLabel_; }
+
+    // AKLookupsDatasource
+    QList<AKLookupsItem> lookupsItems(AKLookupsListViewController *list) override;
+    AKLookupsItem lookupsSelectedItem(AKLookupsListViewController *list) override;
+    // AKLookupsListDelegate
+    void lookupsWillOpen(AKDropdownViewController *list) override;
+    void lookups(AKLookupsListViewController *list, const AKLookupsItem &item) override;
+    void lookupsWillClose(AKDropdownViewController *list) override;
+    void lookupsDidClose(AKDropdownViewController *list) override;
+    void lookupsDidCancel(AKDropdownViewController *list) override;
+
+private:
+    kit::ViewController *parentViewController_ = nullptr;
+    LanguageSettingsDelegate *delegate_ = nullptr;
+    bool autoselectTargetLanguage_ = false;
+    bool disabledTargetLanguage_ = false;
+    int currentDropdown_ = 0;
+    qint64 selectedMotherLanguage_ = 0;
+    qint64 selectedTargetLanguage_ = 0;
+    QList<AKLookupsItem> motherLanguageItems_;
+    QList<AKLookupsItem> targetLanguageItems_;
+    AKLookupsItem selectedMotherLanguageItem_;
+    AKLookupsItem selectedTargetLanguageItem_;
+    QPointer<DefaultLabel> motherLanguageHeaderLabel_;
+    QPointer<DefaultLabel> targetLanguageHeaderLabel_;
+    QPointer<AKLookups> motherLanguageDropdownButton_;
+    QPointer<AKLookups> targetLanguageDropdownButton_;
+    std::shared_ptr<AKLookupsListViewController> motherLanguageDropdownList_;
+    std::shared_ptr<AKLookupsListViewController> targetLanguageDropdownList_;
+};

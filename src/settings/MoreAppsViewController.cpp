@@ -1,0 +1,4 @@
+#include "settings/MoreAppsViewController.h"
+
+MoreAppsViewController::MoreAppsViewController() = default;
+MoreAppsViewController::~MoreAppsViewController() = default;

@@ -1,0 +1,4 @@
+#include "settings/NotificationsViewController.h"
+
+NotificationsViewController::NotificationsViewController() = default;
+NotificationsViewController::~NotificationsViewController() = default;

@@ -1,0 +1,4 @@
+#include "settings/NuanceEULAViewController.h"
+
+NuanceEULAViewController::NuanceEULAViewController() = default;
+NuanceEULAViewController::~NuanceEULAViewController() = default;

@@ -1,0 +1,53 @@
+#include "settings/TargetLanguageSwitch.h"
+
+#include "server/TimeSpentManager.h"
+#include "shell/ControllerManager.h"
+#include "store/MultiLang.h"
+
+#include <QMutex>
+
+namespace TargetLanguageSwitch {
+namespace {
+
+QMutex gLock;
+PeriodicLessons gLessons;
+
+PeriodicLessons lessons()
+{
+    QMutexLocker lock(&gLock);
+    return gLessons;
+}
+
+} // namespace
+
+void setPeriodicLessons(PeriodicLessons lessons)
+{
+    QMutexLocker lock(&gLock);
+    gLessons = std::move(lessons);
+}
+
+void clearPeriodicLessonTables()
+{
+    if (const auto clear = lessons().clearTables)
+        clear();
+    else
+        qWarning("SETTINGS: no periodic lessons to clear: the start-up did not connect them");
+}
+
+bool isTodaysDailyLessonCompleted()
+{
+    if (const auto completed = lessons().isTodaysDailyLessonCompleted)
+        return completed();
+    qWarning("SETTINGS: today's daily lesson is unknown: the start-up did not connect it");
+    return false;
+}
+
+void switchTo(qint64 language)
+{
+    MultiLang::setTargetLanguage(language);
+    ControllerManager::updatePhonetic();
+    clearPeriodicLessonTables();
+    TimeSpentManager::addDefaultTimeSpentEstimates();
+}
+
+} // namespace TargetLanguageSwitch
