@@ -1,6 +1,9 @@
 #include "shell/StartChooseLangViewController.h"
 
 #include "shell/PlaceholderView.h"
+#include "store/Util.h"
+
+#include "kit/views/Window.h"
 
 #include "kit/foundation/Device.h"
 
@@ -9,4 +12,14 @@ StartChooseLangViewController::StartChooseLangViewController() = default;
 void StartChooseLangViewController::loadView()
 {
     setView(new PlaceholderView(QRectF(QPointF(), kit::Device::screenSize())));
+}
+
+void StartChooseLangViewController::restartOver(kit::ViewController *screen)
+{
+    Util::setTutorialCompleted(false);
+    auto start = std::make_shared<StartChooseLangViewController>();
+    screen->presentViewController(start, true, [start] {
+        if (kit::Window *window = kit::Window::keyWindow())
+            window->setRootViewController(start);
+    });
 }

@@ -11,5 +11,9 @@ class StartChooseLangViewController : public SuperViewController
 public:
     StartChooseLangViewController();
 
+    // After a sign-out: the tutorial marked not completed, a new first-run screen presented over
+    // `screen` and, once shown, made the window's root, so the learner starts again.
+    static void restartOver(kit::ViewController *screen);
+
     void loadView() override;
 };

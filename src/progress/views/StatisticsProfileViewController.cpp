@@ -638,12 +638,7 @@ void StatisticsProfileViewController::onConnectTap()
     userManager_->logOutFromDoviriFromViewController(from, [self] {
         if (!self)
             return;
-        Util::setTutorialCompleted(false);
-        auto start = std::make_shared<StartChooseLangViewController>();
-        self->presentViewController(start, true, [start] {
-            if (kit::Window *window = kit::Window::keyWindow())
-                window->setRootViewController(start);
-        });
+        StartChooseLangViewController::restartOver(self);
     });
 }
 
@@ -651,33 +646,6 @@ void StatisticsProfileViewController::onCreateAccountTap() { connectInDoviriWith
 
 void StatisticsProfileViewController::onLogInTap() { connectInDoviriWithSignUp(false); }
 
-void StatisticsProfileViewController::connectInDoviriWithSignUp(bool signUp)
-{
-    QPointer<StatisticsProfileViewController> self(this);
-    userManager_->logInWithSharedWebCredentialsFromViewController(
-        this,
-        [self] {
-            if (!self)
-                return;
-            auto *success = new SuccessView(100, self->view());
-            self->view()->addSubview(success);
-            QPointer<SuccessView> guard(success);
-            success->animateSuccessWithCompletion([self, guard](bool) {
-                IOUtilities::discard(guard);
-                if (self)
-                    self->didLogIn();
-            });
-        },
-        [self, signUp](const QString &, const std::optional<RequestError> &) {
-            if (self)
-                self->showAccountViewControllerWithSignUp(signUp);
-        });
-}
+void StatisticsProfileViewController::connectInDoviriWithSignUp(bool signUp) { AccountViewController::connectInDoviri(this, this, signUp); }
 
-void StatisticsProfileViewController::showAccountViewControllerWithSignUp(bool signUp)
-{
-    auto account = std::make_shared<AccountViewController>();
-    account->setDelegate(this);
-    account->setSignUp(signUp);
-    presentViewController(account, true);
-}
+void StatisticsProfileViewController::showAccountViewControllerWithSignUp(bool signUp) { AccountViewController::presentOver(this, this, signUp); }

@@ -9,6 +9,7 @@
 #include "toolkit/controls/SuccessView.h"
 #include "toolkit/forms/FormInputTextField.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
+#include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/gestures/Touch.h"
@@ -32,6 +33,39 @@ AccountViewController::~AccountViewController()
     for (FormInputView *input : {formInputEmail_.data(), formInputPassword_.data()})
         if (input)
             input->setDelegate(nullptr);
+}
+
+void AccountViewController::connectInDoviri(kit::ViewController *screen, AccountViewControllerDelegate *delegate, bool signUp)
+{
+    QPointer<kit::ViewController> self(screen);
+    auto listener = std::make_shared<WeakDelegate<AccountViewControllerDelegate>>();
+    listener->set(delegate);
+    UserManager::sharedManager().logInWithSharedWebCredentialsFromViewController(
+        screen,
+        [self, listener] {
+            if (!self)
+                return;
+            auto *success = new SuccessView(kSuccessViewSize, self->view());
+            self->view()->addSubview(success);
+            QPointer<SuccessView> guard(success);
+            success->animateSuccessWithCompletion([self, listener, guard](bool) {
+                IOUtilities::discard(guard);
+                if (self && listener->get())
+                    listener->get()->didLogIn();
+            });
+        },
+        [self, listener, signUp](const QString &, const std::optional<RequestError> &) {
+            if (self)
+                presentOver(self, listener->get(), signUp);
+        });
+}
+
+void AccountViewController::presentOver(kit::ViewController *screen, AccountViewControllerDelegate *delegate, bool signUp)
+{
+    auto account = std::make_shared<AccountViewController>();
+    account->setDelegate(delegate);
+    account->setSignUp(signUp);
+    screen->presentViewController(account, true);
 }
 
 void AccountViewController::setDelegate(AccountViewControllerDelegate *delegate)

@@ -46,6 +46,14 @@ public:
     AccountViewController();
     ~AccountViewController() override;
 
+    // The connect step of the screens with a create-account or log-in button: a log-in with a
+    // saved web credential, then the success mark (0.6 s in, 0.6 s out) over `screen` and
+    // `delegate`'s didLogIn; without a credential this account screen, on its sign-up tab when
+    // `signUp`, with `delegate`, presented over `screen`. Both must outlive the step (checked).
+    static void connectInDoviri(kit::ViewController *screen, AccountViewControllerDelegate *delegate, bool signUp);
+    // That account screen alone.
+    static void presentOver(kit::ViewController *screen, AccountViewControllerDelegate *delegate, bool signUp);
+
     // Weak: the opener outlives the screen it presented. The embedded sign-up form gets it too.
     AccountViewControllerDelegate *delegate() const { return delegate_.get(); }
     void setDelegate(AccountViewControllerDelegate *delegate);
