@@ -50,8 +50,14 @@ class LanguageSettingsViewController : public kit::ViewController, public AKLook
     Q_OBJECT
 public:
     static constexpr double kContentFadeDuration = 0.2;
+    // The empty target button's title pulse: to this scale and back, again and again, starting
+    // this long after the screen appeared.
+    static constexpr double kPulseScale = 1.1;
+    static constexpr double kPulseDuration = 0.4;
+    static constexpr double kPulseDelay = 3.0;
 
-    // `host`: the screen the lists open in; not kept alive (it owns this screen).
+    // `host`: the screen this one is a child of; not kept alive (it owns this screen). The lists
+    // open in this screen's view, below their buttons.
     explicit LanguageSettingsViewController(kit::ViewController *host);
     ~LanguageSettingsViewController() override;
 
@@ -68,7 +74,14 @@ public:
 
     qint64 selectedMotherLanguage() const { return selectedMotherLanguage_; }
     qint64 selectedTargetLanguage() const { return selectedTargetLanguage_; }
+    // Whether that drop-down's button shows a language; false for any number but 0 and 1.
     bool dropdownHasSelectedItem(int dropdown) const;
+    // The drop-down being worked: 0 mother, 1 target.
+    int currentDropdown() const { return currentDropdown_; }
+    QList<AKLookupsItem> motherLanguageItems() const { return motherLanguageItems_; }
+    QList<AKLookupsItem> targetLanguageItems() const { return targetLanguageItems_; }
+    AKLookupsItem selectedMotherLanguageItem() const { return selectedMotherLanguageItem_; }
+    AKLookupsItem selectedTargetLanguageItem() const { return selectedTargetLanguageItem_; }
 
     AKLookups *motherLanguageDropdownButton() const { return motherLanguageDropdownButton_; }
     AKLookups *targetLanguageDropdownButton() const { return targetLanguageDropdownButton_; }
@@ -88,6 +101,26 @@ public:
     void lookupsDidCancel(AKDropdownViewController *list) override;
 
 private:
+    void initViews();
+    // 0 mother, 1 target, 2 neither, by identity.
+    int getDropdownForList(const AKDropdownViewController *list) const;
+    AKLookups *dropdownButton(int dropdown) const;
+    AKLookupsItem getItemById(qint64 lookupId, const QList<AKLookupsItem> &list) const;
+    void disableItem(const AKLookupsItem &item, AKLookupsListViewController *list);
+    // Shows the item as the choice of `currentDropdown` and disables it in the other list.
+    void selectItem(const AKLookupsItem &item);
+    void updateLocalizedTexts();
+    void fadeContentInForDropdown(int dropdown);
+    void fadeContentOutForDropdown(int dropdown);
+    // Ids without a row in the languages table are left out. `localized`: the name in the mother
+    // language, else the language's own name.
+    static QList<AKLookupsItem> getLanguageItemsForIds(const QList<qint64> &ids, bool localized);
+    DefaultLabel *getHeaderLabelFor(int dropdown, const QRectF &frame);
+    std::shared_ptr<AKLookupsListViewController> createDropdownList();
+    AKLookups *createDropdownButtonWithList(const std::shared_ptr<AKLookupsListViewController> &list, const QRectF &frame);
+    // Ends the target title's pulse, its scale back at 1.
+    void stopTargetTitlePulse();
+
     kit::ViewController *parentViewController_ = nullptr;
     LanguageSettingsDelegate *delegate_ = nullptr;
     bool autoselectTargetLanguage_ = false;

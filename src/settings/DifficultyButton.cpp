@@ -1,0 +1,63 @@
+#include "settings/DifficultyButton.h"
+
+#include "store/Util.h"
+#include "toolkit/controls/ButtonIOUtilities.h"
+#include "toolkit/controls/ButtonKVXUtilities.h"
+
+#include "kit/images/ImageView.h"
+#include "kit/text/Label.h"
+
+#include <QMarginsF>
+
+#include <algorithm>
+
+namespace {
+constexpr int kSelectedFontStyle = 0;
+constexpr int kFontStyle = 6;
+} // namespace
+
+DifficultyButton::DifficultyButton(const QRectF &frame, int difficultyLevel, const kit::Image &image)
+    : kit::Button(frame), difficultyLevel_(difficultyLevel)
+{
+    setImage(image);
+    setTitleColor(Qt::white);
+    setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.1));
+    layer()->setCornerRadius(4);
+    IOUtilities::enableAutoshrink(this);
+    showSelection();
+}
+
+void DifficultyButton::setDifficultyLevel(int level)
+{
+    difficultyLevel_ = level;
+    updateView();
+}
+
+void DifficultyButton::stateDidChange()
+{
+    kit::Button::stateDidChange();
+    if (isSelected() != shownSelected_)
+        showSelection();
+}
+
+void DifficultyButton::showSelection()
+{
+    shownSelected_ = isSelected();
+    setAlpha(shownSelected_ ? 1.0 : 0.5);
+    // The face changes, the size stays.
+    KVXUtilities::setFontWithStyle(this, shownSelected_ ? kSelectedFontStyle : kFontStyle);
+    updateView();
+}
+
+void DifficultyButton::updateView()
+{
+    const QString name = Util::getDifficultyLevelName(difficultyLevel_);
+    setTitle(name, kit::Control::Normal);
+    setTitle(name, kit::Control::Selected);
+    // The picture stands centred above the title, kImageTitleSpacing apart, the pair centred in
+    // the button; the title keeps kTitleSideInset from either side.
+    const QSizeF image = currentImage().size();
+    const QSizeF title = IOUtilities::getCurrentSize(this);
+    setImageEdgeInsets(QMarginsF(std::min(title.width(), bounds().width() - image.width()), -(title.height() + kImageTitleSpacing), 0, 0));
+    setTitleEdgeInsets(QMarginsF(-image.width() + kTitleSideInset, 0, kTitleSideInset, -(image.height() + kImageTitleSpacing)));
+}

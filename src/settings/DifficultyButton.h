@@ -1,0 +1,33 @@
+#pragma once
+
+#include "kit/controls/Button.h"
+#include "kit/images/Image.h"
+
+// One level of the language screen's difficulty choice: the level's picture over its name in the
+// mother language, on a light shade with rounded corners; full strength and the regular face when
+// selected, half strength and the light face when not. Main thread only.
+class DifficultyButton : public kit::Button
+{
+    Q_OBJECT
+public:
+    static constexpr double kImageTitleSpacing = 10;
+    static constexpr double kTitleSideInset = 5;
+
+    // `difficultyLevel`: 1 beginner, 2 intermediate, 3 advanced.
+    DifficultyButton(const QRectF &frame, int difficultyLevel, const kit::Image &image);
+
+    int difficultyLevel() const { return difficultyLevel_; }
+    void setDifficultyLevel(int level);
+
+    // The level's name as the title (normal and selected), the picture placed above it.
+    void updateView();
+
+protected:
+    void stateDidChange() override;
+
+private:
+    void showSelection();
+
+    int difficultyLevel_ = 0;
+    bool shownSelected_ = false;
+};
