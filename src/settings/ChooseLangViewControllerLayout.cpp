@@ -14,6 +14,8 @@
 #include "kit/images/Image.h"
 #include "kit/layers/Layer.h"
 
+#include <algorithm>
+
 namespace {
 
 const QColor kBackground(24, 44, 66);
@@ -39,13 +41,18 @@ struct Metrics
     double buttonFont;
     double nameFont;
 
-    static Metrics forDevice()
+    // The space left under the profile box is shared out: a third above the difficulty title, a
+    // third above the profile box, a third (and two margins) below it.
+    static Metrics forScreen(const QSizeF &screen)
     {
-        if (IOUtilitiesGlobals::isPad())
-            return {60, 20, 60, 20, 50, 150, 20, 40, 120, 56, 28, 30, 22, 26};
-        if (IOUtilitiesGlobals::isPhone4())
-            return {44, 10, 44, 2, 28, 74, 10, 10, 56, 32, 19, 18, 14, 16};
-        return {44, 10, 44, 16, 32, 96, 10, 24, 80, 40, 20, 20, 15, 18};
+        Metrics m = IOUtilitiesGlobals::isPad()      ? Metrics{60, 20, 60, 20, 50, 150, 20, 40, 120, 56, 28, 30, 22, 26}
+                    : IOUtilitiesGlobals::isPhone4() ? Metrics{44, 10, 44, 2, 28, 74, 10, 10, 56, 32, 19, 18, 14, 16}
+                                                     : Metrics{44, 10, 44, 16, 32, 96, 10, 24, 80, 40, 20, 20, 15, 18};
+        const double used = m.languagesBottom() + m.titleGap + m.titleHeight + m.buttonsHeight + m.boxGap + m.picture;
+        const double extra = std::max(0.0, screen.height() - used - 2 * m.margin);
+        m.titleGap += extra / 3;
+        m.boxGap += extra / 3;
+        return m;
     }
     double languagesBottom() const { return header + 30 + 4 * row; }
 };
@@ -75,7 +82,7 @@ void ChooseLangViewController::loadView()
 
 void ChooseLangViewController::loadLayout()
 {
-    const Metrics m = Metrics::forDevice();
+    const Metrics m = Metrics::forScreen(view()->bounds().size());
     const QSizeF screen = view()->bounds().size();
     auto *background = new kit::View(view()->bounds());
     background->setBackgroundColor(kBackground);
@@ -93,7 +100,7 @@ void ChooseLangViewController::loadLayout()
 
 void ChooseLangViewController::loadHeader()
 {
-    const Metrics m = Metrics::forDevice();
+    const Metrics m = Metrics::forScreen(view()->bounds().size());
     const double width = view()->bounds().width();
     auto *header = new kit::View(QRectF(0, 0, width, m.header));
     header->setBackgroundColor(kHeader);
@@ -118,7 +125,7 @@ void ChooseLangViewController::loadHeader()
     settings->setTitle(QStringLiteral("\u2699"));
     settings->setTitleColor(Qt::white);
     settings->setTitleColor(QColor(255, 255, 255, 120), kit::Control::Highlighted);
-    settings->titleLabel()->setFont(QFont(QStringLiteral("Noto Sans Symbols 2"), int(m.titleFont * 1.5)));
+    settings->titleLabel()->setFont(QFont(QStringLiteral("Noto Sans Symbols 2"), int(m.titleFont * 1.3)));
     settings->addTarget(this, [this](kit::Control *) { onSettingsTap(); }, kit::Control::TouchUpInside);
     header->addSubview(settings);
     buttonSettings_ = settings;
@@ -131,7 +138,7 @@ void ChooseLangViewController::loadHeader()
 
 void ChooseLangViewController::loadDifficultyBlock()
 {
-    const Metrics m = Metrics::forDevice();
+    const Metrics m = Metrics::forScreen(view()->bounds().size());
     const double width = view()->bounds().width() - 2 * m.margin;
     const double titleTop = m.languagesBottom() + m.titleGap;
 
@@ -171,7 +178,7 @@ void ChooseLangViewController::loadDifficultyBlock()
 
 void ChooseLangViewController::loadProfileBox()
 {
-    const Metrics m = Metrics::forDevice();
+    const Metrics m = Metrics::forScreen(view()->bounds().size());
     kit::View *container = viewDifficultyButtonsWrapper_;
     const double width = container->bounds().width();
     auto *box = new kit::View(QRectF(0, m.buttonsHeight + m.boxGap, width, m.picture));

@@ -61,3 +61,12 @@ void DifficultyButton::updateView()
     setImageEdgeInsets(QMarginsF(std::min(title.width(), bounds().width() - image.width()), -(title.height() + kImageTitleSpacing), 0, 0));
     setTitleEdgeInsets(QMarginsF(-image.width() + kTitleSideInset, 0, kTitleSideInset, -(image.height() + kImageTitleSpacing)));
 }
+
+QRectF DifficultyButton::titleRectForContentRect(const QRectF &contentRect) const
+{
+    const QRectF placed = kit::Button::titleRectForContentRect(contentRect);
+    if (placed.isEmpty())
+        return placed;
+    const double width = std::min(IOUtilities::getCurrentSize(this).width(), contentRect.width() - 2 * kTitleSideInset);
+    return QRectF(contentRect.center().x() - width / 2, placed.top(), width, placed.height());
+}

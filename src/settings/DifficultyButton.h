@@ -22,6 +22,9 @@ public:
     // The level's name as the title (normal and selected), the picture placed above it.
     void updateView();
 
+    // Below the picture the title may take the button's width, less the side insets.
+    QRectF titleRectForContentRect(const QRectF &contentRect) const override;
+
 protected:
     void stateDidChange() override;
 

@@ -1,0 +1,146 @@
+#pragma once
+
+// The language drop-downs and the language screen on the app's texts and pictures, for a guest of
+// the local server who speaks English and learns German, with the real user database (profiles,
+// time estimates, the stored periodic lessons) and the start-up's seams in place. Time is the
+// virtual clock; the lists open and close by it.
+
+#include "server/LocalServerTest.h"
+#include "support/Screenshots.h"
+
+#include "AppServices.h"
+#include "server/Profile.h"
+#include "settings/LanguageSettingsViewController.h"
+#include "store/MultiLang.h"
+#include "store/Util.h"
+#include "toolkit/controls/AKLookups.h"
+#include "toolkit/controls/AKLookupsListViewController.h"
+#include "toolkit/controls/DropdownCell.h"
+
+#include "kit/foundation/Bundle.h"
+#include "kit/foundation/Device.h"
+#include "kit/screens/AlertView.h"
+#include "kit/screens/ViewController.h"
+#include "kit/scrolling/IndexPath.h"
+#include "kit/testing/Driver.h"
+#include "kit/views/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace languagechoice {
+
+using Device = kit::Device::Class;
+constexpr int kEnglish = 1;
+constexpr int kGerman = 2;
+constexpr int kItalian = 3;
+constexpr int kSpanish = 4;
+constexpr int kFrench = 5;
+constexpr int kAmerican = 19;
+constexpr int kMotherDropdown = 0;
+constexpr int kTargetDropdown = 1;
+
+inline QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
+inline QString text(const char *key, qint64 language) { return MultiLang::localizedStringForKey(QString::fromLatin1(key), language); }
+inline QString languageName(qint64 id, qint64 inLanguage)
+{
+    return MultiLang::localizedStringForKey(Util::getInfoForLanguage(id)->languageNameKey, inLanguage);
+}
+
+inline std::string deviceName(const ::testing::TestParamInfo<Device> &row)
+{
+    static const char *names[] = {"phone", "phone4", "pad"};
+    return names[int(row.param)];
+}
+
+// What a host hears of the drop-downs, in order.
+struct RecordingDelegate : LanguageSettingsDelegate
+{
+    QStringList events;
+    void willOpenDropdown(int dropdown) override { events << QStringLiteral("willOpen %1").arg(dropdown); }
+    void willCloseDropdown(int dropdown) override { events << QStringLiteral("willClose %1").arg(dropdown); }
+    void didCloseDropdown(int dropdown, bool hasItem) override
+    {
+        events << QStringLiteral("didClose %1 %2").arg(dropdown).arg(hasItem ? QStringLiteral("item") : QStringLiteral("empty"));
+    }
+};
+
+class LanguageChoiceTest : public servertest::LocalServerTest
+{
+protected:
+    void SetUp() override
+    {
+        kit::Bundle::main();
+        servertest::LocalServerTest::SetUp();
+        useAppResources();
+        AppServices::install();
+        savedDevice_ = kit::Device::current();
+        MultiLang::loadActiveMotherLanguages();
+        MultiLang::loadActiveTargetLanguages();
+        registerGuest(kEnglish, kGerman);
+        MultiLang::setMotherLanguage(kEnglish);
+        MultiLang::setTargetLanguage(kGerman);
+    }
+    void TearDown() override
+    {
+        for (auto &alert : kit::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        clock_.advance(2);
+        driver_.reset();
+        window_.reset();
+        host_.reset();
+        clock_.advance(1);
+        kit::Device::setCurrent(savedDevice_);
+        servertest::LocalServerTest::TearDown();
+    }
+
+    // A window of the device with a bare root screen.
+    void openWindow(Device device = Device::Phone)
+    {
+        kit::Device::setCurrent(device);
+        window_ = std::make_unique<kit::Window>(device);
+        host_ = std::make_shared<kit::ViewController>();
+        window_->setRootViewController(host_);
+        window_->makeKeyAndVisible();
+        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        clock_.advance(0.1);
+    }
+
+    // A stored profile of the language at a difficulty (not made current).
+    static void storeProfile(int language, int difficulty)
+    {
+        Profile profile = Profile::getObjectByLanguage(language).value_or(Profile::profileWithLanguage(language));
+        profile.setTargetLanguage(language);
+        profile.setDifficultyLevel(difficulty);
+        ASSERT_TRUE(profile.saveObject());
+    }
+
+    // The list's row of a language, laid out as the list shows it; null when the list lacks it.
+    static DropdownCell *rowOf(AKLookupsListViewController *list, qint64 language)
+    {
+        const QList<AKLookupsItem> items = list->items();
+        for (int row = 0; row < items.size(); ++row)
+            if (items[row]->lookupId() == language)
+                return qobject_cast<DropdownCell *>(list->cellForRowAtIndexPath(list->tableView(), kit::IndexPath::forRow(row, 0)));
+        return nullptr;
+    }
+    // The learner taps the language's row in the open list.
+    static void choose(AKLookupsListViewController *list, qint64 language)
+    {
+        const QList<AKLookupsItem> items = list->items();
+        for (int row = 0; row < items.size(); ++row)
+            if (items[row]->lookupId() == language) {
+                list->didSelectRowAtIndexPath(list->tableView(), kit::IndexPath::forRow(row, 0));
+                return;
+            }
+        ADD_FAILURE() << "no row of language " << language;
+    }
+    // Whether the list is shown in the screen (it leaves its host when it closes).
+    static bool isShown(AKLookupsListViewController *list) { return list->isViewLoaded() && list->view()->superview(); }
+
+    std::unique_ptr<kit::Window> window_;
+    std::shared_ptr<kit::ViewController> host_;
+    std::unique_ptr<kit::testing::Driver> driver_;
+    Device savedDevice_ = Device::Phone;
+};
+
+} // namespace languagechoice
