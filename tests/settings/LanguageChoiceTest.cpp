@@ -12,6 +12,7 @@
 #include "settings/ChooseLangViewController.h"
 #include "settings/DifficultyButton.h"
 #include "settings/SettingsViewController.h"
+#include "shell/StartChooseLangViewController.h"
 
 #include "kit/foundation/UserDefaults.h"
 #include "kit/images/ImageView.h"
@@ -155,16 +156,16 @@ TEST_F(LanguageChoice, TheDifficultyBlockLeavesTheScreenWhileAListIsOpen)
     const double titleTop = title->frame().top();
     const double buttonsTop = buttons->frame().top();
     const double height = screen_->view()->bounds().height();
-    EXPECT_EQ(screen_->difficultyTitleBottomMargin(), height - titleTop);
-    EXPECT_EQ(screen_->difficultyButtonsBottomMargin(), height - buttonsTop);
+    EXPECT_DOUBLE_EQ(screen_->difficultyTitleBottomMargin(), height - titleTop);
+    EXPECT_DOUBLE_EQ(screen_->difficultyButtonsBottomMargin(), height - buttonsTop);
 
     ASSERT_NO_FATAL_FAILURE(openTargetList());
-    EXPECT_EQ(title->layer()->presentation().frame().top(), height);
-    EXPECT_EQ(buttons->layer()->presentation().frame().top(), height);
+    EXPECT_DOUBLE_EQ(title->layer()->presentation().frame().top(), height);
+    EXPECT_DOUBLE_EQ(buttons->layer()->presentation().frame().top(), height);
     driver_->tap(languages()->targetLanguageDropdownButton());
     clock_.advance(0.5);
-    EXPECT_EQ(title->layer()->presentation().frame().top(), titleTop);
-    EXPECT_EQ(buttons->layer()->presentation().frame().top(), buttonsTop);
+    EXPECT_DOUBLE_EQ(title->layer()->presentation().frame().top(), titleTop);
+    EXPECT_DOUBLE_EQ(buttons->layer()->presentation().frame().top(), buttonsTop);
 }
 
 TEST_F(LanguageChoice, ANewMotherLanguageRelocalisesTheScreenWhenItsListCloses)
@@ -272,6 +273,29 @@ TEST_F(LanguageChoice, AGuestsButtonsOpenTheAccountScreenOnTheirTabs)
         host_->dismissViewController(false);
         clock_.advance(1);
     }
+}
+
+TEST_F(LanguageChoice, ASignOutStartsOverOnTheFirstRunScreen)
+{
+    User user = *manager().currentUser();
+    user.setState(1);
+    user.setName(QStringLiteral("Mira Holt"));
+    ASSERT_TRUE(user.saveObject());
+    manager().setCurrentUser(user);
+    Util::setTutorialCompleted(true);
+    ASSERT_NO_FATAL_FAILURE(open());
+    driver_->tap(screen_->createAccountLogOutButton());
+    // The log-out sends the unsent progress, then asks.
+    ASSERT_TRUE(settle([] { return !kit::AlertView::visibleAlerts().empty(); }));
+    const auto alerts = kit::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    ASSERT_EQ(alerts.front()->title(), text("APP_QUIT"));
+    const int cancel = alerts.front()->cancelButtonIndex();
+    driver_->tap(alerts.front()->buttonView(1 - cancel));
+    clock_.advance(2);
+    EXPECT_TRUE(qobject_cast<StartChooseLangViewController *>(window_->rootViewController()));
+    EXPECT_FALSE(Util::isTutorialCompleted());
+    EXPECT_FALSE(manager().isUserLoggedInDoviri());
 }
 
 TEST_F(LanguageChoice, TheSettingsButtonOpensTheSettings)
