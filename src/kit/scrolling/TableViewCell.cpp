@@ -83,7 +83,9 @@ public:
             path.lineTo(c + QPointF(3, 0));
             path.lineTo(c + QPointF(-3, 6.5));
         } else {
-            painter.setPen(QPen(QColor(0, 122, 255), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const auto *cell = qobject_cast<const TableViewCell *>(superview());
+            painter.setPen(QPen(cell ? cell->tintColor() : QColor(0, 122, 255), 2.4, Qt::SolidLine, Qt::RoundCap,
+                                Qt::RoundJoin));
             path.moveTo(c + QPointF(-6.5, 0.5));
             path.lineTo(c + QPointF(-2, 5));
             path.lineTo(c + QPointF(7, -6));
@@ -196,6 +198,13 @@ void TableViewCell::setAccessoryType(AccessoryType type)
     }
     setNeedsLayout();
     layoutIfNeeded();
+}
+
+void TableViewCell::setTintColor(const QColor &colour)
+{
+    tintColor_ = colour;
+    if (builtInAccessory_)
+        builtInAccessory_->setNeedsDisplay();
 }
 
 void TableViewCell::setAccessoryView(View *view)

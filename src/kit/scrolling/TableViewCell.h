@@ -55,6 +55,9 @@ public:
 
     AccessoryType accessoryType() const { return accessoryType_; }
     void setAccessoryType(AccessoryType type);
+    // The colour of the built-in check mark (the platform's blue by default).
+    QColor tintColor() const { return tintColor_; }
+    void setTintColor(const QColor &colour);
     // A custom accessory (a switch...) replaces the built-in one; owned.
     View *accessoryView() const { return accessoryView_; }
     void setAccessoryView(View *view);
@@ -87,6 +90,7 @@ private:
     QString text_;
     QString detailText_;
     QColor textColor_ = Qt::black;
+    QColor tintColor_ = QColor(0, 122, 255);
     AccessoryType accessoryType_ = AccessoryType::None;
     SelectionStyle selectionStyle_ = SelectionStyle::Default;
     bool selected_ = false;

@@ -11,12 +11,14 @@ class AKLookupsDelegate;
 // Presents its content as a panel that slides down (a 0.4-s spring, damping 1) below an anchor
 // view of a host screen, inside a clipping window that keeps `bottomMargin` free below it; a tap
 // beside the panel cancels; closing fades the panel out over 0.15 s and takes it out of the host.
-// Subclasses give the content and its height. Main thread only.
+// Subclasses give the content and its height. Held by shared_ptr (the host holds it while it is
+// shown). Main thread only.
 class AKDropdownViewController : public kit::ViewController
 {
     Q_OBJECT
 public:
     static constexpr double kOpenDuration = 0.4;
+    static constexpr double kOpenDamping = 1.0;
     static constexpr double kCloseDuration = 0.15;
 
     // `host`: the screen the panel is shown in; not kept alive (the host owns what owns the panel).
@@ -35,12 +37,17 @@ public:
     // The sliding content (made on first use) and the clipping window it slides in.
     kit::View *contentView();
     kit::View *maskingView();
+    // Under the clipping window while the panel is shown: takes the taps beside it. Null when closed.
     kit::View *dimmingOverlayView() const { return dimmingOverlayView_; }
 
+    // Opens below `anchor`, a view inside the host's view.
     virtual void showDropdownViewBelowView(kit::View *anchor);
+    // Closes the panel; nothing happens when it is not open.
     void dismiss();
     // dismiss, then lookupsDidCancel.
     void closeCancel();
+    // Opened and not yet dismissed (the closing fade counts as closed).
+    bool isShown() const { return shown_; }
 
     // 320 here; subclasses give their own.
     virtual double contentHeight() const;
@@ -57,6 +64,9 @@ protected:
 
 private:
     void setupBackground();
+    void removeBackground();
+    void finishOpening(quint64 generation);
+    void finishClosing(quint64 generation);
 
     QPointer<kit::ViewController> containerViewController_;
     AKLookupsDelegate *delegate_ = nullptr;
@@ -66,4 +76,8 @@ private:
     kit::TapGestureRecognizer *tap_ = nullptr; // owned by the overlay
     double topMargin_ = 0;
     double bottomMargin_ = 0;
+    bool shown_ = false;
+    // Each opening and closing takes a new number; the end of an older one does nothing, so a list
+    // opened again during its closing fade stays.
+    quint64 generation_ = 0;
 };

@@ -17,6 +17,10 @@ class AKLookups : public kit::Button
     Q_OBJECT
 public:
     static constexpr double kArrowDuration = 0.15;
+    static inline const QString kArrowImageName = QStringLiteral("selector_btn_arrow");
+    static inline const QString kOpenRotationAnimationKey = QStringLiteral("openRotationAnimation");
+    static inline const QString kCloseRotationAnimationKey = QStringLiteral("closeRotationAnimation");
+    // 0: at x 25; 1: 25 points from the right edge; 2: 10 points right of the centred title.
     enum ArrowPosition { ArrowLeft = 0, ArrowRight = 1, ArrowBesideTitle = 2 };
 
     AKLookups(std::shared_ptr<AKDropdownViewController> list, const QRectF &frame);
@@ -29,10 +33,13 @@ public:
     kit::ImageView *arrowIndicator() const { return arrowIndicator_; }
     kit::ImageView *imageViewLookup() const { return imageViewLookup_; }
 
+    // closeLookup when open, else openLookup (a tap on the button).
     void pressed();
     void openLookup();
     void closeLookup();
+    // Follows the arrow (set by the open and close animations), not the list.
     bool isLookupOpened() const { return isOpened_; }
+    // Shows the item's title and picture; null shows neither.
     void selectItem(const AKLookupsItem &item);
     void hideArrow();
     void openAnimation();
@@ -41,6 +48,8 @@ public:
     void layoutSubviews() override;
 
 private:
+    void rotateArrow(double from, double to, const QString &key);
+
     std::shared_ptr<AKDropdownViewController> lookupVC_;
     AKLookupsItem selectedItem_;
     bool isOpened_ = false;

@@ -16,6 +16,7 @@ class AKLookupsListViewController : public AKDropdownViewController, public kit:
     Q_OBJECT
 public:
     static constexpr double kItemHeight = 53;
+    static inline const QString kCellIdentifier = QStringLiteral("lookupslistcell");
 
     explicit AKLookupsListViewController(kit::ViewController *host);
     ~AKLookupsListViewController() override;
@@ -34,12 +35,20 @@ public:
     AKLookupsItem selectedListItem() const { return selectedListItem_; }
     kit::TableView *tableView() const { return tableView_; }
 
+    // Whether a row of `item` shows as chosen or as disabled, by id; 1 and 19 (the two Englishes)
+    // disable each other.
+    static bool isSameItem(const AKLookupsItem &item, const AKLookupsItem &other);
+    static bool isDisabledBy(const AKLookupsItem &item, const AKLookupsItem &disabled);
+    // The row of the chosen item, or -1 when it is not in the list.
+    int selectedRow() const;
+
     void showDropdownViewBelowView(kit::View *anchor) override;
     double contentHeight() const override;
 
     // kit::TableViewDataSource / kit::TableViewDelegate
     int numberOfRowsInSection(kit::TableView *, int section) override;
     kit::TableViewCell *cellForRowAtIndexPath(kit::TableView *table, const kit::IndexPath &indexPath) override;
+    double heightForFooterInSection(kit::TableView *, int) override;
     void didSelectRowAtIndexPath(kit::TableView *table, const kit::IndexPath &indexPath) override;
 
 protected:

@@ -8,12 +8,14 @@
 #include <QPointer>
 
 // A row of a drop-down list: round flag and language name; chosen rows check-marked on a light
-// shade, disabled rows at 30 % and untouchable. Main thread only.
+// shade, disabled rows at 30 % and untouchable (a row both chosen and disabled shows as chosen).
+// Main thread only.
 class DropdownCell : public kit::TableViewCell
 {
     Q_OBJECT
 public:
     static constexpr double kDisabledOpacity = 0.3;
+    static constexpr double kNameFontSize = 20;
 
     DropdownCell(Style style, const QString &reuseIdentifier);
 
@@ -26,11 +28,18 @@ public:
     kit::Image flagImage() const { return flagImage_; }
     void setFlagImage(const kit::Image &image) { flagImage_ = image; }
 
-    // Lays out and paints the row from the properties above.
+    // Shows the row as the properties above say (a reused row keeps nothing of its former state).
     void drawContents();
+
+    double flagIconSize() const { return flagIconSize_; }
+    // The space around the flag, from the row's height.
+    double flagIconMargin() const;
+    double flagIconOuterSize() const { return flagIconSize_ + 2 * flagIconMargin(); }
 
     kit::ImageView *flagImageView() const { return flagImageView_; }
     kit::Label *nameLabel() const { return nameLabel_; }
+
+    void layoutSubviews() override;
 
 private:
     void initContents();
@@ -42,4 +51,9 @@ private:
     QPointer<kit::ImageView> flagImageView_;
     QPointer<kit::Label> nameLabel_;
     double flagIconSize_ = 30;
+    QColor defaultBackgroundColor_;
+    QColor selectedBackgroundColor_;
+    QColor disabledBackgroundColor_;
+    QColor textColor_;
+    QColor disabledTextColor_;
 };
