@@ -13,6 +13,7 @@
 #include "settings/DifficultyButton.h"
 #include "settings/SettingsViewController.h"
 #include "shell/StartChooseLangViewController.h"
+#include "store/ZivSQLiteHelper.h"
 
 #include "kit/foundation/UserDefaults.h"
 #include "kit/images/ImageView.h"
@@ -207,6 +208,8 @@ TEST_P(Closing, StoresTheProfileEstimatesAndTheLastCategoryThenDismisses)
         choose(languages()->targetLanguageDropdownList(), row.target);
         clock_.advance(0.5);
     }
+    // What the target list's choice added goes: the close adds it again.
+    ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM time_spent_estimate"));
     driver_->tap(screen_->difficultyButtonAdvanced());
     driver_->tap(screen_->buttonClose());
 
@@ -215,7 +218,7 @@ TEST_P(Closing, StoresTheProfileEstimatesAndTheLastCategoryThenDismisses)
     EXPECT_EQ(profile->targetLanguage(), row.target);
     EXPECT_EQ(profile->difficultyLevel(), 3);
     EXPECT_EQ(Profile::getObjectByLanguage(row.target)->difficultyLevel(), 3);
-    EXPECT_FALSE(user(QStringLiteral("SELECT * FROM time_spent WHERE target_language_id = %1").arg(row.target)).isEmpty());
+    EXPECT_FALSE(user(QStringLiteral("SELECT * FROM time_spent_estimate WHERE target_language_id = %1").arg(row.target)).isEmpty());
     EXPECT_EQ(Util::getLastPlayedCategoryId(), row.lastPlayedAfter);
     EXPECT_FALSE(kit::HomeScreenShortcuts::shared().shortcutItems().isEmpty()) << "the quick actions were refreshed";
     EXPECT_EQ(MultiLang::getTargetLanguage(), row.target);

@@ -67,6 +67,8 @@ struct RecordingDelegate : LanguageSettingsDelegate
 class LanguageChoiceTest : public servertest::LocalServerTest
 {
 protected:
+    // The built course: its categories get the default time estimates.
+    bool onSampleCourse() const override { return true; }
     void SetUp() override
     {
         kit::Bundle::main();

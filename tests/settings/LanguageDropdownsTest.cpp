@@ -5,6 +5,7 @@
 
 #include "LanguageChoiceTestSupport.h"
 
+#include "periodic/PeriodicLessonController.h"
 #include "store/ZivSQLiteHelper.h"
 
 #include "kit/layers/Layer.h"
@@ -133,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LanguageDropdowns, ChoosingATargetSwitchesTheCourseAtOnceAndGreysItOnTheMotherSide)
 {
     // The stored lessons of the former language, and a completion record that must stay.
+    PeriodicLessonController::checkForTableUpdates();
     ASSERT_GT(ZivSQLiteHelper::executeInsert({QStringLiteral("INSERT INTO daily_lesson (object_id, database_id, date) VALUES (?, ?, ?)"),
                                               {QStringLiteral("2026-3-2"), 7, QStringLiteral("2026-3-2")}}),
               0);
@@ -142,6 +144,8 @@ TEST_F(LanguageDropdowns, ChoosingATargetSwitchesTheCourseAtOnceAndGreysItOnTheM
     ASSERT_GT(ZivSQLiteHelper::executeInsert({QStringLiteral("INSERT INTO daily_lessons_completed (target_language_id, date) VALUES (?, ?)"),
                                               {kGerman, QStringLiteral("2026-3-1")}}),
               0);
+    const QString frenchEstimates = QStringLiteral("SELECT * FROM time_spent_estimate WHERE target_language_id = 5");
+    ASSERT_TRUE(user(frenchEstimates).isEmpty());
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(openList(targetButton()));
     ASSERT_TRUE(isShown(targetList()));
@@ -152,7 +156,7 @@ TEST_F(LanguageDropdowns, ChoosingATargetSwitchesTheCourseAtOnceAndGreysItOnTheM
     EXPECT_TRUE(user(QStringLiteral("SELECT * FROM daily_lesson")).isEmpty());
     EXPECT_TRUE(user(QStringLiteral("SELECT * FROM weekly_lesson")).isEmpty());
     EXPECT_EQ(user(QStringLiteral("SELECT * FROM daily_lessons_completed")).size(), 1);
-    EXPECT_FALSE(user(QStringLiteral("SELECT * FROM time_spent WHERE target_language_id = 5")).isEmpty()) << "default estimates";
+    EXPECT_FALSE(user(frenchEstimates).isEmpty()) << "default estimates";
     EXPECT_FALSE(Profile::getObjectByLanguage(kFrench)) << "the host makes the profile";
     EXPECT_EQ(languages_->selectedTargetLanguage(), kFrench);
     EXPECT_EQ(targetButton()->currentTitle(), languageName(kFrench, kEnglish));
