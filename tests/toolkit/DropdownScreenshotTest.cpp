@@ -1,6 +1,6 @@
 // An open drop-down list drawn on each device class and saved as PNG for a look: 31 items cut to
-// the room below the button, the chosen one near the end scrolled to the middle and check-marked,
-// English and American English greyed; checked at a few pixels.
+// the room below the button, the chosen one near the end scrolled as far as the list goes and
+// check-marked, a disabled one greyed; checked at a few pixels.
 
 #include "DropdownTestSupport.h"
 #include "ToolkitScreens.h"
@@ -38,7 +38,7 @@ TEST_P(DropdownScreenshots, AnOpenListOfLanguages)
     window.makeKeyAndVisible();
     host->selected = host->itemWithId(28);
     host->button->selectItem(host->selected);
-    host->list->setDisabledItem(host->itemWithId(19));
+    host->list->setDisabledItem(host->itemWithId(26));
 
     kit::testing::Driver driver(window);
     driver.tap(host->button);
