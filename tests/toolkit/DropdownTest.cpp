@@ -33,16 +33,30 @@ protected:
     void TearDown() override
     {
         window.reset();
+        container.reset();
         host.reset();
+        kit::Device::setCurrent(kit::Device::Class::Phone);
     }
 
-    // The host with its button at `buttonY` and `count` items, on a phone window.
-    void show(double buttonY, int count, const QList<qint64> &ids = {})
+    // The host with its button at `buttonY` and `count` items, on a window of the device; with a
+    // host height, the host is a child screen of that height at the top of the window.
+    void show(double buttonY, int count, const QList<qint64> &ids = {}, double hostHeight = 0,
+              kit::Device::Class device = kit::Device::Class::Phone)
     {
+        kit::Device::setCurrent(device);
         host = std::make_shared<DropdownHostScreen>(buttonY);
         host->items = makeDropdownTestItems(count, ids);
-        window = std::make_unique<kit::Window>(kit::Device::Class::Phone);
-        window->setRootViewController(host);
+        window = std::make_unique<kit::Window>(device);
+        if (hostHeight > 0) {
+            container = std::make_shared<kit::ViewController>();
+            window->setRootViewController(container);
+            container->addChildViewController(host);
+            host->view()->setFrame(QRectF(0, 0, window->bounds().width(), hostHeight));
+            container->view()->addSubview(host->view());
+            host->didMoveToParentViewController(container.get());
+        } else {
+            window->setRootViewController(host);
+        }
         window->makeKeyAndVisible();
         driver = std::make_unique<kit::testing::Driver>(*window);
     }
@@ -59,6 +73,7 @@ protected:
     bool panelShown() const { return host->list->isViewLoaded() && host->list->view()->superview() == host->view(); }
 
     kit::testing::VirtualClock clock;
+    std::shared_ptr<kit::ViewController> container;
     std::shared_ptr<DropdownHostScreen> host;
     std::unique_ptr<kit::Window> window;
     std::unique_ptr<kit::testing::Driver> driver;
@@ -74,6 +89,8 @@ struct HeightCase
     int items;
     double height; // of the clipping window
     bool scrolls;
+    double hostHeight = 0; // 0: the host fills the phone's screen
+    kit::Device::Class device = kit::Device::Class::Phone;
 };
 
 class DropdownHeight : public DropdownTest, public ::testing::WithParamInterface<HeightCase>
@@ -83,7 +100,7 @@ class DropdownHeight : public DropdownTest, public ::testing::WithParamInterface
 TEST_P(DropdownHeight, IsCutToTheRoomBelowAndScrollsOnlyWhenCut)
 {
     const HeightCase &c = GetParam();
-    show(c.buttonY, c.items);
+    show(c.buttonY, c.items, {}, c.hostHeight, c.device);
     open();
 
     const QRectF window = host->list->maskingView()->frame();
@@ -109,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 31 x 53 does not: 667 - 144 - 10 = 513.
         HeightCase{"long_list_is_cut", 100, 31, 513, true},
         // Even four items do not fit below a button near the bottom: 667 - 564 - 10 = 93.
-        HeightCase{"short_list_near_the_bottom_is_cut", 520, 4, 93, true}),
+        HeightCase{"short_list_near_the_bottom_is_cut", 520, 4, 93, true},
+        // A host shorter than the screen cuts the list though the screen has room: 300 - 144 - 10.
+        HeightCase{"host_shorter_than_the_screen_cuts", 100, 4, 146, true, 300},
+        // The pad's rows are 88 points high: four of them overflow the 212 points reckoned for them.
+        HeightCase{"pad_rows_taller_than_reckoned_scroll", 100, 4, 212, true, 0, kit::Device::Class::Pad},
+        HeightCase{"pad_long_list_is_cut", 100, 31, 1024 - 144 - 10, true, 0, kit::Device::Class::Pad}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // --- The chosen row: scrolled to the middle, as far as the list goes; not listed: the top. ---
@@ -238,6 +260,19 @@ TEST_F(DropdownTest, AChoiceGoesToTheDelegateWhichClosesTheList)
     EXPECT_TRUE(cellAt(3)->isSelected());
 }
 
+TEST_F(DropdownTest, ItemsAreReadAgainAtEveryOpening)
+{
+    show(100, 4);
+    open();
+    driver->tap(host->button);
+    clock.advance(1);
+    host->items = makeDropdownTestItems(31);
+    open();
+    EXPECT_EQ(table()->numberOfRowsInSection(0), 31);
+    EXPECT_DOUBLE_EQ(host->list->maskingView()->frame().height(), 513);
+    EXPECT_TRUE(table()->isScrollEnabled());
+}
+
 TEST_F(DropdownTest, ADisabledRowIgnoresTaps)
 {
     show(100, 6);
@@ -315,7 +350,12 @@ TEST_F(DropdownTest, ThePanelSlidesDownOverItsSpringAndTellsWhenOpen)
     const double halfway = content->layer()->presentation().frame().y();
     EXPECT_GT(halfway, -212);
     EXPECT_LT(halfway, 0);
-    clock.advance(0.19);
+    // Critically damped: it never goes past its place on the way.
+    for (int step = 0; step < 9; ++step) {
+        clock.advance(0.02);
+        EXPECT_LE(content->layer()->presentation().frame().y(), 1e-9);
+    }
+    clock.advance(0.01);
     EXPECT_EQ(host->heard, QStringList({"willOpen"}));
     clock.advance(0.01);
     EXPECT_EQ(host->heard, QStringList({"willOpen", "didOpen"}));

@@ -154,8 +154,7 @@ double AKDropdownViewController::contentHeight() const
 
 bool AKDropdownViewController::isContentFits()
 {
-    // A window cut shorter by the host's own bottom than by the screen's does not fit either.
-    return spaceBelowPoint(QPointF()) > contentHeight() && maskingView()->bounds().height() >= contentHeight();
+    return spaceBelowPoint(QPointF()) > contentHeight();
 }
 
 double AKDropdownViewController::spaceBelowPoint(const QPointF &pointInMaskingView)

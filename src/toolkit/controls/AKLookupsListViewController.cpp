@@ -90,7 +90,8 @@ void AKLookupsListViewController::contentViewAppearingAction()
 
 void AKLookupsListViewController::contentViewAppearedAction()
 {
-    // Rows taller than the 53 points reckoned per item (the pad's) may not fit even when the reckoning does.
+    // The reckoning of 53 points an item against the screen's room can say "fits" while the rows do
+    // not: the pad's rows are 88 points high, and a host shorter than the screen cuts the window.
     const bool rowsFit = tableView_->contentSize().height() <= tableView_->bounds().height();
     tableView_->setScrollEnabled(!isContentFits() || !rowsFit);
     tableView_->flashScrollIndicators();
