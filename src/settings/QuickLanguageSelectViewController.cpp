@@ -1,73 +1,192 @@
 #include "settings/QuickLanguageSelectViewController.h"
 
+#include "server/UserManager.h"
+#include "settings/ChooseLangViewController.h"
+#include "settings/TargetLanguageSwitch.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "toolkit/controls/ButtonIOUtilities.h"
+#include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
+#include "toolkit/graphics/ColorKVXUtilities.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/foundation/Device.h"
-#include "kit/images/Image.h"
-#include "kit/images/ImageView.h"
-#include "kit/text/Label.h"
-#include "kit/views/View.h"
+#include "kit/layers/Layer.h"
 
-QuickLanguageSelectViewController::QuickLanguageSelectViewController() = default;
-QuickLanguageSelectViewController::~QuickLanguageSelectViewController() = default;
+QuickLanguageSelectViewController::QuickLanguageSelectViewController()
+{
+    setUserManager(&UserManager::sharedManager());
+}
+
+QuickLanguageSelectViewController::~QuickLanguageSelectViewController()
+{
+    // The cards may outlive the switcher by a turn: they must not call back into it.
+    for (LanguageInfoView *card : languageInfoViews())
+        card->setDelegate(nullptr);
+}
+
+// ---- Building -----------------------------------------------------------------------------------
 
 void QuickLanguageSelectViewController::loadView()
 {
     const QSizeF screen = kit::Device::screenSize();
-    auto *view = new kit::View(QRectF(QPointF(), screen));
-    view->setBackgroundColor(QColor(0, 0, 0, 150));
-    IOUtilities::setTapAction(view, [this](kit::GestureRecognizer &) { hide(); });
+    const QSizeF card = LanguageInfoView::cardSize();
+    auto *root = new kit::View(QRectF(QPointF(), screen));
+    root->setBackgroundColor(Qt::transparent);
 
-    const double width = IOUtilitiesGlobals::getValueByDeviceForPad(360, 260);
-    const double flag = IOUtilitiesGlobals::getValueByDeviceForPad(96, 64);
-    const double height = flag + IOUtilitiesGlobals::getValueByDeviceForPad(110, 84);
-    auto *panel = new kit::View(QRectF((screen.width() - width) / 2, (screen.height() - height) / 2, width, height));
-    panel->setBackgroundColor(QColor(40, 34, 44, 235));
-    panel->layer()->setCornerRadius(6);
-    view->addSubview(panel);
-    panel_ = panel;
+    viewBackground_ = new kit::View(root->bounds());
+    viewBackground_->setBackgroundColor(QColor(0, 0, 0, 128));
+    root->addSubview(viewBackground_);
 
-    auto *image = new kit::ImageView(QRectF((width - flag) / 2, 24, flag, flag));
-    image->setContentMode(kit::View::ContentMode::ScaleAspectFill);
-    image->setClipsToBounds(true);
-    image->layer()->setCornerRadius(flag / 2);
-    image->layer()->setBorderWidth(1);
-    image->layer()->setBorderColor(Qt::white);
-    panel->addSubview(image);
-    imageViewTargetFlag_ = image;
+    // Below the hosts' language buttons, as wide as a card.
+    const double top = IOUtilitiesGlobals::getValueByDeviceForPad(112, 78, 58);
+    viewPopup_ = new kit::View(QRectF((screen.width() - card.width()) / 2, top, card.width(), 0));
+    viewPopup_->setBackgroundColor(KVXUtilities::getDarkCyanColor());
+    viewPopup_->setClipsToBounds(true);
+    root->addSubview(viewPopup_);
 
-    auto *name = new kit::Label(QRectF(10, 24 + flag + 16, width - 20, 30));
-    name->setFont(KVXUtilities::regularFontWithSize(IOUtilitiesGlobals::getValueByDeviceForPad(24, 18)));
-    name->setTextColor(Qt::white);
-    name->setTextAlignment(kit::TextAlignment::Center);
-    name->setAdjustsFontSizeToFitWidth(true);
-    panel->addSubview(name);
-    labelTargetLanguage_ = name;
-    setView(view);
-    updateTargetLanguage();
+    viewLanguageInfoWrapper_ = new kit::View(QRectF(0, 0, card.width(), 0));
+    viewLanguageInfoWrapper_->setBackgroundColor(Qt::transparent);
+    viewPopup_->addSubview(viewLanguageInfoWrapper_);
+
+    const double buttonHeight = IOUtilitiesGlobals::getValueByDeviceForPad(72, 54, 46);
+    buttonAddNewLanguage_ = IOUtilities::buttonWithFrame(QRectF(0, 0, card.width(), buttonHeight));
+    buttonAddNewLanguage_->setTitleColor(Qt::white);
+    KVXUtilities::setFontWithStyle(buttonAddNewLanguage_, 0, IOUtilitiesGlobals::getValueByDeviceForPad(24, 18, 16));
+    buttonAddNewLanguage_->setTitle(MultiLang::localizedStringForKey(QStringLiteral("ADD_LANGUAGE")));
+    buttonAddNewLanguage_->addTarget(this, [this](kit::Control *) { onAddNewLanguageTap(); }, kit::Control::TouchUpInside);
+    viewPopup_->addSubview(buttonAddNewLanguage_);
+    setView(root);
 }
 
-void QuickLanguageSelectViewController::updateTargetLanguage()
+void QuickLanguageSelectViewController::viewDidLoad()
 {
-    const auto info = Util::getInfoForTargetLanguage();
-    // A language without a flag leaves the picture empty.
-    imageViewTargetFlag_->setImage(info ? kit::Image::named(info->countryFlagImageName) : kit::Image());
-    labelTargetLanguage_->setText(info ? MultiLang::localizedStringForKey(info->languageNameKey) : QString());
+    setLoadViewsOnLoad(true);
+    BaseViewController::viewDidLoad();
 }
+
+void QuickLanguageSelectViewController::loadViews()
+{
+    BaseViewController::loadViews();
+    view()->setFrame(QRectF(QPointF(), kit::Device::screenSize()));
+    IOUtilities::setTapAction(viewBackground_, [this](kit::GestureRecognizer &) { onBackgroundTap(); });
+    viewPopup_->layer()->setCornerRadius(IOUtilitiesGlobals::getValueByDeviceForPad(8, 4));
+    KVXUtilities::setRegularFont(buttonAddNewLanguage_);
+}
+
+void QuickLanguageSelectViewController::updateTexts()
+{
+    BaseViewController::updateTexts();
+    KVXUtilities::transitionWithLocalizedText(buttonAddNewLanguage_, QStringLiteral("ADD_LANGUAGE"));
+}
+
+void QuickLanguageSelectViewController::updateViewsAnimated(bool animated)
+{
+    BaseViewController::updateViewsAnimated(animated);
+    if (!animated)
+        buildLanguageInfoViews();
+}
+
+void QuickLanguageSelectViewController::buildLanguageInfoViews()
+{
+    const QList<Profile> profiles = Profile::getLatestProfiles();
+    const qint64 target = MultiLang::getTargetLanguage();
+
+    for (LanguageInfoView *card : languageInfoViews())
+        card->setDelegate(nullptr);
+    IOUtilities::empty(viewLanguageInfoWrapper_);
+    selectedLanguageInfoView_ = nullptr;
+
+    double cardHeight = 0;
+    for (int i = 0; i < profiles.size(); ++i) {
+        auto *card = new LanguageInfoView();
+        card->setDelegate(this);
+        card->setProfile(profiles[i]);
+        card->setIndex(i);
+        if (profiles[i].targetLanguage() == target) {
+            card->setSelected(true);
+            selectedLanguageInfoView_ = card;
+        }
+        card->loadView();
+        cardHeight = card->frame().height();
+        card->setFrame(QRectF(QPointF(0, i * cardHeight), card->frame().size()));
+        viewLanguageInfoWrapper_->addSubview(card);
+    }
+
+    const QRectF wrapper = viewLanguageInfoWrapper_->frame();
+    viewLanguageInfoWrapper_->setFrame(QRectF(wrapper.topLeft(), QSizeF(wrapper.width(), profiles.size() * cardHeight)));
+    const QRectF button = buttonAddNewLanguage_->frame();
+    buttonAddNewLanguage_->setFrame(QRectF(QPointF(button.left(), viewLanguageInfoWrapper_->frame().bottom()), button.size()));
+    const QRectF popup = viewPopup_->frame();
+    viewPopup_->setFrame(QRectF(popup.topLeft(), QSizeF(popup.width(), buttonAddNewLanguage_->frame().bottom())));
+}
+
+QList<LanguageInfoView *> QuickLanguageSelectViewController::languageInfoViews() const
+{
+    QList<LanguageInfoView *> cards;
+    if (viewLanguageInfoWrapper_)
+        for (kit::View *subview : viewLanguageInfoWrapper_->subviews())
+            if (auto *card = qobject_cast<LanguageInfoView *>(subview))
+                cards << card;
+    return cards;
+}
+
+// ---- Showing and hiding -------------------------------------------------------------------------
 
 void QuickLanguageSelectViewController::show()
 {
-    kit::View *v = view();
-    updateTargetLanguage();
-    kit::View::animateWithDuration(kFadeDuration, [v] { v->setAlpha(1); });
+    initialTargetLanguage_ = MultiLang::getTargetLanguage();
+    // The cards are built before the fade, so the old ones never show.
+    updateViewsAnimated(false);
+    IOUtilities::fadeInWithDuration(view(), kFadeDuration);
 }
 
 void QuickLanguageSelectViewController::hide()
 {
-    kit::View *v = view();
-    kit::View::animateWithDuration(kFadeDuration, [v] { v->setAlpha(0); });
+    // Without a selected card (no profile of the current language) nothing was switched: the
+    // current language stands, so the host is not told and the last played category stays.
+    const qint64 chosen = selectedLanguageInfoView_ ? selectedLanguageInfoView_->profile().targetLanguage() : MultiLang::getTargetLanguage();
+    const qint64 initial = initialTargetLanguage_;
+    if (chosen != initial && parentBaseViewController_)
+        parentBaseViewController_->updateProgress();
+    const QPointer<QuickLanguageSelectViewController> self(this);
+    IOUtilities::fadeOutWithDuration(view(), kFadeDuration, [self, initial, chosen](bool) {
+        if (self)
+            self->updateViewsAnimated(false);
+        // The language was switched either way: its quick actions and category follow even when
+        // the host has gone meanwhile.
+        if (initial == chosen)
+            Util::updateApplicationShortcutItems();
+        else
+            Util::saveLastPlayedCategoryWithId(0);
+    });
 }
+
+void QuickLanguageSelectViewController::onBackgroundTap() { hide(); }
+
+void QuickLanguageSelectViewController::onAddNewLanguageTap() { openChooseLanguageViewController(); }
+
+void QuickLanguageSelectViewController::openChooseLanguageViewController()
+{
+    presentViewController(std::make_shared<ChooseLangViewController>(), true);
+}
+
+// ---- The cards ----------------------------------------------------------------------------------
+
+void QuickLanguageSelectViewController::didSelectLanguageInfoView(LanguageInfoView *view)
+{
+    if (selectedLanguageInfoView_ && selectedLanguageInfoView_ != view) {
+        selectedLanguageInfoView_->setSelected(false);
+        selectedLanguageInfoView_->updateView();
+    }
+    selectedLanguageInfoView_ = view;
+
+    const int language = view->profile().targetLanguage();
+    TargetLanguageSwitch::switchTo(language);
+    userManager()->createProfileWithTargetLanguage(language, view->profile().difficultyLevel());
+    hide();
+}
+
+void QuickLanguageSelectViewController::didTapSelectedLanguageInfoView(LanguageInfoView *) { openChooseLanguageViewController(); }

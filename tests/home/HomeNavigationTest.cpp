@@ -595,6 +595,7 @@ TEST_F(HomeNavigation, ACompletedPeriodicLessonAsksThePopupForItsHint)
 
 TEST_F(HomeNavigation, TheLanguageButtonShowsAndHidesTheSwitcher)
 {
+    UserManager::sharedManager().createProfileWithTargetLanguage(int(MultiLang::getTargetLanguage()), 2);
     ASSERT_NO_FATAL_FAILURE(open());
     tap(home_->viewChooseLanguageButton());
     QuickLanguageSelectViewController *switcher = home_->quickLanguageSelectViewController();
@@ -602,7 +603,8 @@ TEST_F(HomeNavigation, TheLanguageButtonShowsAndHidesTheSwitcher)
     EXPECT_EQ(switcher->parentViewController(), home_.get());
     clock_.advance(QuickLanguageSelectViewController::kFadeDuration + 0.01);
     EXPECT_EQ(switcher->view()->alpha(), 1.0);
-    EXPECT_EQ(switcher->labelTargetLanguage()->text(),
+    ASSERT_TRUE(switcher->selectedLanguageInfoView());
+    EXPECT_EQ(switcher->selectedLanguageInfoView()->labelLanguageName()->text(),
               MultiLang::localizedStringForKey(Util::getInfoForTargetLanguage()->languageNameKey));
     home_->onChooseLanguageTap();
     clock_.advance(QuickLanguageSelectViewController::kFadeDuration + 0.01);
