@@ -176,8 +176,12 @@ TEST_P(ShippedCategory, TheFirstRowTakesATapOnlyWhenItHasSomethingToDownload)
 
     tapRow(0);
     EXPECT_EQ(alert().isVisible(), GetParam().firstRowEnabled);
-    settleFor(100);
-    EXPECT_EQ(requestsTo(QStringLiteral("resources/category/1")).size(), GetParam().firstRowEnabled ? 1 : 0);
+    if (GetParam().firstRowEnabled) {
+        EXPECT_EQ(screen_->resourcesDownloader().currentCategoryId(), 1);
+        EXPECT_TRUE(settle([&] { return requestsTo(QStringLiteral("resources/category/1")).size() == 1; }));
+    } else {
+        EXPECT_EQ(screen_->resourcesDownloader().currentCategoryId(), 0) << "no download started";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ShippedCategory,
