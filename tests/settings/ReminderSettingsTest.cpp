@@ -261,6 +261,21 @@ TEST_F(ReminderSettingsTest, OffCancelsEveryReminderOverAFade)
     expectShowsTime(false);
 }
 
+// Back on before the time section has faded out: the end of that fade must not hide it.
+TEST_F(ReminderSettingsTest, OnAgainDuringTheFadeKeepsTheTime)
+{
+    remindersOnAt(QTime(20, 0));
+    open();
+    tapSwitch();
+    clock_.advance(Screen::kFadeDuration / 4);
+    tapSwitch();
+    clock_.advance(Screen::kFadeDuration + kit::Switch::kToggleDuration);
+    EXPECT_TRUE(screen_->switchNotificationsState()->isOn());
+    expectShowsTime(true);
+    EXPECT_EQ(scheduled().size(), 1);
+    EXPECT_TRUE(Util::isLocalNotificationsEnabled());
+}
+
 TEST_F(ReminderSettingsTest, OnWithPermissionSchedulesAtTheStoredTime)
 {
     remindersOnAt(QTime(19, 40));
