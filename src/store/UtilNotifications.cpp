@@ -141,10 +141,14 @@ QDateTime Util::getLocalNotificationsTime()
     const QDateTime now = kit::Clock::shared().currentDateTime().toLocalTime();
     const QDate today = now.date();
     if (defaults().exists(kDayOffsetKey) || defaults().exists(kHourKey) || defaults().exists(kMinuteKey)) {
-        const int offset = int(defaults().integerForKey(kDayOffsetKey));
-        const int hour = int(defaults().integerForKey(kHourKey));
-        const int minute = int(defaults().integerForKey(kMinuteKey));
-        return QDateTime(today.addDays(offset), QTime(hour, minute), Qt::LocalTime);
+        const qint64 offset = defaults().integerForKey(kDayOffsetKey);
+        const qint64 hour = defaults().integerForKey(kHourKey);
+        const qint64 minute = defaults().integerForKey(kMinuteKey);
+        // A time of day that cannot be (an edited or damaged file) counts as none stored: an
+        // invalid date would schedule a reminder that never fires.
+        if (hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59)
+            return QDateTime(today.addDays(offset), QTime(int(hour), int(minute)), Qt::LocalTime);
+        logLine(QStringLiteral("NOTIFICATIONS: stored time %1:%2 ignored").arg(hour).arg(minute));
     }
     // First use: an evening time from 19:30 to 20:30 in steps of ten minutes.
     const QDateTime drawn = QDateTime(today, QTime(20, 0), Qt::LocalTime).addSecs(10 * 60 * randomBelow(7) - 30 * 60);

@@ -93,6 +93,44 @@ TEST_P(ReminderTimeTest, StoredTimeAndOffset)
 
 INSTANTIATE_TEST_SUITE_P(Times, ReminderTimeTest, ::testing::ValuesIn(kTimes), [](const auto &info) { return std::string(info.param.name); });
 
+// A stored time of day that cannot be reads as none: the first-use draw replaces it, so the
+// reminder is scheduled at a real time.
+struct DamagedTimeCase
+{
+    const char *name;
+    qint64 hour;
+    qint64 minute;
+};
+
+class DamagedReminderTimeTest : public ReminderTest, public ::testing::WithParamInterface<DamagedTimeCase>
+{
+};
+
+TEST_P(DamagedReminderTimeTest, ReadsAsNoneStoredAndIsDrawnAgain)
+{
+    kit::UserDefaults &defaults = kit::UserDefaults::standard();
+    defaults.setInteger(GetParam().hour, QStringLiteral("localNotificationsHour"));
+    defaults.setInteger(GetParam().minute, QStringLiteral("localNotificationsMinute"));
+    defaults.setInteger(1, QStringLiteral("localNotificationsDayOffset"));
+    Util::setRandomSource([](int) { return 2; });
+    const QDateTime drawn(kMorning.date(), QTime(19, 50), Qt::LocalTime);
+    EXPECT_EQ(Util::getLocalNotificationsTime(), drawn);
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("localNotificationsHour")), 19);
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("localNotificationsMinute")), 50);
+
+    kit::LocalNotificationCenter::shared().setAuthorizationStatus(Status::Authorized);
+    Util::scheduleLocalNotifications();
+    const QList<kit::LocalNotification> scheduled = kit::LocalNotificationCenter::shared().scheduled();
+    ASSERT_EQ(scheduled.size(), 1);
+    EXPECT_EQ(scheduled[0].fireDate, drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, DamagedReminderTimeTest,
+                         ::testing::Values(DamagedTimeCase{"HourPastTheDay", 24, 0}, DamagedTimeCase{"NegativeHour", -1, 30},
+                                           DamagedTimeCase{"MinutePastTheHour", 20, 60}, DamagedTimeCase{"NegativeMinute", 7, -5},
+                                           DamagedTimeCase{"Huge", 1LL << 40, 1LL << 40}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(ReminderTest, SchedulingTwiceLeavesOneDailyReminderThatFires)
 {
     kit::LocalNotificationCenter::shared().setAuthorizationStatus(Status::Authorized);

@@ -1,6 +1,7 @@
 #include "kit/screens/Application.h"
 
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/NotificationCenter.h"
 
 #include "kit/foundation/AppPaths.h"
 #include "kit/screens/ApplicationDelegate.h"
@@ -290,6 +291,7 @@ void Application::becomeActive()
     state_ = State::Active;
     if (delegate_)
         delegate_->didBecomeActive(*this);
+    NotificationCenter::defaultCenter().post(didBecomeActiveNotification());
 }
 
 void Application::resignActive()

@@ -27,6 +27,10 @@ public:
 
     static Application &shared();
 
+    // Posted through the default notification centre each time the app becomes active, after the
+    // delegate heard it: screens that follow a setting changed outside the app observe it.
+    static QString didBecomeActiveNotification() { return QStringLiteral("kitApplicationDidBecomeActive"); }
+
     ApplicationDelegate *delegate() const { return delegate_; }
     State applicationState() const { return state_; }
     bool isLaunched() const { return launched_; }

@@ -1,5 +1,6 @@
 #include "../KitPrinters.h"
 #include "HookLog.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/screens/Application.h"
 #include "kit/screens/ApplicationDelegate.h"
 #include "kit/screens/NotificationBanner.h"
@@ -130,6 +131,21 @@ TEST_F(ApplicationLife, FocusMinimisingAndQuittingDriveTheLifeCycle)
     QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     EXPECT_EQ(delegate.heard, QStringList({"willResignActive", "willTerminate"}));
     EXPECT_FALSE(app.isLaunched());
+}
+
+// Screens that follow a setting changed outside the app hear each activation, after the delegate.
+TEST_F(ApplicationLife, EachActivationIsPostedAfterTheDelegateHeardIt)
+{
+    kit::NotificationCenter &center = kit::NotificationCenter::defaultCenter();
+    const kit::NotificationCenter::Token token =
+        center.addObserver(kit::Application::didBecomeActiveNotification(), nullptr, [this](const kit::Notification &) { delegate.heard << "posted"; });
+    app.launch(&delegate);
+    send(QEvent::WindowDeactivate);
+    send(QEvent::WindowActivate);
+    send(QEvent::WindowActivate); // already active: nothing new
+    center.removeObserver(token);
+    EXPECT_EQ(delegate.heard, QStringList({"didFinishLaunching inactive", "didBecomeActive", "posted", "willResignActive",
+                                           "didBecomeActive", "posted"}));
 }
 
 TEST_F(ApplicationLife, CommandLineOptionsArriveAsLaunchOptionsAndTheirCalls)
