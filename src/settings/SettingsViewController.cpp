@@ -288,7 +288,8 @@ void SettingsViewController::configureAccessory(Cell *cell, const kit::IndexPath
     const QSizeF size = IOUtilitiesGlobals::isPad() ? QSizeF(18, 26) : QSizeF(9, 13);
     auto *arrow = new kit::ImageView(QRectF(QPointF(), size));
     arrow->setContentMode(kit::View::ContentMode::ScaleAspectFit);
-    arrow->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("arrow_right"))));
+    // The art's dark grey would vanish on the list's dark rows.
+    arrow->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("arrow_right"))).tinted(IOUtilities::whiteColorWithAlpha(0.7)));
     cell->setAccessoryView(arrow);
 }
 
