@@ -20,6 +20,8 @@
 #include <QNetworkReply>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -78,13 +80,18 @@ QVariantMap resourcesQuery()
     return parameters;
 }
 
-// An integer member of an apps entry; nullopt for any other type.
+// An integer member of an apps entry; nullopt for any other type and for a whole number an int
+// cannot hold (it would wrap into another id).
 std::optional<int> integerMember(const QJsonObject &entry, const QString &key)
 {
     const QJsonValue value = entry.value(key);
-    if (!value.isDouble() || value.toDouble() != double(qint64(value.toDouble())))
+    if (!value.isDouble())
         return std::nullopt;
-    return int(value.toInteger());
+    const double number = value.toDouble();
+    if (number < double(std::numeric_limits<int>::min()) || number > double(std::numeric_limits<int>::max())
+        || number != std::trunc(number))
+        return std::nullopt;
+    return int(number);
 }
 
 } // namespace
@@ -217,12 +224,18 @@ void UserManager::loadAppsInfoWithSuccess(std::function<void(const QList<AppInfo
     config.endpoint = QStringLiteral("data/apps-info");
     config.parameters = getApiCacheInvalidationParameters();
     config.success = [success](const QVariant &reply) {
+        // A reply without a list of apps (an error object, an array) is no list: the shown one stays.
+        const QJsonValue apps = reply.toJsonObject().value(QStringLiteral("apps"));
+        if (!apps.isArray()) {
+            logLine(QStringLiteral("AWS: UserManager:loadAppsInfoWithSuccess: error: the reply holds no list of apps"));
+            return;
+        }
         QList<AppInfo> saved;
-        for (const QJsonValue &value : reply.toJsonObject().value(QStringLiteral("apps")).toArray()) {
+        for (const QJsonValue &value : apps.toArray()) {
             const QJsonObject entry = value.toObject();
             const std::optional<int> language = integerMember(entry, QStringLiteral("language_id"));
             const std::optional<int> appId = integerMember(entry, QStringLiteral("app_id"));
-            if (!language || !appId || !MultiLang::isTargetLanguageActive(*language))
+            if (!language || !appId || *appId <= 0 || !MultiLang::isTargetLanguageActive(*language))
                 continue;
             AppInfo info;
             info.setLanguage(*language);

@@ -129,12 +129,8 @@ void RFRateMe::handleAnswer(int buttonIndex)
 
 QUrl RFRateMe::reviewPageURL()
 {
-    // The host of the app's store page (a missing "AppStore ID" gives a page without an id).
-    const QUrl store(kit::Bundle::main().stringForKey(QStringLiteral("StorePageURL")));
-    QUrl url;
-    url.setScheme(store.scheme().isEmpty() ? QStringLiteral("https") : store.scheme());
-    url.setHost(store.host());
-    url.setPath(QStringLiteral("/WebObjects/MZStore.woa/wa/viewContentsUserReviews"));
+    // The store's review page is an app property (a missing "AppStore ID" gives a page without an id).
+    QUrl url(kit::Bundle::main().stringForKey(QStringLiteral("StoreReviewURL")));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("id"), kit::Bundle::main().stringForKey(QStringLiteral("AppStore ID")));
     query.addQueryItem(QStringLiteral("pageNumber"), QStringLiteral("0"));

@@ -24,7 +24,8 @@ public:
 
     // What the prompt does with the pressed button (the alert's handler).
     static void handleAnswer(int buttonIndex);
-    // The store's page of the app's reviews, on the host of the app's store page.
+    // The store's page of the app's reviews: the app property "StoreReviewURL" with the app's store
+    // id ("AppStore ID") and the page's fixed query.
     static QUrl reviewPageURL();
     // Whole days from a stored "yyyy-MM-dd" day to today; no value for an unreadable day.
     static std::optional<qint64> daysSince(const QString &day);
