@@ -38,6 +38,8 @@
 #include "shell/HomeScreen.h"
 #include "speech/SpeechTargetLanguage.h"
 
+#include "kit/screens/AlertView.h"
+
 void AppServices::registerRecordClasses()
 {
     RecordTables::registerClass(User::staticClass());
@@ -109,6 +111,29 @@ void AppServices::install()
     });
     // The daily-lesson bubbles show the periodic lessons' last seven days.
     DailyLessonBubblesView::setLatestCompletedLessonsProvider([] { return PeriodicLessonController::getLatestCompletedLessons(); });
+    // The app's own question before the system's permission prompt (reminders, level-up, periodic
+    // lessons): an alert whose cancel button accepts; the answer goes to the installation analytics.
+    Util::NotificationsServices notifications;
+    notifications.presentAlert = [](const Util::NotificationsAlert &alert, std::function<void(bool)> tapped) {
+        const std::shared_ptr<kit::AlertView> question =
+            kit::AlertView::make(alert.title, alert.message, alert.acceptButton, {alert.denyButton});
+        kit::AlertView *raw = question.get();
+        question->setClickedHandler([raw, tapped = std::move(tapped)](int index) { tapped(index == raw->cancelButtonIndex()); });
+        question->show();
+    };
+    notifications.standardAlertState = [] {
+        const InstallationAnalytics *analytics = UserManager::sharedManager().currentInstallationAnalytics();
+        return analytics ? analytics->pushStandardAlertState() : Util::getStandardNotificationsAlertState();
+    };
+    notifications.setCustomAlertState = [](int state) {
+        if (InstallationAnalytics *analytics = UserManager::sharedManager().currentInstallationAnalytics())
+            analytics->setPushCustomAlertState(state);
+    };
+    notifications.saveInstallationAnalytics = [] {
+        if (InstallationAnalytics *analytics = UserManager::sharedManager().currentInstallationAnalytics())
+            analytics->saveObject();
+    };
+    Util::setNotificationsServices(std::move(notifications));
     // The settings screens delete the stored periodic lessons when the target language changes and
     // start the reminder tomorrow once today's daily lesson is done.
     TargetLanguageSwitch::setPeriodicLessons({[] { PeriodicLessonController::clearPeriodicLessonTables(); }, [] {

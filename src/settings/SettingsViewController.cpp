@@ -277,7 +277,7 @@ void SettingsViewController::configureAccessory(Cell *cell, const kit::IndexPath
         toggle->setTag(preference);
         toggle->setOn(preferencesManager_->isActivePreferenceWithId(preference));
         toggle->setOnTintColor(KVXUtilities::getVeryDarkGreenColor());
-        toggle->setBackgroundColor(IOUtilities::blackColorWithAlpha(0.2));
+        toggle->setOffTrackColor(IOUtilities::blackColorWithAlpha(0.2));
         toggle->setTintColor(Qt::transparent);
         toggle->layer()->setCornerRadius(std::ceil(toggle->frame().height() / 2));
         toggle->addTarget(this, [this](kit::Control *sender) { onPreferenceSwitchToggle(qobject_cast<kit::Switch *>(sender)); },

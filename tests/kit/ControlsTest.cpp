@@ -59,6 +59,19 @@ TEST_F(Controls, SwitchTapTogglesWithASlideAndOneValueChange)
     EXPECT_EQ(valueChanges, 2);
 }
 
+TEST_F(Controls, SwitchFillsItsTrackWithTheOffColourOnlyWhileOff)
+{
+    auto *sw = add(new kit::Switch(QRectF(100, 100, 0, 0)));
+    const QColor dark = QColor::fromRgbF(0, 0, 0, 0.2f);
+    sw->setOffTrackColor(dark);
+    sw->setOnTintColor(Qt::darkGreen);
+    EXPECT_EQ(sw->backgroundColor(), dark);
+    sw->setOn(true);
+    EXPECT_EQ(sw->backgroundColor(), QColor(Qt::darkGreen));
+    sw->setOn(false);
+    EXPECT_EQ(sw->backgroundColor(), dark);
+}
+
 TEST_F(Controls, SwitchDraggedToTheSideItIsOnSendsNothing)
 {
     auto *sw = add(new kit::Switch(QRectF(100, 100, 0, 0)));

@@ -2,6 +2,7 @@
 // (right-aligned for the right-to-left ones), the licence text fetched from the local server, an
 // empty page and one log line when it cannot be fetched; screenshots of both on every device.
 
+#include "ScreenWindow.h"
 #include "server/LocalServerTest.h"
 #include "support/Screenshots.h"
 
@@ -26,37 +27,28 @@ using Device = kit::Device::Class;
 const QString kLicencePath = QStringLiteral("/nuance_eula.txt");
 const QString kFailureLine = QStringLiteral("SETTINGS: the speech licence text could not be loaded");
 
-class AboutScreenTest : public servertest::LocalServerTest
+class AboutScreenTest : public servertest::LocalServerTest, protected ScreenWindow
 {
 protected:
     void SetUp() override
     {
         servertest::LocalServerTest::SetUp();
         useAppResources();
-        savedDevice_ = kit::Device::current();
         MultiLang::loadActiveMotherLanguages();
     }
     void TearDown() override
     {
         about_.reset();
-        host_.reset();
-        driver_.reset();
-        window_.reset();
+        closeWindow();
         clock_.advance(1);
         MultiLang::setMotherLanguage(1);
-        kit::Device::setCurrent(savedDevice_);
         servertest::LocalServerTest::TearDown();
     }
 
     // The about screen presented over a host, as the settings screen presents it.
     void open(Device device = Device::Phone)
     {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        host_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(host_);
-        window_->makeKeyAndVisible();
-        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        openWindow(device);
         about_ = std::make_shared<AboutViewController>();
         host_->presentViewController(about_, false);
         clock_.advance(0.5);
@@ -76,10 +68,6 @@ protected:
         return qobject_cast<NuanceEULAViewController *>(about_->presentedViewController());
     }
 
-    Device savedDevice_ = Device::Phone;
-    std::unique_ptr<kit::Window> window_;
-    std::unique_ptr<kit::testing::Driver> driver_;
-    std::shared_ptr<kit::ViewController> host_;
     std::shared_ptr<AboutViewController> about_;
 };
 

@@ -2,6 +2,7 @@
 // switches: the list of the sample course's categories, the category that ships with the app, and
 // a download behind the progress alert (completed, cancelled, failed).
 
+#include "ScreenWindow.h"
 #include "server/ContentServerTest.h"
 #include "support/Screenshots.h"
 
@@ -37,7 +38,7 @@ const QString kArchivePath = QStringLiteral("/resources/resources_en_2.zip");
 
 QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
 
-class CategoriesResourcesTest : public servertest::ContentServerTest
+class CategoriesResourcesTest : public servertest::ContentServerTest, protected ScreenWindow
 {
 protected:
     bool onSampleCourse() const override { return true; }
@@ -47,7 +48,6 @@ protected:
         servertest::ContentServerTest::SetUp();
         useAppResources();
         AppServices::install();
-        savedDevice_ = kit::Device::current();
         downloads_ = Util::downloadableContentPathFor(QStringLiteral("Downloads"));
     }
     void TearDown() override
@@ -58,22 +58,14 @@ protected:
             screen_->resourcesDownloader().cancelDownload();
         settleFor(100);
         screen_.reset();
-        host_.reset();
-        driver_.reset();
-        window_.reset();
+        closeWindow();
         clock_.advance(1);
-        kit::Device::setCurrent(savedDevice_);
         servertest::ContentServerTest::TearDown();
     }
 
     void open(Device device = Device::Phone)
     {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        host_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(host_);
-        window_->makeKeyAndVisible();
-        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        openWindow(device);
         screen_ = std::make_shared<Screen>();
         host_->presentViewController(screen_, false);
         clock_.advance(0.5);
@@ -105,10 +97,6 @@ protected:
     }
 
     QString downloads_;
-    Device savedDevice_ = Device::Phone;
-    std::unique_ptr<kit::Window> window_;
-    std::unique_ptr<kit::testing::Driver> driver_;
-    std::shared_ptr<kit::ViewController> host_;
     std::shared_ptr<Screen> screen_;
 };
 

@@ -5,6 +5,7 @@
 // time estimates, the stored periodic lessons) and the start-up's seams in place. Time is the
 // virtual clock; the lists open and close by it.
 
+#include "ScreenWindow.h"
 #include "server/LocalServerTest.h"
 #include "support/Screenshots.h"
 
@@ -64,7 +65,7 @@ struct RecordingDelegate : LanguageSettingsDelegate
     }
 };
 
-class LanguageChoiceTest : public servertest::LocalServerTest
+class LanguageChoiceTest : public servertest::LocalServerTest, protected ScreenWindow
 {
 protected:
     // The built course: its categories get the default time estimates.
@@ -75,7 +76,6 @@ protected:
         servertest::LocalServerTest::SetUp();
         useAppResources();
         AppServices::install();
-        savedDevice_ = kit::Device::current();
         MultiLang::loadActiveMotherLanguages();
         MultiLang::loadActiveTargetLanguages();
         registerGuest(kEnglish, kGerman);
@@ -87,23 +87,15 @@ protected:
         for (auto &alert : kit::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(0, false);
         clock_.advance(2);
-        driver_.reset();
-        window_.reset();
-        host_.reset();
+        closeWindow();
         clock_.advance(1);
-        kit::Device::setCurrent(savedDevice_);
         servertest::LocalServerTest::TearDown();
     }
 
     // A window of the device with a bare root screen.
     void openWindow(Device device = Device::Phone)
     {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        host_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(host_);
-        window_->makeKeyAndVisible();
-        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        ScreenWindow::openWindow(device);
         clock_.advance(0.1);
     }
 
@@ -139,10 +131,6 @@ protected:
     // Whether the list is shown in the screen (it leaves its host when it closes).
     static bool isShown(AKLookupsListViewController *list) { return list->isViewLoaded() && list->view()->superview(); }
 
-    std::unique_ptr<kit::Window> window_;
-    std::shared_ptr<kit::ViewController> host_;
-    std::unique_ptr<kit::testing::Driver> driver_;
-    Device savedDevice_ = Device::Phone;
 };
 
 } // namespace languagechoice

@@ -3,6 +3,7 @@
 // opens the app's store page; a failed or broken reply keeps what is shown. Screenshots on every
 // device.
 
+#include "ScreenWindow.h"
 #include "server/LocalServerTest.h"
 #include "support/Screenshots.h"
 
@@ -33,7 +34,7 @@ constexpr int kEnglish = 1;
 constexpr int kSpanish = 4;
 constexpr int kThai = 26; // not offered as a target language
 
-class MoreAppsTest : public servertest::LocalServerTest
+class MoreAppsTest : public servertest::LocalServerTest, protected ScreenWindow
 {
 protected:
     void SetUp() override
@@ -43,7 +44,6 @@ protected:
         useAppResources();
         // As the app does at start.
         MultiLang::loadActiveTargetLanguages();
-        savedDevice_ = kit::Device::current();
         kit::URLOpener::shared().setHandler([this](const QUrl &url) {
             opened_ << url;
             return true;
@@ -56,11 +56,8 @@ protected:
         // Running transitions end before their views go.
         clock_.advance(1);
         screen_.reset();
-        host_.reset();
-        driver_.reset();
-        window_.reset();
+        closeWindow();
         clock_.advance(1);
-        kit::Device::setCurrent(savedDevice_);
         servertest::LocalServerTest::TearDown();
     }
 
@@ -83,12 +80,7 @@ protected:
     // The screen presented over a host, the stored list on it; the request is still on its way.
     void open(Device device = Device::Phone)
     {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        host_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(host_);
-        window_->makeKeyAndVisible();
-        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        openWindow(device);
         screen_ = std::make_shared<Screen>();
         host_->presentViewController(screen_, false);
         clock_.advance(0);
@@ -126,11 +118,7 @@ protected:
         return ids;
     }
 
-    Device savedDevice_ = Device::Phone;
     QList<QUrl> opened_;
-    std::unique_ptr<kit::Window> window_;
-    std::unique_ptr<kit::testing::Driver> driver_;
-    std::shared_ptr<kit::ViewController> host_;
     std::shared_ptr<Screen> screen_;
 };
 

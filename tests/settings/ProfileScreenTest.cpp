@@ -3,6 +3,7 @@
 // the Save rules, what an update sends and what its answers do, the keyboard moves, the picture
 // and the badges; screenshots of the three modes on every device.
 
+#include "ScreenWindow.h"
 #include "server/LocalServerTest.h"
 #include "support/Screenshots.h"
 
@@ -63,7 +64,7 @@ struct Account
     QString facebookId; // a connected Facebook identity
 };
 
-class ProfileScreenTest : public servertest::LocalServerTest
+class ProfileScreenTest : public servertest::LocalServerTest, protected ScreenWindow
 {
 protected:
     void SetUp() override
@@ -71,7 +72,6 @@ protected:
         kit::Bundle::main();
         servertest::LocalServerTest::SetUp();
         useAppResources();
-        savedDevice_ = kit::Device::current();
     }
     void TearDown() override
     {
@@ -81,11 +81,8 @@ protected:
         if (window_ && window_->firstResponder())
             window_->firstResponder()->resignFirstResponder();
         screen_.reset();
-        host_.reset();
-        driver_.reset();
-        window_.reset();
+        closeWindow();
         clock_.advance(1);
-        kit::Device::setCurrent(savedDevice_);
         servertest::LocalServerTest::TearDown();
     }
 
@@ -121,12 +118,7 @@ protected:
     void open(Device device = Device::Phone, const Account &account = {kEmail, {}})
     {
         registerAccount(account);
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        host_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(host_);
-        window_->makeKeyAndVisible();
-        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        openWindow(device);
         screen_ = std::make_shared<Screen>();
         host_->presentViewController(screen_, false);
         clock_.advance(0.5);
@@ -186,10 +178,6 @@ protected:
     double shownAlpha(const kit::View *view) const { return view->layer()->presentation().opacity; }
 
     qint64 accountId_ = 0;
-    Device savedDevice_ = Device::Phone;
-    std::unique_ptr<kit::Window> window_;
-    std::unique_ptr<kit::testing::Driver> driver_;
-    std::shared_ptr<kit::ViewController> host_;
     std::shared_ptr<Screen> screen_;
 };
 

@@ -3,6 +3,7 @@
 // alert and its answers, and how the switch follows the permission when the app becomes active.
 // Today's daily lesson is a real completion record of the user database.
 
+#include "ScreenWindow.h"
 #include "server/ServerTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/Screenshots.h"
@@ -44,7 +45,7 @@ QString text(const char *key) { return MultiLang::localizedStringForKey(QString:
 kit::LocalNotificationCenter &center() { return kit::LocalNotificationCenter::shared(); }
 QList<kit::LocalNotification> scheduled() { return center().scheduled(); }
 
-class ReminderSettingsTest : public servertest::ServerTest
+class ReminderSettingsTest : public servertest::ServerTest, protected ScreenWindow
 {
 protected:
     void SetUp() override
@@ -55,7 +56,6 @@ protected:
         AppServices::install();
         // Today's lesson of an earlier test's database is not this one's.
         CacheManager::sharedManager().invalidateCompletedDailyLessonsCache();
-        savedDevice_ = kit::Device::current();
         // The app's permission alert: the test answers it through `tapped_`.
         Util::setNotificationsServices({[this](const Util::NotificationsAlert &alert, std::function<void(bool)> tapped) {
                                             alerts_ << alert.title;
@@ -68,13 +68,10 @@ protected:
     void TearDown() override
     {
         screen_.reset();
-        host_.reset();
-        driver_.reset();
-        window_.reset();
+        closeWindow();
         clock_.advance(1);
         Util::setNotificationsServices({});
         CacheManager::sharedManager().invalidateCompletedDailyLessonsCache();
-        kit::Device::setCurrent(savedDevice_);
         servertest::ServerTest::TearDown();
     }
 
@@ -100,12 +97,7 @@ protected:
     // The screen presented over a host in a window of the device.
     void open(Device device = Device::Phone)
     {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        host_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(host_);
-        window_->makeKeyAndVisible();
-        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        openWindow(device);
         screen_ = std::make_shared<Screen>();
         host_->presentViewController(screen_, false);
         clock_.advance(0.5);
@@ -132,10 +124,6 @@ protected:
     int standardAlertState_ = 0;
     QStringList alerts_;
     std::function<void(bool)> tapped_;
-    Device savedDevice_ = Device::Phone;
-    std::unique_ptr<kit::Window> window_;
-    std::unique_ptr<kit::testing::Driver> driver_;
-    std::shared_ptr<kit::ViewController> host_;
     std::shared_ptr<Screen> screen_;
 };
 

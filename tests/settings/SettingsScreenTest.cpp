@@ -3,6 +3,7 @@
 // the feedback mail's results, the store's review page, the connect button (account screen for a
 // guest, sign-out for a learner); screenshots of both on every device.
 
+#include "ScreenWindow.h"
 #include "server/LocalServerTest.h"
 #include "support/Screenshots.h"
 
@@ -56,7 +57,7 @@ protected:
     bool canSendMail() const override { return false; }
 };
 
-class SettingsScreenTest : public servertest::LocalServerTest
+class SettingsScreenTest : public servertest::LocalServerTest, protected ScreenWindow
 {
 protected:
     void SetUp() override
@@ -65,7 +66,6 @@ protected:
         servertest::LocalServerTest::SetUp();
         useAppResources();
         MultiLang::loadActiveTargetLanguages();
-        savedDevice_ = kit::Device::current();
         Util::setTutorialCompleted(true);
         // Opens nothing; keeps what would have been opened.
         kit::URLOpener::shared().setHandler([this](const QUrl &url) {
@@ -82,11 +82,8 @@ protected:
         // Running transitions end before their views go.
         clock_.advance(1);
         screen_.reset();
-        host_.reset();
-        driver_.reset();
-        window_.reset();
+        closeWindow();
         clock_.advance(1);
-        kit::Device::setCurrent(savedDevice_);
         servertest::LocalServerTest::TearDown();
     }
 
@@ -115,12 +112,7 @@ protected:
     template <class S = Screen>
     void open(Device device = Device::Phone)
     {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        host_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(host_);
-        window_->makeKeyAndVisible();
-        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        openWindow(device);
         screen_ = std::make_shared<S>();
         host_->presentViewController(screen_, false);
         clock_.advance(0.5);
@@ -168,12 +160,8 @@ protected:
         ASSERT_TRUE(window_->renderImage().save(screenshotPath(file)));
     }
 
-    Device savedDevice_ = Device::Phone;
     QList<QUrl> opened_;
     bool openerAccepts_ = true;
-    std::unique_ptr<kit::Window> window_;
-    std::unique_ptr<kit::testing::Driver> driver_;
-    std::shared_ptr<kit::ViewController> host_;
     std::shared_ptr<Screen> screen_;
 };
 

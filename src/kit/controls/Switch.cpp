@@ -41,7 +41,7 @@ QRectF Switch::thumbFrame(bool on) const
 void Switch::applyState()
 {
     const double dim = isEnabled() ? 1.0 : 0.5;
-    QColor fill = on_ ? onTint_ : QColor(Qt::white);
+    QColor fill = on_ ? onTint_ : offTrack_;
     fill.setAlphaF(float(fill.alphaF() * dim));
     QColor border = on_ ? onTint_ : tint_;
     border.setAlphaF(float(border.alphaF() * dim));
@@ -67,6 +67,12 @@ double Switch::thumbPosition() const
     const QRectF shown = thumb_->layer()->presentation().frame();
     const double travel = kWidth - 2 * kThumbInset - shown.width();
     return travel > 0 ? std::clamp((shown.left() - kThumbInset) / travel, 0.0, 1.0) : (on_ ? 1.0 : 0.0);
+}
+
+void Switch::setOffTrackColor(const QColor &colour)
+{
+    offTrack_ = colour;
+    View::performWithoutAnimation([this] { applyState(); });
 }
 
 void Switch::setOnTintColor(const QColor &colour)

@@ -26,6 +26,9 @@ public:
 
     QColor onTintColor() const { return onTint_; }
     void setOnTintColor(const QColor &colour);
+    // The fill while off: white unless set (a switch on a dark list shows a dark track).
+    QColor offTrackColor() const { return offTrack_; }
+    void setOffTrackColor(const QColor &colour);
     // The outline while off.
     QColor tintColor() const { return tint_; }
     void setTintColor(const QColor &colour);
@@ -54,6 +57,7 @@ private:
     bool dragged_ = false;
     QColor onTint_ = QColor(76, 217, 100);
     QColor tint_ = QColor(229, 229, 234);
+    QColor offTrack_ = Qt::white;
     QColor thumbTint_ = Qt::white;
     View *thumb_ = nullptr;
 };
