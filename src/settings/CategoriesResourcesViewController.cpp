@@ -2,6 +2,7 @@
 // alert of a download.
 
 #include "settings/CategoriesResourcesViewController.h"
+#include "settings/SettingsTitleBar.h"
 
 #include "server/ResourcesDownloader.h"
 #include "store/MultiLang.h"
@@ -18,9 +19,6 @@
 namespace {
 
 const QString kCellIdentifier = QStringLiteral("CategoriesResources");
-const QColor kBackground(24, 44, 66);
-const QColor kHeader(16, 32, 50);
-const QColor kSeparator(255, 255, 255, 26);
 
 // A row: the category's name in a label inset from both edges.
 class CategoryCell : public kit::TableViewCell
@@ -66,23 +64,16 @@ void CategoriesResourcesViewController::loadView()
     const bool pad = IOUtilitiesGlobals::isPad();
     const double header = pad ? 60 : 44;
     auto *root = new kit::View(QRectF(QPointF(), screen));
-    root->setBackgroundColor(kBackground);
+    root->setBackgroundColor(SettingsTitleBar::screenColor());
     root->setClipsToBounds(true);
     setView(root);
     imageViewBackground_ = root;
 
-    auto *bar = new kit::View(QRectF(0, 0, screen.width(), header));
-    bar->setBackgroundColor(kHeader);
-    root->addSubview(bar);
-    auto *back = new kit::Button(QRectF(0, 0, header, header));
-    back->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("back_white"))));
-    back->addTarget(this, [this](kit::Control *) { onCloseClick(); }, kit::Control::TouchUpInside);
-    bar->addSubview(back);
-    buttonBack_ = back;
-    auto *separator = new kit::View(QRectF(0, header - 1, screen.width(), 1));
-    separator->setBackgroundColor(kSeparator);
-    bar->addSubview(separator);
-    imageViewSeparator_ = separator;
+    const SettingsTitleBar bar = SettingsTitleBar::make(root, header, QStringLiteral("back_white"),
+                                                        KVXUtilities::lightFontWithSize(pad ? 28 : 20), this, [this] { onCloseClick(); });
+    buttonBack_ = bar.button;
+    labelTitle_ = bar.title;
+    imageViewSeparator_ = bar.separator;
 
     auto *table = new kit::TableView(QRectF(0, header, screen.width(), screen.height() - header));
     table->setBackgroundColor(Qt::transparent);
@@ -97,6 +88,8 @@ void CategoriesResourcesViewController::viewDidLoad()
     SuperViewController::viewDidLoad();
     tableView_->setDelegate(this);
     tableView_->setDataSource(this);
+    // The title names the screen as the settings row that opens it does.
+    labelTitle_->setText(MultiLang::localizedStringForKey(QStringLiteral("SETTING_CATEGORY_RESOURCES")));
     categoryList_ = MultiLang::localizedAllCategoryList();
     createResourcesDownloadProgressAlert();
     tableView_->reloadData();

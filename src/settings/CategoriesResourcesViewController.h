@@ -54,6 +54,7 @@ public:
     const std::shared_ptr<kit::AlertView> &progressAlert() const { return progressAlert_; }
     kit::ProgressView *progressBar() const { return progressBar_; }
     kit::Label *progressViewLabel() const { return progressViewLabel_; }
+    kit::Label *labelTitle() const { return labelTitle_; }
     kit::TableView *tableView() const { return tableView_; }
     kit::Button *buttonBack() const { return buttonBack_; }
     // The label showing a row's category name, or nullptr when the row has no cell on screen.
@@ -65,6 +66,7 @@ private:
     std::shared_ptr<kit::AlertView> progressAlert_;
     QPointer<kit::ProgressView> progressBar_;
     QPointer<kit::Label> progressViewLabel_;
+    QPointer<kit::Label> labelTitle_;
     QPointer<kit::TableView> tableView_;
     QPointer<kit::Button> buttonBack_;
     QPointer<kit::View> imageViewBackground_;

@@ -4,6 +4,7 @@
 // them, which move out of sight together while a list is open.
 
 #include "settings/ChooseLangViewController.h"
+#include "settings/SettingsTitleBar.h"
 
 #include "store/Util.h"
 #include "toolkit/controls/ButtonIOUtilities.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-const QColor kBackground(24, 44, 66);
-const QColor kHeader(16, 32, 50);
-const QColor kSeparator(255, 255, 255, 26);
 const QColor kShade = QColor::fromRgbF(0, 0, 0, 0.1);
 
 // Where things sit, per device. The drop-downs take 30 points and four rows from the header down.
@@ -74,7 +72,7 @@ kit::Button *makeBoxButton(kit::View *parent, const QRectF &frame, double fontSi
 void ChooseLangViewController::loadView()
 {
     auto *root = new kit::View(QRectF(QPointF(), kit::Device::screenSize()));
-    root->setBackgroundColor(kBackground);
+    root->setBackgroundColor(SettingsTitleBar::screenColor());
     root->setClipsToBounds(true);
     setView(root);
     loadLayout();
@@ -85,7 +83,7 @@ void ChooseLangViewController::loadLayout()
     const Metrics m = Metrics::forScreen(view()->bounds().size());
     const QSizeF screen = view()->bounds().size();
     auto *background = new kit::View(view()->bounds());
-    background->setBackgroundColor(kBackground);
+    background->setBackgroundColor(SettingsTitleBar::screenColor());
     view()->addSubview(background);
     imageViewBackground_ = background;
 
@@ -102,24 +100,12 @@ void ChooseLangViewController::loadHeader()
 {
     const Metrics m = Metrics::forScreen(view()->bounds().size());
     const double width = view()->bounds().width();
-    auto *header = new kit::View(QRectF(0, 0, width, m.header));
-    header->setBackgroundColor(kHeader);
-    view()->addSubview(header);
+    const SettingsTitleBar bar = SettingsTitleBar::make(view(), m.header, QStringLiteral("quit_btn"), KVXUtilities::regularFontWithSize(m.titleFont),
+                                                        this, [this] { onCloseTouchUp(); });
+    kit::View *header = bar.bar;
     viewHeader_ = header;
-
-    auto *close = new kit::Button(QRectF(0, 0, m.header, m.header));
-    close->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("quit_btn"))));
-    close->addTarget(this, [this](kit::Control *) { onCloseTouchUp(); }, kit::Control::TouchUpInside);
-    header->addSubview(close);
-    buttonClose_ = close;
-
-    auto *title = new kit::Label(QRectF(m.header, 0, width - 2 * m.header, m.header));
-    title->setFont(KVXUtilities::regularFontWithSize(m.titleFont));
-    title->setTextColor(Qt::white);
-    title->setTextAlignment(kit::TextAlignment::Center);
-    title->setAdjustsFontSizeToFitWidth(true);
-    header->addSubview(title);
-    labelTitle_ = title;
+    buttonClose_ = bar.button;
+    labelTitle_ = bar.title;
 
     auto *settings = new kit::Button(QRectF(width - m.header, 0, m.header, m.header));
     settings->setTitle(QStringLiteral("\u2699"));
@@ -129,11 +115,7 @@ void ChooseLangViewController::loadHeader()
     settings->addTarget(this, [this](kit::Control *) { onSettingsTap(); }, kit::Control::TouchUpInside);
     header->addSubview(settings);
     buttonSettings_ = settings;
-
-    auto *separator = new kit::View(QRectF(0, m.header - 1, width, 1));
-    separator->setBackgroundColor(kSeparator);
-    header->addSubview(separator);
-    imageViewSeparator_ = separator;
+    imageViewSeparator_ = bar.separator;
 }
 
 void ChooseLangViewController::loadDifficultyBlock()

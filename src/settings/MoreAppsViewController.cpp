@@ -1,4 +1,5 @@
 #include "settings/MoreAppsViewController.h"
+#include "settings/SettingsTitleBar.h"
 
 #include "server/UserManager.h"
 #include "store/MultiLang.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-const QColor kBackground(24, 44, 66);
-const QColor kHeader(16, 32, 50);
-const QColor kSeparator(255, 255, 255, 26);
 
 QString cellIdentifier() { return Util::getNibByDevice(QStringLiteral("MoreAppsTableViewCell")); }
 
@@ -30,29 +28,20 @@ void MoreAppsViewController::loadView()
     const double width = screen.width();
     const double header = IOUtilitiesGlobals::getValueByDeviceForPad(60, 44);
     auto *root = new kit::View(QRectF(QPointF(), screen));
-    root->setBackgroundColor(kBackground);
+    root->setBackgroundColor(SettingsTitleBar::screenColor());
     root->setClipsToBounds(true);
     setView(root);
 
     background_ = new kit::ImageView(root->bounds());
-    background_->setBackgroundColor(kBackground);
+    background_->setBackgroundColor(SettingsTitleBar::screenColor());
     root->addSubview(background_);
 
-    viewHeader_ = new kit::View(QRectF(0, 0, width, header));
-    viewHeader_->setBackgroundColor(kHeader);
-    root->addSubview(viewHeader_);
-    buttonClose_ = new kit::Button(QRectF(0, 0, header, header));
-    buttonClose_->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("back_white"))));
-    buttonClose_->addTarget(this, [this](kit::Control *) { onCloseClick(); }, kit::Control::TouchUpInside);
-    viewHeader_->addSubview(buttonClose_);
-    labelHeaderTitle_ = new kit::Label(QRectF(header, 0, width - 2 * header, header));
-    labelHeaderTitle_->setTextColor(Qt::white);
-    labelHeaderTitle_->setTextAlignment(kit::TextAlignment::Center);
-    labelHeaderTitle_->setFont(KVXUtilities::lightFontWithSize(IOUtilitiesGlobals::getValueByDeviceForPad(28, 20)));
-    viewHeader_->addSubview(labelHeaderTitle_);
-    auto *separator = new kit::View(QRectF(0, header - 1, width, 1));
-    separator->setBackgroundColor(kSeparator);
-    viewHeader_->addSubview(separator);
+    const SettingsTitleBar bar = SettingsTitleBar::make(root, header, QStringLiteral("back_white"),
+                                                        KVXUtilities::lightFontWithSize(IOUtilitiesGlobals::getValueByDeviceForPad(28, 20)), this,
+                                                        [this] { onCloseClick(); });
+    viewHeader_ = bar.bar;
+    buttonClose_ = bar.button;
+    labelHeaderTitle_ = bar.title;
 
     tableViewApps_ = new kit::TableView(QRectF(0, header, width, screen.height() - header));
     tableViewApps_->setBackgroundColor(Qt::transparent);

@@ -5,6 +5,7 @@
 #include "settings/NotificationsViewController.h"
 
 #include "settings/TargetLanguageSwitch.h"
+#include "settings/SettingsTitleBar.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-const QColor kBackground(24, 44, 66);
-const QColor kHeader(16, 32, 50);
-const QColor kSeparator(255, 255, 255, 26);
 const QColor kRow(255, 255, 255, 10);
 
 // Where things sit, per device.
@@ -75,7 +73,7 @@ void NotificationsViewController::loadView()
 {
     // The view is as high as the screen.
     auto *root = new kit::View(QRectF(QPointF(), kit::Device::screenSize()));
-    root->setBackgroundColor(kBackground);
+    root->setBackgroundColor(SettingsTitleBar::screenColor());
     root->setClipsToBounds(true);
     setView(root);
     imageViewBackground_ = root;
@@ -109,7 +107,7 @@ void NotificationsViewController::loadView()
     labelStateText_->setAdjustsFontSizeToFitWidth(true);
     labelStateText_->setMinimumScaleFactor(0.6);
     auto *separator = new kit::View(QRectF(0, m.row - 1, width, 1));
-    separator->setBackgroundColor(kSeparator);
+    separator->setBackgroundColor(SettingsTitleBar::separatorColor());
     wrapper->addSubview(separator);
 
     // The time section and the inactive text share the space below the row; one shows at a time.
@@ -133,27 +131,12 @@ void NotificationsViewController::loadView()
 
 void NotificationsViewController::loadHeader(double header)
 {
-    kit::View *root = view();
-    const double width = root->bounds().width();
-    auto *bar = new kit::View(QRectF(0, 0, width, header));
-    bar->setBackgroundColor(kHeader);
-    root->addSubview(bar);
-
-    auto *back = new kit::Button(QRectF(0, 0, header, header));
-    back->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("back_white"))));
-    back->addTarget(this, [this](kit::Control *) { onCloseClick(); }, kit::Control::TouchUpInside);
-    bar->addSubview(back);
-    buttonBack_ = back;
-
     const Metrics m = Metrics::forDevice();
-    labelTitle_ = makeLabel(bar, QRectF(header, 0, width - 2 * header, header), KVXUtilities::regularFontWithSize(m.titleFont));
-    labelTitle_->setTextAlignment(kit::TextAlignment::Center);
-    labelTitle_->setAdjustsFontSizeToFitWidth(true);
-
-    auto *separator = new kit::View(QRectF(0, header - 1, width, 1));
-    separator->setBackgroundColor(kSeparator);
-    bar->addSubview(separator);
-    imageViewSeparator_ = separator;
+    const SettingsTitleBar bar = SettingsTitleBar::make(view(), header, QStringLiteral("back_white"), KVXUtilities::regularFontWithSize(m.titleFont),
+                                                        this, [this] { onCloseClick(); });
+    buttonBack_ = bar.button;
+    labelTitle_ = bar.title;
+    imageViewSeparator_ = bar.separator;
 }
 
 void NotificationsViewController::viewDidLoad()

@@ -3,6 +3,7 @@
 // page) and the Save button.
 
 #include "settings/ProfileViewController.h"
+#include "settings/SettingsTitleBar.h"
 
 #include "store/Util.h"
 #include "toolkit/controls/SuccessView.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-const QColor kBackground(24, 44, 66);
-const QColor kHeader(16, 32, 50);
-const QColor kSeparator(255, 255, 255, 26);
 
 // Where things sit, per device. Rows are a form field with its label (or feedback tab) above it.
 struct Metrics
@@ -79,7 +77,7 @@ public:
 void ProfileViewController::loadView()
 {
     auto *root = new kit::View(QRectF(QPointF(), kit::Device::screenSize()));
-    root->setBackgroundColor(kBackground);
+    root->setBackgroundColor(SettingsTitleBar::screenColor());
     root->setClipsToBounds(true);
     setView(root);
 }
@@ -114,26 +112,12 @@ void ProfileViewController::loadLayout()
 void ProfileViewController::loadNavigation()
 {
     const Metrics m = Metrics::forScreen(view()->bounds().size());
-    const double width = view()->bounds().width();
-    auto *navigation = new kit::View(QRectF(0, 0, width, m.header));
-    navigation->setBackgroundColor(kHeader);
-    view()->addSubview(navigation);
-    viewNavigation_ = navigation;
-
-    auto *back = new kit::Button(QRectF(0, 0, m.header, m.header));
-    back->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("back_white"))));
-    back->addTarget(this, [this](kit::Control *) { onButtonBackTap(); }, kit::Control::TouchUpInside);
-    navigation->addSubview(back);
-    buttonBack_ = back;
-
-    kit::Label *title = makeLabel(navigation, QRectF(m.header, 0, width - 2 * m.header, m.header), m.titleFont);
-    title->setTextAlignment(kit::TextAlignment::Center);
-    labelTitle_ = title;
-
-    auto *separator = new kit::View(QRectF(0, m.header - 1, width, 1));
-    separator->setBackgroundColor(kSeparator);
-    navigation->addSubview(separator);
-    imageViewSeparator_ = separator;
+    const SettingsTitleBar bar = SettingsTitleBar::make(view(), m.header, QStringLiteral("back_white"), KVXUtilities::regularFontWithSize(m.titleFont),
+                                                        this, [this] { onButtonBackTap(); });
+    viewNavigation_ = bar.bar;
+    buttonBack_ = bar.button;
+    labelTitle_ = bar.title;
+    imageViewSeparator_ = bar.separator;
 }
 
 void ProfileViewController::loadPicture()
@@ -250,7 +234,7 @@ void ProfileViewController::loadSaveButton()
     const QRectF frame((screen.width() - width) / 2, saveButtonTopAbove(screen.height()), width, m.saveHeight);
     // Save is translucent: what scrolls up behind it while the keyboard is up must not show through.
     auto *backing = new kit::View(frame);
-    backing->setBackgroundColor(kBackground);
+    backing->setBackgroundColor(SettingsTitleBar::screenColor());
     backing->layer()->setCornerRadius(4);
     view()->addSubview(backing);
     viewSaveBacking_ = backing;

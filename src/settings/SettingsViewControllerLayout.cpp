@@ -2,6 +2,7 @@
 // top section (picture, name, connect button) and the list below it down to the bottom.
 
 #include "settings/SettingsViewController.h"
+#include "settings/SettingsTitleBar.h"
 
 #include "store/Util.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-const QColor kBackground(24, 44, 66);
-const QColor kHeader(16, 32, 50);
-const QColor kSeparator(255, 255, 255, 26);
 
 // Where things sit, per device.
 struct Metrics
@@ -59,7 +57,7 @@ kit::Label *makeLabel(kit::View *parent, const QRectF &frame, double size)
 void SettingsViewController::loadView()
 {
     auto *root = new kit::View(QRectF(QPointF(), kit::Device::screenSize()));
-    root->setBackgroundColor(kBackground);
+    root->setBackgroundColor(SettingsTitleBar::screenColor());
     root->setClipsToBounds(true);
     setView(root);
     loadLayout();
@@ -69,7 +67,7 @@ void SettingsViewController::loadLayout()
 {
     // No picture of its own: the screen's colour shows through the background view.
     imageViewBackground_ = new kit::ImageView(view()->bounds());
-    imageViewBackground_->setBackgroundColor(kBackground);
+    imageViewBackground_->setBackgroundColor(SettingsTitleBar::screenColor());
     view()->addSubview(imageViewBackground_);
     loadHeader();
     loadTopSection();
@@ -79,23 +77,14 @@ void SettingsViewController::loadLayout()
 void SettingsViewController::loadHeader()
 {
     const Metrics m = Metrics::current();
-    const double width = view()->bounds().width();
-    viewHeader_ = new kit::View(QRectF(0, 0, width, m.header));
-    viewHeader_->setBackgroundColor(kHeader);
-    view()->addSubview(viewHeader_);
-
-    buttonBack_ = new kit::Button(QRectF(0, 0, m.header, m.header));
-    buttonBack_->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("back_white"))));
-    buttonBack_->addTarget(this, [this](kit::Control *) { onConfirmClick(); }, kit::Control::TouchUpInside);
-    viewHeader_->addSubview(buttonBack_);
-
-    lblSettingDesc_ = makeLabel(viewHeader_, QRectF(m.header, 0, width - 2 * m.header, m.header), m.titleFont);
-    lblSettingDesc_->setTextAlignment(kit::TextAlignment::Center);
+    const SettingsTitleBar bar = SettingsTitleBar::make(view(), m.header, QStringLiteral("back_white"), KVXUtilities::lightFontWithSize(m.titleFont),
+                                                        this, [this] { onConfirmClick(); });
+    viewHeader_ = bar.bar;
+    buttonBack_ = bar.button;
+    lblSettingDesc_ = bar.title;
+    lblSettingDesc_->setMinimumScaleFactor(0.5);
     labelsFontLight_ << lblSettingDesc_;
-
-    imageViewSeparator_ = new kit::View(QRectF(0, m.header - 1, width, 1));
-    imageViewSeparator_->setBackgroundColor(kSeparator);
-    viewHeader_->addSubview(imageViewSeparator_);
+    imageViewSeparator_ = bar.separator;
 }
 
 void SettingsViewController::loadTopSection()
@@ -130,7 +119,7 @@ void SettingsViewController::loadTopSection()
     viewTopSection_->addSubview(buttonConnect_);
 
     auto *line = new kit::View(QRectF(0, m.topSection - 1, width, 1));
-    line->setBackgroundColor(kSeparator);
+    line->setBackgroundColor(SettingsTitleBar::separatorColor());
     viewTopSection_->addSubview(line);
 }
 
