@@ -457,10 +457,8 @@ void LessonsProgressViewController::createResourcesDownloadProgressAlert()
 {
     QPointer<LessonsProgressViewController> self(this);
     ResourcesDownloadProgressAlert built = ResourcesDownloadProgressAlert::make(KVXUtilities::fontWithStyle(1, 18), this, [self] {
-        if (!self)
-            return;
-        self->resourcesDownloader_->cancelDownload();
-        self->progressBar_->setProgress(0);
+        if (self)
+            self->resourcesDownloader_->cancelDownload();
     });
     progressAlert_ = built.alert;
     progressViewLabel_ = built.label;

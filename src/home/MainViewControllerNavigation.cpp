@@ -188,11 +188,8 @@ void MainViewController::createResourcesDownloadProgressAlert()
     ResourcesDownloadProgressAlert built =
         ResourcesDownloadProgressAlert::make(kit::Font::boldSystemFont(18), nullptr, [self] {
             // The alert closes itself after the tap, with or without the home screen.
-            if (!self)
-                return;
-            self->resourcesDownloader_->cancelDownload();
-            if (self->progressBar_)
-                self->progressBar_->setProgress(0);
+            if (self)
+                self->resourcesDownloader_->cancelDownload();
         });
     progressAlert_ = built.alert;
     progressViewLabel_ = built.label;

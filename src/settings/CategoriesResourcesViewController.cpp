@@ -102,11 +102,8 @@ void CategoriesResourcesViewController::createResourcesDownloadProgressAlert()
     QPointer<CategoriesResourcesViewController> self(this);
     ResourcesDownloadProgressAlert built = ResourcesDownloadProgressAlert::make(kit::Font::boldSystemFont(18), nullptr, [self] {
         // The alert closes itself after the tap, with or without the screen.
-        if (!self)
-            return;
-        self->resourcesDownloader_->cancelDownload();
-        if (self->progressBar_)
-            self->progressBar_->setProgress(0);
+        if (self)
+            self->resourcesDownloader_->cancelDownload();
     });
     progressAlert_ = built.alert;
     progressViewLabel_ = built.label;

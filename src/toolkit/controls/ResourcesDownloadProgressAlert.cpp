@@ -31,9 +31,11 @@ ResourcesDownloadProgressAlert ResourcesDownloadProgressAlert::make(const QFont 
     built.alert->addButtonWithTitle(QStringLiteral("Cancel"), kit::AlertView::ButtonStyle::Cancel);
     built.alert->setDelegate(delegate);
     // The alert tells its delegate before its handler.
-    built.alert->setClickedHandler([cancelled = std::move(cancelled)](int) {
+    kit::ProgressView *bar = built.bar; // the alert owns it, and this handler
+    built.alert->setClickedHandler([cancelled = std::move(cancelled), bar](int) {
         if (cancelled)
             cancelled();
+        bar->setProgress(0);
     });
     return built;
 }

@@ -21,7 +21,8 @@ struct ResourcesDownloadProgressAlert
     kit::ProgressView *bar = nullptr;
 
     // `labelFont`: the screen's font for the label. A tap on "Cancel" tells `delegate` (may be null)
-    // first, then runs `cancelled`; the alert then closes itself.
+    // first, then runs `cancelled` and puts the bar back to 0 for the next download; the alert then
+    // closes itself.
     static ResourcesDownloadProgressAlert make(const QFont &labelFont, kit::AlertViewDelegate *delegate,
                                                std::function<void()> cancelled);
 };
