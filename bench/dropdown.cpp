@@ -17,23 +17,6 @@
 
 namespace {
 
-class Item : public AKLookupsCapableItem
-{
-public:
-    Item(qint64 id, const QString &title, const kit::Image &image) : id_(id), title_(title), image_(image) {}
-    qint64 lookupId() const override { return id_; }
-    void setLookupId(qint64 lookupId) override { id_ = lookupId; }
-    QString lookupTitle() const override { return title_; }
-    void setLookupTitle(const QString &title) override { title_ = title; }
-    kit::Image lookupImage() const override { return image_; }
-    void setLookupImage(const kit::Image &image) override { image_ = image; }
-
-private:
-    qint64 id_;
-    QString title_;
-    kit::Image image_;
-};
-
 // A screen with one drop-down button over 31 items, the 29th chosen.
 class Host : public kit::ViewController, public AKLookupsDatasource, public AKLookupsListDelegate
 {
@@ -46,7 +29,7 @@ public:
                                           QStringLiteral("italian"), QStringLiteral("dutch"), QStringLiteral("danish"),
                                           QStringLiteral("czech"), QStringLiteral("chinese"), QStringLiteral("arabic")};
         for (int i = 0; i < 31; ++i)
-            items.append(std::make_shared<Item>(i + 1, QStringLiteral("Language %1").arg(i + 1),
+            items.append(std::make_shared<AKLookupsBasicItem>(i + 1, QStringLiteral("Language %1").arg(i + 1),
                                                 kit::Image::named(pictures[i % pictures.size()])));
         selected = items[28];
         list = std::make_shared<AKLookupsListViewController>(this);

@@ -7,7 +7,6 @@
 #include "home/CategoryLessonViewController.h"
 #include "home/LessonsProgressViewController.h"
 #include "home/MainScreenCategoryAnimator.h"
-#include "toolkit/controls/ResourcesDownloadProgressAlert.h"
 #include "periodic/PeriodicLessonViewController.h"
 #include "progress/views/LeaderboardViewController.h"
 #include "progress/views/StatisticsProfileViewController.h"
@@ -17,6 +16,7 @@
 #include "store/AlertViewKVXUtilities.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "toolkit/controls/ResourcesDownloadProgressAlert.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/controls/ActivityIndicatorView.h"

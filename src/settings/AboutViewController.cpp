@@ -1,20 +1,18 @@
 #include "settings/AboutViewController.h"
 
 #include "settings/NuanceEULAViewController.h"
+#include "settings/SettingsTitleBar.h"
 #include "store/MultiLang.h"
-#include "store/Util.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/labels/LabelKVXUtilities.h"
 
 #include "kit/foundation/Device.h"
-#include "kit/images/Image.h"
 
 namespace {
 
 using G = IOUtilitiesGlobals;
 
-const QColor kBackground(24, 44, 66);
 const QString kCellIdentifier = QStringLiteral("Cell");
 
 // A row's title, kept off the row's edges.
@@ -42,40 +40,28 @@ AboutViewController::~AboutViewController()
     }
 }
 
-// The screen's outlets for the device: the background, a header with the close button and the
-// title over a separator line, and the list below.
+// The screen's outlets for the device: the background, the settings screens' title bar with the
+// close button, and the list below.
 void AboutViewController::loadView()
 {
     const QSizeF screen = kit::Device::screenSize();
     const double width = screen.width();
     auto *root = new kit::View(QRectF(QPointF(), screen));
-    root->setBackgroundColor(kBackground);
+    root->setBackgroundColor(SettingsTitleBar::screenColor());
 
     imageViewBackground_ = new kit::ImageView(root->bounds());
-    imageViewBackground_->setBackgroundColor(kBackground);
+    imageViewBackground_->setBackgroundColor(SettingsTitleBar::screenColor());
     imageViewBackground_->setContentMode(kit::View::ContentMode::ScaleAspectFill);
     imageViewBackground_->setClipsToBounds(true);
     root->addSubview(imageViewBackground_);
 
-    const double statusBar = 20;
-    const double header = G::getValueByDeviceForPad(80, 64, 60);
-    const double close = G::getValueByDeviceForPad(60, 44);
-    btnClose_ = new kit::Button(QRectF(G::getValueByDeviceForPad(10, 4), statusBar + (header - statusBar - close) / 2, close, close));
-    btnClose_->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("quit_btn"))));
-    btnClose_->addTarget(this, [this](kit::Control *) { onCloseClick(); }, kit::Control::TouchUpInside);
-    root->addSubview(btnClose_);
-
-    const double titleInset = btnClose_->frame().right() + 8;
-    lblTitle_ = new kit::Label(QRectF(titleInset, statusBar, width - 2 * titleInset, header - statusBar));
-    lblTitle_->setTextColor(Qt::white);
-    lblTitle_->setTextAlignment(kit::TextAlignment::Center);
-    lblTitle_->setFont(KVXUtilities::regularFontWithSize(G::getValueByDeviceForPad(30, 21, 19)));
-    root->addSubview(lblTitle_);
-
-    imageViewSeparator_ = new kit::ImageView(QRectF(0, header - 1, width, 1));
-    imageViewSeparator_->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("top_line"))));
-    imageViewSeparator_->setContentMode(kit::View::ContentMode::ScaleToFill);
-    root->addSubview(imageViewSeparator_);
+    const double header = G::getValueByDeviceForPad(60, 44);
+    const SettingsTitleBar bar = SettingsTitleBar::make(root, header, QStringLiteral("quit_btn"),
+                                                        KVXUtilities::regularFontWithSize(G::getValueByDeviceForPad(30, 21, 19)), this,
+                                                        [this] { onCloseClick(); });
+    btnClose_ = bar.button;
+    lblTitle_ = bar.title;
+    imageViewSeparator_ = bar.separator;
 
     tableView_ = new kit::TableView(QRectF(0, header, width, screen.height() - header));
     tableView_->setBackgroundColor(Qt::transparent);

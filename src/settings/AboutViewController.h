@@ -39,12 +39,12 @@ public:
     kit::Button *btnClose() const { return btnClose_; }
     kit::TableView *tableView() const { return tableView_; }
     kit::ImageView *imageViewBackground() const { return imageViewBackground_; }
-    kit::ImageView *imageViewSeparator() const { return imageViewSeparator_; }
+    kit::View *imageViewSeparator() const { return imageViewSeparator_; }
 
 private:
     QPointer<kit::Label> lblTitle_;
     QPointer<kit::Button> btnClose_;
     QPointer<kit::TableView> tableView_;
     QPointer<kit::ImageView> imageViewBackground_;
-    QPointer<kit::ImageView> imageViewSeparator_;
+    QPointer<kit::View> imageViewSeparator_;
 };

@@ -7,6 +7,7 @@
 #include "server/screens/AccountViewController.h"
 #include "settings/ProfileViewController.h"
 #include "settings/SettingsViewController.h"
+#include "settings/TargetLanguageSwitch.h"
 #include "shell/StartChooseLangViewController.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
@@ -96,10 +97,7 @@ void ChooseLangViewController::onCloseTouchUp()
     const qint64 target = languageSettingsViewController_->selectedTargetLanguage();
     userManager()->createProfileWithTargetLanguage(int(target), selectedDifficultyLevel_);
     TimeSpentManager::addDefaultTimeSpentEstimates();
-    if (target == currentTargetLanguage_)
-        Util::updateApplicationShortcutItems();
-    else
-        Util::saveLastPlayedCategoryWithId(0);
+    TargetLanguageSwitch::settle(currentTargetLanguage_, target);
     dismissViewController(true);
 }
 
@@ -118,11 +116,7 @@ void ChooseLangViewController::onCreateAccountLogOutTap()
         connectInDoviriWithSignUp(true);
         return;
     }
-    QPointer<ChooseLangViewController> self(this);
-    userManager()->logOutFromDoviriFromViewController(this, [self] {
-        if (self)
-            StartChooseLangViewController::restartOver(self);
-    });
+    StartChooseLangViewController::signOutFrom(this);
 }
 
 void ChooseLangViewController::onLogInProfileTap()
@@ -134,8 +128,6 @@ void ChooseLangViewController::onLogInProfileTap()
 }
 
 void ChooseLangViewController::connectInDoviriWithSignUp(bool signUp) { AccountViewController::connectInDoviri(this, this, signUp); }
-
-void ChooseLangViewController::showAccountViewControllerWithSignUp(bool signUp) { AccountViewController::presentOver(this, this, signUp); }
 
 void ChooseLangViewController::didLogIn() { updateProfileInfo(); }
 

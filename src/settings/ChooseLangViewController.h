@@ -47,7 +47,6 @@ public:
     void onCreateAccountLogOutTap();
     void onLogInProfileTap();
     void connectInDoviriWithSignUp(bool signUp);
-    void showAccountViewControllerWithSignUp(bool signUp);
 
     // AccountViewControllerDelegate
     void didLogIn() override;

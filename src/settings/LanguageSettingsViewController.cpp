@@ -25,16 +25,9 @@ QString selectText() { return MultiLang::localizedStringForKey(QStringLiteral("S
 
 } // namespace
 
-LanguageSettingsItem::LanguageSettingsItem(qint64 lookupId, const QString &title, const kit::Image &image)
-    : lookupId_(lookupId), lookupTitle_(title), lookupImage_(image)
-{
-}
-
 LanguageSettingsViewController::LanguageSettingsViewController(kit::ViewController *host) : parentViewController_(host) {}
 
 LanguageSettingsViewController::~LanguageSettingsViewController() = default;
-
-void LanguageSettingsViewController::loadView() { kit::ViewController::loadView(); }
 
 void LanguageSettingsViewController::viewDidLoad()
 {

@@ -11,22 +11,10 @@
 
 
 // One language of the drop-downs: its id in the languages table, the name shown and its flag.
-class LanguageSettingsItem : public AKLookupsCapableItem
+class LanguageSettingsItem : public AKLookupsBasicItem
 {
 public:
-    LanguageSettingsItem(qint64 lookupId, const QString &title, const kit::Image &image);
-
-    qint64 lookupId() const override { return lookupId_; }
-    void setLookupId(qint64 lookupId) override { lookupId_ = lookupId; }
-    QString lookupTitle() const override { return lookupTitle_; }
-    void setLookupTitle(const QString &title) override { lookupTitle_ = title; }
-    kit::Image lookupImage() const override { return lookupImage_; }
-    void setLookupImage(const kit::Image &image) override { lookupImage_ = image; }
-
-private:
-    qint64 lookupId_ = 0;
-    QString lookupTitle_;
-    kit::Image lookupImage_;
+    using AKLookupsBasicItem::AKLookupsBasicItem;
 };
 
 // The host of the language drop-downs; dropdown 0 is the mother language's, 1 the target's.
@@ -61,7 +49,6 @@ public:
     explicit LanguageSettingsViewController(kit::ViewController *host);
     ~LanguageSettingsViewController() override;
 
-    void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 

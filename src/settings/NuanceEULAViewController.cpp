@@ -2,55 +2,37 @@
 
 #include "server/ServerAddresses.h"
 #include "server/UserManager.h"
-#include "store/Util.h"
+#include "settings/SettingsTitleBar.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/labels/LabelKVXUtilities.h"
 
 #include "kit/foundation/Device.h"
 #include "kit/foundation/DispatchQueue.h"
-#include "kit/images/Image.h"
 
 namespace {
-
 using G = IOUtilitiesGlobals;
-
-const QColor kBackground(24, 44, 66);
-
 } // namespace
 
 NuanceEULAViewController::NuanceEULAViewController() = default;
 NuanceEULAViewController::~NuanceEULAViewController() = default;
 
-// The header (close button, title, a hairline) and the page of text under it.
+// The settings screens' title bar (close button, title) and the page of text under it.
 void NuanceEULAViewController::loadView()
 {
     const QSizeF screen = kit::Device::screenSize();
     const double width = screen.width();
     auto *root = new kit::View(QRectF(QPointF(), screen));
-    root->setBackgroundColor(kBackground);
+    root->setBackgroundColor(SettingsTitleBar::screenColor());
 
-    const double statusBar = 20;
-    const double header = G::getValueByDeviceForPad(80, 64, 60);
-    const double close = G::getValueByDeviceForPad(60, 44);
-    buttonClose_ = new kit::Button(QRectF(G::getValueByDeviceForPad(10, 4), statusBar + (header - statusBar - close) / 2, close, close));
-    buttonClose_->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("quit_btn"))));
-    buttonClose_->addTarget(this, [this](kit::Control *) { onCloseTap(); }, kit::Control::TouchUpInside);
-    root->addSubview(buttonClose_);
-
-    const double titleInset = buttonClose_->frame().right() + 8;
-    labelTitle_ = new kit::Label(QRectF(titleInset, statusBar, width - 2 * titleInset, header - statusBar));
-    labelTitle_->setTextColor(Qt::white);
-    labelTitle_->setTextAlignment(kit::TextAlignment::Center);
-    labelTitle_->setFont(KVXUtilities::regularFontWithSize(G::getValueByDeviceForPad(30, 21, 19)));
-    labelTitle_->setAdjustsFontSizeToFitWidth(true);
+    const double header = G::getValueByDeviceForPad(60, 44);
+    const SettingsTitleBar bar = SettingsTitleBar::make(root, header, QStringLiteral("quit_btn"),
+                                                        KVXUtilities::regularFontWithSize(G::getValueByDeviceForPad(30, 21, 19)), this,
+                                                        [this] { onCloseTap(); });
+    buttonClose_ = bar.button;
+    labelTitle_ = bar.title;
     // The vendor's name, as the about list shows it.
     labelTitle_->setText(QStringLiteral("Nuance"));
-    root->addSubview(labelTitle_);
-
-    auto *hairline = new kit::View(QRectF(0, header - 1, width, 1));
-    hairline->setBackgroundColor(QColor(255, 255, 255, 50));
-    root->addSubview(hairline);
 
     webViewEULA_ = new kit::TextView(QRectF(0, header, width, screen.height() - header));
     webViewEULA_->setEditable(false);

@@ -4,7 +4,6 @@
 #include "settings/ChooseLangViewController.h"
 #include "settings/TargetLanguageSwitch.h"
 #include "store/MultiLang.h"
-#include "store/Util.h"
 #include "toolkit/controls/ButtonIOUtilities.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -157,10 +156,7 @@ void QuickLanguageSelectViewController::hide()
             self->updateViewsAnimated(false);
         // The language was switched either way: its quick actions and category follow even when
         // the host has gone meanwhile.
-        if (initial == chosen)
-            Util::updateApplicationShortcutItems();
-        else
-            Util::saveLastPlayedCategoryWithId(0);
+        TargetLanguageSwitch::settle(initial, chosen);
     });
 }
 

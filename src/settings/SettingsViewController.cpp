@@ -220,7 +220,7 @@ std::shared_ptr<kit::ViewController> SettingsViewController::getSettingsViewCont
             return nullptr;
         if (userManager_->isUserLoggedInDoviri())
             return std::make_shared<ProfileViewController>();
-        return accountScreen();
+        return AccountViewController::makeFor(this, true);
     case GeneralSection:
         if (indexPath.row == 0)
             return std::make_shared<ChooseLangViewController>();
@@ -362,21 +362,7 @@ void SettingsViewController::onConnectButtonTap()
         AccountViewController::connectInDoviri(this, this, true);
         return;
     }
-    QPointer<SettingsViewController> self(this);
-    userManager_->logOutFromDoviriFromViewController(this, [self] {
-        if (self)
-            StartChooseLangViewController::restartOver(self);
-    });
-}
-
-void SettingsViewController::showAccountViewController() { AccountViewController::presentOver(this, this, true); }
-
-std::shared_ptr<AccountViewController> SettingsViewController::accountScreen()
-{
-    auto account = std::make_shared<AccountViewController>();
-    account->setDelegate(this);
-    account->setSignUp(true);
-    return account;
+    StartChooseLangViewController::signOutFrom(this);
 }
 
 void SettingsViewController::onConfirmClick() { dismissViewController(true); }

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <memory>
 
-class AccountViewController;
 class PreferencesManager;
 class TransitionAnimator;
 class UserManager;
@@ -44,7 +43,6 @@ public:
     // The general section's rows from this one on carry a preference switch (tag = row - this).
     static constexpr int kFirstPreferenceRow = 2;
     static constexpr double kConnectButtonCornerRadius = 4;
-    static constexpr double kSuccessViewSize = 100;
 
     // One row of the list: its title label, an optional picture in front of it (the account row of
     // a registered learner) and the accessory (an arrow or a preference switch).
@@ -97,8 +95,6 @@ public:
     void onPreferenceSwitchToggle(kit::Switch *sender);
     // Creates an account (guest) or signs out (registered learner).
     void onConnectButtonTap();
-    // The account screen on its sign-up tab, without the slide.
-    void showAccountViewController();
     // The feedback mail, or the alert that no mail can be sent.
     void showFeedbackViewController();
     // The store's page of the app's reviews.
@@ -152,8 +148,6 @@ private:
     // The row's accessory: a preference switch or the arrow.
     void configureAccessory(Cell *cell, const kit::IndexPath &indexPath);
     void loadAccountPicture(Cell *cell);
-    // A new account screen on its sign-up tab that reports to this screen.
-    std::shared_ptr<AccountViewController> accountScreen();
     // Dismissed when presented, else popped from its navigation controller.
     void close();
 

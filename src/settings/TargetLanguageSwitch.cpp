@@ -3,6 +3,7 @@
 #include "server/TimeSpentManager.h"
 #include "shell/ControllerManager.h"
 #include "store/MultiLang.h"
+#include "store/Util.h"
 
 #include <QMutex>
 
@@ -40,6 +41,14 @@ bool isTodaysDailyLessonCompleted()
         return completed();
     qWarning("SETTINGS: today's daily lesson is unknown: the start-up did not connect it");
     return false;
+}
+
+void settle(qint64 before, qint64 after)
+{
+    if (before == after)
+        Util::updateApplicationShortcutItems();
+    else
+        Util::saveLastPlayedCategoryWithId(0);
 }
 
 void switchTo(qint64 language)

@@ -12,6 +12,10 @@
 namespace TargetLanguageSwitch {
 
 void switchTo(qint64 language);
+// After a screen that switched (or offered to switch) has finished: the same language as before
+// only refreshes the quick actions; another forgets the last played category (which refreshes
+// them too).
+void settle(qint64 before, qint64 after);
 
 // What the settings screens need of the periodic lessons, which stand above them (their screens
 // open the settings): the start-up fills it (app/AppServices.cpp).

@@ -1,5 +1,6 @@
 #include "shell/StartChooseLangViewController.h"
 
+#include "server/UserManager.h"
 #include "shell/PlaceholderView.h"
 #include "store/Util.h"
 
@@ -12,6 +13,15 @@ StartChooseLangViewController::StartChooseLangViewController() = default;
 void StartChooseLangViewController::loadView()
 {
     setView(new PlaceholderView(QRectF(QPointF(), kit::Device::screenSize())));
+}
+
+void StartChooseLangViewController::signOutFrom(kit::ViewController *screen, kit::ViewController *askFrom)
+{
+    QPointer<kit::ViewController> self(screen);
+    UserManager::sharedManager().logOutFromDoviriFromViewController(askFrom ? askFrom : screen, [self] {
+        if (self)
+            restartOver(self);
+    });
 }
 
 void StartChooseLangViewController::restartOver(kit::ViewController *screen)

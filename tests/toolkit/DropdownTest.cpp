@@ -158,7 +158,7 @@ TEST_P(DropdownChosenRow, IsInTheMiddleOrTheListStaysAtItsTop)
     clock.advance(1);
     ASSERT_FALSE(panelShown());
 
-    host->selected = c.chosenId > 0 ? std::make_shared<DropdownTestItem>(c.chosenId, QStringLiteral("Again"), kit::Image())
+    host->selected = c.chosenId > 0 ? std::make_shared<AKLookupsBasicItem>(c.chosenId, QStringLiteral("Again"), kit::Image())
                                     : nullptr;
     open();
     const double height = table()->bounds().height();

@@ -17,24 +17,6 @@
 #include <QStringList>
 #include <memory>
 
-class DropdownTestItem : public AKLookupsCapableItem
-{
-public:
-    DropdownTestItem(qint64 id, const QString &title, const kit::Image &image) : id_(id), title_(title), image_(image) {}
-
-    qint64 lookupId() const override { return id_; }
-    void setLookupId(qint64 lookupId) override { id_ = lookupId; }
-    QString lookupTitle() const override { return title_; }
-    void setLookupTitle(const QString &title) override { title_ = title; }
-    kit::Image lookupImage() const override { return image_; }
-    void setLookupImage(const kit::Image &image) override { image_ = image; }
-
-private:
-    qint64 id_;
-    QString title_;
-    kit::Image image_;
-};
-
 // Round language pictures of the app's art, in the order the items take them.
 inline const QStringList &dropdownTestPictureNames()
 {
@@ -55,7 +37,7 @@ inline QList<AKLookupsItem> makeDropdownTestItems(int count, const QList<qint64>
     const QStringList &pictures = dropdownTestPictureNames();
     for (int i = 0; i < (ids.isEmpty() ? count : int(ids.size())); ++i) {
         const qint64 id = ids.isEmpty() ? i + 1 : ids[i];
-        items.append(std::make_shared<DropdownTestItem>(id, QStringLiteral("Language %1").arg(id),
+        items.append(std::make_shared<AKLookupsBasicItem>(id, QStringLiteral("Language %1").arg(id),
                                                         kit::Image::named(pictures[i % pictures.size()])));
     }
     return items;

@@ -19,7 +19,6 @@
 #include "store/Util.h"
 #include "toolkit/controls/ButtonIOUtilities.h"
 #include "toolkit/controls/ImageViewKVXUtilities.h"
-#include "toolkit/controls/SuccessView.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/graphics/ColorKVXUtilities.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
@@ -35,7 +34,6 @@
 #include "kit/images/ImageView.h"
 #include "kit/scrolling/ScrollView.h"
 #include "kit/text/Label.h"
-#include "kit/views/Window.h"
 
 #include <cmath>
 
@@ -633,13 +631,7 @@ void StatisticsProfileViewController::onConnectTap()
         connectInDoviriWithSignUp(true);
         return;
     }
-    QPointer<StatisticsProfileViewController> self(this);
-    kit::ViewController *from = mainViewController_ ? mainViewController_.data() : this;
-    userManager_->logOutFromDoviriFromViewController(from, [self] {
-        if (!self)
-            return;
-        StartChooseLangViewController::restartOver(self);
-    });
+    StartChooseLangViewController::signOutFrom(this, mainViewController_ ? mainViewController_.data() : nullptr);
 }
 
 void StatisticsProfileViewController::onCreateAccountTap() { connectInDoviriWithSignUp(true); }

@@ -9,7 +9,6 @@
 #include "toolkit/controls/SuccessView.h"
 #include "toolkit/forms/FormInputTextField.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
-#include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/gestures/Touch.h"
@@ -45,11 +44,7 @@ void AccountViewController::connectInDoviri(kit::ViewController *screen, Account
         [self, listener] {
             if (!self)
                 return;
-            auto *success = new SuccessView(kSuccessViewSize, self->view());
-            self->view()->addSubview(success);
-            QPointer<SuccessView> guard(success);
-            success->animateSuccessWithCompletion([self, listener, guard](bool) {
-                IOUtilities::discard(guard);
+            SuccessView::showIn(self->view(), [self, listener](bool) {
                 if (self && listener->get())
                     listener->get()->didLogIn();
             });
@@ -62,10 +57,15 @@ void AccountViewController::connectInDoviri(kit::ViewController *screen, Account
 
 void AccountViewController::presentOver(kit::ViewController *screen, AccountViewControllerDelegate *delegate, bool signUp)
 {
+    screen->presentViewController(makeFor(delegate, signUp), true);
+}
+
+std::shared_ptr<AccountViewController> AccountViewController::makeFor(AccountViewControllerDelegate *delegate, bool signUp)
+{
     auto account = std::make_shared<AccountViewController>();
     account->setDelegate(delegate);
     account->setSignUp(signUp);
-    screen->presentViewController(account, true);
+    return account;
 }
 
 void AccountViewController::setDelegate(AccountViewControllerDelegate *delegate)
@@ -230,10 +230,8 @@ void AccountViewController::onButtonLogInTap()
 
 void AccountViewController::showSuccessThenClose()
 {
-    auto *success = new SuccessView(kSuccessViewSize, view());
-    view()->addSubview(success);
     const QPointer<AccountViewController> self(this);
-    success->animateSuccessWithCompletion([self](bool) {
+    SuccessView::showIn(view(), [self](bool) {
         if (self)
             self->closeScreen(true);
     });

@@ -37,7 +37,6 @@ public:
     static QColor disabledButtonColor() { return QColor::fromRgbF(1, 1, 1, 0.05); }
     static constexpr double kButtonAnimationDuration = 0.3;
     static constexpr double kResetAnimationDuration = 0.3;
-    static constexpr double kSuccessViewSize = 100;
     // How far the whole screen rises on a 3.5-inch phone while the keyboard shows (log-in tab).
     static constexpr double kPhone4KeyboardShift = 88;
     // The height of the header (back button and title) above the tabs.
@@ -53,6 +52,8 @@ public:
     static void connectInDoviri(kit::ViewController *screen, AccountViewControllerDelegate *delegate, bool signUp);
     // That account screen alone.
     static void presentOver(kit::ViewController *screen, AccountViewControllerDelegate *delegate, bool signUp);
+    // A new account screen reporting to `delegate` (may be null), on its sign-up tab when `signUp`.
+    static std::shared_ptr<AccountViewController> makeFor(AccountViewControllerDelegate *delegate, bool signUp);
 
     // Weak: the opener outlives the screen it presented. The embedded sign-up form gets it too.
     AccountViewControllerDelegate *delegate() const { return delegate_.get(); }

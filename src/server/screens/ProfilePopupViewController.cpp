@@ -130,9 +130,7 @@ void ProfilePopupViewController::viewWillDisappear(bool animated)
 
 void ProfilePopupViewController::onButtonCreateProfileTap()
 {
-    auto account = std::make_shared<AccountViewController>();
-    account->setSignUp(true);
-    presentViewController(account, true);
+    presentViewController(AccountViewController::makeFor(nullptr, true), true);
 }
 
 void ProfilePopupViewController::closePopup() { animateRemove(); }

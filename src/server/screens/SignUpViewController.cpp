@@ -205,10 +205,8 @@ void SignUpViewController::signUpNow()
 
 void SignUpViewController::showSuccessThenClose()
 {
-    auto *success = new SuccessView(kSuccessViewSize, view());
-    view()->addSubview(success);
     const QPointer<SignUpViewController> self(this);
-    success->animateSuccessWithCompletion([self](bool) {
+    SuccessView::showIn(view(), [self](bool) {
         if (!self)
             return;
         // The account screen closes; this form goes with it.

@@ -35,7 +35,6 @@ class SignUpViewController : public kit::ViewController,
 public:
     static constexpr double kCardAnimationDuration = 1.0;
     static constexpr double kPictureAnimationDuration = 0.3;
-    static constexpr double kSuccessViewSize = 100;
     // The side the chosen photo is scaled to (its smaller side), in points.
     static constexpr double kPictureMinimumSize = 200;
     // The photo sheet's tag: only its taps count.

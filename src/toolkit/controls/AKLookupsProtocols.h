@@ -26,6 +26,28 @@ public:
 
 using AKLookupsItem = std::shared_ptr<AKLookupsCapableItem>;
 
+// An item that holds its three values.
+class AKLookupsBasicItem : public AKLookupsCapableItem
+{
+public:
+    AKLookupsBasicItem(qint64 lookupId, const QString &title, const kit::Image &image)
+        : lookupId_(lookupId), lookupTitle_(title), lookupImage_(image)
+    {
+    }
+
+    qint64 lookupId() const override { return lookupId_; }
+    void setLookupId(qint64 lookupId) override { lookupId_ = lookupId; }
+    QString lookupTitle() const override { return lookupTitle_; }
+    void setLookupTitle(const QString &title) override { lookupTitle_ = title; }
+    kit::Image lookupImage() const override { return lookupImage_; }
+    void setLookupImage(const kit::Image &image) override { lookupImage_ = image; }
+
+private:
+    qint64 lookupId_ = 0;
+    QString lookupTitle_;
+    kit::Image lookupImage_;
+};
+
 // Where a list takes its items and the chosen one from; asked at every opening.
 class AKLookupsDatasource
 {

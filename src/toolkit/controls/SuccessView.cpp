@@ -2,10 +2,14 @@
 
 #include "toolkit/foundation/CGGeometryIOUtilities.h"
 #include "toolkit/controls/ImageViewIOUtilities.h"
+#include "toolkit/views/ViewIOUtilities.h"
+
+#include <QPointer>
 
 namespace {
 constexpr double kHiddenScale = 0.8;
 constexpr double kSuccessStepDuration = 0.6;
+constexpr double kShownSize = 100;
 } // namespace
 
 SuccessView::SuccessView(double size, const kit::View *centeredInView)
@@ -40,6 +44,18 @@ void SuccessView::animateAppear(bool appear, double duration, Completion complet
         animateAppearWithDuration(duration, std::move(completion));
     else
         animateDisappearWithDuration(duration, std::move(completion));
+}
+
+void SuccessView::showIn(kit::View *view, Completion completion)
+{
+    auto *success = new SuccessView(kShownSize, view);
+    view->addSubview(success);
+    QPointer<SuccessView> guard(success);
+    success->animateSuccessWithCompletion([guard, completion = std::move(completion)](bool finished) {
+        IOUtilities::discard(guard);
+        if (completion)
+            completion(finished);
+    });
 }
 
 void SuccessView::animateSuccessWithCompletion(Completion completion)

@@ -25,6 +25,9 @@ public:
     void animateAppear(bool appear, double duration, Completion completion = {});
     // What every screen does with it: in over 0.6 s, out over 0.6 s, then the completion.
     void animateSuccessWithCompletion(Completion completion);
+    // A check mark of side 100 centred in `view`: added, in and out, taken away again, then the
+    // completion (which runs while `view` lives; the caller guards what it captures).
+    static void showIn(kit::View *view, Completion completion = {});
 
     kit::ImageView *imageView() const { return imageView_; }
     void setImageView(kit::ImageView *view) { imageView_ = view; }
