@@ -144,6 +144,23 @@ TEST_F(DynamicAnimatorTest, ABallBouncesOffARectangleBoundaryAndTheContactIsTold
     EXPECT_LE(lowest, 501);
 }
 
+// The intro pushes a bubble every 0.4 s while others rest on a wall: a push added does not make
+// the walls anew, so a contact that goes on is told once.
+TEST_F(DynamicAnimatorTest, PushesAddedLaterDoNotTellAContactThatGoesOnAgain)
+{
+    kit::View *resting = ball(QPointF(200, 300));
+    kit::View *other = ball(QPointF(100, 100));
+    auto collision = collide({resting});
+    collision->addBoundary(QStringLiteral("floor"), QList<QPointF>{{0, 320}, {400, 320}});
+    animator.addBehavior(std::make_shared<GravityBehavior>(QList<kit::View *>{resting}));
+    for (int i = 0; i < 10; ++i) {
+        clock.advance(0.2);
+        push(other, QPointF(1, 0), 0.01);
+    }
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_NEAR(resting->frame().bottom(), 320, 1);
+}
+
 TEST_F(DynamicAnimatorTest, ARoundedRectangleIsACurvedWall)
 {
     // A ball dropped beside the rounded corner of the head rolls off it sideways.

@@ -149,6 +149,13 @@ DynamicAnimator::~DynamicAnimator()
         behavior->animator_ = nullptr;
 }
 
+void DynamicAnimator::behaviorChanged(const DynamicBehavior *behavior)
+{
+    dirty_ = true;
+    if (dynamic_cast<const CollisionBehavior *>(behavior))
+        boundariesDirty_ = true;
+}
+
 bool DynamicAnimator::isRunning() const { return link_ && link_->isValid(); }
 
 void DynamicAnimator::addBehavior(const std::shared_ptr<DynamicBehavior> &behavior)
@@ -161,7 +168,7 @@ void DynamicAnimator::addBehavior(const std::shared_ptr<DynamicBehavior> &behavi
     }
     behavior->animator_ = this;
     behaviors_ << behavior;
-    dirty_ = true;
+    behaviorChanged(behavior.get());
     startStepping();
 }
 
@@ -170,7 +177,7 @@ void DynamicAnimator::removeBehavior(const std::shared_ptr<DynamicBehavior> &beh
     if (!behaviors_.removeOne(behavior))
         return;
     behavior->animator_ = nullptr;
-    dirty_ = true;
+    behaviorChanged(behavior.get());
     if (behaviors_.isEmpty()) {
         stopStepping();
         rebuild();
@@ -185,6 +192,7 @@ void DynamicAnimator::removeAllBehaviors()
     contacts_->began.clear();
     stopStepping();
     dirty_ = true;
+    boundariesDirty_ = true;
     rebuild();
 }
 
@@ -289,11 +297,13 @@ void DynamicAnimator::rebuild()
         item->body->SetFixedRotation(!rotates);
         item->body->SetMassData(&mass);
     }
-    rebuildBoundaries();
+    if (boundariesDirty_)
+        rebuildBoundaries();
 }
 
 void DynamicAnimator::rebuildBoundaries()
 {
+    boundariesDirty_ = false;
     if (boundaries_) {
         world_->DestroyBody(boundaries_);
         boundaries_ = nullptr;

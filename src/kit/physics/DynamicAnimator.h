@@ -54,7 +54,9 @@ private:
     friend class DynamicBehavior;
     struct Item;
     class Contacts;
-    void behaviorChanged() { dirty_ = true; }
+    // Items and their properties are taken again at the next step; the walls only when a collision
+    // behaviour changed (new walls restart the contacts with them, and would tell them again).
+    void behaviorChanged(const DynamicBehavior *behavior);
     void rebuild();
     void rebuildBoundaries();
     void startStepping();
@@ -69,6 +71,7 @@ private:
     b2Body *boundaries_ = nullptr;
     std::shared_ptr<DisplayLink> link_;
     bool dirty_ = false;
+    bool boundariesDirty_ = false;
 };
 
 } // namespace kit

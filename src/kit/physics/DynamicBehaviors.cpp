@@ -26,7 +26,7 @@ QList<View *> DynamicBehavior::items() const
 void DynamicBehavior::changed()
 {
     if (animator_)
-        animator_->behaviorChanged();
+        animator_->behaviorChanged(this);
 }
 
 CollisionBehavior::CollisionBehavior(QList<View *> items) : DynamicBehavior(std::move(items)) {}
