@@ -35,7 +35,9 @@
 #include "settings/TargetLanguageSwitch.h"
 #include "settings/records/BugReport.h"
 #include "shell/ControllerManager.h"
+#include "shell/FirstRunScreen.h"
 #include "shell/HomeScreen.h"
+#include "shell/onboarding/StartChooseLangViewController.h"
 #include "speech/SpeechTargetLanguage.h"
 
 #include "kit/screens/AlertView.h"
@@ -62,6 +64,7 @@ void AppServices::registerRecordClasses()
 void AppServices::install()
 {
     HomeScreen::setMaker([] { return std::make_shared<MainViewController>(); });
+    FirstRunScreen::setMaker([] { return std::make_shared<StartChooseLangViewController>(); });
     registerRecordClasses();
 
     SpeechTargetLanguage::setProvider(&SpeechTargetLanguage::ofCurrentTarget);

@@ -8,7 +8,7 @@
 #include "settings/ProfileViewController.h"
 #include "settings/SettingsViewController.h"
 #include "settings/TargetLanguageSwitch.h"
-#include "shell/StartChooseLangViewController.h"
+#include "shell/FirstRunScreen.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
@@ -116,7 +116,7 @@ void ChooseLangViewController::onCreateAccountLogOutTap()
         connectInDoviriWithSignUp(true);
         return;
     }
-    StartChooseLangViewController::signOutFrom(this);
+    FirstRunScreen::signOutFrom(this);
 }
 
 void ChooseLangViewController::onLogInProfileTap()

@@ -11,7 +11,7 @@
 #include "settings/NotificationsViewController.h"
 #include "settings/ProfileViewController.h"
 #include "shell/RFRateMe.h"
-#include "shell/StartChooseLangViewController.h"
+#include "shell/FirstRunScreen.h"
 #include "store/MultiLang.h"
 #include "store/PreferencesManager.h"
 #include "store/Util.h"
@@ -362,7 +362,7 @@ void SettingsViewController::onConnectButtonTap()
         AccountViewController::connectInDoviri(this, this, true);
         return;
     }
-    StartChooseLangViewController::signOutFrom(this);
+    FirstRunScreen::signOutFrom(this);
 }
 
 void SettingsViewController::onConfirmClick() { dismissViewController(true); }

@@ -9,7 +9,7 @@
 #include "server/User.h"
 #include "server/UserManager.h"
 #include "shell/AppLinks.h"
-#include "shell/StartChooseLangViewController.h"
+#include "shell/FirstRunScreen.h"
 #include "speech/AudioMng.h"
 #include "store/AlertViewKVXUtilities.h"
 #include "store/MigrationManager.h"
@@ -235,7 +235,7 @@ void AppDelegate::buildWindow(bool returning, const kit::LaunchOptions &options,
     } else {
         if (returning)
             qWarning("AppDelegate: no home screen is registered: the first-run screen stands in");
-        rootViewController_ = std::make_shared<StartChooseLangViewController>();
+        rootViewController_ = FirstRunScreen::make();
     }
     window_->setRootViewController(rootViewController_);
 }

@@ -22,7 +22,7 @@
 #include "server/screens/AccountViewController.h"
 #include "settings/SettingsViewController.h"
 #include "shell/CoachMarkView.h"
-#include "shell/StartChooseLangViewController.h"
+#include "shell/onboarding/StartChooseLangViewController.h"
 #include "store/CoachMark.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"

@@ -12,7 +12,7 @@
 #include "settings/ChooseLangViewController.h"
 #include "settings/DifficultyButton.h"
 #include "settings/SettingsViewController.h"
-#include "shell/StartChooseLangViewController.h"
+#include "shell/onboarding/StartChooseLangViewController.h"
 #include "store/ZivSQLiteHelper.h"
 
 #include "kit/foundation/UserDefaults.h"

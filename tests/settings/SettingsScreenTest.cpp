@@ -19,7 +19,8 @@
 #include "settings/ProfileViewController.h"
 #include "settings/SettingsViewController.h"
 #include "settings/records/BugReport.h"
-#include "shell/StartChooseLangViewController.h"
+#include "shell/FirstRunScreen.h"
+#include "shell/onboarding/StartChooseLangViewController.h"
 #include "store/MultiLang.h"
 #include "store/PreferencesManager.h"
 #include "toolkit/graphics/ColorKVXUtilities.h"
@@ -67,6 +68,7 @@ protected:
         useAppResources();
         MultiLang::loadActiveTargetLanguages();
         Util::setTutorialCompleted(true);
+        FirstRunScreen::setMaker([] { return std::make_shared<StartChooseLangViewController>(); });
         // Opens nothing; keeps what would have been opened.
         kit::URLOpener::shared().setHandler([this](const QUrl &url) {
             opened_ << url;

@@ -24,7 +24,7 @@
 #include "server/UserManager.h"
 #include "shell/AppDelegate.h"
 #include "shell/ControllerManager.h"
-#include "shell/StartChooseLangViewController.h"
+#include "shell/onboarding/StartChooseLangViewController.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"

@@ -13,7 +13,7 @@
 #include "settings/ProfileViewController.h"
 #include "settings/SettingsViewController.h"
 #include "shell/CoachMarkView.h"
-#include "shell/StartChooseLangViewController.h"
+#include "shell/FirstRunScreen.h"
 #include "store/CoachMark.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
@@ -631,7 +631,7 @@ void StatisticsProfileViewController::onConnectTap()
         connectInDoviriWithSignUp(true);
         return;
     }
-    StartChooseLangViewController::signOutFrom(this, mainViewController_ ? mainViewController_.data() : nullptr);
+    FirstRunScreen::signOutFrom(this, mainViewController_ ? mainViewController_.data() : nullptr);
 }
 
 void StatisticsProfileViewController::onCreateAccountTap() { connectInDoviriWithSignUp(true); }

@@ -1,0 +1,3 @@
+#include "shell/onboarding/CategoriesTableView.h"
+
+QList<int> CategoriesTableView::selectedCategoryNumbers() const { return {}; }

@@ -1,0 +1,4 @@
+#include "shell/onboarding/TutorialIntroViewController.h"
+
+TutorialIntroViewController::TutorialIntroViewController() = default;
+TutorialIntroViewController::~TutorialIntroViewController() = default;
