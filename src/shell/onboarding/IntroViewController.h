@@ -140,8 +140,16 @@ public:
     bool isAlertShown() const { return isAlertShown_; }
     bool isLastScreenAnimated() const { return isLastScreenAnimated_; }
     int lastPage() const { return lastPage_; }
+    CardLayer *cardLayerFirst() const { return cardLayerFirst_; }
+    CardLayer *cardLayerFirstReplicated() const { return cardLayerFirstReplicated_; }
+    CardLayer *cardLayerSecond() const { return cardLayerSecond_; }
+    CardLayer *cardLayerSecondReplicatedLeft() const { return cardLayerSecondReplicatedLeft_; }
+    CardLayer *cardLayerSecondReplicatedRight() const { return cardLayerSecondReplicatedRight_; }
     CardLayer *cardLayerThirdGreen() const { return cardLayerThirdGreen_; }
     CardLayer *cardLayerThirdRed() const { return cardLayerThirdRed_; }
+    CardLayer *cardLayerThirdReplicated() const { return cardLayerThirdReplicated_; }
+    kit::View *viewDevice() const { return viewDevice_; }
+    kit::Layer *deviceMaskLayer() const { return deviceMaskLayer_; }
 
     // ---- The pieces the pages are built and moved with (the scroll dispatch calls them) ----
     // Word pages: built in initView, after the titles.
@@ -168,6 +176,12 @@ private:
     void buildTitles();
     void buildDevice();
     void buildScore();
+    // Scrolling from page 3 to 4: the device moves aside for the score, the third cards come in.
+    void slideDeviceAside(double offsetX, double progress, double shift);
+    // The page the scroll view shows (whole pages of the view's width).
+    int visiblePage() const;
+    // Starts the repeating flash of page 4's cards, replacing a running one.
+    void startFlashing();
 
     IntroLayout layout_;
     QRectF frame_;
@@ -179,6 +193,8 @@ private:
     std::shared_ptr<kit::CollisionBehavior> collisionBehavior_;
     std::shared_ptr<kit::Timer> physicsTimer_;
     bool isPhysicsActive_ = true;
+    // Counts the settles of page 1: the delayed steps of an earlier settle are dropped.
+    int wordPageOneSequence_ = 0;
 
     QHash<int, QString> pagesTitles_;
     QHash<int, QString> pagesDescriptions_;
