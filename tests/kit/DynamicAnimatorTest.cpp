@@ -270,6 +270,37 @@ TEST_F(DynamicAnimatorTest, WithoutBehavioursNothingStepsAndTheViewsStay)
     EXPECT_TRUE(contacts.empty()) << "no contact is told after the behaviours went";
 }
 
+// Spent pushes stay in the animator but are not given again; one taken away before the next step
+// is never given, and an item only it named leaves the world.
+TEST_F(DynamicAnimatorTest, EachPushIsGivenOnceAtTheNextStepUnlessTakenAwayFirst)
+{
+    kit::View *item = box(QRectF(100, 100, 100, 100));
+    collide({item});
+    push(item, QPointF(1, 0), 1.0);
+    push(item, QPointF(1, 0), 1.0);
+    clock.advance(1.0 / 60);
+    EXPECT_NEAR(animator.linearVelocityForItem(item).x(), 200, 0.01) << "both pushes of one frame";
+    for (int i = 0; i < 50; ++i)
+        push(item, QPointF(0, 1), 0.01);
+    const auto late = push(item, QPointF(1, 0), 1.0);
+    animator.removeBehavior(late);
+    clock.advance(0.5);
+    EXPECT_NEAR(animator.linearVelocityForItem(item).x(), 200, 0.01) << "the push taken away was not given";
+    EXPECT_NEAR(animator.linearVelocityForItem(item).y(), 50, 0.01) << "fifty small pushes, each once";
+    EXPECT_EQ(animator.behaviors().size(), 1 + 2 + 50);
+
+    kit::View *pushedOnly = box(QRectF(250, 100, 100, 100));
+    const auto only = push(pushedOnly, QPointF(0, 1), 1.0);
+    clock.advance(1.0 / 60);
+    EXPECT_NEAR(animator.linearVelocityForItem(pushedOnly).y(), 100, 0.01) << "a push brings its item into the world";
+    animator.removeBehavior(only);
+    clock.advance(1.0 / 60);
+    EXPECT_EQ(animator.linearVelocityForItem(pushedOnly), QPointF()) << "and taking it away takes the item out";
+    const QPointF left = pushedOnly->center();
+    clock.advance(0.5);
+    EXPECT_EQ(pushedOnly->center(), left);
+}
+
 TEST_F(DynamicAnimatorTest, TheSameInputsGiveTheSameFrames)
 {
     const auto run = [](kit::testing::VirtualClock &clock) {

@@ -8,6 +8,7 @@
 #include <QLineF>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -98,7 +99,7 @@ public:
         Item *first = itemOf(a);
         Item *second = itemOf(b);
         if (first && second) {
-            for (const auto &behavior : std::as_const(animator_.behaviors_)) {
+            for (const auto &behavior : std::as_const(animator_.lasting_)) {
                 auto *collision = dynamic_cast<CollisionBehavior *>(behavior.get());
                 if (!collision || collision->collisionMode() == CollisionBehavior::Mode::Boundaries)
                     continue;
@@ -126,7 +127,7 @@ public:
         contact->GetWorldManifold(&manifold);
         const int count = contact->GetManifold()->pointCount;
         const QPointF point = count > 0 ? toPoints(manifold.points[0]) : item->view->center();
-        for (const auto &behavior : std::as_const(animator_.behaviors_))
+        for (const auto &behavior : std::as_const(animator_.lasting_))
             if (behavior.get() == tag->behavior)
                 began << Began{behavior, item->view, tag->identifier, point};
     }
@@ -151,6 +152,12 @@ DynamicAnimator::~DynamicAnimator()
 
 void DynamicAnimator::behaviorChanged(const DynamicBehavior *behavior)
 {
+    if (dynamic_cast<const PushBehavior *>(behavior)) {
+        const QList<View *> items = behavior->items();
+        if (std::any_of(items.begin(), items.end(), [this](View *view) { return !itemFor(view); }))
+            dirty_ = true;
+        return;
+    }
     dirty_ = true;
     if (dynamic_cast<const CollisionBehavior *>(behavior))
         boundariesDirty_ = true;
@@ -160,7 +167,7 @@ bool DynamicAnimator::isRunning() const { return link_ && link_->isValid(); }
 
 void DynamicAnimator::addBehavior(const std::shared_ptr<DynamicBehavior> &behavior)
 {
-    if (!behavior || behaviors_.contains(behavior))
+    if (!behavior || behavior->animator_ == this)
         return;
     if (behavior->animator_ && behavior->animator_ != this) {
         qWarning("kit: DynamicAnimator: a behaviour is in another animator; not added");
@@ -168,6 +175,12 @@ void DynamicAnimator::addBehavior(const std::shared_ptr<DynamicBehavior> &behavi
     }
     behavior->animator_ = this;
     behaviors_ << behavior;
+    if (auto push = std::dynamic_pointer_cast<PushBehavior>(behavior)) {
+        if (!push->spent_)
+            pendingPushes_ << push;
+    } else {
+        lasting_ << behavior;
+    }
     behaviorChanged(behavior.get());
     startStepping();
 }
@@ -177,7 +190,12 @@ void DynamicAnimator::removeBehavior(const std::shared_ptr<DynamicBehavior> &beh
     if (!behaviors_.removeOne(behavior))
         return;
     behavior->animator_ = nullptr;
-    behaviorChanged(behavior.get());
+    lasting_.removeOne(behavior);
+    pendingPushes_.removeOne(std::dynamic_pointer_cast<PushBehavior>(behavior));
+    // Its items may have to leave the world, whatever kind it was.
+    dirty_ = true;
+    if (dynamic_cast<const CollisionBehavior *>(behavior.get()))
+        boundariesDirty_ = true;
     if (behaviors_.isEmpty()) {
         stopStepping();
         rebuild();
@@ -189,6 +207,8 @@ void DynamicAnimator::removeAllBehaviors()
     for (const auto &behavior : std::as_const(behaviors_))
         behavior->animator_ = nullptr;
     behaviors_.clear();
+    lasting_.clear();
+    pendingPushes_.clear();
     contacts_->began.clear();
     stopStepping();
     dirty_ = true;
@@ -275,7 +295,7 @@ void DynamicAnimator::rebuild()
         double elasticity = 0;
         bool rotates = true;
         double density = 1;
-        for (const auto &behavior : std::as_const(behaviors_))
+        for (const auto &behavior : std::as_const(lasting_))
             if (auto *properties = dynamic_cast<DynamicItemBehavior *>(behavior.get()); properties && properties->items().contains(item->view.data())) {
                 elasticity = properties->elasticity();
                 rotates = properties->allowsRotation();
@@ -336,7 +356,7 @@ void DynamicAnimator::rebuildBoundaries()
         }
         contacts_->tags.push_back(std::move(tag));
     };
-    for (const auto &behavior : std::as_const(behaviors_)) {
+    for (const auto &behavior : std::as_const(lasting_)) {
         auto *collision = dynamic_cast<CollisionBehavior *>(behavior.get());
         if (!collision)
             continue;
@@ -375,24 +395,25 @@ void DynamicAnimator::step()
         return;
     if (dirty_)
         rebuild();
-    for (const auto &behavior : std::as_const(behaviors_)) {
+    for (const auto &behavior : std::as_const(lasting_)) {
         if (auto *gravity = dynamic_cast<GravityBehavior *>(behavior.get())) {
             const QPointF direction = gravity->gravityDirection() * kGravityPerUnit;
             for (View *view : gravity->items())
                 if (Item *item = itemFor(view))
                     item->body->ApplyForceToCenter(b2Vec2(float(direction.x() * item->mass), float(direction.y() * item->mass)), true);
-        } else if (auto *push = dynamic_cast<PushBehavior *>(behavior.get()); push && !push->spent_) {
-            push->spent_ = true;
-            const QPointF direction = push->pushDirection();
-            const double length = std::hypot(direction.x(), direction.y());
-            if (length <= 0)
-                continue;
-            // Magnitude 1.0: a 1-kg item (100 x 100 points at density 1) at 1 m/s, 100 points a second.
-            const QPointF impulse = direction / length * push->magnitude();
-            for (View *view : push->items())
-                if (Item *item = itemFor(view))
-                    item->body->ApplyLinearImpulseToCenter(b2Vec2(float(impulse.x()), float(impulse.y())), true);
         }
+    }
+    for (const auto &push : std::exchange(pendingPushes_, {})) {
+        push->spent_ = true;
+        const QPointF direction = push->pushDirection();
+        const double length = std::hypot(direction.x(), direction.y());
+        if (length <= 0)
+            continue;
+        // Magnitude 1.0: a 1-kg item (100 x 100 points at density 1) at 1 m/s, 100 points a second.
+        const QPointF impulse = direction / length * push->magnitude();
+        for (View *view : push->items())
+            if (Item *item = itemFor(view))
+                item->body->ApplyLinearImpulseToCenter(b2Vec2(float(impulse.x()), float(impulse.y())), true);
     }
     world_->Step(float(kStepDuration), kVelocityIterations, kPositionIterations);
 

@@ -55,7 +55,8 @@ private:
     struct Item;
     class Contacts;
     // Items and their properties are taken again at the next step; the walls only when a collision
-    // behaviour changed (new walls restart the contacts with them, and would tell them again).
+    // behaviour changed (new walls restart the contacts with them, and would tell them again); for a
+    // push, only when it names an item the world does not hold yet.
     void behaviorChanged(const DynamicBehavior *behavior);
     void rebuild();
     void rebuildBoundaries();
@@ -65,6 +66,10 @@ private:
 
     QPointer<View> referenceView_;
     QList<std::shared_ptr<DynamicBehavior>> behaviors_;
+    // What each step and contact looks at: the behaviours other than pushes, and the pushes not
+    // given yet. Spent pushes stay in behaviors_ only, so that a pile of them costs a step nothing.
+    QList<std::shared_ptr<DynamicBehavior>> lasting_;
+    QList<std::shared_ptr<PushBehavior>> pendingPushes_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Contacts> contacts_;
     std::vector<std::unique_ptr<Item>> items_;
