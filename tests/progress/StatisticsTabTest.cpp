@@ -22,6 +22,7 @@
 #include "server/screens/AccountViewController.h"
 #include "settings/SettingsViewController.h"
 #include "shell/CoachMarkView.h"
+#include "shell/FirstRunScreen.h"
 #include "shell/onboarding/StartChooseLangViewController.h"
 #include "store/CoachMark.h"
 #include "store/MultiLang.h"
@@ -458,6 +459,8 @@ class LogOut : public StatisticsTab, public ::testing::WithParamInterface<LogOut
 
 TEST_P(LogOut, ConfirmedItClearsTheTutorialFlagAndMakesTheFirstRunScreenTheRoot)
 {
+    // The start-up registers the first-run screen's maker; this test runs without the start-up.
+    FirstRunScreen::setMaker([] { return std::make_shared<StartChooseLangViewController>(); });
     learnLessons(kGerman, {11});
     User user;
     user.setName(QStringLiteral("Mira Holt"));

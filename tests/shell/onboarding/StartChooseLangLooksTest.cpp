@@ -1,0 +1,85 @@
+// The first-run screen on every device, in a left-to-right and a right-to-left mother language:
+// the choice panel, the mother list open, and the last screen, saved as pictures; the elements fit
+// on the screen without overlapping.
+
+#include "StartChooseLangTestSupport.h"
+
+#include "settings/DifficultyButton.h"
+
+namespace {
+
+using namespace firstrun;
+
+struct LooksCase
+{
+    Device device;
+    int mother;
+};
+
+class FirstRunLooks : public FirstRunTest, public ::testing::WithParamInterface<LooksCase>
+{
+protected:
+    QString shotName(const char *what) const
+    {
+        return QStringLiteral("first_run_%1_%2_%3")
+            .arg(QLatin1String(what), deviceName(GetParam().device), GetParam().mother == kArabic ? QStringLiteral("ar") : QStringLiteral("en"));
+    }
+    // In the screen's coordinates.
+    QRectF frameOf(kit::View *view) const { return view->convertRect(view->bounds(), screen_->view()); }
+};
+
+TEST_P(FirstRunLooks, ChoiceListAndLastScreen)
+{
+    MultiLang::setMotherLanguage(GetParam().mother);
+    ASSERT_NO_FATAL_FAILURE(open(GetParam().device));
+    ASSERT_EQ(languages()->selectedMotherLanguage(), GetParam().mother);
+    const QRectF screen = screen_->view()->bounds();
+    const QRectF title = frameOf(screen_->defaultLabelDifficultyTitle());
+    const QRectF buttons = frameOf(screen_->viewDifficultyButtonsWrapper());
+    const QRectF startButton = frameOf(screen_->buttonChooseLanguageComplete());
+    const QRectF login = frameOf(screen_->buttonLogin());
+    const QRectF targetButton = frameOf(languages()->targetLanguageDropdownButton());
+    EXPECT_LE(targetButton.right(), screen.right()) << "the drop-downs on the screen";
+    EXPECT_LE(buttons.right(), screen.right());
+    EXPECT_GE(title.top(), targetButton.bottom()) << "the difficulty title under the drop-downs";
+    EXPECT_GE(buttons.top(), title.bottom());
+    EXPECT_GE(startButton.top(), buttons.bottom());
+    EXPECT_GE(login.top(), startButton.bottom());
+    EXPECT_LE(login.bottom(), screen.bottom());
+    EXPECT_GE(frameOf(languages()->motherLanguageHeaderLabel()).top(), frameOf(screen_->imageLogo()).bottom());
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(shotName("choice"))));
+
+    ASSERT_NO_FATAL_FAILURE(openMotherList());
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(shotName("mother_list"))));
+    driver_->tap(languages()->motherLanguageDropdownButton());
+    clock_.advance(0.5);
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(unwindTutorial());
+    clock_.advance(6);
+    ASSERT_EQ(screen_->screenState(), StartChooseLangViewController::LastScreen);
+    const QRectF header = frameOf(screen_->labelLastScreenHeaderText());
+    const QRectF next = frameOf(screen_->buttonContinue());
+    EXPECT_GE(header.top(), frameOf(screen_->imageLogo()).bottom());
+    double bottom = header.bottom();
+    for (kit::View *panel : screen_->lastScreenInfoViews()) {
+        const QRectF frame = frameOf(panel);
+        EXPECT_GE(frame.top(), bottom) << "panels in order, apart";
+        EXPECT_GE(frame.left(), 0);
+        EXPECT_LE(frame.right(), screen.right());
+        bottom = frame.bottom();
+    }
+    EXPECT_LE(bottom, next.top()) << "the continue button under the panels";
+    EXPECT_LE(next.bottom(), screen.bottom());
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(shotName("last_screen"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstRun, FirstRunLooks,
+                         ::testing::Values(LooksCase{Device::Phone, kEnglish}, LooksCase{Device::Phone4, kEnglish}, LooksCase{Device::Pad, kEnglish},
+                                           LooksCase{Device::Phone, kArabic}, LooksCase{Device::Phone4, kArabic}, LooksCase{Device::Pad, kArabic}),
+                         [](const auto &info) {
+                             return (deviceName(info.param.device) + (info.param.mother == kArabic ? QStringLiteral("_ar") : QStringLiteral("_en")))
+                                 .toStdString();
+                         });
+
+} // namespace

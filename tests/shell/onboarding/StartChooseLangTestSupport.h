@@ -1,0 +1,185 @@
+#pragma once
+
+// The first-run screen as a first start shows it: the window's root on a device, on the built
+// sample course (English learning German), with the real user database, a fresh installation and
+// the local server for the guest user, the A/B tests and the counters. Time is the virtual clock.
+
+#include "server/LocalServerTest.h"
+#include "support/Screenshots.h"
+
+#include "AppServices.h"
+#include "server/ABTestingManager.h"
+#include "server/Installation.h"
+#include "server/InstallationAnalytics.h"
+#include "settings/LanguageSettingsViewController.h"
+#include "shell/ControllerManager.h"
+#include "shell/onboarding/StartChooseLangViewController.h"
+#include "store/MultiLang.h"
+#include "store/UserDefaultsManager.h"
+#include "store/Util.h"
+#include "toolkit/controls/AKLookups.h"
+#include "toolkit/controls/AKLookupsListViewController.h"
+
+#include "kit/foundation/Bundle.h"
+#include "kit/foundation/Device.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/screens/AlertView.h"
+#include "kit/scrolling/IndexPath.h"
+#include "kit/testing/Driver.h"
+#include "kit/views/Window.h"
+
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace firstrun {
+
+using Device = kit::Device::Class;
+inline constexpr int kEnglish = 1;
+inline constexpr int kGerman = 2;
+inline constexpr int kSpanish = 4;
+inline constexpr int kArabic = 22;
+
+inline QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
+inline QString text(const char *key, qint64 language) { return MultiLang::localizedStringForKey(QString::fromLatin1(key), language); }
+
+inline QString deviceName(Device device)
+{
+    switch (device) {
+    case Device::Pad:
+        return QStringLiteral("pad");
+    case Device::Phone4:
+        return QStringLiteral("phone4");
+    case Device::Phone:
+        break;
+    }
+    return QStringLiteral("phone");
+}
+
+class FirstRunTest : public servertest::LocalServerTest
+{
+protected:
+    bool onSampleCourse() const override { return true; }
+    void SetUp() override
+    {
+        kit::Bundle::main();
+        servertest::LocalServerTest::SetUp();
+        useAppResources();
+        AppServices::install();
+        MultiLang::loadActiveMotherLanguages();
+        MultiLang::loadActiveTargetLanguages();
+        MultiLang::setMotherLanguage(kEnglish);
+        MultiLang::setTargetLanguage(kGerman);
+        savedDevice_ = kit::Device::current();
+        ControllerManager::sharedManager().resetForTesting();
+        manager().setControllerManager(&ControllerManager::sharedManager());
+        Installation::createInstallation();
+        manager().loadManager();
+        Util::setTutorialCompleted(false);
+    }
+    void TearDown() override
+    {
+        for (auto &alert : kit::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        Util::setRandomSource(nullptr);
+        if (server_.started())
+            settleAll();
+        closeScreen();
+        kit::Device::setCurrent(savedDevice_);
+        servertest::LocalServerTest::TearDown();
+    }
+
+    // The first-run screen as the root of a new window of the device, appeared and settled.
+    void open(Device device = Device::Phone)
+    {
+        kit::Device::setCurrent(device);
+        window_ = std::make_unique<kit::Window>(device);
+        screen_ = std::make_shared<StartChooseLangViewController>();
+        window_->setRootViewController(screen_);
+        window_->makeKeyAndVisible();
+        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        clock_.advance(1);
+        ASSERT_TRUE(screen_->isVisible());
+    }
+
+    // The screens the first-run screen presented go first (the controller manager lets go of the
+    // lesson flow's), then the screen and its window.
+    void closeScreen()
+    {
+        // Running transitions end before their views go.
+        clock_.advance(2);
+        if (screen_ && screen_->presentedViewController())
+            screen_->dismissViewController(false);
+        ControllerManager::sharedManager().resetForTesting();
+        clock_.advance(1);
+        driver_.reset();
+        screen_.reset();
+        window_.reset();
+        clock_.advance(1);
+    }
+
+    LanguageSettingsViewController *languages() const { return screen_->languageSettingsViewController(); }
+
+    // The server's A/B values for German: the intro test and the test that turns it off; then one
+    // fetch to its end.
+    void fetchABTests(bool intro, bool gift)
+    {
+        const devserver::Reply reply = server().control(
+            QStringLiteral("ab-values"),
+            {{QStringLiteral("language_id"), kGerman},
+             {QStringLiteral("values"), QJsonObject{{QStringLiteral("tutorialSubscription"), intro}, {QStringLiteral("tutorialSubscriptionGift"), gift}}}});
+        ASSERT_EQ(reply.status, 200) << reply.body.constData();
+        manager().setLastABTestsUpdateTimestamp(0);
+        manager().updateABTestsFromFreshStart(false);
+        ASSERT_TRUE(settleAll());
+    }
+
+    // The learner taps a language's row in the open list.
+    static void choose(AKLookupsListViewController *list, qint64 language)
+    {
+        const QList<AKLookupsItem> items = list->items();
+        for (int row = 0; row < items.size(); ++row)
+            if (items[row]->lookupId() == language) {
+                list->didSelectRowAtIndexPath(list->tableView(), kit::IndexPath::forRow(row, 0));
+                return;
+            }
+        ADD_FAILURE() << "no row of language " << language;
+    }
+    static bool isShown(AKLookupsListViewController *list) { return list->isViewLoaded() && list->view()->superview(); }
+
+    void openMotherList()
+    {
+        driver_->tap(languages()->motherLanguageDropdownButton());
+        clock_.advance(0.5);
+        ASSERT_TRUE(isShown(languages()->motherLanguageDropdownList()));
+    }
+
+    // The start button, tapped; the tutorial (or the intro) has come by the end.
+    void start()
+    {
+        driver_->tap(screen_->buttonChooseLanguageComplete());
+        clock_.advance(1);
+    }
+
+    // The lesson flow unwinds after the tutorial, as its lesson-complete screen does: the screens
+    // it registered are dismissed and the root hears onChangeScreen.
+    void unwindTutorial()
+    {
+        kit::ViewController *tutorial = screen_->presentedViewController();
+        ASSERT_NE(tutorial, nullptr);
+        ControllerManager &controllers = ControllerManager::sharedManager();
+        controllers.addController(tutorial->shared_from_this());
+        controllers.removeControllers();
+        clock_.advance(1);
+    }
+
+    // The installation analytics' tutorial step as stored.
+    static QString storedTutorialStep() { return InstallationAnalytics::getCurrentInstallationAnalytics().tutorialStep(); }
+
+    Device savedDevice_ = Device::Phone;
+    std::unique_ptr<kit::Window> window_;
+    std::shared_ptr<StartChooseLangViewController> screen_;
+    std::unique_ptr<kit::testing::Driver> driver_;
+};
+
+} // namespace firstrun
