@@ -505,7 +505,9 @@ void ConversationViewController::playSoundWithType(int type, ConversationCardVie
     card->setWhitePulsingHaloLayerHidden(false, halo);
     if (controlsHalo)
         conversationControlsViewController_->setWhitePulsingHaloLayerHidden(false, halo);
-    audioProgressView_->animateProgressWithDuration(duration);
+    // The views may be gone (the screen unloaded) while a line's step still runs.
+    if (audioProgressView_)
+        audioProgressView_->animateProgressWithDuration(duration);
 
     QPointer<ConversationCardViewController> weakCard(card);
     QPointer<ConversationControlsViewController> controls(conversationControlsViewController_.get());
@@ -606,8 +608,10 @@ void ConversationViewController::didChangeRecordState(int state)
         const QString path = card->getRecordingFilePath();
         audio->stopAudio();
         audio->pauseBackgroundAudio();
-        audioProgressView_->stopAnimation();
-        audioProgressView_->resetProgress();
+        if (audioProgressView_) {
+            audioProgressView_->stopAnimation();
+            audioProgressView_->resetProgress();
+        }
         for (int type : {kSoundOriginal, kSoundRecorded}) {
             card->setWhitePulsingHaloLayerHidden(true, type);
             conversationControlsViewController_->setWhitePulsingHaloLayerHidden(true, type);

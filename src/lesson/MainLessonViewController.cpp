@@ -190,6 +190,7 @@ void MainLessonViewController::viewDidLoad()
 
     view()->setFrame(QRectF(QPointF(0, 0), kit::Device::screenSize()));
     buildViews();
+    containerViewsBuilt();
     if (const std::shared_ptr<LearningUnitLog> log = manager.currentLearningUnitLog()) {
         log->setQuizIndex(page);
         log->saveObject();

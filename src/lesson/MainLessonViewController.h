@@ -78,6 +78,13 @@ public:
     kit::View *lessonView() const { return lessonView_; }
     kit::View *viewLivesWrapper() const { return viewLivesWrapper_; }
     LDProgressView *progressView() const { return progressView_; }
+    // The full-screen layer the header, the lesson view and the button lie in, and the lesson's
+    // background picture beneath it.
+    kit::View *viewContainer() const { return viewContainer_; }
+    kit::ImageView *imageViewBackground() const { return imageViewBackground_; }
+    // The answer was checked: the next tap on the button continues.
+    bool isAnswerChecked() const { return showTooltip_; }
+    void setAnswerChecked(bool checked) { showTooltip_ = checked; }
     const QList<kit::ImageView *> &livesImageViews() const { return livesImageViews_; }
     // The header views the tutorial's container animates.
     QList<kit::View *> getHeaderSubviews() const;
@@ -106,7 +113,7 @@ public:
 
     // ---- The end of a lesson ----
     // Continue on the last page: the completion is stored and the result screen presented.
-    void goLessonComplete();
+    virtual void goLessonComplete();
     // The last life is gone: the out-of-lives screen lies over the page.
     void showLessonFail();
     // The quit button asks first; quitting unwinds the lesson and sends the attempt.
@@ -146,11 +153,14 @@ protected:
     // Registers this page and presents the following container over it.
     void presentFollowingContainer(kit::ViewController::Completion completion);
     bool isTutorial() const;
+    // Runs once the views exist, before the container sets them up and loads the page.
+    virtual void containerViewsBuilt() {}
+    // Puts the page's exercise screen into the lesson view (the set-up's last step).
+    virtual void loadLesson();
 
 private:
     void buildViews();
     void initialize();
-    void loadLesson();
     void clearLesson();
     void startLesson(const SQLRows &links, bool periodic, int type);
     void keyboardWillShow(const QVariantMap &info);

@@ -1,0 +1,213 @@
+#pragma once
+
+// The first-run tutorial on the built sample course (English learning German), presented as the
+// first-run screen presents it: the four scripted quiz items handed to the controller manager, its
+// tutorial flag set, the "tutorial" log current, over a root screen on a window of the chosen
+// device. A guest at the local server receives the analytics; time runs on the virtual clock,
+// audio is silent with true durations and random draws are fixed.
+
+#include "server/LocalServerTest.h"
+#include "support/Screenshots.h"
+
+#include "AppServices.h"
+#include "conversations/ConversationViewController.h"
+#include "exercises/LessonDViewController.h"
+#include "exercises/LessonFViewController.h"
+#include "exercises/LessonQViewController.h"
+#include "exercises/LessonT1ViewController.h"
+#include "home/records/LearningUnit.h"
+#include "lesson/MainLessonCompleteViewController.h"
+#include "lesson/TokenButton.h"
+#include "progress/LearningUnitLog.h"
+#include "shell/ControllerManager.h"
+#include "shell/onboarding/TutorialIntroViewController.h"
+#include "speech/AudioMng.h"
+#include "store/CoachMark.h"
+#include "store/MultiLang.h"
+#include "store/PreferencesManager.h"
+#include "store/ZivSQLiteHelper.h"
+#include "store/schema/SQLite.h"
+#include "toolkit/foundation/ArrayIOUtilities.h"
+
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Device.h"
+#include "kit/media/AudioDevices.h"
+#include "kit/screens/AlertView.h"
+#include "kit/testing/Driver.h"
+#include "kit/views/Window.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace tutorialtest {
+
+using Device = kit::Device::Class;
+constexpr int kSoundEffects = 0;
+
+// The tutorial's quiz items, as the first-run screen hands them over.
+inline QList<QVariantMap> tutorialItems()
+{
+    return {
+        {{QStringLiteral("word_id"), 486}, {QStringLiteral("quiz_type"), 7}, {QStringLiteral("b"), false},
+         {QStringLiteral("other_word_list"), QStringLiteral("489,491,484")}},
+        {{QStringLiteral("word_id"), 489}, {QStringLiteral("quiz_type"), 6}, {QStringLiteral("b"), false},
+         {QStringLiteral("other_word_list"), QStringLiteral("484")}, {QStringLiteral("random"), false}},
+        {{QStringLiteral("word_id"), 10224}, {QStringLiteral("quiz_type"), 1}, {QStringLiteral("b"), true},
+         {QStringLiteral("other_word_list"), QString()}, {QStringLiteral("random"), false}},
+        {{QStringLiteral("word_id"), 10224}, {QStringLiteral("quiz_type"), 3}, {QStringLiteral("b"), true},
+         {QStringLiteral("other_word_list"), QStringLiteral("10223,4980,4981")}},
+    };
+}
+
+inline QString deviceName(Device device)
+{
+    switch (device) {
+    case Device::Pad:
+        return QStringLiteral("pad");
+    case Device::Phone4:
+        return QStringLiteral("phone4");
+    case Device::Phone:
+        break;
+    }
+    return QStringLiteral("phone");
+}
+
+class TutorialTest : public servertest::LocalServerTest
+{
+protected:
+    bool onSampleCourse() const override { return true; }
+    // Statements run on a copy of the course's content database; none keeps the course's file.
+    virtual QString extraContent() const { return QString(); }
+
+    void SetUp() override
+    {
+        appResources_ = kit::AppPaths::resourceDirectories();
+        if (!extraContent().isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(useContentCopy());
+        }
+        servertest::LocalServerTest::SetUp();
+        AppServices::install();
+        MultiLang::setDefaultResourcesProvider([](qint64) { return true; });
+        kit::AudioDevices::setEnabled(false);
+        ControllerManager::sharedManager().resetForTesting();
+        MultiLang::setMotherLanguage(1);
+        MultiLang::setTargetLanguage(2);
+        ControllerManager::updatePhonetic();
+        for (int hint : {1, 5}) {
+            CoachMark seen = CoachMark::getCoachMarkById(hint);
+            seen.setDone(true);
+            seen.saveObject();
+        }
+        // Draws count up, so that a card's wrong word is another word of its quiz.
+        IOUtilities::setRandomSource([draws = qsizetype(0)](qsizetype below) mutable { return below > 0 ? draws++ % below : 0; });
+        registerGuest();
+    }
+
+    void TearDown() override
+    {
+        for (auto &alert : kit::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        clock_.advance(30);
+        driver_.reset();
+        tutorial_.reset();
+        manager().resetForTesting();
+        root_.reset();
+        window_.reset();
+        clock_.advance(1);
+        IOUtilities::setRandomSource({});
+        AudioMng::sharedInstance().stopAudio();
+        AudioMng::sharedInstance().stopBackgroundAudio();
+        PreferencesManager::sharedManager().setPreferenceWithId(kSoundEffects, true);
+        kit::AudioDevices::setEnabled(true);
+        kit::Device::setCurrent(Device::Phone);
+        MultiLang::setMotherLanguage(1);
+        MultiLang::setDefaultResourcesProvider(nullptr);
+        servertest::LocalServerTest::TearDown();
+        kit::AppPaths::setResourceDirectories(appResources_);
+    }
+
+    static ControllerManager &manager() { return ControllerManager::sharedManager(); }
+
+    // The first-run screen's hand-over, then the tutorial presented over the root.
+    void start(Device device = Device::Phone, QList<QVariantMap> items = tutorialItems())
+    {
+        kit::Device::setCurrent(device);
+        window_ = std::make_unique<kit::Window>(device);
+        root_ = std::make_shared<kit::ViewController>();
+        window_->setRootViewController(root_);
+        window_->makeKeyAndVisible();
+        manager().setTutorialIntroItems(items);
+        manager().setIsTutorialIntro(true);
+        LearningUnit unit;
+        unit.setType(0);
+        unit.setUnitText(QStringLiteral("tutorial"));
+        log_ = UserManager::sharedManager().createLogWithLearningUnit(&unit);
+        ASSERT_TRUE(log_);
+        log_->saveObject();
+        manager().setCurrentLearningUnitLog(log_);
+        manager().setRootViewController(root_);
+        tutorial_ = std::make_shared<TutorialIntroViewController>();
+        root_->presentViewController(tutorial_, true);
+        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        clock_.advance(1);
+    }
+
+    // Starts the slide to the next page and lets it arrive.
+    void slide()
+    {
+        tutorial_->moveToNextPage();
+        clock_.advance(TutorialIntroViewController::kSlideSeconds + 0.1);
+    }
+
+    // The learner's touch ends a page's hand once it has shown the move (the hand lifts the page's
+    // views out while it shows).
+    void endHand(TutorialView *hand)
+    {
+        clock_.advance(1.1);
+        if (hand && hand->superview())
+            driver_->tap(hand);
+        clock_.advance(1);
+    }
+
+    template <class Screen>
+    Screen *page(int index) const
+    {
+        return qobject_cast<Screen *>(tutorial_->pageScreen(index));
+    }
+
+    // The result screen presented over the tutorial, if any.
+    MainLessonCompleteViewController *completeScreen() const
+    {
+        return tutorial_ ? qobject_cast<MainLessonCompleteViewController *>(tutorial_->presentedViewController()) : nullptr;
+    }
+
+    int currentPage() const { return manager().getCurrentPage(); }
+
+    std::unique_ptr<kit::Window> window_;
+    kit::ViewController::Ptr root_;
+    std::shared_ptr<TutorialIntroViewController> tutorial_;
+    std::unique_ptr<kit::testing::Driver> driver_;
+    std::shared_ptr<LearningUnitLog> log_;
+
+private:
+    void useContentCopy()
+    {
+        const QString name = ZivSQLiteHelper::contentDatabaseFileName();
+        const QString original = kit::AppPaths::pathForResource(name);
+        ASSERT_FALSE(original.isEmpty()) << "build the course first";
+        const QString folder = kit::AppPaths::dataDirectory() + QStringLiteral("/content-copy");
+        QDir().mkpath(folder);
+        QFile::remove(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(QFile::copy(original, folder + QLatin1Char('/') + name));
+        sqlite::Database content;
+        ASSERT_TRUE(content.open(folder + QLatin1Char('/') + name, QByteArray(ZivSQLiteHelper::kPassphrase))) << qPrintable(content.error());
+        ASSERT_TRUE(content.exec(extraContent())) << qPrintable(content.error());
+        content.close();
+        kit::AppPaths::setResourceDirectories(QStringList{folder} + appResources_);
+    }
+
+    QStringList appResources_;
+};
+
+} // namespace tutorialtest
