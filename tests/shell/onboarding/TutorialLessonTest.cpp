@@ -349,41 +349,13 @@ TEST_F(TutorialWithoutSwipeCards, AnEmptyPageLetsContinueMoveOn)
 
 namespace {
 
-QString motherText(qint64 wordId)
-{
-    const std::optional<SQLRow> row = MultiLang::localizedMotherWSItem(wordId);
-    return row ? row->value(QStringLiteral("text")) : QString();
-}
-
 class TutorialWalkthrough : public TutorialLesson
 {
 protected:
-    void dragTilesOntoTheirCards(LessonDViewController *drag)
-    {
-        for (int tile = 0; tile < 8 && drag->tileLabel() && !drag->tileStack().isEmpty(); ++tile) {
-            int slot = -1;
-            for (int i = 0; i < drag->wordList().size(); ++i)
-                if (motherText(drag->wordList().at(i).value(QStringLiteral("id")).toLongLong()) == drag->tileLabel()->text())
-                    slot = i;
-            ASSERT_GE(slot, 0) << qPrintable(drag->tileLabel()->text());
-            driver_->drag(driver_->centerOf(drag->tileLabel()), driver_->centerOf(drag->wrapperView(slot)));
-            clock_.advance(1.5);
-        }
-    }
-
-    // Taps the half of each card that shows its word.
+    void dragTilesOntoTheirCards(LessonDViewController *drag) { tutorialtest::dragTilesOntoTheirCards(drag, *driver_, clock_); }
     void answerCards(LessonFViewController *cards)
     {
-        for (int card = 0; card < 4 && cards->currentCardView() && currentPage() == 2; ++card) {
-            const qint32 word = cards->allAnswers().value(int(cards->currentCount())).value(QStringLiteral("targetWordId")).toInt();
-            const bool top = cards->getPositionOfViewWithWord(word) == 0;
-            KSCardView *shown = cards->currentCardView();
-            const QRectF frame = shown->frame();
-            const QPointF at = shown->superview()->convertPoint(QPointF(frame.center().x(), top ? frame.top() + 10 : frame.bottom() - 10), nullptr);
-            driver_->touchDown(at);
-            driver_->touchUp(at);
-            clock_.advance(2);
-        }
+        tutorialtest::answerCards(cards, *driver_, clock_, [this] { return currentPage() == 2; });
     }
 };
 
@@ -395,12 +367,7 @@ TEST_F(TutorialWalkthrough, TheFivePagesByTheLearnersHandWithOneWrongAnswerEndOn
     const int w = tutorial_->screenWidth();
 
     // The conversation plays its lines; its own button after the last one starts the first slide.
-    auto *conversation = page<ConversationViewController>(0);
-    for (int step = 0; step < 600 && !conversation->continueButton(); ++step)
-        clock_.advance(0.1);
-    ASSERT_TRUE(conversation->continueButton());
-    clock_.advance(0.5);
-    driver_->tap(conversation->continueButton());
+    ASSERT_NO_FATAL_FAILURE(tutorialtest::finishConversation(page<ConversationViewController>(0), *driver_, clock_));
     EXPECT_EQ(currentPage(), 1);
     clock_.advance(TutorialIntroViewController::kSlideSeconds + 0.1);
     EXPECT_EQ(offset(), w);
@@ -427,15 +394,7 @@ TEST_F(TutorialWalkthrough, TheFivePagesByTheLearnersHandWithOneWrongAnswerEndOn
 
     // Tokens in the wrong order: Check costs a life, Continue moves on.
     auto *tokens = page<LessonT1ViewController>(3);
-    const QList<TokenButton *> words = tokens->getTokenButtons();
-    ASSERT_GE(words.size(), 2);
-    for (qsizetype i = words.size() - 1; i >= 0; --i) {
-        driver_->tap(words.at(i));
-        clock_.advance(0.5);
-    }
-    ASSERT_TRUE(tutorial_->buttonContinue()->isEnabled());
-    driver_->tap(tutorial_->buttonContinue());
-    clock_.advance(4);
+    ASSERT_NO_FATAL_FAILURE(tutorialtest::answerTokensWrongly(*tutorial_, tokens, *driver_, clock_));
     EXPECT_EQ(manager().currentLivesCount(), 4);
     EXPECT_FALSE(tokens->isCorrectAnswer());
     EXPECT_EQ(currentPage(), 3);
@@ -446,11 +405,7 @@ TEST_F(TutorialWalkthrough, TheFivePagesByTheLearnersHandWithOneWrongAnswerEndOn
 
     // Multiple choice: the right option, Check, Continue: the result screen.
     auto *choice = page<LessonQViewController>(4);
-    driver_->tap(choice->getOptionButtonForId(10224));
-    clock_.advance(1);
-    ASSERT_TRUE(tutorial_->buttonContinue()->isEnabled());
-    driver_->tap(tutorial_->buttonContinue());
-    clock_.advance(3);
+    ASSERT_NO_FATAL_FAILURE(tutorialtest::answerChoiceRightly(*tutorial_, choice, *driver_, clock_));
     EXPECT_TRUE(choice->isCorrectAnswer());
     EXPECT_EQ(manager().currentLivesCount(), 4);
     driver_->tap(tutorial_->buttonContinue());

@@ -37,6 +37,7 @@
 #include "kit/views/Window.h"
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -71,6 +72,126 @@ inline QString deviceName(Device device)
         break;
     }
     return QStringLiteral("phone");
+}
+
+// ---- The learner's hand on the tutorial's pages (the real course) ----
+
+inline QString motherText(qint64 wordId)
+{
+    const std::optional<SQLRow> row = MultiLang::localizedMotherWSItem(wordId);
+    return row ? row->value(QStringLiteral("text")) : QString();
+}
+
+// The page's hand ends at the learner's touch once it has shown the move (the hand lifts the
+// page's views out while it shows).
+inline void endHand(kit::testing::Driver &driver, kit::testing::VirtualClock &clock, TutorialView *hand)
+{
+    clock.advance(1.1);
+    if (hand && hand->superview())
+        driver.tap(hand);
+    clock.advance(1);
+}
+
+// The conversation plays its lines; its own button after the last one starts the first slide.
+inline void finishConversation(ConversationViewController *conversation, kit::testing::Driver &driver, kit::testing::VirtualClock &clock)
+{
+    ASSERT_NE(conversation, nullptr);
+    for (int step = 0; step < 600 && !conversation->continueButton(); ++step)
+        clock.advance(0.1);
+    ASSERT_TRUE(conversation->continueButton());
+    clock.advance(0.5);
+    driver.tap(conversation->continueButton());
+}
+
+// Drags every tile onto the card of its word.
+inline void dragTilesOntoTheirCards(LessonDViewController *drag, kit::testing::Driver &driver, kit::testing::VirtualClock &clock)
+{
+    ASSERT_NE(drag, nullptr);
+    for (int tile = 0; tile < 8 && drag->tileLabel() && !drag->tileStack().isEmpty(); ++tile) {
+        int slot = -1;
+        for (int i = 0; i < drag->wordList().size(); ++i)
+            if (motherText(drag->wordList().at(i).value(QStringLiteral("id")).toLongLong()) == drag->tileLabel()->text())
+                slot = i;
+        ASSERT_GE(slot, 0) << qPrintable(drag->tileLabel()->text());
+        driver.drag(driver.centerOf(drag->tileLabel()), driver.centerOf(drag->wrapperView(slot)));
+        clock.advance(1.5);
+    }
+}
+
+// Taps the half of each card that shows its word, while the cards are the current page.
+inline void answerCards(LessonFViewController *cards, kit::testing::Driver &driver, kit::testing::VirtualClock &clock,
+                        const std::function<bool()> &stillOnPage)
+{
+    ASSERT_NE(cards, nullptr);
+    for (int card = 0; card < 4 && cards->currentCardView() && stillOnPage(); ++card) {
+        const qint32 word = cards->allAnswers().value(int(cards->currentCount())).value(QStringLiteral("targetWordId")).toInt();
+        const bool top = cards->getPositionOfViewWithWord(word) == 0;
+        KSCardView *shown = cards->currentCardView();
+        const QRectF frame = shown->frame();
+        const QPointF at = shown->superview()->convertPoint(QPointF(frame.center().x(), top ? frame.top() + 10 : frame.bottom() - 10), nullptr);
+        driver.touchDown(at);
+        driver.touchUp(at);
+        clock.advance(2);
+    }
+}
+
+// The token page answered wrongly (the tokens in reverse order), checked, and continued.
+inline void answerTokensWrongly(TutorialIntroViewController &tutorial, LessonT1ViewController *tokens, kit::testing::Driver &driver,
+                                kit::testing::VirtualClock &clock)
+{
+    ASSERT_NE(tokens, nullptr);
+    const QList<TokenButton *> words = tokens->getTokenButtons();
+    ASSERT_GE(words.size(), 2);
+    for (qsizetype i = words.size() - 1; i >= 0; --i) {
+        driver.tap(words.at(i));
+        clock.advance(0.5);
+    }
+    ASSERT_TRUE(tutorial.buttonContinue()->isEnabled());
+    driver.tap(tutorial.buttonContinue());
+    clock.advance(4);
+}
+
+// The right option, Check.
+inline void answerChoiceRightly(TutorialIntroViewController &tutorial, LessonQViewController *choice, kit::testing::Driver &driver,
+                                kit::testing::VirtualClock &clock)
+{
+    ASSERT_NE(choice, nullptr);
+    driver.tap(choice->getOptionButtonForId(10224));
+    clock.advance(1);
+    ASSERT_TRUE(tutorial.buttonContinue()->isEnabled());
+    driver.tap(tutorial.buttonContinue());
+    clock.advance(3);
+}
+
+// The whole tutorial by the learner's hand, with the token page answered wrongly, to its result
+// screen.
+inline void playTutorial(TutorialIntroViewController &tutorial, kit::testing::Driver &driver, kit::testing::VirtualClock &clock)
+{
+    const auto page = [&tutorial](int index) { return tutorial.pageScreen(index); };
+    const auto current = [] { return ControllerManager::sharedManager().getCurrentPage(); };
+    const double slide = TutorialIntroViewController::kSlideSeconds + 0.1;
+    ASSERT_NO_FATAL_FAILURE(finishConversation(qobject_cast<ConversationViewController *>(page(0)), driver, clock));
+    clock.advance(slide);
+    auto *drag = qobject_cast<LessonDViewController *>(page(1));
+    ASSERT_NE(drag, nullptr);
+    endHand(driver, clock, drag->tutorialView());
+    ASSERT_NO_FATAL_FAILURE(dragTilesOntoTheirCards(drag, driver, clock));
+    driver.tap(tutorial.buttonContinue());
+    clock.advance(slide);
+    auto *cards = qobject_cast<LessonFViewController *>(page(2));
+    ASSERT_NE(cards, nullptr);
+    clock.advance(0.5);
+    endHand(driver, clock, cards->tutorialView());
+    ASSERT_NO_FATAL_FAILURE(answerCards(cards, driver, clock, [&] { return current() == 2; }));
+    clock.advance(slide);
+    ASSERT_EQ(current(), 3);
+    ASSERT_NO_FATAL_FAILURE(answerTokensWrongly(tutorial, qobject_cast<LessonT1ViewController *>(page(3)), driver, clock));
+    driver.tap(tutorial.buttonContinue());
+    clock.advance(slide);
+    ASSERT_EQ(current(), 4);
+    ASSERT_NO_FATAL_FAILURE(answerChoiceRightly(tutorial, qobject_cast<LessonQViewController *>(page(4)), driver, clock));
+    driver.tap(tutorial.buttonContinue());
+    clock.advance(2);
 }
 
 class TutorialTest : public servertest::LocalServerTest
@@ -160,15 +281,7 @@ protected:
         clock_.advance(TutorialIntroViewController::kSlideSeconds + 0.1);
     }
 
-    // The learner's touch ends a page's hand once it has shown the move (the hand lifts the page's
-    // views out while it shows).
-    void endHand(TutorialView *hand)
-    {
-        clock_.advance(1.1);
-        if (hand && hand->superview())
-            driver_->tap(hand);
-        clock_.advance(1);
-    }
+    void endHand(TutorialView *hand) { tutorialtest::endHand(*driver_, clock_, hand); }
 
     template <class Screen>
     Screen *page(int index) const

@@ -1,0 +1,185 @@
+// The first run from a fresh data folder, by the learner's hand: the first-run screen as the root,
+// a mother language from the drop-down, a difficulty, Start; the intro when the local server's A/B
+// tests put the learner in its group (scrolled to its end, two categories ticked); the tutorial's
+// five pages by drags, swipes and taps with one wrong answer; its result screen; the last screen
+// (without the intro) or straight home (with it); then the home screen as the window's root.
+
+#include "shell/onboarding/StartChooseLangTestSupport.h"
+#include "shell/onboarding/TutorialTestSupport.h"
+
+#include "home/MainViewController.h"
+#include "progress/LearningUnitLog.h"
+#include "progress/views/BrainMapView.h"
+#include "progress/views/WordCloudBackgroundView.h"
+#include "settings/DifficultyButton.h"
+#include "shell/onboarding/CategoriesTableView.h"
+#include "shell/onboarding/IntroViewController.h"
+
+#include "kit/screens/NavigationController.h"
+
+namespace {
+
+using namespace firstrun;
+
+constexpr int kIntermediate = 2;
+
+class OnboardingWalkthrough : public FirstRunTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        FirstRunTest::SetUp();
+        kit::AudioDevices::setEnabled(false);
+        for (int hint : {1, 5}) {
+            CoachMark seen = CoachMark::getCoachMarkById(hint);
+            seen.setDone(true);
+            seen.saveObject();
+        }
+        // Draws count up, so that a card's wrong word is another word of its quiz.
+        IOUtilities::setRandomSource([draws = qsizetype(0)](qsizetype below) mutable { return below > 0 ? draws++ % below : 0; });
+    }
+    void TearDown() override
+    {
+        IOUtilities::setRandomSource({});
+        AudioMng::sharedInstance().stopAudio();
+        AudioMng::sharedInstance().stopBackgroundAudio();
+        FirstRunTest::TearDown();
+        kit::AudioDevices::setEnabled(true);
+    }
+
+    // Steps the clock until the condition holds, at most `seconds`.
+    bool advanceUntil(const std::function<bool()> &done, double seconds = 20)
+    {
+        for (double elapsed = 0; elapsed <= seconds; elapsed += 0.05) {
+            if (done())
+                return true;
+            clock_.advance(0.05);
+        }
+        return done();
+    }
+
+    // The intro, scrolled to its end by swipes and its buttons; categories 8 then 2 ticked.
+    void walkThroughIntro(IntroViewController *intro)
+    {
+        const auto resting = [intro] {
+            const double pages = intro->scrollViewContent()->contentOffset().x() / intro->view()->frame().width();
+            return pages == std::floor(pages) ? int(pages) : -1;
+        };
+        const auto swipeOn = [&](int to) {
+            driver_->swipe(intro->scrollViewContent(), kit::testing::Driver::Direction::Left);
+            ASSERT_TRUE(advanceUntil([&] { return resting() == to; }, 3)) << "page " << to;
+        };
+        for (int page = 1; page <= 6; ++page)
+            ASSERT_NO_FATAL_FAILURE(swipeOn(page));
+        const auto tick = [&](int number) {
+            CategoriesTableView *table = intro->tableViewCategories((number - 1) / 5);
+            driver_->tap(table->cellForRowAtIndexPath(kit::IndexPath::forRow((number - 1) % 5, 0)));
+            clock_.advance(0.3);
+        };
+        tick(8);
+        driver_->tap(intro->buttonBackPage());
+        ASSERT_TRUE(advanceUntil([&] { return resting() == 5; }, 3));
+        tick(2);
+        for (int page = 6; page <= 8; ++page) {
+            driver_->tap(intro->buttonNextPage());
+            ASSERT_TRUE(advanceUntil([&] { return resting() == page; }, 3)) << "page " << page;
+        }
+        // The notification request comes after 5 s (the learner allows it); the intro then moves on
+        // to its last page.
+        ASSERT_TRUE(advanceUntil([] { return kit::AlertView::visibleAlerts().size() == 1; }, 6));
+        const std::shared_ptr<kit::AlertView> ask = kit::AlertView::visibleAlerts().front();
+        clock_.advance(0.5);
+        driver_->tap(ask->buttonView(ask->cancelButtonIndex()));
+        ASSERT_TRUE(advanceUntil([&] { return resting() == 9 && kit::AlertView::visibleAlerts().empty(); }, 8));
+        ASSERT_TRUE(advanceUntil([&] { return intro->isLastScreenAnimated(); }, 8));
+        driver_->tap(intro->lastScreenContinueButton());
+    }
+
+    // The screens presented from the root up.
+    QString chain() const
+    {
+        QStringList names;
+        for (kit::ViewController *at = window_->rootViewController(); at; at = at->presentedViewController())
+            names << QString::fromLatin1(at->metaObject()->className());
+        return names.join(QStringLiteral(" > ")) + QStringLiteral(" state %1").arg(screen_->screenState());
+    }
+
+    // The view and every view above it take touches and are shown.
+    static bool touchable(const kit::View *view)
+    {
+        for (; view; view = view->superview())
+            if (!view->isUserInteractionEnabled() || view->isHidden() || view->alpha() < 0.01)
+                return false;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_P(OnboardingWalkthrough, FromTheChoiceThroughTheTutorialToTheHomeScreen)
+{
+    const bool intro = GetParam();
+    ASSERT_NO_FATAL_FAILURE(fetchABTests(intro, false));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_EQ(window_->rootViewController(), screen_.get());
+
+    // The mother language from the drop-down, then a difficulty and Start.
+    ASSERT_NO_FATAL_FAILURE(openMotherList());
+    choose(languages()->motherLanguageDropdownList(), kSpanish);
+    clock_.advance(1);
+    EXPECT_EQ(MultiLang::getMotherLanguage(), kSpanish);
+    driver_->tap(screen_->difficultyButtonIntermediate());
+    clock_.advance(0.5);
+    start();
+
+    if (intro) {
+        auto *introScreen = qobject_cast<IntroViewController *>(screen_->presentedViewController());
+        ASSERT_NE(introScreen, nullptr) << "the intro comes first";
+        ASSERT_NO_FATAL_FAILURE(walkThroughIntro(introScreen));
+        ASSERT_TRUE(advanceUntil([&] { return qobject_cast<TutorialIntroViewController *>(screen_->presentedViewController()) != nullptr; }, 5))
+            << chain().toStdString();
+        EXPECT_EQ(InstallationAnalytics::getCurrentInstallationAnalytics().introCategories(), QStringLiteral("2,8"));
+    }
+    auto *tutorial = qobject_cast<TutorialIntroViewController *>(screen_->presentedViewController());
+    ASSERT_NE(tutorial, nullptr) << "the tutorial";
+    clock_.advance(1);
+    ASSERT_NO_FATAL_FAILURE(tutorialtest::playTutorial(*tutorial, *driver_, clock_));
+    EXPECT_EQ(ControllerManager::sharedManager().currentLivesCount(), 4) << "one wrong answer";
+    auto *complete = qobject_cast<MainLessonCompleteViewController *>(tutorial->presentedViewController());
+    ASSERT_NE(complete, nullptr) << "the result screen";
+    // The result screen opens on the learned words' cloud; its Continue leads to the result, whose
+    // Continue ends the tutorial.
+    const auto cloudButton = [complete]() -> kit::Button * {
+        BrainMapView *map = complete->wordsBrainMapView();
+        WordCloudBackgroundView *chrome = map ? map->wordCloudBackgroundViewObject() : nullptr;
+        return chrome ? chrome->buttonContinue() : nullptr;
+    };
+    ASSERT_TRUE(advanceUntil([&] { return cloudButton() && touchable(cloudButton()); }, 15));
+    driver_->tap(cloudButton());
+    ASSERT_TRUE(advanceUntil([&] { return complete->resultSequenceStarted(); }, 5));
+    clock_.advance(12);
+    ASSERT_TRUE(complete->buttonContinue()->isEnabled() && touchable(complete->buttonContinue()));
+    driver_->tap(complete->buttonContinue());
+
+    if (!intro) {
+        // The lesson flow unwinds to the first-run screen's last screen.
+        ASSERT_TRUE(advanceUntil([&] { return screen_->screenState() == 3 && !screen_->presentedViewController(); }, 5))
+            << chain().toStdString();
+        ASSERT_TRUE(advanceUntil([&] { return touchable(screen_->buttonContinue()) && screen_->buttonContinue()->alpha() > 0.99; }, 10));
+        // The chain's last step ends.
+        clock_.advance(1);
+        driver_->tap(screen_->buttonContinue());
+    }
+    ASSERT_TRUE(advanceUntil([&] { return qobject_cast<MainViewController *>(window_->rootViewController()) != nullptr; }, 10))
+        << "the home screen becomes the root: " << window_->rootViewController()->metaObject()->className() << " " << chain().toStdString();
+    EXPECT_EQ(ControllerManager::sharedManager().rootViewController(), nullptr);
+    EXPECT_TRUE(Util::isTutorialCompleted());
+    ASSERT_NE(manager().currentProfile(), nullptr);
+    EXPECT_EQ(manager().currentProfile()->difficultyLevel(), kIntermediate);
+    EXPECT_TRUE(settle([&] { return requestsTo(QStringLiteral("user/new")).size() == 1; })) << "the guest user";
+    const SQLRows logs = user(QStringLiteral("SELECT id FROM learning_unit_log WHERE unit_id = 'tutorial'"));
+    EXPECT_EQ(logs.size(), 1) << "the tutorial's log";
+}
+
+INSTANTIATE_TEST_SUITE_P(IntroOrNot, OnboardingWalkthrough, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "WithTheIntro" : "WithoutTheIntro"; });
