@@ -5,6 +5,7 @@
 #include "FixtureDatabases.h"
 
 #include "shell/ControllerManager.h"
+#include "shell/onboarding/StartChooseLangViewController.h"
 #include "shell/onboarding/TutorialIntroViewController.h"
 
 #include "kit/foundation/Clock.h"
@@ -20,24 +21,10 @@ const QString kRows = QStringLiteral("UPDATE word_sentence_de SET text = 'Tee' W
                                      "UPDATE word_sentence_de SET text = 'Kaffee' WHERE id = 484;"
                                      "UPDATE word_sentence_en SET text = 'cocoa' WHERE id = 489;");
 
-QList<QVariantMap> tutorialItems()
-{
-    return {
-        {{QStringLiteral("word_id"), 486}, {QStringLiteral("quiz_type"), 7}, {QStringLiteral("b"), false},
-         {QStringLiteral("other_word_list"), QStringLiteral("489,491,484")}},
-        {{QStringLiteral("word_id"), 489}, {QStringLiteral("quiz_type"), 6}, {QStringLiteral("b"), false},
-         {QStringLiteral("other_word_list"), QStringLiteral("484")}, {QStringLiteral("random"), false}},
-        {{QStringLiteral("word_id"), 10224}, {QStringLiteral("quiz_type"), 1}, {QStringLiteral("b"), true},
-         {QStringLiteral("other_word_list"), QString()}, {QStringLiteral("random"), false}},
-        {{QStringLiteral("word_id"), 10224}, {QStringLiteral("quiz_type"), 3}, {QStringLiteral("b"), true},
-         {QStringLiteral("other_word_list"), QStringLiteral("10223,4980,4981")}},
-    };
-}
-
 void AnimatorAtOneOffsetOfTheHeaviestSlide(benchmark::State &state)
 {
     ControllerManager &manager = ControllerManager::sharedManager();
-    manager.setTutorialIntroItems(tutorialItems());
+    manager.setTutorialIntroItems(StartChooseLangViewController::tutorialIntroItems());
     manager.setIsTutorialIntro(true);
     kit::Window window(kit::Device::Class::Phone);
     auto root = std::make_shared<kit::ViewController>();

@@ -136,26 +136,11 @@ void ChooseLangViewController::loadDifficultyBlock()
     view()->addSubview(buttons);
     viewDifficultyButtonsWrapper_ = buttons;
 
-    const double side = (width - 2 * m.buttonGap) / 3;
-    const struct
-    {
-        int level;
-        const char *image;
-        QPointer<DifficultyButton> ChooseLangViewController::*member;
-    } levels[] = {{1, "difficulty_icon_beginner", &ChooseLangViewController::difficultyButtonBeginner_},
-                  {2, "difficulty_icon_intermediate", &ChooseLangViewController::difficultyButtonIntermediate_},
-                  {3, "difficulty_icon_advanced", &ChooseLangViewController::difficultyButtonAdvanced_}};
-    double x = 0;
-    for (const auto &level : levels) {
-        auto *button = new DifficultyButton(QRectF(x, 0, side, m.buttonsHeight), level.level,
-                                            kit::Image::named(Util::getImageByDevice(QString::fromLatin1(level.image))));
-        button->titleLabel()->setFont(KVXUtilities::lightFontWithSize(m.buttonFont));
-        button->updateView();
-        button->addTarget(this, [this, button](kit::Control *) { onDifficultyButtonTouchUp(button); }, kit::Control::TouchUpInside);
-        buttons->addSubview(button);
-        this->*level.member = button;
-        x += side + m.buttonGap;
-    }
+    const QList<DifficultyButton *> levels =
+        DifficultyButton::addRow(buttons, m.buttonsHeight, m.buttonGap, m.buttonFont, [this](DifficultyButton *button) { onDifficultyButtonTouchUp(button); });
+    difficultyButtonBeginner_ = levels.at(0);
+    difficultyButtonIntermediate_ = levels.at(1);
+    difficultyButtonAdvanced_ = levels.at(2);
 }
 
 void ChooseLangViewController::loadProfileBox()

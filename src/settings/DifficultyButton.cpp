@@ -3,6 +3,7 @@
 #include "store/Util.h"
 #include "toolkit/controls/ButtonIOUtilities.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
+#include "toolkit/graphics/FontKVXUtilities.h"
 
 #include "kit/images/ImageView.h"
 #include "kit/text/Label.h"
@@ -69,4 +70,24 @@ QRectF DifficultyButton::titleRectForContentRect(const QRectF &contentRect) cons
         return placed;
     const double width = std::min(IOUtilities::getCurrentSize(this).width(), contentRect.width() - 2 * kTitleSideInset);
     return QRectF(contentRect.center().x() - width / 2, placed.top(), width, placed.height());
+}
+
+QList<DifficultyButton *> DifficultyButton::addRow(kit::View *wrapper, double height, double gap, double fontSize,
+                                                   const std::function<void(DifficultyButton *)> &touchUp)
+{
+    static const char *const images[] = {"difficulty_icon_beginner", "difficulty_icon_intermediate", "difficulty_icon_advanced"};
+    const double side = (wrapper->bounds().width() - 2 * gap) / 3;
+    QList<DifficultyButton *> buttons;
+    double x = 0;
+    for (int level = 1; level <= 3; ++level) {
+        auto *button = new DifficultyButton(QRectF(x, 0, side, height), level,
+                                            kit::Image::named(Util::getImageByDevice(QString::fromLatin1(images[level - 1]))));
+        button->titleLabel()->setFont(KVXUtilities::lightFontWithSize(fontSize));
+        button->updateView();
+        button->addTarget(button, [button, touchUp](kit::Control *) { touchUp(button); }, kit::Control::TouchUpInside);
+        wrapper->addSubview(button);
+        buttons << button;
+        x += side + gap;
+    }
+    return buttons;
 }

@@ -3,6 +3,9 @@
 #include "kit/controls/Button.h"
 #include "kit/images/Image.h"
 
+#include <QList>
+#include <functional>
+
 // One level of the language screen's difficulty choice: the level's picture over its name in the
 // mother language, on a light shade with rounded corners; full strength and the regular face when
 // selected, half strength and the light face when not. Main thread only.
@@ -15,6 +18,11 @@ public:
 
     // `difficultyLevel`: 1 beginner, 2 intermediate, 3 advanced.
     DifficultyButton(const QRectF &frame, int difficultyLevel, const kit::Image &image);
+
+    // The three levels side by side across `wrapper`, `gap` apart, in level order, each with its
+    // picture, the light face of `fontSize` and `touchUp` on touch-up inside.
+    static QList<DifficultyButton *> addRow(kit::View *wrapper, double height, double gap, double fontSize,
+                                            const std::function<void(DifficultyButton *)> &touchUp);
 
     int difficultyLevel() const { return difficultyLevel_; }
     void setDifficultyLevel(int level);

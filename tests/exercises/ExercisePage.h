@@ -238,21 +238,7 @@ private:
     }
 
     // A copy of the course's content database with the test's rows, found before the app's own.
-    void useContentCopy()
-    {
-        const QString name = ZivSQLiteHelper::contentDatabaseFileName();
-        const QString original = kit::AppPaths::pathForResource(name);
-        ASSERT_FALSE(original.isEmpty()) << "build the course first";
-        const QString folder = kit::AppPaths::dataDirectory() + QStringLiteral("/content-copy");
-        QDir().mkpath(folder);
-        QFile::remove(folder + QLatin1Char('/') + name);
-        ASSERT_TRUE(QFile::copy(original, folder + QLatin1Char('/') + name));
-        sqlite::Database content;
-        ASSERT_TRUE(content.open(folder + QLatin1Char('/') + name, QByteArray(ZivSQLiteHelper::kPassphrase))) << qPrintable(content.error());
-        ASSERT_TRUE(content.exec(extraContent())) << qPrintable(content.error());
-        content.close();
-        kit::AppPaths::setResourceDirectories(QStringList{folder} + appResources_);
-    }
+    void useContentCopy() { storetest::useContentCopy(extraContent(), appResources_); }
 
     QStringList appResources_;
 

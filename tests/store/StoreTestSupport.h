@@ -46,6 +46,24 @@ inline const QString &fixtureFolder()
     return path;
 }
 
+// A copy of the course's content database in the test's data folder with `statements` run on it,
+// found before the app's own resource folders (`appResources`).
+inline void useContentCopy(const QString &statements, const QStringList &appResources)
+{
+    const QString name = ZivSQLiteHelper::contentDatabaseFileName();
+    const QString original = kit::AppPaths::pathForResource(name);
+    ASSERT_FALSE(original.isEmpty()) << "build the course first";
+    const QString folder = kit::AppPaths::dataDirectory() + QStringLiteral("/content-copy");
+    QDir().mkpath(folder);
+    QFile::remove(folder + QLatin1Char('/') + name);
+    ASSERT_TRUE(QFile::copy(original, folder + QLatin1Char('/') + name));
+    sqlite::Database content;
+    ASSERT_TRUE(content.open(folder + QLatin1Char('/') + name, QByteArray(ZivSQLiteHelper::kPassphrase))) << qPrintable(content.error());
+    ASSERT_TRUE(content.exec(statements)) << qPrintable(content.error());
+    content.close();
+    kit::AppPaths::setResourceDirectories(QStringList{folder} + appResources);
+}
+
 // Runs the statements on the content database the app finds first (a test's own copy of it).
 inline void changeContent(const QList<SQLStatement> &statements)
 {

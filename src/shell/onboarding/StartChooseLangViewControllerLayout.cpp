@@ -152,26 +152,11 @@ void StartChooseLangViewController::loadDifficultyBlock(double top)
     viewChooseLanguage_->addSubview(wrapper);
     viewDifficultyButtonsWrapper_ = wrapper;
 
-    const double side = (width - 2 * m.buttonGap) / 3;
-    const struct
-    {
-        int level;
-        const char *image;
-        QPointer<DifficultyButton> StartChooseLangViewController::*member;
-    } levels[] = {{1, "difficulty_icon_beginner", &StartChooseLangViewController::difficultyButtonBeginner_},
-                  {2, "difficulty_icon_intermediate", &StartChooseLangViewController::difficultyButtonIntermediate_},
-                  {3, "difficulty_icon_advanced", &StartChooseLangViewController::difficultyButtonAdvanced_}};
-    double x = 0;
-    for (const auto &level : levels) {
-        auto *button = new DifficultyButton(QRectF(x, 0, side, m.buttonsHeight), level.level,
-                                            kit::Image::named(Util::getImageByDevice(QString::fromLatin1(level.image))));
-        button->titleLabel()->setFont(KVXUtilities::lightFontWithSize(m.buttonFont));
-        button->updateView();
-        button->addTarget(this, [this, button](kit::Control *) { onDifficultyButtonTouchUp(button); }, kit::Control::TouchUpInside);
-        wrapper->addSubview(button);
-        this->*level.member = button;
-        x += side + m.buttonGap;
-    }
+    const QList<DifficultyButton *> buttons =
+        DifficultyButton::addRow(wrapper, m.buttonsHeight, m.buttonGap, m.buttonFont, [this](DifficultyButton *button) { onDifficultyButtonTouchUp(button); });
+    difficultyButtonBeginner_ = buttons.at(0);
+    difficultyButtonIntermediate_ = buttons.at(1);
+    difficultyButtonAdvanced_ = buttons.at(2);
 }
 
 void StartChooseLangViewController::loadLastScreen()

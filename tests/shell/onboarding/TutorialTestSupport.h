@@ -20,6 +20,7 @@
 #include "lesson/TokenButton.h"
 #include "progress/LearningUnitLog.h"
 #include "shell/ControllerManager.h"
+#include "shell/onboarding/StartChooseLangViewController.h"
 #include "shell/onboarding/TutorialIntroViewController.h"
 #include "speech/AudioMng.h"
 #include "store/CoachMark.h"
@@ -47,19 +48,7 @@ using Device = kit::Device::Class;
 constexpr int kSoundEffects = 0;
 
 // The tutorial's quiz items, as the first-run screen hands them over.
-inline QList<QVariantMap> tutorialItems()
-{
-    return {
-        {{QStringLiteral("word_id"), 486}, {QStringLiteral("quiz_type"), 7}, {QStringLiteral("b"), false},
-         {QStringLiteral("other_word_list"), QStringLiteral("489,491,484")}},
-        {{QStringLiteral("word_id"), 489}, {QStringLiteral("quiz_type"), 6}, {QStringLiteral("b"), false},
-         {QStringLiteral("other_word_list"), QStringLiteral("484")}, {QStringLiteral("random"), false}},
-        {{QStringLiteral("word_id"), 10224}, {QStringLiteral("quiz_type"), 1}, {QStringLiteral("b"), true},
-         {QStringLiteral("other_word_list"), QString()}, {QStringLiteral("random"), false}},
-        {{QStringLiteral("word_id"), 10224}, {QStringLiteral("quiz_type"), 3}, {QStringLiteral("b"), true},
-         {QStringLiteral("other_word_list"), QStringLiteral("10223,4980,4981")}},
-    };
-}
+inline QList<QVariantMap> tutorialItems() { return StartChooseLangViewController::tutorialIntroItems(); }
 
 inline QString deviceName(Device device)
 {
@@ -304,21 +293,7 @@ protected:
     std::shared_ptr<LearningUnitLog> log_;
 
 private:
-    void useContentCopy()
-    {
-        const QString name = ZivSQLiteHelper::contentDatabaseFileName();
-        const QString original = kit::AppPaths::pathForResource(name);
-        ASSERT_FALSE(original.isEmpty()) << "build the course first";
-        const QString folder = kit::AppPaths::dataDirectory() + QStringLiteral("/content-copy");
-        QDir().mkpath(folder);
-        QFile::remove(folder + QLatin1Char('/') + name);
-        ASSERT_TRUE(QFile::copy(original, folder + QLatin1Char('/') + name));
-        sqlite::Database content;
-        ASSERT_TRUE(content.open(folder + QLatin1Char('/') + name, QByteArray(ZivSQLiteHelper::kPassphrase))) << qPrintable(content.error());
-        ASSERT_TRUE(content.exec(extraContent())) << qPrintable(content.error());
-        content.close();
-        kit::AppPaths::setResourceDirectories(QStringList{folder} + appResources_);
-    }
+    void useContentCopy() { storetest::useContentCopy(extraContent(), appResources_); }
 
     QStringList appResources_;
 };
