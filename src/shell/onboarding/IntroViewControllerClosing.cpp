@@ -49,6 +49,9 @@ double contentTop() { return IOUtilitiesGlobals::getValueByDeviceForPad(320, 160
 
 double phoneValue(double value) { return IOUtilitiesGlobals::getValueByDeviceForPhone(value); }
 
+// "INTRO_LAST_SCREEN_1" to "INTRO_LAST_SCREEN_4", the feature rows' texts.
+QString lastScreenTextKey(int row) { return QStringLiteral("INTRO_LAST_SCREEN_%1").arg(row + 1); }
+
 kit::Label *whiteLabel(kit::Label *label, int lines)
 {
     label->setNumberOfLines(lines);
@@ -155,7 +158,7 @@ void IntroViewController::buildLastPage()
         picture->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("feature_") + features.at(i))));
         row->addSubview(picture);
         auto *text = IOUtilities::labelWithText<DefaultLabel>(
-            MultiLang::localizedStringForKey(QStringLiteral("INTRO_LAST_SCREEN_%1").arg(i + 1)),
+            MultiLang::localizedStringForKey(lastScreenTextKey(i)),
             QRectF(icon + 20, 10, (width - 40) - (icon + 20) - 10, rowHeight - 20));
         row->addSubview(whiteLabel(text, 2));
         rows->addSubview(row);

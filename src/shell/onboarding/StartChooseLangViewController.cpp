@@ -220,8 +220,11 @@ void StartChooseLangViewController::updateLabels()
     buttonChooseLanguageComplete_->setTitle(text("INTRO_START"), kit::Control::Normal);
     buttonChooseLanguageComplete_->setTitle(text("INTRO_START"), kit::Control::Disabled);
     labelLastScreenHeaderText_->setText(text("INTRO_LAST_SCREEN_TITLE"));
-    for (int index = 0; index < lastScreenTextLabels_.size(); ++index)
-        lastScreenTextLabels_[index]->setText(MultiLang::localizedStringForKey(QStringLiteral("INTRO_LAST_SCREEN_%1").arg(index + 1)));
+    for (int index = 0; index < lastScreenTextLabels_.size(); ++index) {
+        // "INTRO_LAST_SCREEN_1" to "INTRO_LAST_SCREEN_4".
+        const QString key = QStringLiteral("INTRO_LAST_SCREEN_%1").arg(index + 1);
+        lastScreenTextLabels_[index]->setText(MultiLang::localizedStringForKey(key));
+    }
     buttonContinue_->setTitle(text("MAINLESSON_UI_CONTINUE"));
 }
 
