@@ -1,0 +1,128 @@
+// The app's resident size (VmRSS of /proc/self/status) on a phone: once the home screen of a
+// returning learner is shown (the app launched as it starts, its first frame drawn at scale 2;
+// target at most 150 MB), and after ten lessons in a row started from it (the sample course's first
+// category, every page of each shown and left for the next, the lesson then closed back to the
+// home screen; target: less than 10 MB more). The pages are shown, not answered, so no result
+// screen comes between two lessons.
+//
+// One run of the benchmark is the whole measure; its counters are the figures. Run it on its own:
+// the resident size is the process's, and another benchmark in the same process would add to it.
+#include "FixtureDatabases.h"
+#include "LessonPages.h"
+
+#include "AppServices.h"
+#include "server/ServerAddresses.h"
+#include "server/UserManager.h"
+#include "shell/AppDelegate.h"
+#include "store/Util.h"
+
+#include "kit/foundation/Clock.h"
+#include "kit/screens/Application.h"
+#include "kit/testing/VirtualClock.h"
+#include "kit/views/Window.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <algorithm>
+#include <malloc.h>
+#include <vector>
+
+namespace {
+
+AppDelegate *gDelegate = nullptr;
+double gAfterHome = -1;
+
+void TenLessonsInARow(benchmark::State &state)
+{
+    kit::Window *window = gDelegate->window();
+    const kit::ViewController::Ptr home = window->rootViewController()->shared_from_this();
+    const QList<int> lessons = lessonpages::lessonsOfCategory(1);
+    double after = 0, trimmed = 0;
+    int pages = 0;
+    // Every page's container, weakly: those still alive after their lesson closed were kept by something.
+    std::vector<std::weak_ptr<kit::ViewController>> containers;
+    const auto keep = [&] {
+        if (MainLessonViewController *page = lessonpages::currentPage(home.get()))
+            containers.push_back(page->shared_from_this());
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) {
+            lessonpages::startLesson(home, 1, lessons.value(i % std::max<qsizetype>(1, lessons.size()), 11));
+            kit::Clock::shared().advance(2);
+            window->renderImage();
+            keep();
+            ++pages;
+            while (lessonpages::nextPage(home.get())) {
+                kit::Clock::shared().advance(1.5);
+                window->renderImage();
+                keep();
+                ++pages;
+            }
+            lessonpages::endLesson(home.get());
+            window->renderImage();
+            state.counters[QStringLiteral("rss_after_lesson_%1_mb").arg(i + 1, 2, 10, QLatin1Char('0')).toStdString()] = residentMegabytes();
+        }
+        after = residentMegabytes();
+        // What the allocator still holds of freed memory, handed back: what stays is in use.
+        malloc_trim(0);
+        trimmed = residentMegabytes();
+    }
+    state.counters["rss_after_home_mb"] = gAfterHome;
+    state.counters["rss_after_ten_lessons_mb"] = after;
+    state.counters["growth_mb"] = after - gAfterHome;
+    state.counters["growth_after_trim_mb"] = trimmed - gAfterHome;
+    state.counters["pages_shown"] = pages;
+    state.counters["page_screens_alive_after_close"] =
+        double(std::count_if(containers.begin(), containers.end(), [](const auto &page) { return !page.expired(); }));
+    state.SetLabel("target: rss_after_home_mb at most 150, growth_mb under 10");
+}
+BENCHMARK(TenLessonsInARow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // "--prepare DIR": the first start on a new data folder, in a process of its own, so the measured
+    // process is a returning learner's start and nothing else.
+    const bool prepare = argc >= 3 && qstrcmp(argv[1], "--prepare") == 0;
+    QApplication app(argc, argv);
+    if (!useSampleCourse())
+        return 1;
+    QTemporaryDir folder;
+    const QString data = prepare ? QString::fromLocal8Bit(argv[2]) : folder.filePath(QStringLiteral("Zentra"));
+    if (!prepare && QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--prepare"), data}) != 0) {
+        std::fprintf(stderr, "the first start failed\n");
+        return 1;
+    }
+    kit::testing::VirtualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    kit::AppPaths::setDataDirectory(data);
+    // Nothing answers there: the launch's requests fail on their own.
+    ServerAddresses::setServerOverride(QUrl(QStringLiteral("http://127.0.0.1:9")));
+    AppServices::install();
+    if (prepare)
+        Util::setTutorialCompleted(true);
+    AppDelegate delegate;
+    gDelegate = &delegate;
+    kit::Application::shared().launch(&delegate, {});
+    if (!delegate.window())
+        return 1;
+    clock.advance(2);
+    delegate.window()->renderImage();
+    QThreadPool::globalInstance()->waitForDone();
+    clock.advance(2);
+    if (prepare) {
+        kit::Application::shared().terminate();
+        QThreadPool::globalInstance()->waitForDone();
+        return 0;
+    }
+    gAfterHome = residentMegabytes();
+    lessonpages::prepare();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
