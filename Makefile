@@ -26,7 +26,7 @@ test: build
 
 bench: build
 	cmake --build $(BUILD) --parallel $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; $$b; fi; done
 
 clean:
 	rm -rf $(BUILD)
