@@ -11,6 +11,7 @@
 #include "speech/AudioMng.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "toolkit/controls/ButtonIOUtilities.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/ArrayIOUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -18,9 +19,6 @@
 #include "toolkit/views/ViewIOUtilities.h"
 #include "toolkit/views/ViewKVXUtilities.h"
 
-#include "kit/animation/TimingFunction.h"
-#include "kit/animation/Transition.h"
-#include "kit/controls/ActivityIndicatorView.h"
 #include "kit/controls/Button.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Device.h"
@@ -289,12 +287,7 @@ void MainLessonCompleteViewController::goHomeAfterTutorial()
     manager.setIsTutorialIntro(false);
     manager.setIsIntro(false);
 
-    buttonContinue_->setTitle(QString());
-    auto *spinner = new kit::ActivityIndicatorView(kit::ActivityIndicatorView::Style::WhiteLarge);
-    spinner->setFrame(QRectF(QPointF(), spinner->sizeThatFits(QSizeF())));
-    spinner->setCenter(buttonContinue_->bounds().center());
-    buttonContinue_->addSubview(spinner);
-    spinner->startAnimating();
+    IOUtilities::showActivityIndicatorInsteadOfTitle(buttonContinue_);
 
     manager.resetControllers();
 
@@ -311,15 +304,7 @@ void MainLessonCompleteViewController::goHomeAfterTutorial()
             AppDelegate *app = AppDelegate::shared();
             if (app)
                 app->setMainViewController(home);
-            kit::Window *window = kit::Window::keyWindow();
-            if (window) {
-                auto fade = kit::Transition::make();
-                fade->setType(kit::Transition::Type::Fade);
-                fade->setSubtype(kit::Transition::Subtype::FromBottom);
-                fade->setDuration(0.4);
-                fade->setTimingFunction(kit::TimingFunction::named(kit::TimingFunction::Name::EaseInEaseOut));
-                window->view()->layer()->addAnimation(fade, QStringLiteral("transition"));
-            }
+            IOUtilities::addKeyWindowFadeTransition(0.4);
             const kit::ViewController::Ptr homeController = home->viewControllerPtr();
             self->presentViewController(homeController, false, [homeController] {
                 if (kit::Window *key = kit::Window::keyWindow())

@@ -8,6 +8,7 @@
 #include "ScreenWindow.h"
 #include "server/LocalServerTest.h"
 #include "support/Screenshots.h"
+#include "toolkit/DropdownListTestSupport.h"
 
 #include "AppServices.h"
 #include "server/Profile.h"
@@ -117,19 +118,8 @@ protected:
                 return qobject_cast<DropdownCell *>(list->cellForRowAtIndexPath(list->tableView(), kit::IndexPath::forRow(row, 0)));
         return nullptr;
     }
-    // The learner taps the language's row in the open list.
-    static void choose(AKLookupsListViewController *list, qint64 language)
-    {
-        const QList<AKLookupsItem> items = list->items();
-        for (int row = 0; row < items.size(); ++row)
-            if (items[row]->lookupId() == language) {
-                list->didSelectRowAtIndexPath(list->tableView(), kit::IndexPath::forRow(row, 0));
-                return;
-            }
-        ADD_FAILURE() << "no row of language " << language;
-    }
-    // Whether the list is shown in the screen (it leaves its host when it closes).
-    static bool isShown(AKLookupsListViewController *list) { return list->isViewLoaded() && list->view()->superview(); }
+    static void choose(AKLookupsListViewController *list, qint64 language) { chooseDropdownItem(list, language); }
+    static bool isShown(AKLookupsListViewController *list) { return isDropdownListShown(list); }
 
 };
 

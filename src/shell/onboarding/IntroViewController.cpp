@@ -35,8 +35,6 @@ IntroLayout &runningLayout()
     return layout;
 }
 
-double phoneValue(double value) { return IOUtilitiesGlobals::getValueByDeviceForPhone(value); }
-
 void setLayerX(kit::Layer *layer, double x)
 {
     if (layer)
@@ -96,6 +94,8 @@ IntroLayout IntroLayout::forFrame(const QRectF &frame)
 
 const IntroLayout &IntroLayout::current() { return runningLayout(); }
 
+double IntroLayout::phoneValue(double value) { return IOUtilitiesGlobals::getValueByDeviceForPhone(value); }
+
 void IntroLayout::setCurrent(const IntroLayout &layout) { runningLayout() = layout; }
 
 // ---- Creation ----
@@ -111,7 +111,6 @@ IntroViewController::IntroViewController(const QRectF &frame)
         IOUtilities::colorWith8BitRed(171, 90, 41, 1),   IOUtilities::colorWith8BitRed(179, 18, 106, 1),
         IOUtilities::colorWith8BitRed(75, 142, 102, 1),  IOUtilities::colorWith8BitRed(168, 126, 40, 1),
     };
-    isPhysicsActive_ = true;
     // The first use of the view builds every page, now that the layout values exist.
     view()->setFrame(frame);
 }
@@ -216,14 +215,14 @@ void IntroViewController::buildTitles()
     const double descriptionY = IOUtilitiesGlobals::getValueByDeviceForPad(150, 110, 70);
     for (int page = 0; page < kPageCount; ++page) {
         const double offset = page * width;
-        auto *title = new kit::Label(QRectF(offset + 20 + inset, titleY, width - 40 - 2 * inset, phoneValue(40)));
+        auto *title = new kit::Label(QRectF(offset + 20 + inset, titleY, width - 40 - 2 * inset, IntroLayout::phoneValue(40)));
         title->setText(pagesTitles_.value(page));
-        title->setFont(KVXUtilities::regularFontWithSize(phoneValue(22)));
+        title->setFont(KVXUtilities::regularFontWithSize(IntroLayout::phoneValue(22)));
         title->setTextColor(Qt::white);
         title->setTextAlignment(kit::TextAlignment::Center);
         scrollViewContent_->addSubview(title);
 
-        auto *description = new kit::Label(QRectF(offset + 20, descriptionY, width - 40, phoneValue(60)));
+        auto *description = new kit::Label(QRectF(offset + 20, descriptionY, width - 40, IntroLayout::phoneValue(60)));
         description->setText(pagesDescriptions_.value(page));
         description->setFont(KVXUtilities::regularFontWithSize(IOUtilitiesGlobals::getValueByDeviceForPad(32, 18)));
         description->setNumberOfLines(3);
@@ -355,9 +354,9 @@ void IntroViewController::buildScore()
     scrollViewContent_->addSubview(wrapper);
     viewScoreWrapper_ = wrapper;
 
-    const double m = phoneValue(10);
-    const double n = phoneValue(20);
-    const double c = phoneValue(57);
+    const double m = IntroLayout::phoneValue(10);
+    const double n = IntroLayout::phoneValue(20);
+    const double c = IntroLayout::phoneValue(57);
     auto *cup = new kit::ImageView(QRectF(m * IOUtilitiesGlobals::getValueByDeviceForPad(6, 1), m, c, c));
     cup->setImage(kit::Image::named(QStringLiteral("intro_cup")));
     cup->setAlpha(0.6);
@@ -453,7 +452,7 @@ void IntroViewController::slideDeviceAside(double offsetX, double progress, doub
 {
     // The device slides from the middle of the screen to near its left edge; the mask stays put.
     const double middle = view()->frame().center().x() - layout_.deviceSize.width() / 2;
-    const double travel = progress * (std::trunc(middle) - std::trunc(phoneValue(20)));
+    const double travel = progress * (std::trunc(middle) - std::trunc(IntroLayout::phoneValue(20)));
     if (viewDeviceWrapper_) {
         const QRectF frame = viewDeviceWrapper_->frame();
         viewDeviceWrapper_->setFrame(QRectF(QPointF(middle + offsetX - travel, frame.y()), frame.size()));

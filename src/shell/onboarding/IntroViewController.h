@@ -57,6 +57,8 @@ struct IntroLayout
     static IntroLayout forFrame(const QRectF &frame);
     // The values of the running intro (set when an intro is made).
     static const IntroLayout &current();
+    // A phone value: v on phones, 2v on a pad.
+    static double phoneValue(double value);
     static void setCurrent(const IntroLayout &layout);
 };
 

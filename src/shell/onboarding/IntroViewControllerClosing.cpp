@@ -9,6 +9,7 @@
 #include "store/MultiLang.h"
 #include "store/UserDefaultsManager.h"
 #include "store/Util.h"
+#include "toolkit/controls/ButtonIOUtilities.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/labels/DefaultLabel.h"
@@ -16,20 +17,14 @@
 #include "toolkit/labels/LabelKVXUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
-#include "kit/animation/TimingFunction.h"
-#include "kit/animation/Transition.h"
-#include "kit/controls/ActivityIndicatorView.h"
 #include "kit/foundation/Device.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/images/Image.h"
 #include "kit/layers/Layer.h"
-#include "kit/views/Window.h"
 
 #include <QStringList>
 #include <cmath>
-#include <functional>
 #include <memory>
-#include <vector>
 
 // The closing pages (5 to 9): the category tables, the notification page and the last page, and
 // the end of the intro.
@@ -47,8 +42,6 @@ constexpr double kNotificationRequestDelay = 5;
 // The top of the notification page's content and the base of the last page's.
 double contentTop() { return IOUtilitiesGlobals::getValueByDeviceForPad(320, 160, 132); }
 
-double phoneValue(double value) { return IOUtilitiesGlobals::getValueByDeviceForPhone(value); }
-
 // "INTRO_LAST_SCREEN_1" to "INTRO_LAST_SCREEN_4", the feature rows' texts.
 QString lastScreenTextKey(int row) { return QStringLiteral("INTRO_LAST_SCREEN_%1").arg(row + 1); }
 
@@ -56,7 +49,7 @@ kit::Label *whiteLabel(kit::Label *label, int lines)
 {
     label->setNumberOfLines(lines);
     label->setTextColor(Qt::white);
-    KVXUtilities::setFontWithStyle(label, kRegularFontStyle, phoneValue(18));
+    KVXUtilities::setFontWithStyle(label, kRegularFontStyle, IntroLayout::phoneValue(18));
     return label;
 }
 
@@ -103,7 +96,7 @@ void IntroViewController::buildNotificationPage()
     kit::View::animateWithDuration(0.4, 0, kit::AnimationOption::Repeat | kit::AnimationOption::Autoreverse,
                                    [arrow] { arrow->setTransform(QTransform::fromTranslate(0, 10)); });
 
-    const double a = phoneValue(24);
+    const double a = IntroLayout::phoneValue(24);
     kit::Label *hint = whiteLabel(IOUtilities::labelWithText(MultiLang::localizedStringForKey(QStringLiteral("INTRO_7_SUBTITLE_2")),
                                                              QRectF(0, alert->frame().bottom() + a, width - 20, 2 * a)),
                                   2);
@@ -144,7 +137,7 @@ void IntroViewController::buildLastPage()
 
     const double top = std::floor(contentTop() + IOUtilitiesGlobals::getValueByDeviceForPad(50, 50, 20));
     auto *rows = IOUtilities::viewWithFrame(QRectF(kLastPage * width + 10, top, width - 20, height - top));
-    const double rowHeight = std::floor(phoneValue(60));
+    const double rowHeight = std::floor(IntroLayout::phoneValue(60));
     const double icon = IOUtilitiesGlobals::getValueByDeviceForPad(88, 44);
     const double halfScreen = kit::Device::screenSize().width() / 2;
     const QStringList features{QStringLiteral("brain"), QStringLiteral("suitcase"), QStringLiteral("game"), QStringLiteral("clock")};
@@ -218,57 +211,50 @@ void IntroViewController::lastPageSettled()
     // One step after the other, each starting when the one before has ended.
     const double halfScreen = kit::Device::screenSize().width() / 2;
     const double rise = layout_.edgeMargin;
-    auto steps = std::make_shared<std::vector<std::function<void()>>>();
-    if (kit::Label *header = lastScreenHeaderTextLabel_)
-        steps->push_back([header] {
+    QList<IOUtilities::Animations> steps;
+    if (lastScreenHeaderTextLabel_)
+        steps << [header = lastScreenHeaderTextLabel_] {
+            if (!header)
+                return;
             header->setAlpha(1);
             IOUtilities::incrementAttribute(header, IOUtilities::FrameY, 20);
-        });
+        };
     for (const QPointer<kit::View> &row : std::as_const(lastScreenInfoViews_))
-        if (kit::View *view = row)
-            steps->push_back([view, halfScreen] {
-                view->setAlpha(1);
-                IOUtilities::incrementAttribute(view, IOUtilities::FrameX, halfScreen);
-            });
-    if (kit::Button *button = lastScreenContinueButton_)
-        steps->push_back([button, rise] {
+        steps << [row, halfScreen] {
+            if (!row)
+                return;
+            row->setAlpha(1);
+            IOUtilities::incrementAttribute(row, IOUtilities::FrameX, halfScreen);
+        };
+    if (lastScreenContinueButton_)
+        steps << [button = lastScreenContinueButton_, rise] {
+            if (!button)
+                return;
             button->setAlpha(1);
             IOUtilities::decrementAttribute(button, IOUtilities::FrameY, rise);
-        });
+        };
 
     const QPointer<IntroViewController> self(this);
-    auto next = std::make_shared<std::function<void(std::size_t)>>();
-    *next = [self, steps, weakNext = std::weak_ptr(next)](std::size_t index) {
+    IOUtilities::fadeInWithDuration(lastScreenLogoImageView_, kClosingStepDuration, [self, steps](bool) {
         if (!self)
             return;
-        if (index == steps->size()) {
+        IOUtilities::animateInTurn(kClosingStepDuration, steps, [self] {
+            if (!self)
+                return;
             self->isLastScreenAnimated_ = true;
             if (self->buttonBackPage_)
                 self->buttonBackPage_->setEnabled(true);
             self->scrollViewContent_->setUserInteractionEnabled(true);
-            return;
-        }
-        // Each pending completion holds the chain; the chain itself holds only a weak reference.
-        kit::View::animateWithDuration(kClosingStepDuration, steps->at(index), [step = weakNext.lock(), index](bool) {
-            if (step)
-                (*step)(index + 1);
         });
-    };
-    IOUtilities::fadeInWithDuration(lastScreenLogoImageView_, kClosingStepDuration, [next](bool) { (*next)(0); });
+    });
 }
 
 // ---- The end ----
 
 void IntroViewController::startTutorialIntro(kit::Button *button)
 {
-    if (button) {
-        auto *spinner = new kit::ActivityIndicatorView(kit::ActivityIndicatorView::Style::WhiteLarge);
-        spinner->setFrame(QRectF(QPointF(), spinner->sizeThatFits(QSizeF())));
-        spinner->setCenter(button->bounds().center());
-        button->addSubview(spinner);
-        spinner->startAnimating();
-        button->setTitle(QString(), kit::Control::Normal);
-    }
+    if (button)
+        IOUtilities::showActivityIndicatorInsteadOfTitle(button);
 
     QStringList categories;
     for (int index = 0; index < 3; ++index)
@@ -289,14 +275,7 @@ void IntroViewController::startTutorialIntro(kit::Button *button)
 
     const QPointer<kit::ViewController> presenter(presentingViewController());
     setModalTransitionStyle(ModalTransitionStyle::CrossDissolve);
-    if (kit::Window *window = kit::Window::keyWindow()) {
-        auto fade = kit::Transition::make();
-        fade->setType(kit::Transition::Type::Fade);
-        fade->setSubtype(kit::Transition::Subtype::FromBottom);
-        fade->setDuration(0.4);
-        fade->setTimingFunction(kit::TimingFunction::named(kit::TimingFunction::Name::EaseInEaseOut));
-        window->view()->layer()->addAnimation(fade, QStringLiteral("transition"));
-    }
+    IOUtilities::addKeyWindowFadeTransition(0.4);
     // The dismissal may release the intro: the completion holds nothing of it.
     dismissViewController(false, [presenter] {
         UserManager::sharedManager().updateInstallationAnalyticsFromIntroPage(kCompleteAnalyticsNumber);

@@ -51,8 +51,6 @@ QList<QPointer<WordBubbleLabel>> &bubbleList()
     return bubbles;
 }
 
-double phoneValue(double value) { return IOUtilitiesGlobals::getValueByDeviceForPhone(value); }
-
 QString boundaryIdentifier() { return QStringLiteral("boundary"); }
 QString headIdentifier() { return QStringLiteral("head"); }
 QString outerBoundaryIdentifier() { return QStringLiteral("outerBoundary"); }
@@ -115,7 +113,7 @@ void IntroViewController::buildWordPages()
     const std::optional<LanguageInfo> language = Util::getInfoForTargetLanguage();
     imageViewLogo_ = IOUtilities::imageViewWithImage(language ? kit::Image::named(language->countryAppIconName) : kit::Image(), iconFrame);
     imageViewLogo_->setClipsToBounds(true);
-    imageViewLogo_->layer()->setCornerRadius(phoneValue(23));
+    imageViewLogo_->layer()->setCornerRadius(IntroLayout::phoneValue(23));
     scrollViewContent_->addSubview(imageViewLogo_);
 
     const double lineHeight = descriptionLineHeight();
@@ -169,7 +167,7 @@ void IntroViewController::addPhysicsToWords()
     collisionBehavior_->setBeganContactHandler(
         [this](kit::View *item, const QString &identifier, const QPointF &point) { collisionBeganContact(item, identifier, point); });
     collisionBehavior_->setTranslatesReferenceBoundsIntoBoundary(true);
-    collisionBehavior_->addBoundary(headIdentifier(), imageViewHead_->frame(), phoneValue(100));
+    collisionBehavior_->addBoundary(headIdentifier(), imageViewHead_->frame(), IntroLayout::phoneValue(100));
     collisionBehavior_->addBoundary(boundaryIdentifier(), QRectF(layout_.bubbleSideMargin, layout_.bubbleTop, width - 2 * layout_.bubbleSideMargin,
                                                                  height - layout_.bubbleTop));
     physicsAnimator_->addBehavior(collisionBehavior_);
@@ -301,7 +299,7 @@ void IntroViewController::wordPageOneSettled()
 
     // The bubbles float up in the box first.
     auto gravity = std::make_shared<kit::GravityBehavior>(items);
-    gravity->setGravityDirection(QPointF(0, phoneValue(-0.2)));
+    gravity->setGravityDirection(QPointF(0, IntroLayout::phoneValue(-0.2)));
     physicsAnimator_->addBehavior(gravity);
 
     kit::after(
@@ -310,7 +308,7 @@ void IntroViewController::wordPageOneSettled()
             if (sequence != wordPageOneSequence_)
                 return;
             // Then they fall, past each other, through a funnel into the neck of the icon's width.
-            gravity->setGravityDirection(QPointF(0, phoneValue(0.1)));
+            gravity->setGravityDirection(QPointF(0, IntroLayout::phoneValue(0.1)));
             collision->setCollisionMode(kit::CollisionBehavior::Mode::Boundaries);
             collision->removeBoundary(outerBoundaryIdentifier());
             const double w = layout_.screen.width();

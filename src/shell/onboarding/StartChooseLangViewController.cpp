@@ -16,13 +16,11 @@
 #include "store/MultiLang.h"
 #include "store/UserDefaultsManager.h"
 #include "store/Util.h"
+#include "toolkit/controls/ButtonIOUtilities.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
-#include "kit/animation/TimingFunction.h"
-#include "kit/animation/Transition.h"
-#include "kit/controls/ActivityIndicatorView.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/layers/Layer.h"
 #include "kit/services/Analytics.h"
@@ -197,19 +195,14 @@ void StartChooseLangViewController::countFirstRunScreenLoad()
 void StartChooseLangViewController::viewDidAppear(bool animated)
 {
     kit::ViewController::viewDidAppear(animated);
-    QPointer<StartChooseLangViewController> self(this);
-    kit::View::animateWithDuration(kAppearStepDuration, [self] { if (self) self->imageLogo_->setTransform(QTransform()); }, [self](bool) {
-        if (!self)
-            return;
-        kit::View::animateWithDuration(kAppearStepDuration, [self] { if (self) self->buttonChooseLanguageComplete_->setTransform(QTransform()); },
-                                       [self](bool) {
-                                           if (self)
-                                               kit::View::animateWithDuration(kAppearStepDuration, [self] {
-                                                   if (self)
-                                                       self->viewChooseLanguage_->setTransform(QTransform());
-                                               });
-                                       });
-    });
+    // The logo, then the start button, then the choice panel settle into place.
+    const auto settle = [](kit::View *view) {
+        return [view = QPointer<kit::View>(view)] {
+            if (view)
+                view->setTransform(QTransform());
+        };
+    };
+    IOUtilities::animateInTurn(kAppearStepDuration, {settle(imageLogo_), settle(buttonChooseLanguageComplete_), settle(viewChooseLanguage_)});
 }
 
 void StartChooseLangViewController::updateLabels()
@@ -461,41 +454,35 @@ void StartChooseLangViewController::startLastScreenAnimationsWithCompletion(std:
         kLastScreenStepDuration,
         [self, completion] {
             if (self)
-                self->runLastScreenStep(0, completion);
+                IOUtilities::animateInTurn(kLastScreenStepDuration, self->lastScreenSteps(), completion);
         },
         this);
 }
 
-void StartChooseLangViewController::runLastScreenStep(int step, std::function<void()> completion)
+QList<IOUtilities::Animations> StartChooseLangViewController::lastScreenSteps()
 {
-    // Steps: the header, the four panels, the continue button.
-    const int panels = int(lastScreenInfoViews_.size());
+    // The header, the four panels, the continue button.
     const QPointer<StartChooseLangViewController> self(this);
-    kit::View::animateWithDuration(
-        kLastScreenStepDuration,
-        [self, step, panels] {
-            if (!self)
+    QList<IOUtilities::Animations> steps{[self] {
+        if (!self)
+            return;
+        self->labelLastScreenHeaderText_->setAlpha(1);
+        moveBy(self->labelLastScreenHeaderText_, 0, kHeaderRise);
+    }};
+    for (int panel = 0; panel < lastScreenInfoViews_.size(); ++panel)
+        steps << [self, panel] {
+            if (!self || !self->lastScreenInfoViews_[panel])
                 return;
-            if (step == 0) {
-                self->labelLastScreenHeaderText_->setAlpha(1);
-                moveBy(self->labelLastScreenHeaderText_, 0, kHeaderRise);
-            } else if (step <= panels) {
-                kit::View *panel = self->lastScreenInfoViews_[step - 1];
-                panel->setAlpha(1);
-                moveBy(panel, self->view()->bounds().width() / 2, 0);
-            } else {
-                self->buttonContinue_->setAlpha(1);
-                moveBy(self->buttonContinue_, 0, -self->continueButtonOffset_);
-            }
-        },
-        [self, step, panels, completion](bool) {
-            if (!self)
-                return;
-            if (step <= panels)
-                self->runLastScreenStep(step + 1, completion);
-            else if (completion)
-                completion();
-        });
+            self->lastScreenInfoViews_[panel]->setAlpha(1);
+            moveBy(self->lastScreenInfoViews_[panel], self->view()->bounds().width() / 2, 0);
+        };
+    steps << [self] {
+        if (!self)
+            return;
+        self->buttonContinue_->setAlpha(1);
+        moveBy(self->buttonContinue_, 0, -self->continueButtonOffset_);
+    };
+    return steps;
 }
 
 // ---- The handover --------------------------------------------------------------------------------
@@ -503,12 +490,7 @@ void StartChooseLangViewController::runLastScreenStep(int step, std::function<vo
 void StartChooseLangViewController::onContinueTap(kit::Button *sender)
 {
     kit::Analytics::shared().logEvent(QStringLiteral("Launch: Skip"));
-    auto *spinner = new kit::ActivityIndicatorView(kit::ActivityIndicatorView::Style::WhiteLarge);
-    spinner->setFrame(QRectF(QPointF(), spinner->sizeThatFits(QSizeF())));
-    spinner->setCenter(sender->bounds().center());
-    sender->addSubview(spinner);
-    spinner->startAnimating();
-    sender->setTitle(QString(), kit::Control::Normal);
+    IOUtilities::showActivityIndicatorInsteadOfTitle(sender);
     // One handover: a second tap while the home screen comes would present it twice.
     sender->setUserInteractionEnabled(false);
     showMainViewController();
@@ -537,21 +519,8 @@ void StartChooseLangViewController::presentWhenFree(const kit::ViewController::P
             if (!self)
                 return;
             if (fadeDuration > 0)
-                addWindowFadeTransition(fadeDuration);
+                IOUtilities::addKeyWindowFadeTransition(fadeDuration);
             self->presentViewController(controller, fadeDuration == 0, completion);
         },
         this);
-}
-
-void StartChooseLangViewController::addWindowFadeTransition(double duration)
-{
-    kit::Window *window = kit::Window::keyWindow();
-    if (!window)
-        return;
-    auto fade = kit::Transition::make();
-    fade->setType(kit::Transition::Type::Fade);
-    fade->setSubtype(kit::Transition::Subtype::FromBottom);
-    fade->setDuration(duration);
-    fade->setTimingFunction(kit::TimingFunction::named(kit::TimingFunction::Name::EaseInEaseOut));
-    window->view()->layer()->addAnimation(fade, QStringLiteral("transition"));
 }

@@ -6,6 +6,7 @@
 #include "shell/ChangesScreen.h"
 #include "shell/PresentedViewControllerDelegate.h"
 #include "toolkit/labels/DefaultLabel.h"
+#include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/controls/Button.h"
 #include "kit/images/ImageView.h"
@@ -147,15 +148,13 @@ private:
     void showIntroOrSkipIt();
     void presentTutorial();
     void showLastScreen();
-    // One 0.6 s step of the last screen's entrance, then the next: 0 the header, 1 to 4 the
-    // panels, 5 the continue button.
-    void runLastScreenStep(int step, std::function<void()> completion);
+    // The last screen's entrance, a 0.6 s step each: the header, the four panels, the continue
+    // button.
+    QList<IOUtilities::Animations> lastScreenSteps();
     // Presents once no screen transition runs (the intro or the account screen may still be
     // closing when they hand over): with a window fade of that length and no animation of its
     // own, or animated when the length is 0.
     void presentWhenFree(const kit::ViewController::Ptr &controller, double fadeDuration, Completion completion = {});
-    // A fade from the bottom on the key window's layer, for the next presentation.
-    static void addWindowFadeTransition(double duration);
 
     int screenState_ = ChooseLanguage;
     int selectedDifficultyLevel_ = 0;

@@ -1,3 +1,4 @@
+#include "kit/controls/ActivityIndicatorView.h"
 #include "kit/foundation/Device.h"
 #include "kit/text/Font.h"
 #include "kit/text/Label.h"
@@ -47,6 +48,16 @@ void transitionWithText(kit::Button *button, const QString &text)
 void transitionWithImage(kit::Button *button, const kit::Image &image)
 {
     transitionWithAnimations(button, [button, image] { setNormalImage(button, image); });
+}
+
+void showActivityIndicatorInsteadOfTitle(kit::Button *button)
+{
+    auto *spinner = new kit::ActivityIndicatorView(kit::ActivityIndicatorView::Style::WhiteLarge);
+    spinner->setFrame(QRectF(QPointF(), spinner->sizeThatFits(QSizeF())));
+    spinner->setCenter(button->bounds().center());
+    button->addSubview(spinner);
+    spinner->startAnimating();
+    button->setTitle(QString(), kit::Control::Normal);
 }
 
 } // namespace IOUtilities

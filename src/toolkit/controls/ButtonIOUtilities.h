@@ -65,6 +65,9 @@ void setDisabledImage(kit::Button *button, const kit::Image &image);
 QSizeF getCurrentSize(const kit::Button *button);
 // Sets the normal title, or the normal image, inside the standard cross dissolve of the button.
 void transitionWithText(kit::Button *button, const QString &text);
+// The button's normal title gives way to a large white activity indicator, spinning at its centre,
+// while what it started runs.
+void showActivityIndicatorInsteadOfTitle(kit::Button *button);
 void transitionWithImage(kit::Button *button, const kit::Image &image);
 
 } // namespace IOUtilities

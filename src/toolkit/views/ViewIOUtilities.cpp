@@ -1,6 +1,10 @@
 #include "toolkit/views/ViewIOUtilities.h"
 
+#include "kit/animation/TimingFunction.h"
+#include "kit/animation/Transition.h"
 #include "kit/gestures/TapGestureRecognizer.h"
+#include "kit/layers/Layer.h"
+#include "kit/views/Window.h"
 
 #include <QPointer>
 
@@ -158,6 +162,32 @@ void fadeOutIfNeededWithDuration(kit::View *view, double duration, Completion co
 {
     if (view->alpha() != 0)
         fadeOutWithDuration(view, duration, std::move(completion));
+}
+
+void animateInTurn(double duration, QList<Animations> steps, std::function<void()> completion)
+{
+    if (steps.isEmpty()) {
+        if (completion)
+            completion();
+        return;
+    }
+    Animations step = steps.takeFirst();
+    kit::View::animateWithDuration(duration, std::move(step), [duration, steps = std::move(steps), completion = std::move(completion)](bool) {
+        animateInTurn(duration, steps, completion);
+    });
+}
+
+void addKeyWindowFadeTransition(double duration)
+{
+    kit::Window *window = kit::Window::keyWindow();
+    if (!window)
+        return;
+    auto fade = kit::Transition::make();
+    fade->setType(kit::Transition::Type::Fade);
+    fade->setSubtype(kit::Transition::Subtype::FromBottom);
+    fade->setDuration(duration);
+    fade->setTimingFunction(kit::TimingFunction::named(kit::TimingFunction::Name::EaseInEaseOut));
+    window->view()->layer()->addAnimation(fade, QStringLiteral("transition"));
 }
 
 void setHidden(kit::View *view, bool hidden, bool animated)

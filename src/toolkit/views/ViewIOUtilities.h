@@ -6,6 +6,7 @@
 #include "kit/views/View.h"
 
 #include <QColor>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -114,6 +115,12 @@ void fadeInIfNeeded(kit::View *view);
 void fadeInIfNeededWithDuration(kit::View *view, double duration, Completion completion = {});
 void fadeOutIfNeeded(kit::View *view);
 void fadeOutIfNeededWithDuration(kit::View *view, double duration, Completion completion = {});
+// Each step a view animation of `duration`, started when the one before has completed; then
+// `completion`. A step that must outlive nothing guards its own views.
+void animateInTurn(double duration, QList<Animations> steps, std::function<void()> completion = {});
+// The key window's whole content fades in from the bottom over `duration` (ease in and out): the
+// change of screen that follows in the same turn shows through it.
+void addKeyWindowFadeTransition(double duration);
 // Animated: a fade out that hides the view at its end, or a fade in from hidden.
 void setHidden(kit::View *view, bool hidden, bool animated);
 

@@ -22,7 +22,7 @@ protected:
     QString shotName(const char *what) const
     {
         return QStringLiteral("first_run_%1_%2_%3")
-            .arg(QLatin1String(what), deviceName(GetParam().device), GetParam().mother == kArabic ? QStringLiteral("ar") : QStringLiteral("en"));
+            .arg(QLatin1String(what), kit::Device::name(GetParam().device), GetParam().mother == kArabic ? QStringLiteral("ar") : QStringLiteral("en"));
     }
     // In the screen's coordinates.
     QRectF frameOf(kit::View *view) const { return view->convertRect(view->bounds(), screen_->view()); }
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(FirstRun, FirstRunLooks,
                          ::testing::Values(LooksCase{Device::Phone, kEnglish}, LooksCase{Device::Phone4, kEnglish}, LooksCase{Device::Pad, kEnglish},
                                            LooksCase{Device::Phone, kArabic}, LooksCase{Device::Phone4, kArabic}, LooksCase{Device::Pad, kArabic}),
                          [](const auto &info) {
-                             return (deviceName(info.param.device) + (info.param.mother == kArabic ? QStringLiteral("_ar") : QStringLiteral("_en")))
+                             return (kit::Device::name(info.param.device) + (info.param.mother == kArabic ? QStringLiteral("_ar") : QStringLiteral("_en")))
                                  .toStdString();
                          });
 

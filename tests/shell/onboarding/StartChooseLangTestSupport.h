@@ -6,6 +6,7 @@
 
 #include "server/LocalServerTest.h"
 #include "support/Screenshots.h"
+#include "toolkit/DropdownListTestSupport.h"
 
 #include "AppServices.h"
 #include "server/ABTestingManager.h"
@@ -42,19 +43,6 @@ inline constexpr int kArabic = 22;
 
 inline QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
 inline QString text(const char *key, qint64 language) { return MultiLang::localizedStringForKey(QString::fromLatin1(key), language); }
-
-inline QString deviceName(Device device)
-{
-    switch (device) {
-    case Device::Pad:
-        return QStringLiteral("pad");
-    case Device::Phone4:
-        return QStringLiteral("phone4");
-    case Device::Phone:
-        break;
-    }
-    return QStringLiteral("phone");
-}
 
 class FirstRunTest : public servertest::LocalServerTest
 {
@@ -135,17 +123,8 @@ protected:
     }
 
     // The learner taps a language's row in the open list.
-    static void choose(AKLookupsListViewController *list, qint64 language)
-    {
-        const QList<AKLookupsItem> items = list->items();
-        for (int row = 0; row < items.size(); ++row)
-            if (items[row]->lookupId() == language) {
-                list->didSelectRowAtIndexPath(list->tableView(), kit::IndexPath::forRow(row, 0));
-                return;
-            }
-        ADD_FAILURE() << "no row of language " << language;
-    }
-    static bool isShown(AKLookupsListViewController *list) { return list->isViewLoaded() && list->view()->superview(); }
+    static void choose(AKLookupsListViewController *list, qint64 language) { chooseDropdownItem(list, language); }
+    static bool isShown(AKLookupsListViewController *list) { return isDropdownListShown(list); }
 
     void openMotherList()
     {

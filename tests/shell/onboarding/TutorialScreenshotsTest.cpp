@@ -13,7 +13,7 @@ struct LooksCase
     qint64 mother;
 };
 
-QString caseName(const LooksCase &c) { return deviceName(c.device) + (c.mother == 22 ? QStringLiteral("-ar") : QStringLiteral("-en")); }
+QString caseName(const LooksCase &c) { return kit::Device::name(c.device) + (c.mother == 22 ? QStringLiteral("-ar") : QStringLiteral("-en")); }
 void PrintTo(const LooksCase &c, std::ostream *os) { *os << caseName(c).toStdString(); }
 
 class TutorialLooks : public TutorialTest, public ::testing::WithParamInterface<LooksCase>

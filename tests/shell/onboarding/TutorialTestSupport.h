@@ -38,8 +38,8 @@
 #include "kit/views/Window.h"
 
 #include <QDir>
-#include <functional>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tutorialtest {
@@ -49,19 +49,6 @@ constexpr int kSoundEffects = 0;
 
 // The tutorial's quiz items, as the first-run screen hands them over.
 inline QList<QVariantMap> tutorialItems() { return StartChooseLangViewController::tutorialIntroItems(); }
-
-inline QString deviceName(Device device)
-{
-    switch (device) {
-    case Device::Pad:
-        return QStringLiteral("pad");
-    case Device::Phone4:
-        return QStringLiteral("phone4");
-    case Device::Phone:
-        break;
-    }
-    return QStringLiteral("phone");
-}
 
 // ---- The learner's hand on the tutorial's pages (the real course) ----
 
