@@ -1,0 +1,9 @@
+#include "WalkthroughSupport.h"
+
+namespace walk {
+
+void Walkthrough::accounts()
+{
+}
+
+} // namespace walk

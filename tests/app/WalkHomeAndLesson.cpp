@@ -1,0 +1,9 @@
+#include "WalkthroughSupport.h"
+
+namespace walk {
+
+void Walkthrough::homeAndLesson()
+{
+}
+
+} // namespace walk

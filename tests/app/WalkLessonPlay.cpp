@@ -1,0 +1,17 @@
+#include "WalkthroughSupport.h"
+
+namespace walk {
+
+void Walkthrough::answerPage(bool)
+{
+}
+
+void Walkthrough::playLesson(const QList<int> &)
+{
+}
+
+void Walkthrough::leaveResult()
+{
+}
+
+} // namespace walk

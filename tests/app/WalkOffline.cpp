@@ -1,0 +1,9 @@
+#include "WalkthroughSupport.h"
+
+namespace walk {
+
+void Walkthrough::offline()
+{
+}
+
+} // namespace walk

@@ -1,0 +1,198 @@
+#include "WalkthroughSupport.h"
+
+#include "speech/AudioMng.h"
+#include "toolkit/foundation/ArrayIOUtilities.h"
+
+#include "kit/BuildConfig.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/media/AudioDevices.h"
+
+#include <QDir>
+
+namespace walk {
+
+namespace {
+
+// The local server as `make run` starts it: the built course's archives, spoken lines and chatbot
+// scripts, its store in the fixture's folder (so it can stop and start again keeping its data).
+devserver::Options builtCourseServer()
+{
+    devserver::Options options;
+    options.contentDir = QStringLiteral(ZENTRA_SERVER_FILES);
+    options.mediaDir = QStringLiteral(ZENTRA_MEDIA_FILES);
+    options.courseDir = QStringLiteral(ZENTRA_SOURCE_RESOURCES "/course");
+    return options;
+}
+
+} // namespace
+
+Walkthrough::Walkthrough()
+    : server_(builtCourseServer())
+{
+}
+
+void Walkthrough::SetUp()
+{
+    storetest::StoreTest::SetUp();
+    ASSERT_TRUE(server_.started());
+    savedDevice_ = kit::Device::current();
+    ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
+    UserManager::sharedManager().reset();
+    UserManager::sharedManager().setRequestTimeout(std::chrono::milliseconds(3000));
+    TimeSpentManager::sharedTimeSpentManager().reset();
+    AppServices::install();
+    kit::Reachability::setSimulatedStatus(kit::Reachability::Status::ReachableViaWiFi);
+    kit::AudioDevices::setEnabled(false);
+}
+
+void Walkthrough::TearDown()
+{
+    for (auto &alert : kit::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0, false);
+    AudioMng::sharedInstance().stopAudio();
+    AudioMng::sharedInstance().stopBackgroundAudio();
+    wait(2);
+    driver_.reset();
+    kit::Application::shared().terminate();
+    kit::Application::shared().resetForTesting();
+    delegate_.reset();
+    ControllerManager::sharedManager().resetForTesting();
+    kit::Reachability::setSimulatedStatus(std::nullopt);
+    UserManager::sharedManager().setRequestTimeout(UserManager::defaultRequestTimeout);
+    UserManager::sharedManager().reset();
+    TimeSpentManager::sharedTimeSpentManager().reset();
+    ServerAddresses::resetServerOverride();
+    Util::setInternetConnectionActive(false);
+    IOUtilities::setRandomSource({});
+    clock_.advance(1);
+    kit::Device::setCurrent(savedDevice_);
+    kit::AudioDevices::setEnabled(true);
+    storetest::StoreTest::TearDown();
+}
+
+AppDelegate &Walkthrough::launch(Device device)
+{
+    kit::Device::setCurrent(device);
+    // The app as built for learners of English: a fresh data folder teaches English.
+    if (kit::UserDefaults::standard().integerForKey(QStringLiteral("TargetLang_Key")) == 0)
+        MultiLang::setTargetLanguage(kEnglish);
+    delegate_ = std::make_unique<AppDelegate>();
+    kit::Application::shared().launch(delegate_.get(), {});
+    clock_.advance(0);
+    driver_ = std::make_unique<kit::testing::Driver>(*delegate_->window());
+    clock_.advance(1);
+    return *delegate_;
+}
+
+AppDelegate &Walkthrough::relaunch()
+{
+    const Device device = kit::Device::current();
+    wait(1);
+    driver_.reset();
+    kit::Application::shared().terminate();
+    kit::Application::shared().resetForTesting();
+    delegate_.reset();
+    ControllerManager::sharedManager().resetForTesting();
+    UserManager::sharedManager().reset();
+    TimeSpentManager::sharedTimeSpentManager().reset();
+    clock_.advance(1);
+    return launch(device);
+}
+
+void Walkthrough::launchReturning(Device device, int mother, int target)
+{
+    MultiLang::setMotherLanguage(mother);
+    MultiLang::setTargetLanguage(target);
+    Util::setTutorialCompleted(true);
+    launch(device);
+    ASSERT_TRUE(advanceUntil([&] { return home() && home()->isVisible(); }, 10)) << chain().toStdString();
+    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("user/new")).isEmpty(); })) << "the guest";
+    wait(2);
+}
+
+bool Walkthrough::advanceUntil(const std::function<bool()> &done, double seconds, double step)
+{
+    for (double elapsed = 0; elapsed <= seconds; elapsed += step) {
+        if (done())
+            return true;
+        QCoreApplication::processEvents();
+        clock_.advance(step);
+    }
+    return done();
+}
+
+void Walkthrough::wait(double seconds)
+{
+    advanceUntil([] { return false; }, seconds, 0.05);
+}
+
+QImage Walkthrough::snap(const QString &name)
+{
+    const QImage image = window().renderImage();
+    image.save(screenshotPath(QStringLiteral("walk-%1-%2").arg(++shots_, 2, 10, QLatin1Char('0')).arg(name)));
+    return image;
+}
+
+QString Walkthrough::chain() const
+{
+    if (!delegate_ || !delegate_->window() || !delegate_->window()->rootViewController())
+        return QStringLiteral("(no window)");
+    QStringList names;
+    for (kit::ViewController *at = delegate_->window()->rootViewController(); at; at = at->presentedViewController())
+        names << QString::fromLatin1(at->metaObject()->className());
+    return names.join(QStringLiteral(" > "));
+}
+
+MainViewController *Walkthrough::home() const
+{
+    if (!delegate_)
+        return nullptr;
+    if (auto *home = dynamic_cast<MainViewController *>(delegate_->mainViewController()))
+        return home;
+    return delegate_->window() ? dynamic_cast<MainViewController *>(delegate_->window()->rootViewController()) : nullptr;
+}
+
+kit::ViewController *Walkthrough::topScreen() const
+{
+    kit::ViewController *at = delegate_->window()->rootViewController();
+    while (at && at->presentedViewController())
+        at = at->presentedViewController();
+    return at;
+}
+
+bool Walkthrough::touchable(const kit::View *view) const
+{
+    if (!view)
+        return false;
+    for (const kit::View *at = view; at; at = at->superview())
+        if (!at->isUserInteractionEnabled() || at->isHidden() || at->alpha() < 0.01)
+            return false;
+    return view->window() == delegate_->window();
+}
+
+void Walkthrough::tapWhenReady(const kit::View *view, const char *what, double seconds)
+{
+    ASSERT_TRUE(advanceUntil([&] { return touchable(view); }, seconds)) << what << " is not there to tap: " << chain().toStdString();
+    driver_->tap(view);
+}
+
+QList<QJsonObject> Walkthrough::requestsTo(const QString &path)
+{
+    const QString full = path.startsWith(QLatin1Char('/')) ? path : QStringLiteral("/v1/ios/") + path;
+    QList<QJsonObject> found;
+    for (const QJsonValue &entry : server().receivedRequests())
+        if (entry.toObject().value(QStringLiteral("path")).toString() == full)
+            found << entry.toObject();
+    return found;
+}
+
+QList<QJsonObject> Walkthrough::sentLogs()
+{
+    QList<QJsonObject> logs;
+    for (const QJsonObject &request : requestsTo(QStringLiteral("user/progress/add-log")))
+        for (const QJsonValue &form : request.value(QStringLiteral("body")).toObject().value(QStringLiteral("logs")).toArray())
+            logs << form.toObject();
+    return logs;
+}
+
+} // namespace walk

@@ -1,0 +1,129 @@
+#pragma once
+
+// The whole app as a learner meets it: the real app object launched on the built sample course in
+// a new data folder, against the local server on a free loopback port serving the built course's
+// archives, media and chatbot scripts. The learner acts only through the testing driver (taps,
+// drags, swipes, typing) and the virtual clock; the test reads screens to find what to touch and
+// to check what they show. Each step can save a screenshot (ZENTRA_SCREENSHOT_DIR to look at them).
+
+#include "store/StoreTestSupport.h"
+#include "support/Deadline.h"
+#include "support/DevServerFixture.h"
+#include "support/Screenshots.h"
+
+#include "AppServices.h"
+#include "home/MainViewController.h"
+#include "server/ServerAddresses.h"
+#include "server/TimeSpentManager.h"
+#include "server/UserManager.h"
+#include "shell/AppDelegate.h"
+#include "shell/ControllerManager.h"
+#include "store/MultiLang.h"
+#include "store/Util.h"
+
+#include "kit/foundation/Device.h"
+#include "kit/screens/AlertView.h"
+#include "kit/screens/Application.h"
+#include "kit/services/Reachability.h"
+#include "kit/testing/Driver.h"
+#include "kit/testing/VirtualClock.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <functional>
+#include <memory>
+
+namespace walk {
+
+using Device = kit::Device::Class;
+inline constexpr int kEnglish = 1;
+inline constexpr int kGerman = 2;
+inline constexpr int kSpanish = 4;
+inline constexpr int kArabic = 22;
+
+class Walkthrough : public storetest::StoreTest
+{
+protected:
+    Walkthrough();
+    bool onSampleCourse() const override { return true; }
+    void SetUp() override;
+    void TearDown() override;
+
+    // ---- The app ----
+    // Starts the app on the current data folder on `device`. A first start shows the first-run
+    // screen, teaching English (the target a fresh data folder is given before the first start).
+    AppDelegate &launch(Device device = Device::Phone);
+    // Quits the app (as the learner closing it) and starts it again on the same data folder.
+    AppDelegate &relaunch();
+    // The shortcut of a returning learner for working on one part of the walk: a learner of English
+    // with Spanish as mother language who finished the first run earlier; the home screen shown.
+    void launchReturning(Device device = Device::Phone, int mother = kSpanish, int target = kEnglish);
+
+    AppDelegate &app() { return *delegate_; }
+    kit::Window &window() { return *delegate_->window(); }
+    kit::testing::Driver &driver() { return *driver_; }
+    // The home screen once it is there (the root of the window, under what it presents).
+    MainViewController *home() const;
+
+    // ---- Time ----
+    // Steps the clock (and the event loop, for the server's replies) until `done` holds, at most
+    // `seconds` of virtual time; true when it held.
+    bool advanceUntil(const std::function<bool()> &done, double seconds = 20, double step = 0.05);
+    // Steps the clock by `seconds`, letting replies in between.
+    void wait(double seconds);
+    // Waits in real time (at most `milliseconds`) for the server's replies until `done` holds.
+    bool settle(const std::function<bool()> &done, int milliseconds = 10000) { return settleOn(clock_, done, milliseconds); }
+
+    // ---- Looking ----
+    // Saves the window as "walk-<number>-<name>.png", numbered in the order of the walk; returns
+    // the image.
+    QImage snap(const QString &name);
+    // The screens presented from the root up, by class name.
+    QString chain() const;
+    // The topmost presented screen.
+    kit::ViewController *topScreen() const;
+    // The view and every view above it take touches and are shown, and it lies in the window.
+    bool touchable(const kit::View *view) const;
+    // Taps a view once it is touchable (at most `seconds`); fails the test otherwise.
+    void tapWhenReady(const kit::View *view, const char *what, double seconds = 10);
+    // The alerts shown, newest last.
+    static std::vector<std::shared_ptr<kit::AlertView>> alerts() { return kit::AlertView::visibleAlerts(); }
+
+    // ---- The server ----
+    devserver::Server &server() { return server_.server(); }
+    // The requests the server received for an endpoint below "/v1/ios/" (or a path from "/").
+    QList<QJsonObject> requestsTo(const QString &path);
+    // The learning-unit logs the server received, oldest first.
+    QList<QJsonObject> sentLogs();
+
+    // ---- Lessons (WalkLessonPlay.cpp) ----
+    // Answers the exercise page on screen the way a learner would: rightly, or wrongly (a wrong
+    // choice, tokens in the wrong order, a wrong word typed, silence spoken).
+    void answerPage(bool right);
+    // Plays the lesson on screen page by page until its result (or out-of-lives) screen shows;
+    // `wrongPages` lists the pages (from 0) answered wrongly.
+    void playLesson(const QList<int> &wrongPages = {});
+    // Continues through the result screen and the level-up or category-complete screens that
+    // follow it until the screen the lesson started from is back.
+    void leaveResult();
+
+    // ---- The walk's sections (each in its own file) ----
+    void firstRun();              // new data folder to the home screen (WalkFirstRun.cpp)
+    void homeAndLesson();         // a pin, a category, a lesson of every kind, lives, results
+    void practice();              // vocabulary quiz, review, conversation, chatbot
+    void dailyAndTabs();          // daily lesson, statistics, leaderboard, settings
+    void accounts();              // sign-up, log-out, log-in
+    void restart();               // the same data folder again
+    void offline();               // the server down and back
+
+    kit::testing::VirtualClock clock_{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
+    DevServerFixture server_;
+    std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<kit::testing::Driver> driver_;
+    Device savedDevice_ = Device::Phone;
+    int shots_ = 0;
+};
+
+} // namespace walk
