@@ -5,7 +5,6 @@
 #include "progress/LearningUnitLog.h"
 #include "server/TimeSpentManager.h"
 #include "server/UserManager.h"
-#include "shell/AppDelegate.h"
 #include "shell/ControllerManager.h"
 #include "shell/HomeScreen.h"
 #include "speech/AudioMng.h"
@@ -26,7 +25,6 @@
 #include "kit/layers/Layer.h"
 #include "kit/scrolling/ScrollView.h"
 #include "kit/text/Label.h"
-#include "kit/views/Window.h"
 
 #include <QDebug>
 
@@ -301,17 +299,7 @@ void MainLessonCompleteViewController::goHomeAfterTutorial()
                 qWarning("MainLessonCompleteViewController: no home screen to go to");
                 return;
             }
-            AppDelegate *app = AppDelegate::shared();
-            if (app)
-                app->setMainViewController(home);
-            IOUtilities::addKeyWindowFadeTransition(0.4);
-            const kit::ViewController::Ptr homeController = home->viewControllerPtr();
-            self->presentViewController(homeController, false, [homeController] {
-                if (kit::Window *key = kit::Window::keyWindow())
-                    key->setRootViewController(homeController);
-                ControllerManager::sharedManager().setRootViewController(nullptr);
-                UserManager::sharedManager().updateInstallationAnalyticsFromTutorialScreen(9);
-            });
+            HomeScreen::handOver(*self, home, 0.4);
         });
     });
 }

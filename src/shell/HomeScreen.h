@@ -19,6 +19,11 @@ public:
     static void setMaker(Maker maker);
     // A new home screen, or null without a maker.
     static std::shared_ptr<HomeScreen> make();
+    // The end of the first run: `home` becomes the app's home screen and is presented over `from`
+    // behind a window fade of `fadeDuration`, then becomes the window's root; the controller
+    // manager lets go of the first run's root and the installation's last tutorial screen (9) is
+    // reported.
+    static void handOver(kit::ViewController &from, const std::shared_ptr<HomeScreen> &home, double fadeDuration);
 
     virtual kit::ViewController::Ptr viewControllerPtr() = 0;
     // Opens the periodic-lesson screen the next time the home screen updates its views.

@@ -24,7 +24,6 @@
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/layers/Layer.h"
 #include "kit/services/Analytics.h"
-#include "kit/views/Window.h"
 
 namespace {
 
@@ -33,7 +32,6 @@ constexpr int kTargetDropdown = 1;
 // The analytics numbers of the tutorial screens this screen reports.
 constexpr int kChooseLanguageScreen = 0;
 constexpr int kLastPageScreen = 6;
-constexpr int kCompleteScreen = 9;
 // The A/B counter steps of a log-in and a sign-up.
 constexpr int kLogInStep = 1;
 constexpr int kSignUpStep = 2;
@@ -502,13 +500,13 @@ void StartChooseLangViewController::showMainViewController()
     if (AppDelegate *app = AppDelegate::shared())
         app->setMainViewController(home);
     Util::setTutorialCompleted(true);
-    const kit::ViewController::Ptr homeController = home;
-    presentWhenFree(homeController, kHomeTransitionDuration, [homeController] {
-        if (kit::Window *window = kit::Window::keyWindow())
-            window->setRootViewController(homeController);
-        ControllerManager::sharedManager().setRootViewController(nullptr);
-        UserManager::sharedManager().updateInstallationAnalyticsFromTutorialScreen(kCompleteScreen);
-    });
+    const QPointer<StartChooseLangViewController> self(this);
+    kit::ViewController::afterTransitions(
+        [self, home] {
+            if (self)
+                HomeScreen::handOver(*self, home, kHomeTransitionDuration);
+        },
+        this);
 }
 
 void StartChooseLangViewController::presentWhenFree(const kit::ViewController::Ptr &controller, double fadeDuration, Completion completion)
