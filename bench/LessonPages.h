@@ -105,15 +105,16 @@ inline void endLesson(kit::ViewController *root)
 
 } // namespace lessonpages
 
-// The resident size of this process (VmRSS), in megabytes; -1 when it cannot be read.
-inline double residentMegabytes()
+// The resident size of this process (VmRSS, or another size line of /proc/self/status such as
+// "RssAnon:"), in megabytes; -1 when it cannot be read.
+inline double residentMegabytes(const QByteArray &field = "VmRSS:")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
 }
 

@@ -5,7 +5,7 @@
 // frames from the move on). Target: the 99th percentile of the frames' render time at most 8 ms.
 //
 // A frame's render time is the window drawing what changed into its image at scale 2
-// (kit::Window::renderImage), timed around that call here: the window keeps no timing of its own.
+// (kit::Window::renderImage), as the window itself measures it (lastRenderMilliseconds).
 // "frame_work" also counts the clock's step before it (animations, layout and the app's timers).
 #include "FixtureDatabases.h"
 #include "LessonPages.h"
@@ -36,9 +36,8 @@ void frame(kit::Window &window, FrameTimes &render, FrameTimes &work)
     kit::Clock::shared().advance(kFrame);
     const qint64 stepped = timer.nsecsElapsed();
     benchmark::DoNotOptimize(window.renderImage().constBits());
-    const qint64 drawn = timer.nsecsElapsed();
-    render.add(double(drawn - stepped) / 1e6);
-    work.add(double(drawn) / 1e6);
+    render.add(window.lastRenderMilliseconds());
+    work.add(double(stepped) / 1e6 + window.lastRenderMilliseconds());
 }
 
 void report(benchmark::State &state, const FrameTimes &render, const FrameTimes &work)

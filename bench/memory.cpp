@@ -22,6 +22,7 @@
 #include "kit/views/Window.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -36,18 +37,37 @@ namespace {
 AppDelegate *gDelegate = nullptr;
 double gAfterHome = -1;
 
+// The heap in use (every arena's allocated blocks and the large blocks mapped on their own), in
+// megabytes: what the app holds, without what the allocator keeps of freed memory.
+double heapInUseMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 void TenLessonsInARow(benchmark::State &state)
 {
     kit::Window *window = gDelegate->window();
     const kit::ViewController::Ptr home = window->rootViewController()->shared_from_this();
     const QList<int> lessons = lessonpages::lessonsOfCategory(1);
-    double after = 0, trimmed = 0;
+    double after = 0, trimmed = 0, anonAfterHome = residentMegabytes("RssAnon:"), anonAfter = 0;
+    const double heapAfterHome = heapInUseMegabytes();
+    double heapAfterFirst = 0, heapAfter = 0;
     int pages = 0;
     // Every page's container, weakly: those still alive after their lesson closed were kept by something.
     std::vector<std::weak_ptr<kit::ViewController>> containers;
+    // And the views each page built or showed (its own view, header, progress bar, button, the
+    // exercise screen's view): those alive after the lessons closed were leaked.
+    std::vector<QPointer<kit::View>> views;
     const auto keep = [&] {
-        if (MainLessonViewController *page = lessonpages::currentPage(home.get()))
+        if (MainLessonViewController *page = lessonpages::currentPage(home.get())) {
             containers.push_back(page->shared_from_this());
+            for (kit::View *view : std::initializer_list<kit::View *>{page->view(), page->viewContainer(), page->headerBlur(), page->progressView(),
+                                                                      page->buttonContinue(), page->imageViewBackground()})
+                views.emplace_back(view);
+            if (LessonViewController *screen = page->lessonViewController())
+                views.emplace_back(screen->view());
+        }
     };
     for (auto _ : state) {
         for (int i = 0; i < 10; ++i) {
@@ -64,9 +84,13 @@ void TenLessonsInARow(benchmark::State &state)
             }
             lessonpages::endLesson(home.get());
             window->renderImage();
+            if (i == 0)
+                heapAfterFirst = heapInUseMegabytes();
             state.counters[QStringLiteral("rss_after_lesson_%1_mb").arg(i + 1, 2, 10, QLatin1Char('0')).toStdString()] = residentMegabytes();
         }
         after = residentMegabytes();
+        anonAfter = residentMegabytes("RssAnon:");
+        heapAfter = heapInUseMegabytes();
         // What the allocator still holds of freed memory, handed back: what stays is in use.
         malloc_trim(0);
         trimmed = residentMegabytes();
@@ -75,7 +99,14 @@ void TenLessonsInARow(benchmark::State &state)
     state.counters["rss_after_ten_lessons_mb"] = after;
     state.counters["growth_mb"] = after - gAfterHome;
     state.counters["growth_after_trim_mb"] = trimmed - gAfterHome;
+    // The growth without the pages of files read for the first time (libraries, fonts, the course).
+    state.counters["growth_anonymous_mb"] = anonAfter - anonAfterHome;
+    // The heap the app holds: after the first lesson (what it keeps once: caches) and over the
+    // nine lessons after it (what each lesson would leave behind).
+    state.counters["heap_growth_first_lesson_mb"] = heapAfterFirst - heapAfterHome;
+    state.counters["heap_growth_lessons_2_to_10_mb"] = heapAfter - heapAfterFirst;
     state.counters["pages_shown"] = pages;
+    state.counters["page_views_alive_after_close"] = double(std::count_if(views.begin(), views.end(), [](const auto &view) { return !view.isNull(); }));
     state.counters["page_screens_alive_after_close"] =
         double(std::count_if(containers.begin(), containers.end(), [](const auto &page) { return !page.expired(); }));
     state.SetLabel("target: rss_after_home_mb at most 150, growth_mb under 10");

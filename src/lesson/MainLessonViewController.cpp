@@ -319,6 +319,10 @@ void MainLessonViewController::viewDidAppear(bool animated)
         pulseLastLife();
     if (lessonView_ && lessonView_->superview())
         lessonView_->superview()->bringSubviewToFront(lessonView_);
+    // The button stays in front of the lesson view: over the keyboard it rises into the lesson
+    // view's area, and a tap there must still find it.
+    if (buttonContinue_ && buttonContinue_->superview())
+        buttonContinue_->superview()->bringSubviewToFront(buttonContinue_);
 }
 
 void MainLessonViewController::updateProgressBarAtStart(bool atStart)
@@ -397,17 +401,26 @@ void MainLessonViewController::loadNextLessonViewController()
 void MainLessonViewController::unloadViews()
 {
     SuperViewController::unloadViews();
+    // The child screens first: their views go back to the screens that own them (and die with
+    // them), so that deleting this page's own views below never takes one of theirs along.
     IOUtilities::empty(this);
+    // A view taken out of the tree belongs to nobody: this page built them, this page deletes them.
+    const auto deleteView = [](kit::View *view) {
+        if (!view)
+            return;
+        view->removeFromSuperview();
+        delete view;
+    };
     if (ControllerManager::sharedManager().getCurrentPage() == 1) {
         // The first page stays at the bottom of the stack with its background.
-        if (viewLivesWrapper_)
-            viewLivesWrapper_->removeFromSuperview();
-        if (viewContainer_)
-            viewContainer_->removeFromSuperview();
+        deleteView(viewLivesWrapper_);
+        deleteView(viewContainer_);
     } else {
-        for (kit::View *subview : view()->subviews())
-            subview->removeFromSuperview();
+        const std::vector<kit::View *> subviews = view()->subviews();
+        for (kit::View *subview : subviews)
+            deleteView(subview);
     }
+    livesImageViews_.clear();
     viewContainer_ = nullptr;
     progressView_ = nullptr;
     viewAudioProgress_ = nullptr;

@@ -663,6 +663,25 @@ TEST_F(AccountsTest, StreakDaysAreTheLastSevenDaysWithTheirPoints)
     EXPECT_EQ(total, 20);
 }
 
+TEST_F(AccountsTest, AStreakDayEndsAtTheLogsLocalMidnightInAQuarterHourZone)
+{
+    // Kathmandu is 5:45 ahead of UTC: a second either side of its midnight falls on two days.
+    const QTimeZone kathmandu("Asia/Kathmandu");
+    ASSERT_TRUE(kathmandu.isValid());
+    const QDate yesterday = QDateTime::currentDateTimeUtc().toTimeZone(kathmandu).date().addDays(-1);
+    const double midnight = double(QDateTime(yesterday, QTime(0, 0), kathmandu).toSecsSinceEpoch());
+    const QString key = guest(QStringLiteral("INST-K"), {profileWithCompletions(0, {}, {})});
+    ASSERT_EQ(addLog(key, unitLog(0, QStringLiteral("1"), midnight - 61, midnight - 1, 1, 3, 5), QStringLiteral("Asia/Kathmandu")).status, 200);
+    ASSERT_EQ(addLog(key, unitLog(0, QStringLiteral("2"), midnight - 60, midnight, 1, 3, 7), QStringLiteral("Asia/Kathmandu")).status, 200);
+    ASSERT_EQ(addLog(key, unitLog(0, QStringLiteral("3"), midnight + 899, midnight + 899.5, 1, 3, 11), QStringLiteral("Asia/Kathmandu")).status, 200);
+
+    QMap<QString, int> points;
+    for (const QJsonValue &day : at(sync(key), QStringLiteral("profiles[0].streak_days")).toArray())
+        points.insert(day.toObject().value(QStringLiteral("date")).toString(), day.toObject().value(QStringLiteral("score")).toInt());
+    EXPECT_EQ(points.value(yesterday.addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))), 5);
+    EXPECT_EQ(points.value(yesterday.toString(QStringLiteral("yyyy-MM-dd"))), 18);
+}
+
 // ---- Secrets.
 
 TEST_F(AccountsTest, APasswordIsNeverLoggedNorStoredInClear)

@@ -162,7 +162,16 @@ TEST_F(LessonContainer, ALessonRunsPageByPageToItsResultScreen)
     EXPECT_TRUE(first->animationControllerForPresented(first.get(), root_.get(), root_.get())) << "page 0 zooms in";
     // Lesson 11's quiz types 0, 3, 7, 1, 2, 6, 5, 4 (offline: word tokens), 9, 11 at beginner level.
     const int codes[] = {0, 3, 7, 1, 2, 6, 5, 1, 9, 11};
+    const auto names = [](MainLessonViewController *shown) {
+        QStringList images;
+        for (kit::ImageView *star : shown->livesImageViews())
+            for (const char *name : {"star_on", "star_off"})
+                if (star->image() == kit::Image::named(Util::getImageByDevice(QLatin1String(name))))
+                    images << QLatin1String(name);
+        return images;
+    };
     QList<MainLessonViewController *> pages;
+    QStringList lastStars; // read while the last page shows them: a page moved on from drops its views
     for (int page = 0; page < 10; ++page) {
         MainLessonViewController *shown = top();
         ASSERT_TRUE(shown) << page;
@@ -177,18 +186,12 @@ TEST_F(LessonContainer, ALessonRunsPageByPageToItsResultScreen)
             EXPECT_FALSE(shown->animationControllerForPresented(shown, first.get(), first.get())) << "later pages cross-dissolve";
             EXPECT_EQ(first->view()->subviews().size(), 1) << "page 0 keeps only its background";
         }
+        if (page == 9)
+            lastStars = names(shown);
         answer(page != 2 && page != 4);
     }
     // Two wrong answers: stars 3 and 2 are off, star 1 on.
-    const auto names = [](MainLessonViewController *shown) {
-        QStringList images;
-        for (kit::ImageView *star : shown->livesImageViews())
-            for (const char *name : {"star_on", "star_off"})
-                if (star->image() == kit::Image::named(Util::getImageByDevice(QLatin1String(name))))
-                    images << QLatin1String(name);
-        return images;
-    };
-    EXPECT_EQ(names(pages.last()), QStringList({"star_on", "star_off", "star_off"}));
+    EXPECT_EQ(lastStars, QStringList({"star_on", "star_off", "star_off"}));
     EXPECT_EQ(manager().currentLivesCount(), 3);
     EXPECT_EQ(manager().currentShownLivesCount(), 1);
     EXPECT_EQ(ScriptedExercise::feedback().size(), 10);
@@ -204,6 +207,55 @@ TEST_F(LessonContainer, ALessonRunsPageByPageToItsResultScreen)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("finished_count"), "1");
     EXPECT_EQ(rows[0].value("stars_beginner"), "1");
+}
+
+// A page moved on from keeps no views of its own (the first only its background), its exercise
+// screen keeps its view until the screen goes, and a finished lesson leaves nothing behind.
+TEST_F(LessonContainer, APageMovedOnFromDeletesItsViewsAndAFinishedLessonLeavesNothing)
+{
+    struct Page
+    {
+        QList<QPointer<kit::View>> own; // what the container built
+        QPointer<kit::View> background;
+        std::weak_ptr<kit::ViewController> screen;
+        QPointer<kit::View> screenView;
+        std::weak_ptr<kit::ViewController> container;
+    };
+    QList<Page> pages;
+    start();
+    for (int index = 0; index < 10; ++index) {
+        MainLessonViewController *shown = top();
+        ASSERT_TRUE(shown && shown->lessonViewController()) << index;
+        Page page;
+        for (kit::View *view : std::initializer_list<kit::View *>{shown->viewContainer(), shown->headerBlur(), shown->buttonContinue(),
+                                                                  shown->progressView(), shown->viewAudioProgress(), shown->viewLivesWrapper(),
+                                                                  shown->livesImageViews().value(0)})
+            page.own << view;
+        ASSERT_FALSE(page.own.contains(nullptr)) << index;
+        page.background = shown->imageViewBackground();
+        page.screen = shown->lessonViewController()->weak_from_this();
+        page.screenView = shown->lessonViewController()->view();
+        page.container = shown->weak_from_this();
+        pages << page;
+        answer(true);
+        for (int view = 0; view < page.own.size(); ++view)
+            EXPECT_FALSE(page.own[view]) << "page " << index << " view " << view;
+        EXPECT_EQ(bool(page.background), index == 0) << "page " << index << ": only the first page keeps its background";
+        ASSERT_FALSE(page.screen.expired()) << index;
+        EXPECT_TRUE(page.screenView) << "page " << index << ": the exercise screen's view is its own";
+        EXPECT_FALSE(page.screenView->superview()) << index;
+    }
+    ASSERT_TRUE(qobject_cast<MainLessonCompleteViewController *>(pages.last().container.lock()->presentedViewController()));
+
+    root_->dismissViewController(false);
+    manager().resetControllers();
+    clock_.advance(2);
+    for (int index = 0; index < pages.size(); ++index) {
+        EXPECT_TRUE(pages[index].container.expired()) << index;
+        EXPECT_TRUE(pages[index].screen.expired()) << index;
+        EXPECT_FALSE(pages[index].screenView) << index;
+        EXPECT_FALSE(pages[index].background) << index;
+    }
 }
 
 TEST_F(LessonContainer, EachCheckReturnsTheFeedbackSecondsAndTheFifthWrongAnswerFails)

@@ -249,12 +249,19 @@ QMap<qint64, QMap<QDate, qint64>> recentPointsByDay(Store &store, qint64 account
 {
     QMap<qint64, QMap<QDate, qint64>> points;
     const double since = nowSeconds() - 9 * 86400.0;
-    for (const SQLRow &row : store.query(QStringLiteral("SELECT target_language_id, score, coalesce(updated_at, created_at) AS at, timezone "
-                                                        "FROM learning_unit_log WHERE account_id = ? AND coalesce(updated_at, created_at) >= ?"),
+    // Summed by the quarter hour in SQL (an account sends thousands of logs): every time zone's
+    // offset is a whole number of quarter hours, so each quarter hour lies on one local day.
+    constexpr qint64 kQuarterHour = 900;
+    for (const SQLRow &row : store.query(QStringLiteral("SELECT target_language_id, timezone, "
+                                                        "CAST(coalesce(updated_at, created_at) / %1 AS INTEGER) AS quarter, "
+                                                        "sum(score) AS points FROM learning_unit_log "
+                                                        "WHERE account_id = ? AND coalesce(updated_at, created_at) >= ? "
+                                                        "GROUP BY target_language_id, timezone, quarter")
+                                             .arg(kQuarterHour),
                                          {account, since})) {
         const QTimeZone zone = zoneNamed(textOf(row, QStringLiteral("timezone")), accountZone);
-        const QDate day = QDateTime::fromMSecsSinceEpoch(qint64(row.value(QStringLiteral("at")).toDouble() * 1000.0), zone).date();
-        points[row.value(QStringLiteral("target_language_id")).toLongLong()][day] += row.value(QStringLiteral("score")).toLongLong();
+        const QDate day = QDateTime::fromSecsSinceEpoch(row.value(QStringLiteral("quarter")).toLongLong() * kQuarterHour, zone).date();
+        points[row.value(QStringLiteral("target_language_id")).toLongLong()][day] += row.value(QStringLiteral("points")).toLongLong();
     }
     return points;
 }

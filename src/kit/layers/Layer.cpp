@@ -25,6 +25,26 @@ Layer::ChangeHook &animationHook()
     static Layer::ChangeHook hook;
     return hook;
 }
+
+// Keys that move a layer or fade it without changing the picture of its group.
+bool placesOnly(LayerKey key)
+{
+    return key == LayerKey::Position || key == LayerKey::AnchorPoint || key == LayerKey::ZPosition || key == LayerKey::Transform
+        || key == LayerKey::Opacity;
+}
+
+// Whether two states of a layer draw the same group picture wherever they put it (images compare
+// by identity: a new image counts as a change).
+bool samePicture(const LayerState &a, const LayerState &b)
+{
+    return a.bounds == b.bounds && a.hidden == b.hidden && a.backgroundColor == b.backgroundColor && a.cornerRadius == b.cornerRadius
+        && a.masksToBounds == b.masksToBounds && a.borderWidth == b.borderWidth && a.borderColor == b.borderColor
+        && a.shadowOpacity == b.shadowOpacity && a.shadowColor == b.shadowColor && a.shadowRadius == b.shadowRadius
+        && a.shadowOffset == b.shadowOffset && a.contents.cacheKey() == b.contents.cacheKey() && a.fillColor == b.fillColor
+        && a.strokeColor == b.strokeColor && a.lineWidth == b.lineWidth && a.strokeStart == b.strokeStart && a.strokeEnd == b.strokeEnd
+        && a.colors == b.colors && a.locations == b.locations && a.startPoint == b.startPoint && a.endPoint == b.endPoint
+        && a.instanceTransform == b.instanceTransform && a.shadowPath == b.shadowPath && a.path == b.path;
+}
 } // namespace
 
 Layer::Layer(QObject *parent) : QObject(parent), item_(std::make_unique<LayerItem>(*this)) {}
@@ -54,16 +74,18 @@ bool Layer::hasChangeHook() { return bool(changeHook()) || bool(animationHook())
 
 void Layer::setPresentation(const LayerState &state)
 {
+    const bool ownPicture = !samePicture(presentation(), state);
     presentation_ = state;
-    refresh();
+    refresh(ownPicture);
 }
 
 void Layer::clearPresentation()
 {
     if (!presentation_)
         return;
+    const bool ownPicture = !samePicture(*presentation_, model_);
     presentation_.reset();
-    refresh();
+    refresh(ownPicture);
 }
 
 void Layer::setValue(LayerKey key, const QVariant &value)
@@ -103,7 +125,7 @@ void Layer::modelChanged(LayerKey key, const QVariant &before)
 {
     if (key == LayerKey::ZPosition && superlayer_)
         superlayer_->syncOrder();
-    refresh();
+    refresh(!placesOnly(key));
     if (auto &hook = animationHook())
         hook(*this, key, before);
     if (auto &hook = changeHook())
@@ -114,12 +136,13 @@ void Layer::contentChanged() { refresh(); }
 
 void Layer::setNeedsDisplay() { refresh(); }
 
-void Layer::refresh()
+void Layer::refresh(bool ownPicture)
 {
     // Every change to what a layer draws passes here: model setters, contents, presentation
     // values, the layer tree.
     KIT_CHECK_MAIN_THREAD();
-    for (Layer *l = this; l; l = l->superlayer_ ? l->superlayer_ : l->maskOwner_)
+    const auto up = [](Layer *l) { return l->superlayer_ ? l->superlayer_ : l->maskOwner_; };
+    for (Layer *l = ownPicture ? this : up(this); l; l = up(l))
         ++l->drawGeneration_;
     item_->sync();
     if (item_->scene())

@@ -167,7 +167,9 @@ private:
 
     static bool hasChangeHook();
     void modelChanged(LayerKey key, const QVariant &before);
-    void refresh();
+    // `ownPicture` false: only where the layer stands or how opaque it is changed (its composed
+    // group picture stays valid; its superlayers' pictures do not).
+    void refresh(bool ownPicture = true);
     void attachItemTo(Layer *parent);
     void syncOrder();
 

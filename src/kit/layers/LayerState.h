@@ -24,6 +24,8 @@ enum class LayerKey {
 
 // The values of one layer at one moment: the model a layer keeps, or the presentation drawn while
 // animations run (the engine copies the model and overwrites what its animations move).
+// A field that changes what a layer draws (not only where it stands or how opaque it is) must also
+// join samePicture() in Layer.cpp, or a changed layer could keep showing its old picture.
 struct LayerState
 {
     QPointF position;

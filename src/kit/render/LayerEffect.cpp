@@ -17,10 +17,29 @@ QRectF LayerEffect::boundingRectFor(const QRectF &rect) const
     return LayerPainter::withShadow(rect, layer_.presentation(), zoom);
 }
 
-void LayerEffect::refresh()
+void LayerEffect::refresh() { updateBoundingRect(); }
+
+bool LayerEffect::reusable(const QTransform &toDevice, const QRect &visible, QPoint *shift) const
 {
-    composed_ = QImage();
-    updateBoundingRect();
+    if (composed_.isNull() || layer_.drawGeneration_ != generation_)
+        return false;
+    if (toDevice == sourceTransform_ && visible == visibleRect_)
+        return true;
+    // Moved: only a picture of the whole group can stand for it elsewhere.
+    if (!composedWhole_)
+        return false;
+    if (toDevice.m11() != sourceTransform_.m11() || toDevice.m12() != sourceTransform_.m12() || toDevice.m21() != sourceTransform_.m21()
+        || toDevice.m22() != sourceTransform_.m22() || toDevice.m13() != sourceTransform_.m13() || toDevice.m23() != sourceTransform_.m23()
+        || toDevice.m33() != sourceTransform_.m33())
+        return false;
+    // Only a move by whole pixels draws the same pixels; a fraction of one draws new ones.
+    const double dx = toDevice.dx() - sourceTransform_.dx();
+    const double dy = toDevice.dy() - sourceTransform_.dy();
+    constexpr double kExact = 1e-6;
+    if (std::abs(dx - std::round(dx)) > kExact || std::abs(dy - std::round(dy)) > kExact)
+        return false;
+    *shift = QPoint(int(std::lround(dx)), int(std::lround(dy)));
+    return true;
 }
 
 QRect LayerEffect::visibleDeviceRect(const QPainter &painter, QRect *whole) const
@@ -44,11 +63,15 @@ void LayerEffect::draw(QPainter *painter)
     QRect visible = visibleDeviceRect(*painter, &whole);
     if (visible.isEmpty())
         return;
-    // Nothing below this layer changed and it is drawn the same way: the composed picture stands.
-    if (composed_.isNull() || layer_.drawGeneration_ != generation_ || toDevice != sourceTransform_ || visible != visibleRect_) {
+    // Nothing below this layer changed and it only moved by whole pixels, or faded: the composed
+    // picture stands, moved along.
+    QPoint shift;
+    if (!reusable(toDevice, visible, &shift)) {
+        shift = QPoint();
         QImage source;
         QPoint offset;
-        if (qint64(whole.width()) * whole.height() <= 4 * qint64(visible.width()) * visible.height()) {
+        clippedSource_ = qint64(whole.width()) * whole.height() > 4 * qint64(visible.width()) * visible.height();
+        if (!clippedSource_) {
             // The usual case: the whole group, as Qt draws it.
             const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
             if (pixmap.isNull())
@@ -63,23 +86,32 @@ void LayerEffect::draw(QPainter *painter)
             drawSource(&sourcePainter);
             offset = visible.topLeft();
         }
-        composed_ = QImage(source.size(), QImage::Format_ARGB32_Premultiplied);
-        composed_.fill(Qt::transparent);
-        QPainter composer(&composed_);
         LayerState opaque = layer_.presentation();
         opaque.opacity = 1; // opacity is applied when the composed picture is drawn
-        LayerPainter::composite(composer, source, QPoint(), layer_, opaque,
-                                toDevice * QTransform::fromTranslate(-offset.x(), -offset.y()));
-        composer.end();
+        if (!opaque.hasVisibleShadow() && !layer_.mask()) {
+            // A group only for its opacity: the composition would copy the source as it is.
+            composed_ = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        } else {
+            composed_ = QImage(source.size(), QImage::Format_ARGB32_Premultiplied);
+            composed_.fill(Qt::transparent);
+            QPainter composer(&composed_);
+            LayerPainter::composite(composer, source, QPoint(), layer_, opaque,
+                                    toDevice * QTransform::fromTranslate(-offset.x(), -offset.y()));
+            composer.end();
+        }
         generation_ = layer_.drawGeneration_;
         sourceTransform_ = toDevice;
         visibleRect_ = visible;
         offset_ = offset;
+        // The group lay inside the device with room to spare: nothing of it was cut off.
+        const QRect device = painter->device() ? QRect(0, 0, painter->device()->width(), painter->device()->height()) : QRect();
+        composedWhole_ = !clippedSource_ && device.adjusted(1, 1, -1, -1).contains(QRect(offset, composed_.size()));
+        ++compositions_;
     }
     painter->save();
     painter->setWorldTransform(QTransform());
     painter->setOpacity(painter->opacity() * layer_.presentation().opacity);
-    painter->drawImage(offset_, composed_);
+    painter->drawImage(offset_ + shift, composed_);
     painter->restore();
 }
 

@@ -14,8 +14,11 @@ public:
     explicit LayerEffect(Layer &layer) : layer_(layer) {}
 
     QRectF boundingRectFor(const QRectF &rect) const override;
-    // The layer's values changed: the next draw composes again.
+    // The layer's values changed: its extent is asked again. The composed picture stays while the
+    // layer's drawing generation does (a layer only moved or faded keeps it).
     void refresh();
+    // How many times the group's picture was composed (for tests).
+    int compositions() const { return compositions_; }
 
 protected:
     void draw(QPainter *painter) override;
@@ -24,6 +27,10 @@ private:
     // Where the layer's group meets the painter's device and clip, in device pixels; `whole` gets
     // the group's whole extent.
     QRect visibleDeviceRect(const QPainter &painter, QRect *whole) const;
+    // Whether the composed picture shows the group drawn with `toDevice` over `visible`: nothing
+    // in the group changed, and it is drawn as when it was composed, or it was composed whole and
+    // only moved by whole device pixels (`shift`).
+    bool reusable(const QTransform &toDevice, const QRect &visible, QPoint *shift) const;
 
     Layer &layer_;
     quint64 generation_ = 0;
@@ -31,6 +38,11 @@ private:
     QRect visibleRect_;
     QPoint offset_;
     QImage composed_;
+    // Composed from the visible part only (a group zoomed far beyond the screen).
+    bool clippedSource_ = false;
+    // The composed picture holds the whole group (none of it lay outside the device).
+    bool composedWhole_ = false;
+    int compositions_ = 0;
 };
 
 } // namespace kit

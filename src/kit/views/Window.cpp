@@ -8,10 +8,12 @@
 #include "kit/screens/ViewController.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace kit {
 
@@ -230,6 +232,9 @@ void Window::layoutIfNeeded()
 
 const QImage &Window::renderImage()
 {
+    QElapsedTimer timer;
+    timer.start();
+    const auto timed = qScopeGuard([&] { lastRenderMilliseconds_ = double(timer.nsecsElapsed()) / 1e6; });
     if (layoutPending_)
         layoutIfNeeded();
     if (frame_.isNull()) {
@@ -240,6 +245,7 @@ const QImage &Window::renderImage()
     QCoreApplication::sendPostedEvents(scene_, QEvent::MetaCall);
     if (dirty_.isEmpty())
         return frame_;
+    ++renderedFrames_;
     QPainter painter(&frame_);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     // Many small pieces cost more in traversal than one rectangle around them.

@@ -69,6 +69,10 @@ public:
 
     // The screen at the device scale. Only what changed since the last call is drawn again.
     const QImage &renderImage();
+    // The wall-clock time the last renderImage() took, in milliseconds (the layout pass before
+    // the drawing included; nearly 0 when nothing had changed), and how many calls drew a frame.
+    double lastRenderMilliseconds() const { return lastRenderMilliseconds_; }
+    int renderedFrames() const { return renderedFrames_; }
 
     // Runs the layout pass now (it also runs on the clock after setNeedsLayout, and before drawing).
     void layoutIfNeeded();
@@ -122,6 +126,8 @@ private:
     bool layoutPending_ = true;
     QImage frame_;
     QRegion dirty_;
+    double lastRenderMilliseconds_ = 0;
+    int renderedFrames_ = 0;
     double lastTapTime_ = -1;
     QPointF lastTapPoint_;
     int lastTapCount_ = 0;

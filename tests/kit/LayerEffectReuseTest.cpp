@@ -1,0 +1,122 @@
+// A group drawn through its effect (shadow, group opacity) keeps its composed picture while it only
+// moves by whole device pixels or fades, and every frame still equals a fresh draw of the same scene.
+#include "kit/render/LayerEffect.h"
+#include "kit/views/View.h"
+#include "kit/views/Window.h"
+
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <gtest/gtest.h>
+#include <functional>
+#include <optional>
+
+namespace {
+
+// A card with a soft shadow and a child, half transparent, on a white screen.
+struct Card
+{
+    QPointF origin{40, 60};
+    double alpha = 0.6;
+    QColor child{Qt::red};
+};
+
+kit::View *buildCard(kit::Window &window, const Card &card)
+{
+    auto *root = new kit::View;
+    root->setBackgroundColor(Qt::white);
+    window.setRootView(root);
+    auto *view = new kit::View(QRectF(card.origin, QSizeF(120, 90)));
+    view->setBackgroundColor(QColor(30, 90, 200));
+    view->layer()->setCornerRadius(12);
+    view->layer()->setShadowOpacity(0.8);
+    view->layer()->setShadowRadius(4);
+    view->layer()->setShadowOffset(QSizeF(3, 5));
+    view->setAlpha(card.alpha);
+    auto *child = new kit::View(QRectF(20, 20, 50, 30));
+    child->setBackgroundColor(card.child);
+    view->addSubview(child);
+    root->addSubview(view);
+    return view;
+}
+
+QImage freshDraw(const Card &card)
+{
+    kit::Window window(kit::Device::Class::Phone4);
+    buildCard(window, card);
+    return window.renderImage().copy();
+}
+
+// Pixels of the card and its shadow (at the device scale) that differ by more than a rounding.
+int differingPixels(const QImage &drawn, const QImage &fresh, const Card &card)
+{
+    const QRect area = QRectF(card.origin * 2, QSizeF(120, 90) * 2).adjusted(-30, -30, 30, 30).toAlignedRect() & drawn.rect();
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor a = drawn.pixelColor(x, y);
+            const QColor b = fresh.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 || std::abs(a.blue() - b.blue()) > 2)
+                ++count;
+        }
+    return count;
+}
+
+int compositions(const kit::Window &window)
+{
+    int count = 0;
+    for (QGraphicsItem *item : window.scene()->items())
+        if (auto *effect = dynamic_cast<kit::LayerEffect *>(item->graphicsEffect()))
+            count += effect->compositions();
+    return count;
+}
+
+TEST(LayerEffectReuse, AMovedOrFadedGroupDrawsAsFreshAndComposesAgainOnlyWhenItMust)
+{
+    struct Step
+    {
+        const char *name;
+        std::function<void(Card &, kit::View &)> change;
+        std::optional<bool> composesAgain;
+    };
+    const std::vector<Step> steps = {
+        {"moved by whole pixels", [](Card &c, kit::View &v) { c.origin += QPointF(35, -12.5); v.setFrame(QRectF(c.origin, v.frame().size())); }, false},
+        {"faded", [](Card &c, kit::View &v) { c.alpha = 0.85; v.setAlpha(c.alpha); }, false},
+        {"moved by a fraction of a pixel", [](Card &c, kit::View &v) { c.origin += QPointF(0.25, 0); v.setFrame(QRectF(c.origin, v.frame().size())); }, true},
+        {"a subview changed", [](Card &c, kit::View &v) { c.child = Qt::green; v.subviews().front()->setBackgroundColor(c.child); }, true},
+        {"moved by whole pixels, partly off the screen", [](Card &c, kit::View &v) { c.origin = QPointF(-60.25, 47.5); v.setFrame(QRectF(c.origin, v.frame().size())); }, false},
+        // Whether the part that was off the screen was composed is Qt's matter; the pixels are ours.
+        {"moved back onto the screen", [](Card &c, kit::View &v) { c.origin = QPointF(75.25, 47.5); v.setFrame(QRectF(c.origin, v.frame().size())); }, std::nullopt},
+    };
+    Card card;
+    kit::Window window(kit::Device::Class::Phone4);
+    kit::View *view = buildCard(window, card);
+    ASSERT_EQ(differingPixels(window.renderImage(), freshDraw(card), card), 0);
+    int before = compositions(window);
+    ASSERT_GT(before, 0) << "the card is drawn through its effect";
+    for (const Step &step : steps) {
+        step.change(card, *view);
+        EXPECT_EQ(differingPixels(window.renderImage(), freshDraw(card), card), 0) << step.name;
+        const int now = compositions(window);
+        if (step.composesAgain) {
+            EXPECT_EQ(now > before, *step.composesAgain) << step.name;
+        }
+        before = now;
+    }
+}
+
+TEST(WindowRenderTiming, TheWindowTimesEachFrameItDrawsAndCountsOnlyFramesWithChanges)
+{
+    kit::Window window(kit::Device::Class::Phone4);
+    kit::View *card = buildCard(window, Card{});
+    EXPECT_EQ(window.renderedFrames(), 0);
+    window.renderImage();
+    EXPECT_EQ(window.renderedFrames(), 1);
+    EXPECT_GT(window.lastRenderMilliseconds(), 0.0) << "a whole screen drawn takes time";
+    window.renderImage();
+    EXPECT_EQ(window.renderedFrames(), 1) << "nothing changed: nothing drawn";
+    card->setAlpha(0.3);
+    window.renderImage();
+    EXPECT_EQ(window.renderedFrames(), 2);
+}
+
+} // namespace
