@@ -275,12 +275,14 @@ void CoachMarkView::updateDescription()
 {
     if (targetDescription_.isNull())
         return;
-    const double labelHeight = lineHeight() * linesCount_;
     label_->setNumberOfLines(int(linesCount_));
+    IOUtilities::transitionWithText(label_, targetDescription_);
+    // The reserved lines at the design's line height, or taller when the font's lines are: the
+    // last reserved line is never cut off.
     QRectF frame = label_->frame();
+    const double labelHeight = std::max(lineHeight() * linesCount_, label_->sizeThatFits(QSizeF(frame.width(), 0)).height());
     frame.setHeight(labelHeight);
     label_->setFrame(frame);
-    IOUtilities::transitionWithText(label_, targetDescription_);
 
     const double top = targetAbsoluteFrame_.top();
     const double bottom = targetAbsoluteFrame_.bottom();

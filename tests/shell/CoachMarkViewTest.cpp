@@ -303,6 +303,29 @@ TEST(CoachMarkViewTest, TextGoesAboveATargetTooLowForIt)
     EXPECT_DOUBLE_EQ(s.overlay->descriptionLabel()->frame().top(), s.overlay->targetAbsoluteFrame().bottom() + 12);
 }
 
+// A text filling the three reserved lines is shown whole: the label grows to the font's lines when
+// they are taller than the design's 22 points.
+TEST(CoachMarkViewTest, ATextOfThreeFullLinesIsNotCutOff)
+{
+    CoachMarkScreen s(kit::Device::Class::Phone);
+    const QString text = QStringLiteral("Completa las siete lecciones diarias de una semana para desbloquear la lección semanal.");
+    s.overlay->setCoachMarkType(CoachMarkView::Tap);
+    s.overlay->setTargetView(s.target);
+    s.overlay->setTargetDescription(text);
+    s.overlay->showWithDelay(0, {}, {}, {});
+    s.clock.advance(1.0);
+
+    kit::Label *label = s.overlay->descriptionLabel();
+    kit::Label whole(QRectF(QPointF(), label->frame().size()));
+    whole.setFont(label->font());
+    whole.setNumberOfLines(0);
+    whole.setText(text);
+    const double needed = whole.sizeThatFits(QSizeF(label->frame().width(), 0)).height();
+    ASSERT_GT(needed, 22 * 2) << "the text takes three lines";
+    EXPECT_GE(label->frame().height(), needed);
+    EXPECT_EQ(label->text(), text);
+}
+
 TEST(CoachMarkViewTest, SecondHintGrowsFromTheFirstHoleWithoutFadingTheCoverAgain)
 {
     CoachMarkScreen s(kit::Device::Class::Phone);
