@@ -34,6 +34,7 @@
 #include <QImageWriter>
 #include <QPainterPath>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -410,7 +411,13 @@ void CategoryLessonViewController::viewWillAppear(bool animated)
     if (shouldShowChatBots_) {
         lblCategory_->setText(QStringLiteral("Chatbot"));
     } else {
-        background_->setFrame(QRectF(-100, 0, e, int(h)));
+        // The picture reaches past the screen's right edge at the last page's overscroll too: the
+        // layer's width alone leaves a bare strip there (and on every page of a short category).
+        // The carousel's frosted copy lies on the same frame.
+        const double reach = 100 + screen.width() + kParallaxFactor * ((items_ - 1) * metrics_.pageSize.width() + kOverscroll);
+        background_->setFrame(QRectF(-100, 0, std::max(e, int(std::ceil(reach))), int(h)));
+        if (kit::ImageView *frosted = thirdScrollView_->blurredBackgroundImageView())
+            frosted->setFrame(background_->frame());
         const std::optional<SQLRow> categoryItem = MultiLang::localizedCategoryItem(getCategoryId());
         qInfo("categoryItem: %s", qPrintable(categoryItem ? QStringLiteral("{id = %1; name = %2;}")
                                                                   .arg(categoryItem->value(QStringLiteral("id")), categoryItem->value(QStringLiteral("name")))

@@ -146,8 +146,8 @@ protected:
     // words' entrance is over and time counting stops.
     bool takeResultSequenceStart();
     // The running attempt gets the unit's stars and score (and what `fill` adds), is finished,
-    // saved and sent; the leaderboard reloads once it has gone. The lesson engine has no current
-    // attempt afterwards.
+    // saved and sent; the leaderboard reloads once it has gone (at once when there is no running
+    // attempt: the unit sent its own). The lesson engine has no current attempt afterwards.
     void storeAndSendAttempt(const std::function<void(LearningUnitLog &)> &fill = {});
     // The two halves: the attempt finished and saved (and given back; none without a running
     // attempt), and a saved attempt sent. A saved attempt that was never sent goes with the sync.

@@ -272,7 +272,17 @@ bool LessonCompleteViewController::takeResultSequenceStart()
     return true;
 }
 
-void LessonCompleteViewController::storeAndSendAttempt(const std::function<void(LearningUnitLog &)> &fill) { sendAttempt(storeAttempt(fill)); }
+void LessonCompleteViewController::storeAndSendAttempt(const std::function<void(LearningUnitLog &)> &fill)
+{
+    if (const std::shared_ptr<LearningUnitLog> log = storeAttempt(fill)) {
+        sendAttempt(log);
+        return;
+    }
+    // No running attempt: the unit sent its own (the vocabulary quiz does before its result
+    // shows), so the leaderboard has nothing to wait for.
+    if (leaderboardTabViewController_)
+        leaderboardTabViewController_->reloadCurrentActiveTable();
+}
 
 std::shared_ptr<LearningUnitLog> LessonCompleteViewController::storeAttempt(const std::function<void(LearningUnitLog &)> &fill)
 {

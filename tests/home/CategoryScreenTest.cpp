@@ -383,6 +383,44 @@ INSTANTIATE_TEST_SUITE_P(Offsets, Overscroll,
                                            OverscrollCase{"middle", 130, 130, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+struct CoverCase
+{
+    const char *name;
+    Device device;
+    int category;
+};
+
+class PictureCover : public CategoryScreen, public ::testing::WithParamInterface<CoverCase> {};
+
+// Wherever the cards are dragged, from the first page's overscroll to the last page's, the
+// category's picture and its frosted copy under the cards lie over the whole screen width.
+TEST_P(PictureCover, ThePictureSpansTheScreenOnEveryPageAndPastBothEnds)
+{
+    open(GetParam().category, false, GetParam().device);
+    kit::ImageView *picture = screen_->background();
+    kit::ImageView *frosted = screen_->thirdScrollView()->blurredBackgroundImageView();
+    ASSERT_TRUE(picture && frosted);
+    const double width = window_->bounds().width();
+    const int last = int(screen_->pages().size()) - 1;
+    QList<double> offsets{-CategoryLessonViewController::kOverscroll, last * pageWidth() + CategoryLessonViewController::kOverscroll};
+    for (int page = 0; page <= last; ++page)
+        offsets << page * pageWidth();
+    for (double offset : std::as_const(offsets)) {
+        cards()->setContentOffset(QPointF(offset, 0));
+        for (kit::ImageView *view : {picture, frosted}) {
+            const QRectF frame = view->convertRect(view->bounds(), nullptr);
+            EXPECT_LE(frame.left(), 0) << offset;
+            EXPECT_GE(frame.right(), width) << offset;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, PictureCover,
+                         ::testing::Values(CoverCase{"five_pages_phone", Device::Phone, kCategory},
+                                           CoverCase{"five_pages_pad", Device::Pad, kCategory},
+                                           CoverCase{"two_pages_phone4", Device::Phone4, kWithoutConversation}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(CategoryScreen, PagesOutliveTheCardsTheCarouselLetsGo)
 {
     open(kCategory);

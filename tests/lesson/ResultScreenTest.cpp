@@ -21,6 +21,7 @@
 #include "toolkit/bars/LDProgressView.h"
 #include "vocabulary/WordCloudView.h"
 
+#include "kit/controls/ActivityIndicatorView.h"
 #include "kit/scrolling/ScrollView.h"
 #include "kit/text/Label.h"
 
@@ -309,6 +310,24 @@ INSTANTIATE_TEST_SUITE_P(Replies, ResultScreenUpload,
                          ::testing::Values(UploadCase{"Taken", "", true}, UploadCase{"ServerError", "status-500", false},
                                            UploadCase{"NoAnswer", "timeout", false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The vocabulary quiz finishes, sends and clears its attempt before its result shows: the compact
+// list has no upload to wait for and loads with the sequence, instead of turning its indicator on
+// and on.
+TEST_F(ResultScreenTest, AVocabularysLeaderboardLoadsWithoutAnAttemptOfItsOwn)
+{
+    show(kSourceVocabulary);
+    ASSERT_EQ(controllers().currentLearningUnitLog(), nullptr);
+    LeaderboardTabViewController *board = screen_->leaderboardTabViewController();
+    ASSERT_TRUE(board);
+    LeaderboardTableViewController *list = board->getCurrentActiveTable();
+    EXPECT_TRUE(list->indicatorLoading()->isAnimating());
+    runSequence();
+    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("leaderboard/users")).isEmpty(); }));
+    ASSERT_TRUE(settle([&] { return list->isWebDataLoaded(); }));
+    EXPECT_FALSE(list->indicatorLoading()->isAnimating());
+    EXPECT_TRUE(requestsTo(QStringLiteral("user/progress/add-log")).isEmpty()) << "nothing of its own to send";
+}
 
 TEST_F(ResultScreenTest, OfflineThereIsNoLeaderboardTheContentIsShorterAndNothingIsSent)
 {
