@@ -35,6 +35,10 @@ void Walkthrough::SetUp()
 {
     storetest::StoreTest::SetUp();
     ASSERT_TRUE(server_.started());
+    // Speaking exercises on for learners of English, whom the device recogniser understands (the
+    // server's defaults keep them off).
+    const QJsonObject speaking{{QStringLiteral("nuanceFreeCategories"), true}, {QStringLiteral("nuancePaidCategories"), true}};
+    ASSERT_TRUE(server().control(QStringLiteral("ab-values"), {{QStringLiteral("language_id"), kEnglish}, {QStringLiteral("values"), speaking}}).succeeded());
     savedDevice_ = kit::Device::current();
     ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
     UserManager::sharedManager().reset();

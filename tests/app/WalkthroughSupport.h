@@ -35,6 +35,8 @@
 #include <functional>
 #include <memory>
 
+class LessonCompleteViewController;
+
 namespace walk {
 
 using Device = kit::Device::Class;
@@ -103,11 +105,13 @@ protected:
     // choice, tokens in the wrong order, a wrong word typed, silence spoken).
     void answerPage(bool right);
     // Plays the lesson on screen page by page until its result (or out-of-lives) screen shows;
-    // `wrongPages` lists the pages (from 0) answered wrongly.
-    void playLesson(const QList<int> &wrongPages = {});
+    // `wrongPages` lists the pages (from 0) answered wrongly, `almostPages` the typing pages
+    // answered with one letter off.
+    void playLesson(const QList<int> &wrongPages = {}, const QList<int> &almostPages = {});
     // Continues through the result screen and the level-up or category-complete screens that
-    // follow it until the screen the lesson started from is back.
-    void leaveResult();
+    // follow it until the screen the lesson started from is back (from the out-of-lives screen:
+    // its end game). `onResult` looks at the result screen once its sequence has played.
+    void leaveResult(const std::function<void(LessonCompleteViewController &)> &onResult = {});
 
     // ---- The walk's sections (each in its own file) ----
     void firstRun();              // new data folder to the home screen (WalkFirstRun.cpp)
@@ -117,6 +121,12 @@ protected:
     void accounts();              // sign-up, log-out, log-in
     void restart();               // the same data folder again
     void offline();               // the server down and back
+    // From the home screen: the category's pin (scrolled to), its first lesson played with
+    // `wrongPages` answered wrongly, the result left and the category closed, home again
+    // (WalkAccounts.cpp).
+    void playLessonFrom(int category, const QList<int> &wrongPages = {});
+    // Pages the home screen to the category's pin and taps it (WalkAccounts.cpp).
+    void tapCategoryPin(int category);
 
     kit::testing::VirtualClock clock_{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
     DevServerFixture server_;
@@ -124,6 +134,12 @@ protected:
     std::unique_ptr<kit::testing::Driver> driver_;
     Device savedDevice_ = Device::Phone;
     int shots_ = 0;
+    // The typing page answered next gets one letter off (playLesson's `almostPages`).
+    bool almostNext_ = false;
+    // The exercise screens answerPage answered (class names, in order), and the screens leaveResult
+    // went through last time; read and clear them at will.
+    QStringList pagesAnswered_;
+    QStringList resultScreens_;
 };
 
 } // namespace walk

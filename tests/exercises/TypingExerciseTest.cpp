@@ -105,6 +105,22 @@ TEST_F(TypingExercise, ThePlaceholderIsTheTextUntilTheLearnerStartsTyping)
     EXPECT_LT(container()->buttonContinue()->frame().bottom() + container()->view()->frame().top(), kit::Keyboard::shared().frame().top());
 }
 
+TEST_F(TypingExercise, CheckRaisedAboveTheKeyboardTakesTheLearnersTap)
+{
+    auto *screen = page(kCoffee);
+    ASSERT_TRUE(screen);
+    // The page has settled: nothing moves on it any more.
+    clock_.advance(5);
+    ASSERT_NO_FATAL_FAILURE(type(screen, QStringLiteral("Un café")));
+    clock_.advance(1);
+    ASSERT_TRUE(kit::Keyboard::shared().isVisible());
+    // The button has risen over the exercise's area: the tap is the button's, not the page's.
+    driver_->tap(container()->buttonContinue());
+    clock_.advance(0.01);
+    EXPECT_TRUE(screen->isQuizCompleted());
+    EXPECT_TRUE(container()->isAnswerChecked());
+}
+
 TEST_F(TypingExercise, ASpaceIsAnAnswerSentAsTypedAndReturnOnAnEmptyTextBringsThePlaceholderBack)
 {
     auto *screen = page(kCoffee);

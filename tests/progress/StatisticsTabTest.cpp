@@ -540,6 +540,25 @@ TEST_F(StatisticsTab, LeavingTheTabRemovesTheBubblesAndTheChartAndKeepsTheResetM
     EXPECT_EQ(map->superview(), screen_->viewWordsBrainMapBackground());
 }
 
+// ---- Texts that must fit ---------------------------------------------------------------------------
+
+class StatisticsLogInTitle : public StatisticsTab, public ::testing::WithParamInterface<int> {};
+
+// The small phone's narrow log-in button keeps its title whole in every interface language.
+TEST_P(StatisticsLogInTitle, IsWholeOnTheSmallPhone)
+{
+    useAppResources();
+    MultiLang::setMotherLanguage(GetParam());
+    open(Device::Phone4);
+    settle();
+    kit::Button *logIn = screen_->logInButton();
+    ASSERT_FALSE(logIn->isHidden()) << "a guest is offered the log-in";
+    EXPECT_FALSE(logIn->titleLabel()->text().isEmpty());
+    EXPECT_FALSE(logIn->titleLabel()->textFrame().isTruncated()) << logIn->titleLabel()->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(InterfaceLanguages, StatisticsLogInTitle, ::testing::Values(1, 2, 4, 5, 14, 17, 22));
+
 // ---- Screenshots -----------------------------------------------------------------------------------
 
 class StatisticsLooks : public StatisticsTab, public ::testing::WithParamInterface<Device> {};

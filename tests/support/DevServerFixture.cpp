@@ -137,13 +137,25 @@ DevServerFixture::DevServerFixture(devserver::Options options)
     options.memory = false;
     options.dataDir = dataDir();
     options.control = true;
+    options_ = options;
     server_ = std::make_unique<devserver::Server>(options);
     QString error;
     const bool up = server_->open(&error) && server_->listen(&error);
     EXPECT_TRUE(up) << "the local server did not start: " << qPrintable(error);
+    options_.port = server_->port();
 }
 
 DevServerFixture::~DevServerFixture() = default;
+
+bool DevServerFixture::restart()
+{
+    server_.reset();
+    server_ = std::make_unique<devserver::Server>(options_);
+    QString error;
+    const bool up = server_->open(&error) && server_->listen(&error);
+    EXPECT_TRUE(up) << "the local server did not start again on port " << options_.port << ": " << qPrintable(error);
+    return up;
+}
 
 RawHttpExchange::RawHttpExchange(quint16 port, const QByteArray &method, const QByteArray &target,
                                  const QHash<QByteArray, QByteArray> &headers, const QByteArray &body)

@@ -32,6 +32,9 @@ public:
     const QJsonObject &manifest() const { return manifest_; }
     // Ends the server: its connections close, answers still held end with them.
     void stop() { server_.reset(); }
+    // Starts it again after stop(): the same port, folders and options, so its store holds what it
+    // held. False (and a test failure) when it could not start.
+    bool restart();
 
     // Writes the fixture content into `dir`; returns the manifest (empty when writing failed).
     static QJsonObject writeContent(const QString &dir);
@@ -40,6 +43,7 @@ private:
     QTemporaryDir folder_;
     QString contentDir_;
     QJsonObject manifest_;
+    devserver::Options options_;
     std::unique_ptr<devserver::Server> server_;
 };
 

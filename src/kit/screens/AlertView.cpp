@@ -8,6 +8,7 @@
 #include "kit/views/Window.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -21,6 +22,8 @@ const QColor kDim(0, 0, 0, 102);
 constexpr double kAlertWidth = 270;
 constexpr double kSide = 16;
 constexpr double kButtonHeight = 44;
+// The space kept free on either side of a button's title.
+constexpr double kButtonTitleInset = 4;
 
 std::vector<std::shared_ptr<AlertView>> &shownAlerts()
 {
@@ -98,7 +101,7 @@ public:
     {
         painter.setFont(font(size_, style_ == AlertView::ButtonStyle::Cancel ? QFont::DemiBold : QFont::Normal));
         painter.setPen(style_ == AlertView::ButtonStyle::Destructive ? kRed : kBlue);
-        painter.drawText(rect.adjusted(4, 0, -4, 0), Qt::AlignCenter, title_);
+        painter.drawText(rect.adjusted(kButtonTitleInset, 0, -kButtonTitleInset, 0), Qt::AlignCenter, title_);
     }
     void touchesEnded(Touch &touch) override
     {
@@ -258,7 +261,12 @@ void AlertView::build(View *backdrop)
         y += size.height();
     }
     const int count = numberOfButtons();
-    const bool sideBySide = count == 2;
+    // Two buttons sit side by side unless a title would not fit its half; then they stack.
+    const auto fitsHalf = [&](const Button &button) {
+        const QFont buttonFont = font(17, button.style == ButtonStyle::Cancel ? QFont::DemiBold : QFont::Normal);
+        return QFontMetricsF(buttonFont).horizontalAdvance(button.title) <= boxWidth / 2 - 2 * kButtonTitleInset;
+    };
+    const bool sideBySide = count == 2 && std::all_of(buttons_.cbegin(), buttons_.cend(), fitsHalf);
     const double buttonsHeight = count == 0 ? 0 : (sideBySide ? kButtonHeight : kButtonHeight * count);
     const QRectF screen = backdrop->bounds();
     const double height = y + buttonsHeight;

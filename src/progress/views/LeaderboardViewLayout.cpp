@@ -167,6 +167,9 @@ void LeaderboardViewController::loadHeader(double width)
         *pill.number = makeLabel(box, QRectF(textLeft, m.pillHeight * 0.06, textWidth, numberHeight), m.numberFont, kit::TextAlignment::Center);
         *pill.text = makeLabel(box, QRectF(textLeft, m.pillHeight * 0.06 + numberHeight, textWidth, m.pillHeight * 0.36), m.captionFont,
                                kit::TextAlignment::Center);
+        // A long caption (the small phone's narrow pills) shrinks rather than lose its end.
+        (*pill.text)->setAdjustsFontSizeToFitWidth(true);
+        (*pill.text)->setMinimumScaleFactor(0.6);
         labelsFontRegular_ << *pill.number;
         // The caption's face follows the sort's look (regular when active, light otherwise).
         *pill.button = IOUtilities::buttonWithFrame(box->bounds());

@@ -173,6 +173,9 @@ void StatisticsProfileViewController::loadProfileBlock(kit::View *section, doubl
     logInButton_ = new kit::Button(QRectF(buttonConnect_->frame().right() + 6, buttonY, textWidth * 0.38 - 6, buttonHeight));
     logInButton_->setTitleColor(QColor(255, 255, 255, 220));
     logInButton_->setTitleColor(QColor(255, 255, 255, 120), kit::Control::Highlighted);
+    // The narrow button of the small phone shrinks a long title rather than cut it.
+    logInButton_->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    logInButton_->titleLabel()->setMinimumScaleFactor(0.6);
     section->addSubview(logInButton_);
     // The connect button already opens the sign-up; the layout keeps this one for screens that
     // want both, hidden here.

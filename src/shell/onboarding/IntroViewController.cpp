@@ -220,6 +220,9 @@ void IntroViewController::buildTitles()
         title->setFont(KVXUtilities::regularFontWithSize(IntroLayout::phoneValue(22)));
         title->setTextColor(Qt::white);
         title->setTextAlignment(kit::TextAlignment::Center);
+        // A one-line title longer than the page (a long translation) shrinks rather than lose its end.
+        title->setAdjustsFontSizeToFitWidth(true);
+        title->setMinimumScaleFactor(0.5);
         scrollViewContent_->addSubview(title);
 
         auto *description = new kit::Label(QRectF(offset + 20, descriptionY, width - 40, IntroLayout::phoneValue(60)));

@@ -137,6 +137,18 @@ TEST_F(Alerts, TheCancelButtonSitsLeftOfTwoAndLastOfThree)
     EXPECT_EQ(three->cancelButtonIndex(), 0);
 }
 
+TEST_F(Alerts, TwoButtonsStackWithTheCancelLastWhenATitleDoesNotFitItsHalf)
+{
+    auto alert = kit::AlertView::make("T", "M", "Yes, remind me every day", {"Not now"});
+    alert->show();
+    kit::View *cancel = alert->buttonView(0);
+    kit::View *other = alert->buttonView(1);
+    EXPECT_EQ(driver.centerOf(cancel).x(), driver.centerOf(other).x());
+    EXPECT_GT(driver.centerOf(cancel).y(), driver.centerOf(other).y());
+    EXPECT_EQ(cancel->bounds().width(), other->bounds().width());
+    EXPECT_GT(cancel->bounds().width(), window.bounds().width() / 2) << "each button spans the box";
+}
+
 TEST_F(Alerts, AnActionSheetPutsTheDestructiveButtonFirstAndCancelLast)
 {
     auto sheet = kit::ActionSheet::make("Photo", "Cancel", QString(), {"Take photo", "Choose photo"});

@@ -5,6 +5,7 @@
 
 #include "kit/images/ImageView.h"
 #include "kit/layers/Layer.h"
+#include "kit/text/Label.h"
 #include "support/LogCapture.h"
 #include "support/Screenshots.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -380,3 +381,44 @@ TEST_F(IntroPages, MissingPicturesLeaveEmptyImageViewsAndThePagesStillWork)
     }
     EXPECT_EQ(intro_->lastPage(), 9);
 }
+
+// ---- Texts that must fit ----
+
+namespace {
+
+struct TitlesCase
+{
+    const char *name;
+    Device device;
+    qint64 mother;
+};
+
+class IntroTitles : public IntroTest, public ::testing::WithParamInterface<TitlesCase> {};
+
+} // namespace
+
+// Every page's title and description is whole on the narrowest phone and on the pad.
+TEST_P(IntroTitles, EveryPagesTextsAreWhole)
+{
+    useAppResources();
+    MultiLang::setMotherLanguage(GetParam().mother);
+    open(GetParam().device);
+    QStringList shown;
+    for (kit::View *view : scroll()->subviews()) {
+        auto *label = qobject_cast<kit::Label *>(view);
+        if (!label || label->text().isEmpty() || label->isHidden())
+            continue;
+        shown << label->text();
+        EXPECT_FALSE(label->textFrame().isTruncated()) << label->text().toStdString();
+    }
+    EXPECT_GE(shown.size(), 12) << "the titles and descriptions";
+    EXPECT_TRUE(shown.contains(MultiLang::localizedStringForKey(QStringLiteral("INTRO_1_TITLE"), GetParam().mother))) << "the app's texts";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, IntroTitles,
+                         ::testing::Values(TitlesCase{"english_phone4", Device::Phone4, 1}, TitlesCase{"german_phone4", Device::Phone4, 2},
+                                           TitlesCase{"spanish_phone4", Device::Phone4, 4}, TitlesCase{"french_phone4", Device::Phone4, 5},
+                                           TitlesCase{"korean_phone4", Device::Phone4, 14}, TitlesCase{"japanese_phone4", Device::Phone4, 17},
+                                           TitlesCase{"arabic_phone4", Device::Phone4, kArabic}, TitlesCase{"spanish_phone", Device::Phone, 4},
+                                           TitlesCase{"german_pad", Device::Pad, 2}),
+                         [](const ::testing::TestParamInfo<TitlesCase> &info) { return std::string(info.param.name); });

@@ -58,43 +58,6 @@ protected:
         return done();
     }
 
-    // The intro, scrolled to its end by swipes and its buttons; categories 8 then 2 ticked.
-    void walkThroughIntro(IntroViewController *intro)
-    {
-        const auto resting = [intro] {
-            const double pages = intro->scrollViewContent()->contentOffset().x() / intro->view()->frame().width();
-            return pages == std::floor(pages) ? int(pages) : -1;
-        };
-        const auto swipeOn = [&](int to) {
-            driver_->swipe(intro->scrollViewContent(), kit::testing::Driver::Direction::Left);
-            ASSERT_TRUE(advanceUntil([&] { return resting() == to; }, 3)) << "page " << to;
-        };
-        for (int page = 1; page <= 6; ++page)
-            ASSERT_NO_FATAL_FAILURE(swipeOn(page));
-        const auto tick = [&](int number) {
-            CategoriesTableView *table = intro->tableViewCategories((number - 1) / 5);
-            driver_->tap(table->cellForRowAtIndexPath(kit::IndexPath::forRow((number - 1) % 5, 0)));
-            clock_.advance(0.3);
-        };
-        tick(8);
-        driver_->tap(intro->buttonBackPage());
-        ASSERT_TRUE(advanceUntil([&] { return resting() == 5; }, 3));
-        tick(2);
-        for (int page = 6; page <= 8; ++page) {
-            driver_->tap(intro->buttonNextPage());
-            ASSERT_TRUE(advanceUntil([&] { return resting() == page; }, 3)) << "page " << page;
-        }
-        // The notification request comes after 5 s (the learner allows it); the intro then moves on
-        // to its last page.
-        ASSERT_TRUE(advanceUntil([] { return kit::AlertView::visibleAlerts().size() == 1; }, 6));
-        const std::shared_ptr<kit::AlertView> ask = kit::AlertView::visibleAlerts().front();
-        clock_.advance(0.5);
-        driver_->tap(ask->buttonView(ask->cancelButtonIndex()));
-        ASSERT_TRUE(advanceUntil([&] { return resting() == 9 && kit::AlertView::visibleAlerts().empty(); }, 8));
-        ASSERT_TRUE(advanceUntil([&] { return intro->isLastScreenAnimated(); }, 8));
-        driver_->tap(intro->lastScreenContinueButton());
-    }
-
     // The screens presented from the root up.
     QString chain() const
     {
@@ -102,15 +65,6 @@ protected:
         for (kit::ViewController *at = window_->rootViewController(); at; at = at->presentedViewController())
             names << QString::fromLatin1(at->metaObject()->className());
         return names.join(QStringLiteral(" > ")) + QStringLiteral(" state %1").arg(screen_->screenState());
-    }
-
-    // The view and every view above it take touches and are shown.
-    static bool touchable(const kit::View *view)
-    {
-        for (; view; view = view->superview())
-            if (!view->isUserInteractionEnabled() || view->isHidden() || view->alpha() < 0.01)
-                return false;
-        return true;
     }
 };
 
@@ -135,7 +89,7 @@ TEST_P(OnboardingWalkthrough, FromTheChoiceThroughTheTutorialToTheHomeScreen)
     if (intro) {
         auto *introScreen = qobject_cast<IntroViewController *>(screen_->presentedViewController());
         ASSERT_NE(introScreen, nullptr) << "the intro comes first";
-        ASSERT_NO_FATAL_FAILURE(walkThroughIntro(introScreen));
+        ASSERT_NO_FATAL_FAILURE(tutorialtest::walkThroughIntro(introScreen, *driver_, clock_));
         ASSERT_TRUE(advanceUntil([&] { return qobject_cast<TutorialIntroViewController *>(screen_->presentedViewController()) != nullptr; }, 5))
             << chain().toStdString();
         EXPECT_EQ(InstallationAnalytics::getCurrentInstallationAnalytics().introCategories(), QStringLiteral("2,8"));
@@ -145,27 +99,16 @@ TEST_P(OnboardingWalkthrough, FromTheChoiceThroughTheTutorialToTheHomeScreen)
     clock_.advance(1);
     ASSERT_NO_FATAL_FAILURE(tutorialtest::playTutorial(*tutorial, *driver_, clock_));
     EXPECT_EQ(ControllerManager::sharedManager().currentLivesCount(), 4) << "one wrong answer";
-    auto *complete = qobject_cast<MainLessonCompleteViewController *>(tutorial->presentedViewController());
-    ASSERT_NE(complete, nullptr) << "the result screen";
     // The result screen opens on the learned words' cloud; its Continue leads to the result, whose
     // Continue ends the tutorial.
-    const auto cloudButton = [complete]() -> kit::Button * {
-        BrainMapView *map = complete->wordsBrainMapView();
-        WordCloudBackgroundView *chrome = map ? map->wordCloudBackgroundViewObject() : nullptr;
-        return chrome ? chrome->buttonContinue() : nullptr;
-    };
-    ASSERT_TRUE(advanceUntil([&] { return cloudButton() && touchable(cloudButton()); }, 15));
-    driver_->tap(cloudButton());
-    ASSERT_TRUE(advanceUntil([&] { return complete->resultSequenceStarted(); }, 5));
-    clock_.advance(12);
-    ASSERT_TRUE(complete->buttonContinue()->isEnabled() && touchable(complete->buttonContinue()));
-    driver_->tap(complete->buttonContinue());
+    ASSERT_NO_FATAL_FAILURE(tutorialtest::leaveTutorialResult(qobject_cast<MainLessonCompleteViewController *>(tutorial->presentedViewController()),
+                                                              *driver_, clock_));
 
     if (!intro) {
         // The lesson flow unwinds to the first-run screen's last screen.
         ASSERT_TRUE(advanceUntil([&] { return screen_->screenState() == 3 && !screen_->presentedViewController(); }, 5))
             << chain().toStdString();
-        ASSERT_TRUE(advanceUntil([&] { return touchable(screen_->buttonContinue()) && screen_->buttonContinue()->alpha() > 0.99; }, 10));
+        ASSERT_TRUE(advanceUntil([&] { return tutorialtest::isTouchable(screen_->buttonContinue()) && screen_->buttonContinue()->alpha() > 0.99; }, 10));
         // The chain's last step ends.
         clock_.advance(1);
         driver_->tap(screen_->buttonContinue());

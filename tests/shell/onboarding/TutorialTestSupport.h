@@ -19,7 +19,11 @@
 #include "lesson/MainLessonCompleteViewController.h"
 #include "lesson/TokenButton.h"
 #include "progress/LearningUnitLog.h"
+#include "progress/views/BrainMapView.h"
+#include "progress/views/WordCloudBackgroundView.h"
 #include "shell/ControllerManager.h"
+#include "shell/onboarding/CategoriesTableView.h"
+#include "shell/onboarding/IntroViewController.h"
 #include "shell/onboarding/StartChooseLangViewController.h"
 #include "shell/onboarding/TutorialIntroViewController.h"
 #include "speech/AudioMng.h"
@@ -34,11 +38,14 @@
 #include "kit/foundation/Device.h"
 #include "kit/media/AudioDevices.h"
 #include "kit/screens/AlertView.h"
+#include "kit/scrolling/IndexPath.h"
 #include "kit/testing/Driver.h"
 #include "kit/views/Window.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -168,6 +175,108 @@ inline void playTutorial(TutorialIntroViewController &tutorial, kit::testing::Dr
     ASSERT_NO_FATAL_FAILURE(answerChoiceRightly(tutorial, qobject_cast<LessonQViewController *>(page(4)), driver, clock));
     driver.tap(tutorial.buttonContinue());
     clock.advance(2);
+}
+
+// ---- The intro before the tutorial and the result screen after it ----
+
+// Steps the clock (letting the server's replies in) until `done` holds, at most `seconds`.
+inline bool stepUntil(kit::testing::VirtualClock &clock, const std::function<bool()> &done, double seconds)
+{
+    for (double elapsed = 0; elapsed <= seconds; elapsed += 0.05) {
+        if (done())
+            return true;
+        QCoreApplication::processEvents();
+        clock.advance(0.05);
+    }
+    return done();
+}
+
+// The view and every view above it take touches and are shown.
+inline bool isTouchable(const kit::View *view)
+{
+    if (!view)
+        return false;
+    for (; view; view = view->superview())
+        if (!view->isUserInteractionEnabled() || view->isHidden() || view->alpha() < 0.01)
+            return false;
+    return true;
+}
+
+// The intro, scrolled to its end by swipes and its buttons; categories 8 then 2 ticked; the
+// notification request allowed; the last page's Continue tapped. `shot` (when given) is called on
+// the pages worth a look, with a name for each.
+inline void walkThroughIntro(IntroViewController *intro, kit::testing::Driver &driver, kit::testing::VirtualClock &clock,
+                             const std::function<void(const QString &)> &shot = {})
+{
+    ASSERT_NE(intro, nullptr);
+    const auto look = [&shot](const QString &name) {
+        if (shot)
+            shot(name);
+    };
+    const auto resting = [intro] {
+        const double pages = intro->scrollViewContent()->contentOffset().x() / intro->view()->frame().width();
+        return pages == std::floor(pages) ? int(pages) : -1;
+    };
+    const auto until = [&clock](const std::function<bool()> &done, double seconds) { return stepUntil(clock, done, seconds); };
+    const auto swipeOn = [&](int to) {
+        driver.swipe(intro->scrollViewContent(), kit::testing::Driver::Direction::Left);
+        ASSERT_TRUE(until([&] { return resting() == to; }, 3)) << "page " << to;
+    };
+    look(QStringLiteral("intro-words"));
+    for (int page = 1; page <= 6; ++page) {
+        ASSERT_NO_FATAL_FAILURE(swipeOn(page));
+        if (page == 2 || page == 5)
+            look(QStringLiteral("intro-page%1").arg(page));
+    }
+    const auto tick = [&](int number) {
+        CategoriesTableView *table = intro->tableViewCategories((number - 1) / 5);
+        driver.tap(table->cellForRowAtIndexPath(kit::IndexPath::forRow((number - 1) % 5, 0)));
+        clock.advance(0.3);
+    };
+    tick(8);
+    look(QStringLiteral("intro-categories-ticked"));
+    driver.tap(intro->buttonBackPage());
+    ASSERT_TRUE(until([&] { return resting() == 5; }, 3));
+    tick(2);
+    for (int page = 6; page <= 8; ++page) {
+        driver.tap(intro->buttonNextPage());
+        ASSERT_TRUE(until([&] { return resting() == page; }, 3)) << "page " << page;
+    }
+    // The notification request comes after 5 s (the learner allows it); the intro then moves on
+    // to its last page.
+    ASSERT_TRUE(until([] { return kit::AlertView::visibleAlerts().size() == 1; }, 6));
+    const std::shared_ptr<kit::AlertView> ask = kit::AlertView::visibleAlerts().front();
+    clock.advance(0.5);
+    look(QStringLiteral("intro-notifications"));
+    driver.tap(ask->buttonView(ask->cancelButtonIndex()));
+    ASSERT_TRUE(until([&] { return resting() == 9 && kit::AlertView::visibleAlerts().empty(); }, 8));
+    ASSERT_TRUE(until([&] { return intro->isLastScreenAnimated(); }, 8));
+    look(QStringLiteral("intro-last"));
+    driver.tap(intro->lastScreenContinueButton());
+}
+
+// The tutorial's result screen left as a learner does: the learned words' cloud it opens on, its
+// Continue, the result's animations to their end, and the result's Continue. `shot` (when given)
+// is called on the cloud and on the result before its Continue.
+inline void leaveTutorialResult(MainLessonCompleteViewController *complete, kit::testing::Driver &driver, kit::testing::VirtualClock &clock,
+                                const std::function<void(const QString &)> &shot = {})
+{
+    ASSERT_NE(complete, nullptr) << "the result screen";
+    const auto cloudButton = [complete]() -> kit::Button * {
+        BrainMapView *map = complete->wordsBrainMapView();
+        WordCloudBackgroundView *chrome = map ? map->wordCloudBackgroundViewObject() : nullptr;
+        return chrome ? chrome->buttonContinue() : nullptr;
+    };
+    ASSERT_TRUE(stepUntil(clock, [&] { return isTouchable(cloudButton()); }, 15));
+    if (shot)
+        shot(QStringLiteral("tutorial-word-cloud"));
+    driver.tap(cloudButton());
+    ASSERT_TRUE(stepUntil(clock, [&] { return complete->resultSequenceStarted(); }, 5));
+    clock.advance(12);
+    if (shot)
+        shot(QStringLiteral("tutorial-result"));
+    ASSERT_TRUE(complete->buttonContinue()->isEnabled() && isTouchable(complete->buttonContinue()));
+    driver.tap(complete->buttonContinue());
 }
 
 class TutorialTest : public servertest::LocalServerTest
