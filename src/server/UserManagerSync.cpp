@@ -600,12 +600,17 @@ void UserManager::sendLearningUnitLog(std::shared_ptr<LearningUnitLog> log)
 
 void UserManager::sendLearningUnitLog(std::shared_ptr<LearningUnitLog> log, CompletionBlock completion)
 {
-    if (!log || !Util::isInternetConnectionActive())
+    // The completion runs on every path, a failure included: a caller waiting on the upload (the
+    // result screen's leaderboard) goes on either way. A log not sent stays for the next sync.
+    if (!log || !Util::isInternetConnectionActive()) {
+        callCompletionBlock(completion);
         return;
+    }
     if (!isUserUploaded()) {
         // It waits for the guest account and goes with the sync.
         log->setDuplicated(true);
         log->saveObject();
+        callCompletionBlock(completion);
         return;
     }
     QStringList fields = LearningUnitLog::getDoviriFields();
@@ -626,6 +631,10 @@ void UserManager::sendLearningUnitLog(std::shared_ptr<LearningUnitLog> log, Comp
             logLine(QStringLiteral("AWS: UserManager:sendLearningUnitLog error: the server refused log %1; it waits for the sync").arg(logId));
         else if (std::optional<LearningUnitLog> stored = LearningUnitLog::getObjectById(logId))
             stored->deleteObject();
+        callCompletionBlock(completion);
+    };
+    config.error = [this, logId, completion](const RequestError &) {
+        logLine(QStringLiteral("AWS: UserManager:sendLearningUnitLog error: log %1 was not sent; it waits for the sync").arg(logId));
         callCompletionBlock(completion);
     };
     createApiRequest(config);

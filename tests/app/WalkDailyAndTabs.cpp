@@ -397,7 +397,7 @@ void Walkthrough::dailyAndTabs()
 
     // ---- Back home.
     ASSERT_NO_FATAL_FAILURE(selectTab(kCategoriesTab));
-    EXPECT_EQ(chain(), QStringLiteral("kit::NavigationController"));
+    EXPECT_TRUE(homeAlone()) << chain().toStdString();
 }
 
 TEST_F(Walkthrough, SectionDailyAndTabs)

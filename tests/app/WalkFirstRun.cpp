@@ -20,7 +20,8 @@ namespace walk {
 
 namespace {
 
-constexpr int kIntermediate = 2;
+// The beginner's difficulty as a first start stores it when the learner keeps it.
+constexpr int kBeginnerAsStored = 0;
 
 QString text(const char *key, qint64 language) { return MultiLang::localizedStringForKey(QString::fromLatin1(key), language); }
 
@@ -84,8 +85,7 @@ void Walkthrough::firstRun()
     EXPECT_EQ(first->buttonChooseLanguageComplete()->currentTitle(), text("INTRO_START", kSpanish)) << "the interface speaks Spanish";
     EXPECT_EQ(first->defaultLabelDifficultyTitle()->text(), QStringLiteral("%1:").arg(text("SETTING_DIFFICULTY", kSpanish)));
 
-    tapWhenReady(first->difficultyButtonIntermediate(), "the intermediate difficulty");
-    wait(0.5);
+    // The learner keeps the difficulty shown selected (beginner): its lessons hold every kind of page.
     snap(QStringLiteral("first-run-spanish"));
     tapWhenReady(first->buttonChooseLanguageComplete(), "Start");
     wait(1);
@@ -120,7 +120,7 @@ void Walkthrough::firstRun()
     EXPECT_EQ(MultiLang::getMotherLanguage(), kSpanish);
     EXPECT_EQ(MultiLang::getTargetLanguage(), kEnglish);
     ASSERT_NE(UserManager::sharedManager().currentProfile(), nullptr);
-    EXPECT_EQ(UserManager::sharedManager().currentProfile()->difficultyLevel(), kIntermediate);
+    EXPECT_EQ(UserManager::sharedManager().currentProfile()->difficultyLevel(), kBeginnerAsStored);
 
     // The guest user on the server, learning English from Spanish.
     ASSERT_TRUE(settle([&] { return requestsTo(QStringLiteral("user/new")).size() == 1; })) << "the guest user";

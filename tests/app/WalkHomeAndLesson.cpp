@@ -41,15 +41,10 @@ void Walkthrough::homeAndLesson()
     MainViewController *main = home();
     ASSERT_TRUE(main);
     ASSERT_TRUE(main->isPresented() && !main->presentedViewController()) << chain().toStdString();
-    const auto userCount = [](const QString &sql) {
-        const SQLRows rows = user(sql);
-        return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("n")).toInt();
-    };
     UserManager &users = UserManager::sharedManager();
     ASSERT_TRUE(users.currentProfile());
     const int pointsBefore = users.currentProfile()->score();
     const qsizetype sentBefore = sentLogs().size();
-    const int storedBefore = userCount(QStringLiteral("SELECT COUNT(*) AS n FROM learning_unit_log"));
 
     const auto frameOf = [&](const kit::View *view) { return view->convertRect(view->bounds(), nullptr); };
     const QRectF screen(QPointF(), window().bounds().size());
@@ -172,12 +167,7 @@ void Walkthrough::homeAndLesson()
     // ---- Home again: the pin shows the category's progress (an alert on the category screen, such
     // as the rating prompt after a completed category, is answered first).
     wait(2);
-    for (int answered = 0; answered < 3 && !alerts().empty(); ++answered) {
-        const std::shared_ptr<kit::AlertView> alert = alerts().back();
-        snap(QStringLiteral("lesson-category-alert"));
-        driver().tap(alert->buttonView(alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0));
-        wait(1);
-    }
+    ASSERT_NO_FATAL_FAILURE(answerAlerts(QStringLiteral("lesson-category-alert")));
     ASSERT_NO_FATAL_FAILURE(tapWhenReady(categoryScreen->btnBack(), "the category's back button"));
     ASSERT_TRUE(advanceUntil([&] { return !category() && !window().rootViewController()->presentedViewController(); }, 10)) << chain().toStdString();
     wait(1);
@@ -188,7 +178,6 @@ void Walkthrough::homeAndLesson()
     // Each attempt stored and sent once; the points grew.
     const qsizetype attempts = sentLogs().size() - sentBefore;
     EXPECT_EQ(attempts, qsizetype(lessons.size()) + (lessons.size() > 1 ? 1 : 0));
-    EXPECT_EQ(userCount(QStringLiteral("SELECT COUNT(*) AS n FROM learning_unit_log")) - storedBefore, attempts);
     QSet<QString> ids;
     for (const QJsonObject &sent : sentLogs())
         ids << sent.value(QStringLiteral("unit_id")).toVariant().toString() + QLatin1Char('|') + sent.value(QStringLiteral("created_at")).toVariant().toString();

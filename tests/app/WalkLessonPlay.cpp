@@ -429,6 +429,8 @@ void Walkthrough::leaveResult(const std::function<void(LessonCompleteViewControl
     }
     ASSERT_TRUE(from && topScreen() == from.data()) << chain().toStdString();
     wait(1);
+    // The rating prompt may come after a finished lesson: the learner declines it.
+    ASSERT_NO_FATAL_FAILURE(answerAlerts(QStringLiteral("after-lesson-alert")));
 }
 
 } // namespace walk

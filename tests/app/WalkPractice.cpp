@@ -353,11 +353,106 @@ void Walkthrough::practice()
     ASSERT_TRUE(botPage);
     EXPECT_EQ(int(category->pages().size()), CategoryLessonViewController::kChatBotsCount);
     EXPECT_TRUE(touchable(botPage->buttonStart()));
+
+    // ---- A chatbot conversation answered to its end: its hints taught by doing what they show,
+    // each answer a suggestion's words, the first typed and the others put in by tapping the
+    // suggestion, then sent.
+    const int bot = botPage->chatBotId();
+    const QString botCount = QStringLiteral("SELECT %1 AS n FROM chat_bot_completed WHERE bot_id = %2").arg(QStringLiteral("%1"), QString::number(bot));
+    const int botStartedBefore = userCount(botCount.arg(QStringLiteral("started_count")));
+    const int botFinishedBefore = userCount(botCount.arg(QStringLiteral("finished_count")));
+    const qsizetype botStartsBefore = requestsTo(QStringLiteral("chatbot/start")).size();
+    const qsizetype botAnswersBefore = requestsTo(QStringLiteral("chatbot/analyze")).size();
+    ASSERT_NO_FATAL_FAILURE(tapWhenReady(botPage->buttonStart(), "the chatbot's start"));
+    ASSERT_TRUE(advanceUntil([&] { return dynamic_cast<ChatBotViewController *>(topScreen()) != nullptr; }, 5)) << chain().toStdString();
+    auto *chat = dynamic_cast<ChatBotViewController *>(topScreen());
+    // The introduction comes before the first opening's conversation.
+    advanceUntil([&] { return touchable(chat->buttonIntroContinue()) || chat->buttonRecord()->isEnabled() || (chat->inputTextField() && chat->inputTextField()->isEnabled()); }, 10);
+    if (touchable(chat->buttonIntroContinue())) {
+        // Its lines come in one after another.
+        wait(3);
+        snap(QStringLiteral("practice-chatbot-intro"));
+        ASSERT_NO_FATAL_FAILURE(tapWhenHit(chat->buttonIntroContinue(), "the chatbot intro's continue"));
+        ASSERT_TRUE(advanceUntil([&] { return chat->viewIntro()->alpha() == 0; }, 3)) << "the intro stays";
+    }
+    const auto completeShown = [&] { return touchable(chat->buttonCompleteContinue()); };
+    // The learner's turn: the controls are back and the suggestions are written out.
+    const auto learnersTurn = [&] {
+        if (chat->isUserInputSending() || !chat->inputTextField() || !chat->inputTextField()->isEnabled())
+            return false;
+        const auto labels = chat->labelsSuggestions();
+        return !labels.isEmpty() && labels.first() && !labels.first()->text().isEmpty();
+    };
+    const auto hintShown = [&] { return chat->coachMarkView() && chat->coachMarkView()->isVisible(); };
+    // Does what a hint shows: taps into a tap hint (on a suggestion when it points at them), holds a
+    // hold hint's control.
+    const auto followHints = [&](int turn) {
+        // A suggestion tapped through a hint is heard before the next hint shows.
+        for (int hint = 0; hint < 4 && advanceUntil(hintShown, hint == 0 ? 1 : 8); ++hint) {
+            wait(0.5);
+            CoachMarkView *overlay = chat->coachMarkView();
+            snap(QStringLiteral("practice-chatbot-hint-%1-%2").arg(turn).arg(hint));
+            kit::View *target = overlay->targetView();
+            ASSERT_TRUE(target) << "a hint without a target";
+            if (target == chat->viewSuggestions())
+                target = chat->labelsSuggestions().first();
+            if (overlay->coachMarkType() == CoachMarkView::Hold)
+                driver().longPress(target, 0.8);
+            else
+                driver().tap(target);
+            wait(0.5);
+        }
+        ASSERT_FALSE(hintShown()) << "the hint stays";
+    };
+    for (int turn = 0; turn < 8 && !completeShown(); ++turn) {
+        if (!advanceUntil([&] { return completeShown() || (learnersTurn() && !audio.isPlayingAudio()); }, 60))
+            snap(QStringLiteral("practice-chatbot-stuck"));
+        ASSERT_TRUE(completeShown() || learnersTurn()) << "turn " << turn << ": " << chain().toStdString() << " sending " << chat->isUserInputSending()
+                                                       << " field " << (chat->inputTextField() && chat->inputTextField()->isEnabled()) << " playing "
+                                                       << audio.isPlayingAudio();
+        if (completeShown())
+            break;
+        wait(1);
+        snap(QStringLiteral("practice-chatbot-turn-%1").arg(turn));
+        ASSERT_NO_FATAL_FAILURE(followHints(turn));
+        kit::TextField *field = chat->inputTextField();
+        const QString answer = chat->labelsSuggestions().first()->text();
+        if (turn == 0) {
+            if (!field->isFirstResponder()) {
+                ASSERT_NO_FATAL_FAILURE(tapWhenReady(field, "the typing field"));
+            }
+            wait(0.5);
+            ASSERT_TRUE(driver().typeText(answer));
+        } else {
+            // A tap beside the controls puts the keyboard away and the suggestions come back.
+            if (field->isFirstResponder()) {
+                driver().tap(driver().centerOf(chat->labelInput()));
+                wait(0.5);
+            }
+            ASSERT_NO_FATAL_FAILURE(tapWhenReady(chat->labelsSuggestions().first(), "the first suggestion"));
+        }
+        wait(0.5);
+        EXPECT_EQ(field->text(), answer) << "turn " << turn;
+        snap(QStringLiteral("practice-chatbot-answer-%1").arg(turn));
+        ASSERT_NO_FATAL_FAILURE(tapWhenReady(chat->buttonSend(), "the send button", 3));
+        ASSERT_TRUE(advanceUntil([&] { return chat->isUserInputSending(); }, 2)) << "turn " << turn << " not sent";
+    }
+    ASSERT_TRUE(advanceUntil(completeShown, 60)) << chain().toStdString();
+    wait(1);
+    snap(QStringLiteral("practice-chatbot-complete"));
+    EXPECT_GT(requestsTo(QStringLiteral("chatbot/analyze")).size(), botAnswersBefore);
+    EXPECT_EQ(requestsTo(QStringLiteral("chatbot/start")).size(), botStartsBefore + 1);
+    EXPECT_EQ(userCount(botCount.arg(QStringLiteral("started_count"))), botStartedBefore + 1);
+    EXPECT_EQ(userCount(botCount.arg(QStringLiteral("finished_count"))), botFinishedBefore + 1);
+    ASSERT_NO_FATAL_FAILURE(tapWhenReady(chat->buttonCompleteContinue(), "the completion's continue"));
+    ASSERT_TRUE(advanceUntil([&] { return topScreen() == category; }, 5)) << chain().toStdString();
+    wait(1.5);
+    snap(QStringLiteral("practice-chatbot-done"));
     ASSERT_NO_FATAL_FAILURE(tapWhenReady(category->btnBack(), "the chatbots' back"));
     ASSERT_TRUE(advanceUntil([&] { return main->isPresented(); }, 5)) << chain().toStdString();
     wait(1);
     snap(QStringLiteral("practice-home"));
-    EXPECT_EQ(chain(), QStringLiteral("kit::NavigationController"));
+    EXPECT_TRUE(homeAlone()) << chain().toStdString();
     EXPECT_TRUE(alerts().empty());
 }
 

@@ -156,6 +156,12 @@ MainViewController *Walkthrough::home() const
     return delegate_->window() ? dynamic_cast<MainViewController *>(delegate_->window()->rootViewController()) : nullptr;
 }
 
+bool Walkthrough::homeAlone() const
+{
+    MainViewController *main = home();
+    return main && main->isPresented() && topScreen() == delegate_->window()->rootViewController();
+}
+
 kit::ViewController *Walkthrough::topScreen() const
 {
     kit::ViewController *at = delegate_->window()->rootViewController();
@@ -178,6 +184,18 @@ void Walkthrough::tapWhenReady(const kit::View *view, const char *what, double s
 {
     ASSERT_TRUE(advanceUntil([&] { return touchable(view); }, seconds)) << what << " is not there to tap: " << chain().toStdString();
     driver_->tap(view);
+}
+
+void Walkthrough::answerAlerts(const QString &name)
+{
+    for (int answered = 0; answered < 4 && !alerts().empty(); ++answered) {
+        const std::shared_ptr<kit::AlertView> alert = alerts().back();
+        wait(0.5);
+        snap(name);
+        driver_->tap(alert->buttonView(alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0));
+        ASSERT_TRUE(advanceUntil([&] { return alerts().empty() || alerts().back() != alert; }, 3)) << "the alert stays";
+        wait(0.5);
+    }
 }
 
 QList<QJsonObject> Walkthrough::requestsTo(const QString &path)

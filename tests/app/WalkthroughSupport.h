@@ -84,12 +84,18 @@ protected:
     QImage snap(const QString &name);
     // The screens presented from the root up, by class name.
     QString chain() const;
+    // The home screen is the window's root (itself after the first run, in a navigation container
+    // after a start) and nothing is presented over it.
+    bool homeAlone() const;
     // The topmost presented screen.
     kit::ViewController *topScreen() const;
     // The view and every view above it take touches and are shown, and it lies in the window.
     bool touchable(const kit::View *view) const;
     // Taps a view once it is touchable (at most `seconds`); fails the test otherwise.
     void tapWhenReady(const kit::View *view, const char *what, double seconds = 10);
+    // Answers every alert shown (newest first) by tapping its cancel button (the first without one),
+    // snapping each as `name`.
+    void answerAlerts(const QString &name);
     // The alerts shown, newest last.
     static std::vector<std::shared_ptr<kit::AlertView>> alerts() { return kit::AlertView::visibleAlerts(); }
 

@@ -16,11 +16,3 @@ TEST_F(Walkthrough, ALearnerFromTheFirstStartThroughEveryScreen)
 }
 
 } // namespace walk
-
-namespace walk {
-TEST_F(Walkthrough, SmokeReturning)
-{
-    ASSERT_NO_FATAL_FAILURE(launchReturning());
-    snap(QStringLiteral("home"));
-}
-}

@@ -279,36 +279,47 @@ struct UploadCase
 {
     const char *name;
     const char *fault; // empty: the server takes it
+    bool withKey;      // false: the guest made at the first start is not registered yet
     bool taken;
 };
 
 class ResultScreenUpload : public ResultScreenTest, public ::testing::WithParamInterface<UploadCase> {};
 
-TEST_P(ResultScreenUpload, SendsTheFinishedAttemptAndKeepsItWhenTheUploadFails)
+// However the upload ends, the compact country list loads after it (its indicator stops), and an
+// attempt the server did not take stays for the sync.
+TEST_P(ResultScreenUpload, SendsTheFinishedAttemptKeepsItWhenNotTakenAndLoadsTheListEitherWay)
 {
     const UploadCase &c = GetParam();
     if (*c.fault)
         server().faults().set(QStringLiteral("/v1/ios/user/progress/add-log"), QString::fromLatin1(c.fault), 1);
+    if (!c.withKey)
+        manager().currentUser()->setAuthKey(QString());
     startAttempt();
     show(kSourceLesson, 2, 10);
-    runSequence();
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("user/progress/add-log")).isEmpty(); }));
-    settleAll();
-    ASSERT_FALSE(sentLogs().isEmpty());
-    const QJsonObject sent = sentLogs().last();
-    EXPECT_EQ(sent.value(QStringLiteral("stars")).toInt(), 2);
-    EXPECT_EQ(sent.value(QStringLiteral("score")).toInt(), 10);
-    EXPECT_TRUE(sent.value(QStringLiteral("done")).toVariant().toBool());
-    EXPECT_EQ(attemptStored(), !c.taken) << "a failed upload leaves the attempt for the sync";
     ASSERT_TRUE(screen_->leaderboardTabViewController());
-    // The compact country list loads once the finished attempt has been taken.
-    EXPECT_EQ(requestsTo(QStringLiteral("leaderboard/users")).size(), c.taken ? 1 : 0);
+    LeaderboardTableViewController *list = screen_->leaderboardTabViewController()->getCurrentActiveTable();
+    runSequence();
+    ASSERT_TRUE(settle([&] { return list->isWebDataLoaded(); })) << "the list waits for the upload forever";
+    settleAll();
+    EXPECT_FALSE(list->indicatorLoading()->isAnimating());
+    EXPECT_EQ(requestsTo(QStringLiteral("leaderboard/users")).size(), 1);
+    EXPECT_EQ(attemptStored(), !c.taken) << "an attempt not taken is left for the sync";
+    if (c.withKey) {
+        ASSERT_FALSE(sentLogs().isEmpty());
+        const QJsonObject sent = sentLogs().last();
+        EXPECT_EQ(sent.value(QStringLiteral("stars")).toInt(), 2);
+        EXPECT_EQ(sent.value(QStringLiteral("score")).toInt(), 10);
+        EXPECT_TRUE(sent.value(QStringLiteral("done")).toVariant().toBool());
+    } else {
+        EXPECT_TRUE(requestsTo(QStringLiteral("user/progress/add-log")).isEmpty()) << "no key to send it with";
+    }
     EXPECT_TRUE(screen_->scrollView()->isUserInteractionEnabled()) << "the screen goes on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, ResultScreenUpload,
-                         ::testing::Values(UploadCase{"Taken", "", true}, UploadCase{"ServerError", "status-500", false},
-                                           UploadCase{"NoAnswer", "timeout", false}),
+                         ::testing::Values(UploadCase{"Taken", "", true, true}, UploadCase{"ServerError", "status-500", true, false},
+                                           UploadCase{"NoAnswer", "timeout", true, false},
+                                           UploadCase{"GuestNotRegisteredYet", "", false, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The vocabulary quiz finishes, sends and clears its attempt before its result shows: the compact

@@ -359,8 +359,9 @@ TEST_F(UserSync, ALogWhoseReplyWasLostIsStoredOnceOnTheServer)
     int completions = 0;
     manager().sendLearningUnitLog(log, [&] { ++completions; });
     ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("user/progress/add-log")).isEmpty(); }));
+    ASSERT_TRUE(settle([&] { return completions > 0; }));
     settleFor(200);
-    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(completions, 1);
     EXPECT_EQ(storedLogUnits(), QStringList{QStringLiteral("lost reply")});
     EXPECT_EQ(serverLogCount(QStringLiteral("lost reply")), 1);
 
@@ -415,6 +416,44 @@ TEST_F(UserSync, AnAddLogReplyWithErrorsKeepsTheLog)
     manager().sendLearningUnitLog(log, [&] { ++completions; });
     ASSERT_TRUE(settle([&] { return completions > 0; }));
     EXPECT_EQ(storedLogUnits(), QStringList{QStringLiteral("refused")});
+}
+
+// An upload that cannot go, or fails, still ends in its completion (the result screen's leaderboard
+// waits on it), and the log stays for the next sync.
+TEST_F(UserSync, AnUnsentLogEndsInItsCompletionAndStaysForTheSync)
+{
+    manager().setRequestTimeout(std::chrono::milliseconds(300));
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"offline", [] { Util::setInternetConnectionActive(false); }},
+        {"no guest account yet",
+         [this] {
+             Util::setInternetConnectionActive(true);
+             manager().createDefaultUser();
+         }},
+        {"server failure",
+         [this] {
+             registerGuest();
+             ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/progress/add-log"), QStringLiteral("status-500"), 1));
+         }},
+        {"no reply",
+         [this] { ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/progress/add-log"), QStringLiteral("timeout"), 1)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM learning_unit_log"));
+        ASSERT_NO_FATAL_FAILURE(c.arrange());
+        const std::shared_ptr<LearningUnitLog> log = saveLog(QString::fromLatin1(c.name), true);
+        int completions = 0;
+        manager().sendLearningUnitLog(log, [&] { ++completions; });
+        ASSERT_TRUE(settle([&] { return completions > 0; }));
+        settleFor(100);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(storedLogUnits(), QStringList{QString::fromLatin1(c.name)});
+    }
 }
 
 // ---- Installation --------------------------------------------------------------------------------
