@@ -4,6 +4,14 @@
 #include "WalkProgress.h"
 #include "WalkthroughSupport.h"
 
+#include "progress/views/WordCloudBackgroundView.h"
+
+#include "progress/views/BrainMapView.h"
+
+#include "shell/CoachMarkView.h"
+
+#include "kit/scrolling/ScrollView.h"
+
 #include "home/CategoryLessonViewController.h"
 #include "home/LessonItemViewController.h"
 #include "home/MainScreenCategoryAnimator.h"
@@ -96,6 +104,13 @@ void Walkthrough::accounts()
     })) << chain().toStdString();
     StatisticsProfileViewController *statistics = home()->statisticsProfileViewController();
     wait(1);
+    // The tab keeps its scroll position: the learner drags back to its top, where the profile is.
+    kit::ScrollView *content = statistics->scrollViewContent();
+    for (int drags = 0; drags < 5 && content->contentOffset().y() > 1; ++drags) {
+        driver().drag(content, QSizeF(0, content->bounds().height() * 0.8));
+        wait(1.5);
+    }
+    ASSERT_LE(content->contentOffset().y(), 1) << "the statistics tab back at its top";
     snap(QStringLiteral("accounts-statistics-guest"));
     EXPECT_EQ(statistics->labelUserName()->text(), MultiLang::localizedStringForKey(QStringLiteral("NOT_CONNECTED")));
     EXPECT_EQ(statistics->buttonConnect()->titleForState(kit::Control::Normal), MultiLang::localizedStringForKey(QStringLiteral("LOGIN_POPUP_CREATE_ACCOUNT")));
@@ -171,6 +186,19 @@ void Walkthrough::accounts()
     EXPECT_GE(doneOnServer, finishedLessons) << attempts.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(LearnerProgress::read(), before) << "the sign-up changed the progress";
 
+    // The brain map's hint may come up once the tab shows the learned words: the learner taps into it.
+    wait(2);
+    if (answerHint(QStringLiteral("accounts-brain-hint"))) {
+        // The dot opens its learned words' cloud; the learner closes it.
+        wait(2);
+        snap(QStringLiteral("accounts-brain-words"));
+        BrainMapView *map = statistics->wordsBrainMapView();
+        WordCloudBackgroundView *chrome = map ? map->wordCloudBackgroundViewObject() : nullptr;
+        ASSERT_TRUE(chrome) << "the words' cloud";
+        ASSERT_NO_FATAL_FAILURE(tapWhenReady(chrome->buttonClose(), "the words' cloud close button"));
+        wait(2);
+    }
+
     // ---- Sign-out from the settings: asked first, then the first-run screen is the root.
     ASSERT_NO_FATAL_FAILURE(tapWhenReady(statistics->buttonSettings(), "the settings button"));
     SettingsViewController *settings = nullptr;
@@ -221,19 +249,18 @@ void Walkthrough::accounts()
     ASSERT_TRUE(alerts().empty()) << alerts().back()->message().toStdString();
     ASSERT_TRUE(advanceUntil([&] { return home() && home()->isVisible() && topScreen() == window().rootViewController(); }, 10))
         << chain().toStdString();
-    ASSERT_TRUE(settle([&] { return LearnerProgress::read() == before; })) << LearnerProgress::read() << "\n  before: " << before;
+    // The points, levels, streaks and completions come back from the server; the recordings were the
+    // device's own (the sign-out's wipe took them, the server keeps only their reports).
+    const auto sameProgress = [&] {
+        const LearnerProgress now = LearnerProgress::read();
+        return now.profiles == before.profiles && now.completed == before.completed;
+    };
+    ASSERT_TRUE(settle(sameProgress)) << LearnerProgress::read() << "\n  before: " << before;
     wait(2);
     snap(QStringLiteral("accounts-home-after-log-in"));
     EXPECT_TRUE(Util::isTutorialCompleted());
     EXPECT_EQ(UserManager::sharedManager().currentUser()->email(), QString::fromLatin1(kEmail));
 }
 
-TEST_F(Walkthrough, SectionAccounts)
-{
-    ASSERT_NO_FATAL_FAILURE(launchReturning());
-    // A lesson first brings the statistics tab's brain-map hint, which covers the tab until the
-    // learner answers it; the walk does not answer it yet.
-    ASSERT_NO_FATAL_FAILURE(accounts());
-}
 
 } // namespace walk

@@ -400,10 +400,5 @@ void Walkthrough::dailyAndTabs()
     EXPECT_TRUE(homeAlone()) << chain().toStdString();
 }
 
-TEST_F(Walkthrough, SectionDailyAndTabs)
-{
-    ASSERT_NO_FATAL_FAILURE(launchReturning());
-    ASSERT_NO_FATAL_FAILURE(dailyAndTabs());
-}
 
 } // namespace walk

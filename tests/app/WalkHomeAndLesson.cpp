@@ -185,10 +185,5 @@ void Walkthrough::homeAndLesson()
     EXPECT_GT(users.currentProfile()->score(), pointsBefore);
 }
 
-TEST_F(Walkthrough, SectionHomeAndLesson)
-{
-    ASSERT_NO_FATAL_FAILURE(launchReturning());
-    ASSERT_NO_FATAL_FAILURE(homeAndLesson());
-}
 
 } // namespace walk

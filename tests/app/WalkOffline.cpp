@@ -25,7 +25,12 @@ QStringList waitingAttempts()
 void Walkthrough::offline()
 {
     ASSERT_TRUE(home() && home()->isVisible() && topScreen() == window().rootViewController()) << chain().toStdString();
-    ASSERT_TRUE(ResourcesDownloader::isResourcesAvailableForCategory(kFood)) << "the walk downloaded the food category before";
+    // A sign-out earlier in the walk removed the downloaded categories: the food category comes
+    // down again (and a lesson of it is played) while the server is there.
+    if (!ResourcesDownloader::isResourcesAvailableForCategory(kFood)) {
+        ASSERT_NO_FATAL_FAILURE(playLessonFrom(kFood));
+    }
+    ASSERT_TRUE(ResourcesDownloader::isResourcesAvailableForCategory(kFood));
     wait(2);
     ASSERT_TRUE(settle([] { return !UserManager::sharedManager().userDataSyncRequestStarted(); })) << "a sync still runs";
     const QStringList attemptsBefore = serverAttempts(server());
@@ -83,11 +88,5 @@ void Walkthrough::offline()
     EXPECT_TRUE(home() && home()->isVisible() && topScreen() == window().rootViewController()) << chain().toStdString();
 }
 
-TEST_F(Walkthrough, SectionOffline)
-{
-    ASSERT_NO_FATAL_FAILURE(launchReturning());
-    ASSERT_NO_FATAL_FAILURE(playLessonFrom(kFood));
-    ASSERT_NO_FATAL_FAILURE(offline());
-}
 
 } // namespace walk

@@ -456,10 +456,5 @@ void Walkthrough::practice()
     EXPECT_TRUE(alerts().empty());
 }
 
-TEST_F(Walkthrough, SectionPractice)
-{
-    ASSERT_NO_FATAL_FAILURE(launchReturning());
-    ASSERT_NO_FATAL_FAILURE(practice());
-}
 
 } // namespace walk

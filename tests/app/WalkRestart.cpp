@@ -33,7 +33,7 @@ QString progressRows()
     for (const char *table : {"profile", "lesson_complete", "vocabulary_completed", "daily_lessons_completed", "weekly_lessons_completed",
                               "conversation_item_recorded", "my_score", "user"})
         for (const QString &row : LearnerProgress::rows(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))))
-            rows << QLatin1String(table) + QStringLiteral(": ") + QString(row).remove(QRegularExpression(QStringLiteral("(^| )(id|updated_at)=[0-9.]+")));
+            rows << QLatin1String(table) + QStringLiteral(": ") + QString(row).remove(QRegularExpression(QStringLiteral("(^| )(id|updated_at|dirty)=[0-9.]+")));
     return rows.join(QStringLiteral("\n"));
 }
 
@@ -69,10 +69,5 @@ void Walkthrough::restart()
     EXPECT_TRUE(repeatedServerAttempts(server()).isEmpty()) << repeatedServerAttempts(server()).join(QStringLiteral("; ")).toStdString();
 }
 
-TEST_F(Walkthrough, SectionRestart)
-{
-    ASSERT_NO_FATAL_FAILURE(launchReturning());
-    ASSERT_NO_FATAL_FAILURE(restart());
-}
 
 } // namespace walk

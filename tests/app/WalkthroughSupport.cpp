@@ -1,5 +1,6 @@
 #include "WalkthroughSupport.h"
 
+#include "shell/CoachMarkView.h"
 #include "speech/AudioMng.h"
 #include "toolkit/foundation/ArrayIOUtilities.h"
 
@@ -184,6 +185,31 @@ void Walkthrough::tapWhenReady(const kit::View *view, const char *what, double s
 {
     ASSERT_TRUE(advanceUntil([&] { return touchable(view); }, seconds)) << what << " is not there to tap: " << chain().toStdString();
     driver_->tap(view);
+}
+
+bool Walkthrough::answerHint(const QString &name)
+{
+    std::function<CoachMarkView *(kit::View *)> find = [&](kit::View *view) -> CoachMarkView * {
+        if (auto *hint = qobject_cast<CoachMarkView *>(view); hint && touchable(hint))
+            return hint;
+        for (kit::View *subview : view->subviews())
+            if (CoachMarkView *hint = find(subview))
+                return hint;
+        return nullptr;
+    };
+    CoachMarkView *hint = window().rootView() ? find(window().rootView()) : nullptr;
+    if (!hint)
+        return false;
+    wait(1);
+    snap(name);
+    const QPointer<CoachMarkView> shown(hint);
+    if (hint->targetView())
+        driver_->tap(hint->targetView());
+    else
+        driver_->tap(hint->targetAbsoluteFrame().center());
+    advanceUntil([&] { return !shown || !touchable(shown); }, 3);
+    wait(1);
+    return true;
 }
 
 void Walkthrough::answerAlerts(const QString &name)

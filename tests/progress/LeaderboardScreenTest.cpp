@@ -364,6 +364,24 @@ TEST_F(LeaderboardScreen, WhileAnotherTabIsShownTheHooksWaitForTheSelection)
     EXPECT_EQ(playerQueries().last().queryItemValue(QStringLiteral("target")), QStringLiteral("4"));
 }
 
+// ---- Texts that must fit ---------------------------------------------------------------------------
+
+class LeaderboardCaptions : public LeaderboardScreen, public ::testing::WithParamInterface<int> {};
+
+// The small phone's narrow pills keep their captions whole in every interface language.
+TEST_P(LeaderboardCaptions, TheSmallPhonesPillsShowTheirWholeCaptions)
+{
+    useAppResources();
+    MultiLang::setMotherLanguage(GetParam());
+    open(Device::Phone4);
+    for (kit::Label *caption : {screen_->labelTextPoints(), screen_->labelTextStreak()}) {
+        EXPECT_FALSE(caption->text().isEmpty());
+        EXPECT_FALSE(caption->textFrame().isTruncated()) << caption->text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InterfaceLanguages, LeaderboardCaptions, ::testing::Values(1, 2, 4, 5, 14, 17, 22));
+
 // ---- Screenshots -----------------------------------------------------------------------------------
 
 class LeaderboardLooks : public LeaderboardScreen, public ::testing::WithParamInterface<Device> {};
@@ -389,6 +407,54 @@ TEST_P(LeaderboardLooks, PointsStreakAndCountries)
     kit::testing::Driver(*window_).tap(screen_->leaderboardTabViewControllerStreak()->buttonGlobal());
     settleDown();
     shot(screen_->leaderboardTabViewControllerStreak()->getCurrentActiveTable(), QStringLiteral("streak-global"));
+}
+
+// The worldwide and friends lists lie on later pages of a sideways-scrolled view: their header's
+// enabled buttons (drawn with a shadow) show on screen as each button draws on its own.
+TEST_P(LeaderboardLooks, TheScrolledListsHeaderButtonsShowTheirTitles)
+{
+    open(GetParam());
+    LeaderboardTabViewController *tab = screen_->leaderboardTabViewControllerPoints();
+    for (kit::Button *page : {tab->buttonGlobal(), tab->buttonFriends()}) {
+        window_->renderImage();
+        kit::testing::Driver(*window_).tap(page);
+        // Drawn frame by frame while the page slides in, as on a display.
+        for (int frame = 0; frame < 40; ++frame) {
+            clock_.advance(1.0 / 60);
+            window_->renderImage();
+        }
+        settleDown();
+        LeaderboardTableViewController *list = tab->getCurrentActiveTable();
+        waitForRows(list);
+        const QImage screen = window_->renderImage().copy();
+        const double scale = kit::Window::scale();
+        for (kit::Button *button : {list->buttonLeft(), list->buttonRight()}) {
+            if (!button || !button->isEnabled() || button->isHidden())
+                continue;
+            SCOPED_TRACE(button->titleForState(kit::Control::Normal).toStdString());
+            const QImage alone = button->renderImage(scale);
+            const QPoint at = (button->convertRect(button->bounds(), nullptr).topLeft() * scale).toPoint();
+            // The title's pixels: those of the button alone that differ from its background colour.
+            const QColor fill = button->backgroundColor();
+            int title = 0, missing = 0;
+            for (int y = 0; y < alone.height(); ++y)
+                for (int x = 0; x < alone.width(); ++x) {
+                    const QColor own = alone.pixelColor(x, y);
+                    if (own.alpha() < 255 || std::abs(own.red() - fill.red()) + std::abs(own.green() - fill.green()) + std::abs(own.blue() - fill.blue()) < 120)
+                        continue;
+                    ++title;
+                    const QPoint p(at.x() + x, at.y() + y);
+                    if (!screen.rect().contains(p))
+                        continue;
+                    const QColor shown = screen.pixelColor(p);
+                    if (std::abs(shown.red() - own.red()) + std::abs(shown.green() - own.green()) + std::abs(shown.blue() - own.blue()) > 60)
+                        ++missing;
+                }
+            EXPECT_GT(title, 0);
+            EXPECT_LT(missing, title / 10) << "of " << title;
+        }
+        ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("leaderboard-header-") + page->titleForState(kit::Control::Normal).toLower() + QLatin1Char('-') + kit::Device::name(GetParam()))));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LeaderboardLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
