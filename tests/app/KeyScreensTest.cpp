@@ -79,12 +79,7 @@ protected:
         MainViewController *main = home();
         kit::TabBar *bar = main->tabBar();
         ASSERT_TRUE(bar);
-        int index = -1;
-        for (int i = 0; i < int(bar->items().size()); ++i)
-            if (bar->items()[size_t(i)] == main->tabBarItem(style))
-                index = i;
-        ASSERT_GE(index, 0) << "tab " << style;
-        driver().tap(bar->convertPoint(bar->itemRect(index).center(), nullptr));
+        ASSERT_NO_FATAL_FAILURE(tapTab(style));
         ASSERT_TRUE(advanceUntil([&] { return main->lastSelectedTabBarButton() == main->tabBarItem(style) && main->isPresented() == (style == kCategoriesTab); }, 5))
             << "tab " << style << ": " << chain().toStdString() << " selected " << main->lastSelectedTabBarButton() << " presented " << main->isPresented()
             << " touchable " << touchable(bar);

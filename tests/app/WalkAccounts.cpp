@@ -91,13 +91,7 @@ void Walkthrough::accounts()
     const QStringList waiting = LearnerProgress::rows(QStringLiteral("SELECT unit_type, unit_id FROM learning_unit_log WHERE finished = 1"));
 
     // ---- The statistics tab: the guest's profile block offers an account.
-    kit::TabBar *bar = home()->tabBar();
-    int index = -1;
-    for (int i = 0; i < int(bar->items().size()); ++i)
-        if (bar->items()[size_t(i)] == home()->tabBarItem(kStatisticsTab))
-            index = i;
-    ASSERT_GE(index, 0);
-    driver().tap(bar->convertPoint(bar->itemRect(index).center(), nullptr));
+    ASSERT_NO_FATAL_FAILURE(tapTab(kStatisticsTab));
     ASSERT_TRUE(advanceUntil([&] {
         auto *tab = home()->statisticsProfileViewController();
         return tab && tab->isSelected() && touchable(tab->buttonConnect());

@@ -74,12 +74,7 @@ void Walkthrough::dailyAndTabs()
     const auto selectTab = [&](int style) {
         kit::TabBar *bar = main->tabBar();
         ASSERT_TRUE(bar);
-        int index = -1;
-        for (int i = 0; i < int(bar->items().size()); ++i)
-            if (bar->items()[size_t(i)] == main->tabBarItem(style))
-                index = i;
-        ASSERT_GE(index, 0) << "tab " << style;
-        driver().tap(bar->convertPoint(bar->itemRect(index).center(), nullptr));
+        ASSERT_NO_FATAL_FAILURE(tapTab(style));
         // The tab's screen hears it is selected once the cross-dissolve has ended.
         const auto shown = [&] {
             switch (style) {

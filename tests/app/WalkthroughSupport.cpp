@@ -1,10 +1,12 @@
 #include "WalkthroughSupport.h"
 
 #include "shell/CoachMarkView.h"
+#include "shell/TabBarButton.h"
 #include "speech/AudioMng.h"
 #include "toolkit/foundation/ArrayIOUtilities.h"
 
 #include "kit/BuildConfig.h"
+#include "kit/screens/TabBar.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/media/AudioDevices.h"
 
@@ -185,6 +187,19 @@ void Walkthrough::tapWhenReady(const kit::View *view, const char *what, double s
 {
     ASSERT_TRUE(advanceUntil([&] { return touchable(view); }, seconds)) << what << " is not there to tap: " << chain().toStdString();
     driver_->tap(view);
+}
+
+void Walkthrough::tapTab(int style)
+{
+    MainViewController *main = home();
+    ASSERT_TRUE(main && main->tabBar());
+    kit::TabBar *bar = main->tabBar();
+    int index = -1;
+    for (int i = 0; i < int(bar->items().size()); ++i)
+        if (bar->items()[size_t(i)] == main->tabBarItem(style))
+            index = i;
+    ASSERT_GE(index, 0) << "tab " << style;
+    driver_->tap(bar->convertPoint(bar->itemRect(index).center(), nullptr));
 }
 
 bool Walkthrough::answerHint(const QString &name)

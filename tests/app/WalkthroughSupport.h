@@ -93,6 +93,8 @@ protected:
     bool touchable(const kit::View *view) const;
     // Taps a view once it is touchable (at most `seconds`); fails the test otherwise.
     void tapWhenReady(const kit::View *view, const char *what, double seconds = 10);
+    // Taps the home screen's tab bar item of `style` (0 categories .. 3 leaderboard); fails without it.
+    void tapTab(int style);
     // Taps into a hint (coach mark) shown anywhere in the window, as it asks; true when there was one.
     bool answerHint(const QString &name);
     // Answers every alert shown (newest first) by tapping its cancel button (the first without one),
