@@ -39,25 +39,6 @@ constexpr const char *kPassword = "paseo-42";
 
 } // namespace
 
-void Walkthrough::tapCategoryPin(int categoryId)
-{
-    MainViewController *main = home();
-    ASSERT_TRUE(main && main->isVisible()) << chain().toStdString();
-    const auto frameOf = [&](const kit::View *view) { return view->convertRect(view->bounds(), nullptr); };
-    const QRectF screen(QPointF(), window().bounds().size());
-    kit::View *pin = nullptr;
-    for (const MainViewController::CategoryRecord &record : main->categoryList())
-        if (record.value(QStringLiteral("category_id")).toInt() == categoryId)
-            pin = main->view()->viewWithTag(record.value(QStringLiteral("index")).toInt());
-    ASSERT_TRUE(pin) << "the pin of category " << categoryId;
-    for (int page = 0; page < MainViewController::kNumberOfPages && !screen.contains(frameOf(pin).center()); ++page) {
-        const bool right = frameOf(pin).center().x() > screen.right();
-        ASSERT_NO_FATAL_FAILURE(tapWhenReady(right ? main->imageRightArrow() : main->imageLeftArrow(), "the arrow"));
-        wait(1);
-    }
-    ASSERT_NO_FATAL_FAILURE(tapWhenReady(pin, "the category's pin"));
-}
-
 void Walkthrough::playLessonFrom(int categoryId, const QList<int> &wrongPages)
 {
     ASSERT_NO_FATAL_FAILURE(tapCategoryPin(categoryId));

@@ -71,18 +71,7 @@ void Walkthrough::practice()
     // waiting out the download of its archive; the category screen has grown when this returns.
     CategoryLessonViewController *category = nullptr;
     const auto openCategory = [&](int categoryId) {
-        kit::View *pin = nullptr;
-        for (const MainViewController::CategoryRecord &record : main->categoryList())
-            if (record.value(QStringLiteral("category_id")).toInt() == categoryId)
-                pin = main->view()->viewWithTag(record.value(QStringLiteral("index")).toInt());
-        ASSERT_TRUE(pin) << "the pin of category " << categoryId;
-        for (int page = 0; page < MainViewController::kNumberOfPages && !screen.contains(frameOf(pin).center()); ++page) {
-            const bool right = frameOf(pin).center().x() > screen.right();
-            ASSERT_NO_FATAL_FAILURE(tapWhenReady(right ? main->imageRightArrow() : main->imageLeftArrow(), "the arrow"));
-            wait(1);
-        }
-        ASSERT_TRUE(screen.contains(frameOf(pin).center())) << "the pin is not on the screen";
-        ASSERT_NO_FATAL_FAILURE(tapWhenReady(pin, "the category's pin"));
+        ASSERT_NO_FATAL_FAILURE(tapCategoryPin(categoryId));
         // A category not downloaded yet comes behind the progress alert.
         ASSERT_TRUE(advanceUntil([&] { return dynamic_cast<CategoryLessonViewController *>(topScreen()) != nullptr; }, 60)) << chain().toStdString();
         category = dynamic_cast<CategoryLessonViewController *>(topScreen());

@@ -7,6 +7,7 @@
 
 #include "kit/BuildConfig.h"
 #include "kit/screens/TabBar.h"
+#include "kit/images/ImageView.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/media/AudioDevices.h"
 
@@ -59,15 +60,9 @@ void Walkthrough::TearDown()
     AudioMng::sharedInstance().stopAudio();
     AudioMng::sharedInstance().stopBackgroundAudio();
     wait(2);
-    driver_.reset();
-    kit::Application::shared().terminate();
-    kit::Application::shared().resetForTesting();
-    delegate_.reset();
-    ControllerManager::sharedManager().resetForTesting();
+    quit();
     kit::Reachability::setSimulatedStatus(std::nullopt);
     UserManager::sharedManager().setRequestTimeout(UserManager::defaultRequestTimeout);
-    UserManager::sharedManager().reset();
-    TimeSpentManager::sharedTimeSpentManager().reset();
     ServerAddresses::resetServerOverride();
     Util::setInternetConnectionActive(false);
     IOUtilities::setRandomSource({});
@@ -95,6 +90,13 @@ AppDelegate &Walkthrough::relaunch()
 {
     const Device device = kit::Device::current();
     wait(1);
+    quit();
+    clock_.advance(1);
+    return launch(device);
+}
+
+void Walkthrough::quit()
+{
     driver_.reset();
     kit::Application::shared().terminate();
     kit::Application::shared().resetForTesting();
@@ -102,8 +104,6 @@ AppDelegate &Walkthrough::relaunch()
     ControllerManager::sharedManager().resetForTesting();
     UserManager::sharedManager().reset();
     TimeSpentManager::sharedTimeSpentManager().reset();
-    clock_.advance(1);
-    return launch(device);
 }
 
 void Walkthrough::launchReturning(Device device, int mother, int target)
@@ -202,6 +202,26 @@ void Walkthrough::tapTab(int style)
     driver_->tap(bar->convertPoint(bar->itemRect(index).center(), nullptr));
 }
 
+void Walkthrough::tapCategoryPin(int categoryId)
+{
+    MainViewController *main = home();
+    ASSERT_TRUE(main && main->isVisible()) << chain().toStdString();
+    const auto frameOf = [&](const kit::View *view) { return view->convertRect(view->bounds(), nullptr); };
+    const QRectF screen(QPointF(), window().bounds().size());
+    kit::View *pin = nullptr;
+    for (const MainViewController::CategoryRecord &record : main->categoryList())
+        if (record.value(QStringLiteral("category_id")).toInt() == categoryId)
+            pin = main->view()->viewWithTag(record.value(QStringLiteral("index")).toInt());
+    ASSERT_TRUE(pin) << "the pin of category " << categoryId;
+    for (int page = 0; page < MainViewController::kNumberOfPages && !screen.contains(frameOf(pin).center()); ++page) {
+        const bool right = frameOf(pin).center().x() > screen.right();
+        ASSERT_NO_FATAL_FAILURE(tapWhenReady(right ? main->imageRightArrow() : main->imageLeftArrow(), "the arrow"));
+        wait(1);
+    }
+    ASSERT_TRUE(screen.contains(frameOf(pin).center())) << "the pin is not on the screen";
+    ASSERT_NO_FATAL_FAILURE(tapWhenReady(pin, "the category's pin"));
+}
+
 bool Walkthrough::answerHint(const QString &name)
 {
     std::function<CoachMarkView *(kit::View *)> find = [&](kit::View *view) -> CoachMarkView * {
@@ -237,25 +257,6 @@ void Walkthrough::answerAlerts(const QString &name)
         ASSERT_TRUE(advanceUntil([&] { return alerts().empty() || alerts().back() != alert; }, 3)) << "the alert stays";
         wait(0.5);
     }
-}
-
-QList<QJsonObject> Walkthrough::requestsTo(const QString &path)
-{
-    const QString full = path.startsWith(QLatin1Char('/')) ? path : QStringLiteral("/v1/ios/") + path;
-    QList<QJsonObject> found;
-    for (const QJsonValue &entry : server().receivedRequests())
-        if (entry.toObject().value(QStringLiteral("path")).toString() == full)
-            found << entry.toObject();
-    return found;
-}
-
-QList<QJsonObject> Walkthrough::sentLogs()
-{
-    QList<QJsonObject> logs;
-    for (const QJsonObject &request : requestsTo(QStringLiteral("user/progress/add-log")))
-        for (const QJsonValue &form : request.value(QStringLiteral("body")).toObject().value(QStringLiteral("logs")).toArray())
-            logs << form.toObject();
-    return logs;
 }
 
 } // namespace walk

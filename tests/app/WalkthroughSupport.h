@@ -59,6 +59,8 @@ protected:
     AppDelegate &launch(Device device = Device::Phone);
     // Quits the app (as the learner closing it) and starts it again on the same data folder.
     AppDelegate &relaunch();
+    // Ends the app and lets go of what it held (the driver, the delegate, the shared managers).
+    void quit();
     // The shortcut of a returning learner for working on one part of the walk: a learner of English
     // with Spanish as mother language who finished the first run earlier; the home screen shown.
     void launchReturning(Device device = Device::Phone, int mother = kSpanish, int target = kEnglish);
@@ -106,9 +108,9 @@ protected:
     // ---- The server ----
     devserver::Server &server() { return server_.server(); }
     // The requests the server received for an endpoint below "/v1/ios/" (or a path from "/").
-    QList<QJsonObject> requestsTo(const QString &path);
+    QList<QJsonObject> requestsTo(const QString &path) { return receivedRequestsTo(server(), path); }
     // The learning-unit logs the server received, oldest first.
-    QList<QJsonObject> sentLogs();
+    QList<QJsonObject> sentLogs() { return receivedLearningUnitLogs(server()); }
 
     // ---- Lessons (WalkLessonPlay.cpp) ----
     // Answers the exercise page on screen the way a learner would: rightly, or wrongly (a wrong
@@ -135,7 +137,7 @@ protected:
     // `wrongPages` answered wrongly, the result left and the category closed, home again
     // (WalkAccounts.cpp).
     void playLessonFrom(int category, const QList<int> &wrongPages = {});
-    // Pages the home screen to the category's pin and taps it (WalkAccounts.cpp).
+    // Pages the home screen to the category's pin and taps it.
     void tapCategoryPin(int category);
 
     kit::testing::VirtualClock clock_{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};

@@ -48,24 +48,9 @@ protected:
 
     // The requests the server received for an endpoint below "/v1/ios/" (or a path starting with
     // "/"), oldest first.
-    QList<QJsonObject> requestsTo(const QString &path)
-    {
-        const QString full = path.startsWith(QLatin1Char('/')) ? path : QStringLiteral("/v1/ios/") + path;
-        QList<QJsonObject> found;
-        for (const QJsonValue &entry : server().receivedRequests())
-            if (entry.toObject().value(QStringLiteral("path")).toString() == full)
-                found << entry.toObject();
-        return found;
-    }
+    QList<QJsonObject> requestsTo(const QString &path) { return receivedRequestsTo(server(), path); }
     // The learning-unit logs (attempts) the server received, oldest first.
-    QList<QJsonObject> sentLogs()
-    {
-        QList<QJsonObject> logs;
-        for (const QJsonObject &request : requestsTo(QStringLiteral("user/progress/add-log")))
-            for (const QJsonValue &form : request.value(QStringLiteral("body")).toObject().value(QStringLiteral("logs")).toArray())
-                logs << form.toObject();
-        return logs;
-    }
+    QList<QJsonObject> sentLogs() { return receivedLearningUnitLogs(server()); }
     // The JSON body of the last request to the endpoint; empty without one.
     QJsonObject lastBody(const QString &path)
     {

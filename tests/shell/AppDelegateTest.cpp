@@ -154,14 +154,7 @@ protected:
     }
 
     // The requests the server received for an endpoint below "/v1/ios/", oldest first.
-    QList<QJsonObject> requestsTo(const QString &path)
-    {
-        QList<QJsonObject> found;
-        for (const QJsonValue &entry : server_.server().receivedRequests())
-            if (entry.toObject().value(QStringLiteral("path")).toString() == QStringLiteral("/v1/ios/") + path)
-                found << entry.toObject();
-        return found;
-    }
+    QList<QJsonObject> requestsTo(const QString &path) { return receivedRequestsTo(server_.server(), path); }
     template <typename Done>
     bool settle(Done done, int milliseconds = 10000)
     {

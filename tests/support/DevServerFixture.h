@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 #include <QTcpSocket>
@@ -46,6 +47,27 @@ private:
     devserver::Options options_;
     std::unique_ptr<devserver::Server> server_;
 };
+
+// The requests the server received for an endpoint below "/v1/ios/" (or a path starting with "/"),
+// oldest first.
+inline QList<QJsonObject> receivedRequestsTo(devserver::Server &server, const QString &path)
+{
+    const QString full = path.startsWith(QLatin1Char('/')) ? path : QStringLiteral("/v1/ios/") + path;
+    QList<QJsonObject> found;
+    for (const QJsonValue &entry : server.receivedRequests())
+        if (entry.toObject().value(QStringLiteral("path")).toString() == full)
+            found << entry.toObject();
+    return found;
+}
+// The learning-unit logs (attempts) the server received, oldest first.
+inline QList<QJsonObject> receivedLearningUnitLogs(devserver::Server &server)
+{
+    QList<QJsonObject> logs;
+    for (const QJsonObject &request : receivedRequestsTo(server, QStringLiteral("user/progress/add-log")))
+        for (const QJsonValue &form : request.value(QStringLiteral("body")).toObject().value(QStringLiteral("logs")).toArray())
+            logs << form.toObject();
+    return logs;
+}
 
 // One HTTP/1.1 exchange on a raw loopback socket, so a test sees exactly what the server wrote:
 // a status and body, an empty or cut reply, nothing, or a connection closed without a reply.
