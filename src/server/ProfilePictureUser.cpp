@@ -4,6 +4,7 @@
 #include "server/ServerAddresses.h"
 
 #include "kit/foundation/AppPaths.h"
+#include "kit/foundation/PendingWork.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,6 +62,7 @@ void lookUpGooglePicture(const QString &googleId, ProfilePictureUser::URLComplet
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply *reply = googleSession()->get(request);
+    kit::PendingWork::track(reply);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completion] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -13,6 +13,7 @@
 #include "store/UserDefaultsManager.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
+#include "kit/foundation/PendingWork.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -238,6 +239,7 @@ void UserManager::loadFacebookEmail()
     query.addQueryItem(QStringLiteral("access_token"), token->tokenString);
     url.setQuery(query);
     QNetworkReply *reply = resourcesSessionManager()->get(QNetworkRequest(url));
+    kit::PendingWork::track(reply);
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
         reply->deleteLater();
         // A log-out while it was asked leaves nothing to fill in.

@@ -9,6 +9,7 @@
 
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/MainThread.h"
+#include "kit/foundation/PendingWork.h"
 
 #include <QCoreApplication>
 #include <QHttpMultiPart>
@@ -164,6 +165,7 @@ void UserManager::createApiRequest(const RequestConfig &config)
         const QByteArray body = QJsonDocument(RequestBodies::jsonObjectOf(config.parameters)).toJson(QJsonDocument::Compact);
         reply = apiSessionManager()->post(request, body);
     }
+    kit::PendingWork::track(reply);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, config] { finishApiReply(reply, config); });
 }
 
@@ -171,6 +173,7 @@ QPointer<QNetworkReply> UserManager::createResourcesRequest(const RequestConfig 
 {
     KIT_CHECK_MAIN_THREAD();
     QNetworkReply *reply = resourcesSessionManager()->get(QNetworkRequest(QUrl(config.fullURL)));
+    kit::PendingWork::track(reply);
     if (config.progress) {
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [progress = config.progress](qint64 received, qint64 total) {
             // An unknown total (no Content-Length) has no fraction to tell.

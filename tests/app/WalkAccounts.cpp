@@ -30,9 +30,6 @@ namespace walk {
 
 namespace {
 
-constexpr int kStatisticsTab = 2;
-// A category the learner downloads from the local server.
-constexpr int kFood = 2;
 constexpr const char *kName = "Lucía Walker";
 constexpr const char *kEmail = "lucia.walker@example.org";
 constexpr const char *kPassword = "paseo-42";
@@ -78,7 +75,21 @@ void Walkthrough::accounts()
         return tab && tab->isSelected() && touchable(tab->buttonConnect());
     })) << chain().toStdString();
     StatisticsProfileViewController *statistics = home()->statisticsProfileViewController();
-    wait(1);
+    // The brain map's hint comes up once the tab shows the learned words (when its picture has
+    // come from the server): the learner taps into it, and closes the learned words' cloud it opens.
+    const auto answerBrainMapHint = [&] {
+        wait(2);
+        if (!answerHint(QStringLiteral("accounts-brain-hint")))
+            return;
+        wait(2);
+        snap(QStringLiteral("accounts-brain-words"));
+        BrainMapView *map = statistics->wordsBrainMapView();
+        WordCloudBackgroundView *chrome = map ? map->wordCloudBackgroundViewObject() : nullptr;
+        ASSERT_TRUE(chrome) << "the words' cloud";
+        ASSERT_NO_FATAL_FAILURE(tapWhenReady(chrome->buttonClose(), "the words' cloud close button"));
+        wait(2);
+    };
+    ASSERT_NO_FATAL_FAILURE(answerBrainMapHint());
     // The tab keeps its scroll position: the learner drags back to its top, where the profile is.
     kit::ScrollView *content = statistics->scrollViewContent();
     for (int drags = 0; drags < 5 && content->contentOffset().y() > 1; ++drags) {
@@ -161,18 +172,7 @@ void Walkthrough::accounts()
     EXPECT_GE(doneOnServer, finishedLessons) << attempts.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(LearnerProgress::read(), before) << "the sign-up changed the progress";
 
-    // The brain map's hint may come up once the tab shows the learned words: the learner taps into it.
-    wait(2);
-    if (answerHint(QStringLiteral("accounts-brain-hint"))) {
-        // The dot opens its learned words' cloud; the learner closes it.
-        wait(2);
-        snap(QStringLiteral("accounts-brain-words"));
-        BrainMapView *map = statistics->wordsBrainMapView();
-        WordCloudBackgroundView *chrome = map ? map->wordCloudBackgroundViewObject() : nullptr;
-        ASSERT_TRUE(chrome) << "the words' cloud";
-        ASSERT_NO_FATAL_FAILURE(tapWhenReady(chrome->buttonClose(), "the words' cloud close button"));
-        wait(2);
-    }
+    ASSERT_NO_FATAL_FAILURE(answerBrainMapHint());
 
     // ---- Sign-out from the settings: asked first, then the first-run screen is the root.
     ASSERT_NO_FATAL_FAILURE(tapWhenReady(statistics->buttonSettings(), "the settings button"));

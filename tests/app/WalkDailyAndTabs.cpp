@@ -49,10 +49,6 @@ namespace walk {
 
 namespace {
 
-// The home screen's tab styles.
-constexpr int kCategoriesTab = 0;
-constexpr int kStatisticsTab = 2;
-constexpr int kLeaderboardTab = 3;
 // A seeded player of the local server who learns English every month.
 const QString kFriendName = QStringLiteral("Jonas Weber");
 const QString kFriendMuid = QStringLiteral("seed-02");
@@ -114,7 +110,7 @@ void Walkthrough::dailyAndTabs()
                 return true;
         return false;
     };
-    ASSERT_TRUE(settle([&] { QCoreApplication::processEvents(); clock_.advance(0.05); return lessonShown() || !alerts().empty(); }, 20000))
+    ASSERT_TRUE(advanceUntil([&] { return lessonShown() || !alerts().empty(); }, 60))
         << chain().toStdString();
     ASSERT_TRUE(alerts().empty()) << alerts().back()->message().toStdString();
     EXPECT_TRUE(PeriodicLessonController::isLocalLessonWithType(0, todayKey));
@@ -141,7 +137,7 @@ void Walkthrough::dailyAndTabs()
     snap(QStringLiteral("daily-result"));
     ASSERT_NO_FATAL_FAILURE(leaveResult());
     EXPECT_GT(profileColumn(QStringLiteral("score")), pointsBeforeDaily);
-    ASSERT_TRUE(settle([&] { QCoreApplication::processEvents(); clock_.advance(0.05); return sentLogs().size() > logsBeforeDaily; }))
+    ASSERT_TRUE(advanceUntil([&] { return sentLogs().size() > logsBeforeDaily; }, 60))
         << "the daily lesson's attempt reaches the server";
     // The popup again: today in the done colour, the countdown to tomorrow's lesson.
     ASSERT_TRUE(advanceUntil([&] { return popup->isOnRedo(); }, 5));
@@ -195,7 +191,7 @@ void Walkthrough::dailyAndTabs()
     const auto showList = [&](kit::Button *tabButton, LeaderboardTableViewController *list, const char *what) {
         tapWhenReady(tabButton, what);
         ASSERT_TRUE(advanceUntil([&] { return points->getCurrentActiveTable() == list; }, 3)) << what;
-        ASSERT_TRUE(settle([&] { QCoreApplication::processEvents(); clock_.advance(0.05); return list->isWebDataLoaded(); })) << what;
+        ASSERT_TRUE(advanceUntil([&] { return list->isWebDataLoaded(); }, 60)) << what;
         wait(1.5);
     };
     ASSERT_NO_FATAL_FAILURE(showList(points->buttonGlobal(), points->leaderboardTableViewControllerGlobal(), "the worldwide tab"));
@@ -225,7 +221,7 @@ void Walkthrough::dailyAndTabs()
     wait(FriendsConnectViewController::kFadeDuration + 0.05);
     driver().typeText(kFriendName.section(QLatin1Char(' '), 0, 0));
     tapWhenReady(friends->buttonSearch(), "the search button");
-    ASSERT_TRUE(settle([&] { QCoreApplication::processEvents(); clock_.advance(0.05); return !friends->isSearching(); }));
+    ASSERT_TRUE(advanceUntil([&] { return !friends->isSearching(); }, 60));
     wait(1);
     ASSERT_EQ(friends->friends().size(), 1);
     EXPECT_EQ(friends->friends().first()->name(), kFriendName);
@@ -233,7 +229,7 @@ void Walkthrough::dailyAndTabs()
     ASSERT_TRUE(row);
     snap(QStringLiteral("friends-search"));
     tapWhenReady(row->buttonConnect(), "the follow button");
-    ASSERT_TRUE(settle([&] { QCoreApplication::processEvents(); clock_.advance(0.05); return !row->isConnecting(); }));
+    ASSERT_TRUE(advanceUntil([&] { return !row->isConnecting(); }, 60));
     ASSERT_EQ(requestsTo(QStringLiteral("user/friends/add")).size(), 1);
     EXPECT_EQ(requestsTo(QStringLiteral("user/friends/add")).last().value(QStringLiteral("body")).toObject().value(QStringLiteral("muid")).toString(), kFriendMuid);
     EXPECT_TRUE(friends->friends().first()->isFollowing());
@@ -246,7 +242,7 @@ void Walkthrough::dailyAndTabs()
     ASSERT_NO_FATAL_FAILURE(showList(points->buttonFriends(), points->leaderboardTableViewControllerFriends(), "the friends tab"));
     {
         LeaderboardTableViewController *list = points->leaderboardTableViewControllerFriends();
-        ASSERT_TRUE(settle([&] { QCoreApplication::processEvents(); clock_.advance(0.05); return list->isWebDataLoaded() && list->leaderboardEntries(); }));
+        ASSERT_TRUE(advanceUntil([&] { return list->isWebDataLoaded() && list->leaderboardEntries(); }, 60));
         QStringList names;
         const int rows = list->tableView()->numberOfRowsInSection(0);
         for (int at = 0; at < rows; ++at)
@@ -332,7 +328,7 @@ void Walkthrough::dailyAndTabs()
     ASSERT_NO_FATAL_FAILURE(tapRow(about->tableView(), kit::IndexPath{0, 0}, "the licence row"));
     NuanceEULAViewController *licence = presented(static_cast<NuanceEULAViewController *>(nullptr), "the licence");
     ASSERT_TRUE(licence);
-    ASSERT_TRUE(settle([&] { QCoreApplication::processEvents(); clock_.advance(0.05); return !licence->webViewEULA()->text().isEmpty(); }));
+    ASSERT_TRUE(advanceUntil([&] { return !licence->webViewEULA()->text().isEmpty(); }, 60));
     EXPECT_TRUE(licence->webViewEULA()->text().contains(QStringLiteral("SPEECH RECOGNITION LICENCE"))) << licence->webViewEULA()->text().toStdString();
     wait(0.5);
     snap(QStringLiteral("licence"));

@@ -133,10 +133,7 @@ void Walkthrough::firstRun()
     EXPECT_EQ(accounts.front().value(QStringLiteral("target_lang")).toInt(), kEnglish);
 
     // The tutorial's log, sent to the server once.
-    ASSERT_TRUE(settle([&] {
-        clock_.advance(0.05);
-        return !sentLogs().isEmpty();
-    })) << "the tutorial's log";
+    ASSERT_TRUE(advanceUntil([&] { return !sentLogs().isEmpty(); }, 60)) << "the tutorial's log";
     QList<QJsonObject> tutorialLogs;
     for (const QJsonObject &log : sentLogs())
         if (log.value(QStringLiteral("unit_id")).toString() == QStringLiteral("tutorial"))

@@ -33,7 +33,6 @@
 
 #include "kit/controls/Button.h"
 #include "kit/speech/MicrophoneInput.h"
-#include "kit/speech/SpeechRecognitionTask.h"
 #include "kit/text/Label.h"
 #include "kit/text/TextView.h"
 
@@ -292,14 +291,11 @@ void Walkthrough::answerPage(bool right)
             ASSERT_TRUE(advanceUntil([&] { return touchable(speaking->buttonRecord()) && speaking->buttonRecord()->isEnabled(); }, 10))
                 << "the record button";
             const QPointF at = driver().centerOf(speaking->buttonRecord());
+            // Held while the recording plays into the microphone; the decoder's work is waited
+            // out at each step.
             driver().touchDown(at);
-            for (int step = 0; step < qRound(seconds * 10); ++step) {
-                clock_.advance(0.1);
-                kit::SpeechRecognitionTask::waitUntilIdle();
-                clock_.advance(0);
-            }
+            wait(seconds);
             driver().touchUp(at);
-            kit::SpeechRecognitionTask::waitUntilIdle();
             wait(3);
             if (right)
                 break;

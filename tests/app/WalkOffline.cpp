@@ -12,9 +12,6 @@ namespace walk {
 
 namespace {
 
-// A category the learner downloaded earlier.
-constexpr int kFood = 2;
-
 QStringList waitingAttempts()
 {
     return LearnerProgress::rows(QStringLiteral("SELECT unit_type, unit_id, done, duplicated FROM learning_unit_log WHERE finished = 1"));

@@ -45,13 +45,6 @@
 
 namespace walk {
 
-namespace {
-
-// The food category: on the home screen's first page, its archive on the local server.
-constexpr int kFood = 2;
-
-} // namespace
-
 void Walkthrough::practice()
 {
     MainViewController *main = home();

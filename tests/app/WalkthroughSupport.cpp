@@ -46,7 +46,6 @@ void Walkthrough::SetUp()
     savedDevice_ = kit::Device::current();
     ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
     UserManager::sharedManager().reset();
-    UserManager::sharedManager().setRequestTimeout(std::chrono::milliseconds(3000));
     TimeSpentManager::sharedTimeSpentManager().reset();
     AppServices::install();
     kit::Reachability::setSimulatedStatus(kit::Reachability::Status::ReachableViaWiFi);
@@ -62,7 +61,6 @@ void Walkthrough::TearDown()
     wait(2);
     quit();
     kit::Reachability::setSimulatedStatus(std::nullopt);
-    UserManager::sharedManager().setRequestTimeout(UserManager::defaultRequestTimeout);
     ServerAddresses::resetServerOverride();
     Util::setInternetConnectionActive(false);
     IOUtilities::setRandomSource({});
@@ -119,24 +117,18 @@ void Walkthrough::launchReturning(Device device, int mother, int target)
 
 bool Walkthrough::advanceUntil(const std::function<bool()> &done, double seconds, double step)
 {
-    for (double elapsed = 0; elapsed <= seconds; elapsed += step) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents();
-        clock_.advance(step);
-    }
-    return done();
+    return ::advanceUntil(clock_, done, seconds, step);
 }
 
 void Walkthrough::wait(double seconds)
 {
-    advanceUntil([] { return false; }, seconds, 0.05);
+    ::advance(clock_, seconds);
 }
 
 QImage Walkthrough::snap(const QString &name)
 {
     const QImage image = window().renderImage();
-    image.save(screenshotPath(QStringLiteral("walk-%1-%2").arg(++shots_, 2, 10, QLatin1Char('0')).arg(name)));
+    image.save(screenshotPath(QStringLiteral("walk-%1-%2").arg(++shots_, 3, 10, QLatin1Char('0')).arg(name)));
     return image;
 }
 

@@ -20,6 +20,7 @@
 #include "shell/ControllerManager.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/foundation/Device.h"
 #include "kit/screens/AlertView.h"
@@ -40,10 +41,16 @@ class LessonCompleteViewController;
 namespace walk {
 
 using Device = kit::Device::Class;
-inline constexpr int kEnglish = 1;
-inline constexpr int kGerman = 2;
-inline constexpr int kSpanish = 4;
-inline constexpr int kArabic = 22;
+using LanguageTable::kArabic;
+using LanguageTable::kEnglish;
+using LanguageTable::kGerman;
+using LanguageTable::kSpanish;
+// The home screen's tab styles (tapTab).
+inline constexpr int kCategoriesTab = 0;
+inline constexpr int kStatisticsTab = 2;
+inline constexpr int kLeaderboardTab = 3;
+// The food category: on the home screen's first page, not bundled, its archive on the local server.
+inline constexpr int kFood = 2;
 
 class Walkthrough : public storetest::StoreTest
 {
@@ -72,10 +79,10 @@ protected:
     MainViewController *home() const;
 
     // ---- Time ----
-    // Steps the clock (and the event loop, for the server's replies) until `done` holds, at most
-    // `seconds` of virtual time; true when it held.
+    // Steps the clock until `done` holds, at most `seconds` of virtual time, waiting out the app's
+    // real work (the server's replies, downloads, workers) in real time between steps; true when it held.
     bool advanceUntil(const std::function<bool()> &done, double seconds = 20, double step = 0.05);
-    // Steps the clock by `seconds`, letting replies in between.
+    // Steps the clock by `seconds`, waiting out the app's real work between steps.
     void wait(double seconds);
     // Waits in real time (at most `milliseconds`) for the server's replies until `done` holds.
     bool settle(const std::function<bool()> &done, int milliseconds = 10000) { return settleOn(clock_, done, milliseconds); }

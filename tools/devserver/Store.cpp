@@ -20,6 +20,13 @@ bool Store::open(const QString &path)
     if (!db_)
         return false;
     sqlite3_busy_timeout(db_, 5000);
+    // A file store keeps a write-ahead log synced at checkpoints: a killed server loses nothing it
+    // committed, and a request does not wait on the disk at every commit (the server answers on its
+    // one thread, so a slow disk would otherwise hold up every reply behind it).
+    if (!path.isEmpty()) {
+        run(QStringLiteral("PRAGMA journal_mode = WAL"));
+        run(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
     run(QStringLiteral("PRAGMA foreign_keys = ON"));
     run(QStringLiteral("CREATE TABLE IF NOT EXISTS store_state (name TEXT PRIMARY KEY, value TEXT)"));
     return true;

@@ -1,5 +1,7 @@
 #include "kit/foundation/DispatchQueue.h"
 
+#include "kit/foundation/PendingWork.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
@@ -81,9 +83,14 @@ void DispatchQueue::async(Work work, const QObject *owner) const
         Clock::shared().schedule(0, std::move(work), owner);
         return;
     case Kind::Background:
-        workPool()->start(std::move(work));
+        PendingWork::begin();
+        workPool()->start([work = std::move(work)] {
+            work();
+            PendingWork::end();
+        });
         return;
     case Kind::Serial: {
+        PendingWork::begin();
         std::unique_lock lock(state_->mutex);
         state_->items.push_back(std::move(work));
         if (state_->draining)
@@ -104,6 +111,7 @@ void DispatchQueue::async(Work work, const QObject *owner) const
                     state->items.pop_front();
                 }
                 next();
+                PendingWork::end();
             }
         });
         return;

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/StoredFile.h"
+#include "kit/foundation/PendingWork.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -71,6 +72,7 @@ void RemoteImageLoader::load(const QUrl &url, Completion completion, const QObje
         return; // already downloading
     ++downloads_;
     QNetworkReply *reply = network_->get(QNetworkRequest(url));
+    PendingWork::track(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] { finished(reply, url); });
 }
 

@@ -1,6 +1,7 @@
 #include "kit/media/MediaExport.h"
 
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/PendingWork.h"
 #include "kit/media/AudioDecoder.h"
 
 #include <QFile>
@@ -93,6 +94,7 @@ QFuture<void> MediaExport::exportAsynchronously(std::function<void()> completion
     // The guard is taken here, on the owner's thread; the worker only carries it to the main queue.
     QPointer<const QObject> guard(owner);
     const bool guarded = owner != nullptr;
+    PendingWork::begin();
     return QtConcurrent::run([this, completion = std::move(completion), guard, guarded]() mutable {
         run();
         // Nothing of this export is touched after the hand-over: the completion may release it.
@@ -101,6 +103,7 @@ QFuture<void> MediaExport::exportAsynchronously(std::function<void()> completion
                 if (!guarded || guard)
                     completion();
             });
+        PendingWork::end();
     });
 }
 

@@ -1,6 +1,7 @@
 #include "kit/media/Mp3Encoder.h"
 
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/PendingWork.h"
 
 #include <QSaveFile>
 #include <QtConcurrent>
@@ -93,6 +94,7 @@ QFuture<QString> Mp3Encoder::encodeFileAsync(const QString &inputPath, const QSt
                                              const Mp3Settings &settings,
                                              std::function<void(bool ok, const QString &error)> completion)
 {
+    PendingWork::begin();
     return QtConcurrent::run([inputPath, mp3Path, settings, completion = std::move(completion)] {
         QString error;
         const bool ok = encodeFile(inputPath, mp3Path, settings, &error);
@@ -100,6 +102,7 @@ QFuture<QString> Mp3Encoder::encodeFileAsync(const QString &inputPath, const QSt
             error = QStringLiteral("");
         if (completion)
             DispatchQueue::main().async([completion, ok, error] { completion(ok, ok ? QString() : error); });
+        PendingWork::end();
         return ok ? QString() : error;
     });
 }

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/AppPaths.h"
 #include "kit/media/AudioPlayer.h"
+#include "kit/foundation/PendingWork.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@ StreamPlayer::StreamPlayer(const QUrl &url, QObject *parent) : QObject(parent), 
 {
     network_ = std::make_unique<QNetworkAccessManager>();
     QNetworkReply *reply = network_->get(QNetworkRequest(url));
+    PendingWork::track(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { arrived(reply); });
 }
 

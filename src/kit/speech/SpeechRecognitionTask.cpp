@@ -1,6 +1,7 @@
 #include "kit/speech/SpeechRecognitionTask.h"
 
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/PendingWork.h"
 #include "kit/media/AudioDecoder.h"
 #include "kit/speech/SpeechModel.h"
 
@@ -26,6 +27,10 @@ void addBusy(int units)
 {
     std::lock_guard lock(g_busyMutex);
     g_busy += units;
+    for (int unit = 0; unit < units; ++unit)
+        PendingWork::begin();
+    for (int unit = 0; unit > units; --unit)
+        PendingWork::end();
     if (g_busy == 0)
         g_idle.notify_all();
 }

@@ -90,7 +90,38 @@ inline constexpr std::array<std::pair<std::string_view, int>, 32> kPreferredLoca
     {"ro", 7},  {"ru", 10}, {"sv", 15}, {"tr", 21}, {"ua", 33}, {"us", 19}, {"vi", 27}, {"zh", 20},
 }};
 
-inline constexpr int kDefaultTargetLanguage = 14;
-inline constexpr int kEnglish = 1;
+// The id of the row with a language tag ("ko"), or 0 where no row has it.
+constexpr int idOf(std::string_view tag)
+{
+    for (const Row &row : kRows)
+        if (row.languageTagName == tag)
+            return row.id;
+    return 0;
+}
+
+// The languages the code names, read from their rows so an id is written down once.
+inline constexpr int kEnglish = idOf("en");
+inline constexpr int kGerman = idOf("de");
+inline constexpr int kItalian = idOf("it");
+inline constexpr int kSpanish = idOf("es");
+inline constexpr int kFrench = idOf("fr");
+inline constexpr int kKorean = idOf("ko");
+inline constexpr int kJapanese = idOf("ja");
+inline constexpr int kAmericanEnglish = idOf("us");
+inline constexpr int kChinese = idOf("zh");
+inline constexpr int kArabic = idOf("ar");
+inline constexpr int kThai = idOf("th");
+inline constexpr int kPolish = idOf("pl");
+static_assert(
+    [] {
+        for (int id : std::array{kEnglish, kGerman, kItalian, kSpanish, kFrench, kKorean, kJapanese, kAmericanEnglish, kChinese,
+                                 kArabic, kThai, kPolish})
+            if (find(id) == nullptr)
+                return false;
+        return true;
+    }(),
+    "every named language has a row");
+
+inline constexpr int kDefaultTargetLanguage = kKorean;
 
 } // namespace LanguageTable
