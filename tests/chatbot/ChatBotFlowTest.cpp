@@ -3,9 +3,11 @@
 
 #include "ChatBotScreenTestSupport.h"
 
+#include "support/Alerts.h"
 #include "support/LogCapture.h"
 
 #include "server/ABTest.h"
+#include "store/schema/LanguageTable.h"
 
 using namespace chatbottest;
 
@@ -14,7 +16,6 @@ namespace {
 const QString kAnalyze = QStringLiteral("/v1/ios/chatbot/analyze");
 const QString kStart = QStringLiteral("/v1/ios/chatbot/start");
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QLatin1String(key)); }
 
 } // namespace
 
@@ -24,7 +25,7 @@ protected:
     // The spoken lines fetched since the last call, by file name.
     QStringList linesFetched()
     {
-        EXPECT_TRUE(settle([this] { return !networkBusy(); }));
+        EXPECT_TRUE(waitForPendingWork(clock_));
         QStringList names;
         for (const QJsonValue &entry : server().receivedRequests()) {
             const QString path = entry.toObject().value(QStringLiteral("path")).toString();
@@ -62,7 +63,7 @@ TEST_F(ChatBotFlow, EveryOpeningCountsAsAStartAlsoOneClosedAtTheIntroduction)
     MultiLang::setTargetLanguage(3);
     open(kWaiter);
     EXPECT_EQ(startedCount(kWaiter, 3), 1);
-    EXPECT_EQ(startedCount(kWaiter, kGerman), 2);
+    EXPECT_EQ(startedCount(kWaiter, LanguageTable::kGerman), 2);
 }
 
 TEST_F(ChatBotFlow, TheFirstTurnIsAskedForWithTheLearnersLanguagesAndShown)
@@ -70,8 +71,8 @@ TEST_F(ChatBotFlow, TheFirstTurnIsAskedForWithTheLearnersLanguagesAndShown)
     openAtFirstTurn(kWaiter);
     const QJsonObject body = lastBody(QStringLiteral("chatbot/start"));
     EXPECT_EQ(body.value(QStringLiteral("bot_id")).toInt(), kWaiter);
-    EXPECT_EQ(body.value(QStringLiteral("mother_lang")).toInt(), kEnglish);
-    EXPECT_EQ(body.value(QStringLiteral("target_lang")).toInt(), kGerman);
+    EXPECT_EQ(body.value(QStringLiteral("mother_lang")).toInt(), LanguageTable::kEnglish);
+    EXPECT_EQ(body.value(QStringLiteral("target_lang")).toInt(), LanguageTable::kGerman);
     EXPECT_EQ(screen_->currentOutputText(), QStringLiteral("Hallo! Was darf es sein?"));
     EXPECT_EQ(screen_->labelOutput()->text(), screen_->currentOutputText());
     EXPECT_FALSE(screen_->activityIndicatorLoading()->isAnimating());
@@ -83,18 +84,17 @@ TEST_F(ChatBotFlow, TheFirstTurnIsAskedForWithTheLearnersLanguagesAndShown)
 // The local server puts the waiter on typed answers for learners of Japanese ("bot_type").
 TEST_F(ChatBotFlow, AStartThatSwitchesThePairToTypingHidesTheInputModeToggle)
 {
-    constexpr int kJapanese = 17;
-    MultiLang::setTargetLanguage(kJapanese);
+    MultiLang::setTargetLanguage(LanguageTable::kJapanese);
     for (int test : {18, 19}) {
         ABTest row;
-        row.setTargetLanguage(kJapanese);
+        row.setTargetLanguage(LanguageTable::kJapanese);
         row.setAbTestId(test);
         row.setActive(false);
         ASSERT_TRUE(row.saveObject());
     }
     open(kWaiter);
     EXPECT_FALSE(screen_->currentChatBot().isTypeActive());
-    ASSERT_TRUE(run([this] { return handedOver(); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver(); }, kTurnTime));
 
     EXPECT_TRUE(screen_->currentChatBot().isTypeActive());
     EXPECT_TRUE(screen_->buttonToggleInputMode()->isHidden());
@@ -134,19 +134,19 @@ TEST_P(ChatBotStartFailure, ClosesTheScreenWithTheErrorAlert)
     if (GetParam().failsBeforeAppearing) {
         // The view loads (and the start goes out) while the screen is not yet on its way in.
         screen_->view();
-        ASSERT_TRUE(settleAll());
+        ASSERT_TRUE(waitForPendingWork(clock_));
         clock_.advance(0);
         EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
         opener_->presentViewController(screen_, true);
     } else {
         opener_->presentViewController(screen_, true);
         clock_.advance(0.5);
-        ASSERT_TRUE(settleAll());
+        ASSERT_TRUE(waitForPendingWork(clock_));
     }
     std::weak_ptr<ChatBotViewController> closed = screen_;
     screen_.reset();
-    ASSERT_TRUE(run([&] { return !visibleAlertMessages().isEmpty(); }, 5));
-    EXPECT_EQ(visibleAlertMessages(), QStringList{text("DIALOGUE_MESSAGE_ERROR")});
+    ASSERT_TRUE(advanceUntil(clock_, [&] { return !alertMessages().isEmpty(); }, 5));
+    EXPECT_EQ(alertMessages(), QStringList{text("DIALOGUE_MESSAGE_ERROR")});
     EXPECT_EQ(presented(), nullptr);
     EXPECT_TRUE(closed.expired());
     EXPECT_TRUE(opener_->states.isEmpty());
@@ -178,7 +178,7 @@ TEST_P(ChatBotReplyDelay, TheTurnFollowsOneSecondAfterSendingAtTheEarliest)
     ASSERT_TRUE(screen_->analyzeUserInput(QStringLiteral("Einen Tee, bitte.")));
     // Nothing arrives while virtual time passes: the reply is handled at this moment.
     clock_.advance(GetParam().replyAfter);
-    ASSERT_TRUE(settle([this] { return !screen_->currentChatBot().match().isNull(); }));
+    ASSERT_TRUE(settleOn(clock_, [this] { return !screen_->currentChatBot().match().isNull(); }));
     EXPECT_TRUE(screen_->isUserInputSending());
 
     const double shownAt = sentAt + GetParam().shownAfter;
@@ -209,14 +209,14 @@ TEST_F(ChatBotFlow, SendingDisablesTheControlsAndSendsTheTurnsContext)
     for (kit::Button *button : {screen_->buttonSuggestionsReload(), screen_->buttonTranslationsPeek(), screen_->buttonInfo(),
                                 screen_->buttonToggleInputMode()})
         EXPECT_FALSE(button->isEnabled());
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     const QJsonObject body = lastBody(QStringLiteral("chatbot/analyze"));
     EXPECT_EQ(body.value(QStringLiteral("user_input")).toString(), QStringLiteral("Einen Tee, bitte."));
     EXPECT_EQ(body.value(QStringLiteral("bot_id")).toInt(), kWaiter);
     EXPECT_EQ(body.value(QStringLiteral("output_ids")).toArray(), QJsonArray{10044});
     EXPECT_EQ(body.value(QStringLiteral("suggestion_ids")).toArray().size(), shown);
 
-    ASSERT_TRUE(run([this] { return handedOver(); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver(); }, kTurnTime));
     EXPECT_EQ(screen_->currentOutputText(), QStringLiteral("Gern, kommt sofort!"));
     EXPECT_EQ(screen_->currentChatBot().itemIndex(), 1);
 }
@@ -272,11 +272,11 @@ TEST_F(ChatBotFlow, AFailureOnlineSaysTheDefaultFallbackAndTakesTheAnswerBack)
     linesFetched();
     ASSERT_TRUE(server().setFault(kAnalyze, QStringLiteral("status-500"), 1));
     ASSERT_TRUE(screen_->analyzeUserInput(QStringLiteral("Einen Tee, bitte.")));
-    ASSERT_TRUE(run([this] { return handedOver(); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver(); }, kTurnTime));
     EXPECT_EQ(linesFetched(), (QStringList{fallbackFile(), fileOf(screen_->currentChatBot().outputs().first())}));
     EXPECT_TRUE(screen_->labelInput()->text().isEmpty());
     EXPECT_EQ(screen_->labelOutput()->text(), QStringLiteral("Hallo! Was darf es sein?"));
-    EXPECT_TRUE(visibleAlertMessages().isEmpty());
+    EXPECT_TRUE(alertMessages().isEmpty());
     EXPECT_EQ(screen_->currentChatBot().itemIndex(), 0);
 }
 
@@ -288,8 +288,8 @@ TEST_F(ChatBotFlow, AFailureOfflineShowsTheNoConnectionAlertAndLetsTheLearnerAns
     ASSERT_TRUE(screen_->analyzeUserInput(QStringLiteral("Einen Tee, bitte.")));
     Util::setInternetConnectionActive(false);
     const double sentAt = clock_.now();
-    ASSERT_TRUE(settle([this] { return !visibleAlertMessages().isEmpty(); }));
-    EXPECT_EQ(visibleAlertMessages(), QStringList{text("MESSAGE_NO_INTERNET_CONNECTION")});
+    ASSERT_TRUE(settleOn(clock_, [] { return !alertMessages().isEmpty(); }));
+    EXPECT_EQ(alertMessages(), QStringList{text("MESSAGE_NO_INTERNET_CONNECTION")});
     EXPECT_FALSE(screen_->isUserInputSending());
     EXPECT_EQ(screen_->labelInput()->text(), QStringLiteral("Einen Tee, bitte.")) << "taken back at the one-second mark";
 
@@ -304,8 +304,7 @@ TEST_F(ChatBotFlow, AFailureOfflineShowsTheNoConnectionAlertAndLetsTheLearnerAns
         EXPECT_FALSE(button->isEnabled());
 
     Util::setInternetConnectionActive(true);
-    for (auto &alert : kit::AlertView::visibleAlerts())
-        alert->dismissWithClickedButtonIndex(0, false);
+    dismissAlerts();
     answer(QStringLiteral("Einen Tee, bitte."));
     EXPECT_EQ(screen_->currentChatBot().itemIndex(), 1);
 }

@@ -5,23 +5,23 @@
 
 #include "ChatBotScreenTestSupport.h"
 #include "server/ABTestSupport.h"
+#include "support/Alerts.h"
+#include "support/Devices.h"
 #include "support/LoopbackSpeechService.h"
 #include "support/SpokenAudio.h"
 
 #include "speech/Authorization.h"
 #include "speech/SpeechRecognizer.h"
 #include "speech/SpeechTargetLanguage.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/screens/AlertView.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/speech/SpeechAuthorization.h"
-#include "kit/speech/SpeechRecognitionTask.h"
 
 namespace chatbottest {
 namespace {
 
-constexpr int kArabic = 22;
-constexpr int kKorean = 14;
 // The speech service's address and key, and the device recogniser's offer.
 constexpr int kCloudAddressTest = 14;
 constexpr int kCloudKeyTest = 15;
@@ -98,10 +98,9 @@ protected:
     {
         const QPointF at = centerOf(screen_->buttonRecord());
         driver_->touchDown(at);
-        for (int step = 0; step < qRound(seconds * 10); ++step) {
-            clock_.advance(0.1);
-            kit::SpeechRecognitionTask::waitUntilIdle();
-        }
+        advance(clock_, seconds, 0.1);
+        // What the recogniser heard in the last step is decoded before the finger lifts.
+        ASSERT_TRUE(waitForPendingWork(clock_));
         if (letGo) {
             driver_->touchUp(at);
             clock_.advance(0);
@@ -118,8 +117,7 @@ protected:
         press(1.5);
         ASSERT_FALSE(screen_->buttonRecord()->isEnabled()) << "a long press waits for the recogniser";
         // The answer is sent, or the button is given back (an error, or nothing heard).
-        ASSERT_TRUE(settle([&] {
-            clock_.advance(0);
+        ASSERT_TRUE(settleOn(clock_, [&] {
             return service.requests.size() > heard && (screen_->buttonRecord()->isEnabled() || screen_->isUserInputSending());
         })) << "the service answered and the screen heard it";
     }
@@ -127,7 +125,7 @@ protected:
     // The bot has said its fallback line and its question again: the controls are all back.
     void waitForFallbackEnd()
     {
-        ASSERT_TRUE(run([this] { return handedOver() && screen_->buttonTranslationsPeek()->isEnabled(); }))
+        ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver() && screen_->buttonTranslationsPeek()->isEnabled(); }, kTurnTime))
             << "the fallback did not end";
         clock_.advance(0.5);
     }
@@ -136,8 +134,8 @@ protected:
     // no longer recognise, so every start fails.
     void openWithAFailingDeviceRecognizer()
     {
-        MultiLang::setMotherLanguage(kGerman);
-        MultiLang::setTargetLanguage(kEnglish);
+        MultiLang::setMotherLanguage(LanguageTable::kGerman);
+        MultiLang::setTargetLanguage(LanguageTable::kEnglish);
         abtests::storeTest(kDeviceRecognizerTest, true);
         openForAnswer();
         press(0.2);
@@ -187,7 +185,7 @@ TEST_P(RecordTaps, NeverListenAndShowTheHoldHint)
     // A real answer now reaches the service as its only recording: the tap never started one.
     press(2);
     EXPECT_DOUBLE_EQ(screen_->recordTapErrorView()->alpha(), 0.0) << "a press hides the hint";
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("chatbot/analyze")).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("chatbot/analyze")).isEmpty(); }));
     EXPECT_EQ(service.requests.size(), 1);
 }
 
@@ -217,7 +215,7 @@ TEST_P(RecordHolds, AHeldAnswerIsSentWhenTheFinalResultArrives)
         EXPECT_FALSE(screen_->buttonRecord()->isEnabled()) << "waiting for the recogniser";
     }
 
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("chatbot/analyze")).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("chatbot/analyze")).isEmpty(); }));
     EXPECT_EQ(lastBody(QStringLiteral("chatbot/analyze")).value(QStringLiteral("user_input")).toString(), QStringLiteral("Einen Tee, bitte."));
     EXPECT_TRUE(screen_->isUserInputSending());
     EXPECT_EQ(screen_->labelInput()->text(), QStringLiteral("Einen Tee, bitte."));
@@ -228,7 +226,7 @@ TEST_P(RecordHolds, AHeldAnswerIsSentWhenTheFinalResultArrives)
         EXPECT_DOUBLE_EQ(screen_->recordTapErrorView()->alpha(), 0.0) << "letting go after the answer is no tap";
     }
 
-    ASSERT_TRUE(run([this] { return handedOver(); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver(); }, kTurnTime));
     EXPECT_EQ(screen_->currentChatBot().itemIndex(), 1) << "the waiter's next turn";
     EXPECT_EQ(requestsTo(QStringLiteral("chatbot/analyze")).size(), 1);
     EXPECT_EQ(service.requests.size(), 1);
@@ -251,7 +249,7 @@ TEST_F(ChatBotInput, AnEmptyFinalResultGivesTheRecordButtonBack)
     EXPECT_DOUBLE_EQ(screen_->buttonRecord()->alpha(), 1.0);
 
     speak(200, R"({"transcription": "Einen Tee, bitte.", "alternatives": []})");
-    ASSERT_TRUE(run([this] { return handedOver(); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver(); }, kTurnTime));
     EXPECT_EQ(screen_->currentChatBot().itemIndex(), 1);
 }
 
@@ -312,8 +310,7 @@ TEST_F(ChatBotInput, AnOfflineErrorWhileHeldLeavesTheRecordButtonUsableAfterLett
     EXPECT_FALSE(kit::AlertView::visibleAlerts().empty()) << "the no-connection alert";
     EXPECT_TRUE(screen_->buttonRecord()->isEnabled()) << "the learner may try again";
     EXPECT_FALSE(screen_->isRecording());
-    for (auto &alert : kit::AlertView::visibleAlerts())
-        alert->dismissWithClickedButtonIndex(0, false);
+    dismissAlerts();
     Util::setInternetConnectionActive(true);
 }
 
@@ -339,7 +336,7 @@ TEST_F(ChatBotInput, TapsOnOneSuggestionAlternateNormalAndSlowAnotherStartsNorma
         EXPECT_FLOAT_EQ(player()->rate(), tap.rate) << tap.slot;
         EXPECT_EQ(screen_->inputTextField()->text(), targetTextOf(shown[tap.slot]));
         EXPECT_TRUE(screen_->buttonSend()->isEnabled());
-        ASSERT_TRUE(run([this] { return !networkBusy() && !AudioMng::sharedInstance().isPlayingAudio(); }));
+        ASSERT_TRUE(advanceUntil(clock_, [] { return kit::PendingWork::isIdle() && !AudioMng::sharedInstance().isPlayingAudio(); }, kTurnTime));
         clock_.advance(1);
     }
 }
@@ -400,7 +397,7 @@ TEST_F(ChatBotInput, AReloadClearsTheLabelsThenRevealsANewDraw)
     clock_.advance(0.65);
     for (const QPointer<kit::Label> &label : screen_->labelsSuggestions())
         EXPECT_TRUE(label->text().isEmpty());
-    ASSERT_TRUE(run([this] { return screen_->buttonTranslationsPeek()->isEnabled(); }, 5));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return screen_->buttonTranslationsPeek()->isEnabled(); }, 5));
     const QList<ChatBotSuggestion> shown = screen_->currentChatBot().shownSuggestions();
     ASSERT_EQ(shown.size(), 4);
     for (int slot = 0; slot < shown.size(); ++slot)
@@ -432,7 +429,7 @@ TEST_P(SendRule, TheSendButtonAndTheReturnKeyActOnlyOnTextWhileNothingIsSent)
     clock_.advance(0.4);
     if (GetParam().sending) {
         ASSERT_TRUE(screen_->analyzeUserInput(QStringLiteral("Einen Tee, bitte.")));
-        ASSERT_TRUE(settleAll());
+        ASSERT_TRUE(waitForPendingWork(clock_));
         screen_->inputTextField()->setText(GetParam().text);
     }
     EXPECT_EQ(screen_->shouldInputSendBeEnabled(), GetParam().sendable);
@@ -440,7 +437,7 @@ TEST_P(SendRule, TheSendButtonAndTheReturnKeyActOnlyOnTextWhileNothingIsSent)
 
     const qsizetype before = requestsTo(QStringLiteral("chatbot/analyze")).size();
     EXPECT_EQ(screen_->textFieldShouldReturn(*screen_->inputTextField()), GetParam().sendable);
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     const QList<QJsonObject> sent = requestsTo(QStringLiteral("chatbot/analyze"));
     EXPECT_EQ(sent.size() - before, GetParam().sendable ? 1 : 0);
     if (GetParam().sendable) {
@@ -469,7 +466,7 @@ TEST_F(ChatBotInput, TheSendButtonSendsTheTypedAnswerAndTheToggleGoesBackToVoice
     driver_->tap(screen_->buttonSend());
     clock_.advance(0);
     EXPECT_FALSE(screen_->inputTextField()->isEnabled());
-    ASSERT_TRUE(run([this] { return handedOver(); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver(); }, kTurnTime));
     EXPECT_EQ(lastBody(QStringLiteral("chatbot/analyze")).value(QStringLiteral("user_input")).toString(), QStringLiteral("Einen Tee, bitte."));
     EXPECT_EQ(screen_->currentChatBot().itemIndex(), 1);
     EXPECT_TRUE(screen_->inputTextField()->text().isEmpty());
@@ -543,8 +540,8 @@ TEST_P(PhoneticToggle, SwitchesTheTextsAndTheTypingFieldsAlignment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PhoneticToggle, ::testing::Values(
-    PhoneticCase{"arabic_right_to_left", kArabic, kit::TextAlignment::Right},
-    PhoneticCase{"korean_left_to_right", kKorean, kit::TextAlignment::Left}),
+    PhoneticCase{"arabic_right_to_left", LanguageTable::kArabic, kit::TextAlignment::Right},
+    PhoneticCase{"korean_left_to_right", LanguageTable::kKorean, kit::TextAlignment::Left}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Looks ----
@@ -553,9 +550,7 @@ class InputLooks : public ChatBotInput, public ::testing::WithParamInterface<Dev
 
 TEST_P(InputLooks, TypedAnswerAndHeldPeek)
 {
-    const QString device = GetParam() == Device::Pad ? QStringLiteral("pad")
-                           : GetParam() == Device::Phone4 ? QStringLiteral("phone4")
-                                                          : QStringLiteral("phone");
+    const QString device = kit::Device::name(GetParam());
     openForAnswer(kWaiter, GetParam());
     driver_->tap(screen_->buttonToggleInputMode());
     clock_.advance(0.4);
@@ -576,9 +571,7 @@ TEST_P(InputLooks, TypedAnswerAndHeldPeek)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, InputLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &row) {
-                             return std::string(row.param == Device::Pad ? "pad" : row.param == Device::Phone4 ? "phone4" : "phone");
-                         });
+                         deviceName);
 
 } // namespace
 } // namespace chatbottest

@@ -2,6 +2,7 @@
 // end of each conversation.
 
 #include "ChatBotScreenTestSupport.h"
+#include "support/Devices.h"
 
 #include "store/UserDefaultsManager.h"
 
@@ -34,7 +35,7 @@ protected:
 TEST_F(ChatBotIntro, TheFirstConversationBeginsWithTheIntroductionAndContinueStartsIt)
 {
     open(kWaiter, Device::Phone, false);
-    ASSERT_TRUE(run([this] { return introPlayed(); }, 6));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return introPlayed(); }, 6));
     EXPECT_FALSE(startRequested()) << "the bot starts after the introduction";
     EXPECT_EQ(screen_->viewIntro()->alpha(), 1);
     EXPECT_FALSE(screen_->labelIntroTitle()->text().isEmpty());
@@ -47,7 +48,7 @@ TEST_F(ChatBotIntro, TheFirstConversationBeginsWithTheIntroductionAndContinueSta
     tap(screen_->buttonIntroContinue());
     EXPECT_FALSE(Util::isFirstTime(ChatBotViewController::kIntroFirstTimeFlag));
     EXPECT_EQ(kit::UserDefaults::standard().boolForKey(QStringLiteral("ftCBI")), true);
-    ASSERT_TRUE(run([this] { return handedOver(); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver(); }, kTurnTime));
     EXPECT_TRUE(startRequested());
     EXPECT_EQ(screen_->viewIntro()->alpha(), 0);
     screen_->dismissViewController(false);
@@ -56,7 +57,7 @@ TEST_F(ChatBotIntro, TheFirstConversationBeginsWithTheIntroductionAndContinueSta
     // Any later bot starts at once, without the introduction.
     server().clearReceivedRequests();
     open(kFriend, Device::Phone, true);
-    run([] { return false; }, 3);
+    advance(clock_, 3);
     EXPECT_TRUE(startRequested());
     EXPECT_EQ(screen_->viewIntro()->alpha(), 0);
 }
@@ -64,7 +65,7 @@ TEST_F(ChatBotIntro, TheFirstConversationBeginsWithTheIntroductionAndContinueSta
 TEST_F(ChatBotIntro, ClosingAtTheIntroductionShowsItAgainNextTime)
 {
     open(kWaiter, Device::Phone, false);
-    ASSERT_TRUE(run([this] { return introPlayed(); }, 6));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return introPlayed(); }, 6));
     closeWithQuit();
     EXPECT_TRUE(Util::isFirstTime(ChatBotViewController::kIntroFirstTimeFlag));
 
@@ -79,7 +80,7 @@ TEST_F(ChatBotIntro, ClosingAtTheIntroductionShowsItAgainNextTime)
     screen_->setChatBotId(kWaiter);
     opener_->presentViewController(screen_, true);
     driver_ = std::make_unique<kit::testing::Driver>(*window_);
-    EXPECT_TRUE(run([this] { return introPlayed(); }, 6));
+    EXPECT_TRUE(advanceUntil(clock_, [this] { return introPlayed(); }, 6));
     EXPECT_FALSE(startRequested());
     EXPECT_EQ(startedCount(kWaiter), 2) << "each opening counts as a start";
 }
@@ -90,7 +91,7 @@ TEST_F(ChatBotIntro, FinishingABotTwiceCountsTwoFinishesAndTwoUnitsForTheRatingP
     for (int time = 0; time < 2; ++time) {
         openAtFirstTurn(kNeighbour);
         screen_->showCompleteScreen();
-        run([] { return false; }, 2);
+        advance(clock_, 2);
         screen_->dismissViewController(false);
         clock_.advance(1);
     }
@@ -149,32 +150,24 @@ TEST_P(ChatBotCompletion, ShowsTheBotsPhotoAndItsOwnLineThenContinueTellsTheOpen
 INSTANTIATE_TEST_SUITE_P(Bots, ChatBotCompletion, ::testing::Values(CompletionCase{"friend", kFriend}, CompletionCase{"neighbour", kNeighbour}),
                          [](const auto &row) { return std::string(row.param.name); });
 
-struct LooksCase
-{
-    const char *name;
-    Device device;
-};
-
-class ChatBotIntroLooks : public ChatBotIntro, public ::testing::WithParamInterface<LooksCase>
+class ChatBotIntroLooks : public ChatBotIntro, public ::testing::WithParamInterface<Device>
 {
 };
 
 TEST_P(ChatBotIntroLooks, IntroductionAndCompletion)
 {
-    open(kWaiter, GetParam().device, false);
-    ASSERT_TRUE(run([this] { return introPlayed(); }, 6));
+    open(kWaiter, GetParam(), false);
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return introPlayed(); }, 6));
     clock_.advance(1);
-    saveScreenshot(QStringLiteral("chatbot-intro-%1").arg(QLatin1String(GetParam().name)));
+    saveScreenshot(QStringLiteral("chatbot-intro-%1").arg(kit::Device::name(GetParam())));
     tap(screen_->buttonIntroContinue());
-    ASSERT_TRUE(run([this] { return handedOver(); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver(); }, kTurnTime));
     screen_->showCompleteScreen();
     clock_.advance(2);
-    saveScreenshot(QStringLiteral("chatbot-complete-%1").arg(QLatin1String(GetParam().name)));
+    saveScreenshot(QStringLiteral("chatbot-complete-%1").arg(kit::Device::name(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ChatBotIntroLooks,
-                         ::testing::Values(LooksCase{"phone", Device::Phone}, LooksCase{"phone4", Device::Phone4}, LooksCase{"pad", Device::Pad}),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, ChatBotIntroLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad), deviceName);
 
 } // namespace
 } // namespace chatbottest

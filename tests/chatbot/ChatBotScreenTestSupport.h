@@ -4,10 +4,11 @@
 // guest on the local server, which plays the course's bots (tools/devserver/Chatbot.cpp) and serves
 // their spoken lines from the built media; the screen presented animated over an opener that hears
 // how it closes. English learning German unless a test says otherwise; time runs on the virtual
-// clock, while replies and streamed lines arrive through the event loop (run() waits for them
-// without letting virtual time pass).
+// clock, while replies and streamed lines arrive through the event loop (the waits of
+// support/Deadline.h wait for them without letting virtual time pass).
 
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -20,6 +21,7 @@
 #include "store/CoachMark.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/BuildConfig.h"
 #include "kit/foundation/Device.h"
@@ -34,8 +36,6 @@
 namespace chatbottest {
 
 using Device = kit::Device::Class;
-constexpr int kEnglish = 1;
-constexpr int kGerman = 2;
 // The course's bots: meeting a friend (4 turns, 2 suggestions each), ordering from the waiter (3
 // turns; 4 suggestions, then 2), the neighbour's pet (3 turns; 2 suggestions, then 1).
 constexpr int kFriend = 1;
@@ -71,14 +71,13 @@ protected:
         servertest::LocalServerTest::SetUp();
         AppServices::install();
         savedDevice_ = kit::Device::current();
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kGerman);
-        registerGuest(kEnglish, kGerman);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
+        registerGuest(LanguageTable::kEnglish, LanguageTable::kGerman);
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         AudioMng::sharedInstance().setAudioAtURLCompletionBlock({});
         AudioMng::sharedInstance().stopAudio();
         screen_.reset();
@@ -131,39 +130,12 @@ protected:
     void openAtFirstTurn(int bot = kWaiter, Device device = Device::Phone)
     {
         open(bot, device);
-        ASSERT_TRUE(run([this] { return handedOver(); })) << "the first turn was not presented";
+        ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver(); }, kTurnTime)) << "the first turn was not presented";
     }
 
-    // A reply or a streamed line is on its way.
-    bool networkBusy()
-    {
-        const QList<QNetworkReply *> replies = manager().apiSessionManager()->findChildren<QNetworkReply *>();
-        if (std::any_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return !reply->isFinished(); }))
-            return true;
-        kit::StreamPlayer *line = AudioMng::sharedInstance().audioPlayer();
-        return line && line->status() == kit::StreamPlayer::Status::Unknown;
-    }
-    // Lets virtual time pass in small steps until `done()` holds (false after `seconds`). While a
-    // reply or a streamed line is on its way, time stands still and the event loop turns, so what
-    // arrives is handled at the virtual moment it was waited for.
-    template <typename Done>
-    bool run(Done done, double seconds = 60, double step = 0.05)
-    {
-        double passed = 0;
-        while (!done()) {
-            if (networkBusy()) {
-                if (!settle([this] { return !networkBusy(); }))
-                    return false;
-                clock_.advance(0);
-                continue;
-            }
-            if (passed >= seconds)
-                return false;
-            clock_.advance(step);
-            passed += step;
-        }
-        return true;
-    }
+    // Virtual time enough for anything a turn waits for: its request, its spoken lines, their
+    // animations. The waits stop the clock while a reply or a streamed line is on its way.
+    static constexpr double kTurnTime = 60;
 
     // The turn has been presented and the learner may answer.
     bool handedOver() const
@@ -176,7 +148,7 @@ protected:
     void answer(const QString &text)
     {
         ASSERT_TRUE(screen_->analyzeUserInput(text));
-        ASSERT_TRUE(run([this] { return handedOver(); })) << "no hand-over after " << qPrintable(text);
+        ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver(); }, kTurnTime)) << "no hand-over after " << qPrintable(text);
     }
 
     // The learner's answers that lead through the bots' turns, in order.
@@ -193,22 +165,14 @@ protected:
         return {};
     }
 
-    static int startedCount(int bot, int target = kGerman) { return completedRow(bot, target).startedCount(); }
-    static int finishedCount(int bot, int target = kGerman) { return completedRow(bot, target).finishedCount(); }
+    static int startedCount(int bot, int target = LanguageTable::kGerman) { return completedRow(bot, target).startedCount(); }
+    static int finishedCount(int bot, int target = LanguageTable::kGerman) { return completedRow(bot, target).finishedCount(); }
     static ChatBotCompleted completedRow(int bot, int target)
     {
         ChatBotCompleted row;
         row.setTargetLanguage(target);
         row.setUnitId(bot);
         return ChatBotCompleted::getDatabaseObjectForUniqueObject(&row);
-    }
-
-    static QStringList visibleAlertMessages()
-    {
-        QStringList messages;
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            messages << alert->message();
-        return messages;
     }
 
     QPointF centerOf(kit::View *view) const { return driver_->centerOf(view); }

@@ -2,6 +2,7 @@
 // panel, the hand-over and the end of a conversation; and how the screen looks on each device.
 
 #include "ChatBotScreenTestSupport.h"
+#include "support/Devices.h"
 
 #include "toolkit/text/StringIOUtilities.h"
 
@@ -17,7 +18,7 @@ protected:
         const double sentAt = clock_.now();
         const int turn = screen_->currentChatBot().itemIndex();
         ASSERT_TRUE(screen_->analyzeUserInput(answer));
-        ASSERT_TRUE(settle([&] { return screen_->currentChatBot().itemIndex() != turn; })) << qPrintable(answer);
+        ASSERT_TRUE(settleOn(clock_, [&] { return screen_->currentChatBot().itemIndex() != turn; })) << qPrintable(answer);
         clock_.advance(sentAt + 1 - clock_.now());
     }
     // Plays through all the bot's answers.
@@ -25,7 +26,7 @@ protected:
     {
         for (const QString &text : rightAnswers(bot)) {
             ASSERT_TRUE(screen_->analyzeUserInput(text));
-            ASSERT_TRUE(run([this] { return !screen_->isUserInputSending(); })) << qPrintable(text);
+            ASSERT_TRUE(advanceUntil(clock_, [this] { return !screen_->isUserInputSending(); }, kTurnTime)) << qPrintable(text);
         }
     }
 };
@@ -77,7 +78,7 @@ TEST_F(ChatBotTurn, TheOldTextsSlideAwayAndTheNewLineFollows)
     EXPECT_DOUBLE_EQ(screen_->labelOutput()->frame().top(), outputTop) << "back at its place";
     EXPECT_DOUBLE_EQ(screen_->labelInput()->frame().top(), inputTop);
     EXPECT_TRUE(screen_->labelInput()->text().isEmpty());
-    ASSERT_TRUE(run([this] { return screen_->labelOutput()->text() == QStringLiteral("Gern, kommt sofort!"); }, 2));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return screen_->labelOutput()->text() == QStringLiteral("Gern, kommt sofort!"); }, 2));
 }
 
 // ---- The emoji row ----
@@ -114,10 +115,10 @@ TEST_P(ChatBotEmojiRow, CollectsEveryTurnsEmoji)
         frame.setWidth(bubbleLeft + screen_->inputLabelHeight() - frame.left());
         input->setFrame(frame);
     }
-    ASSERT_TRUE(run([this] { return handedOver(); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver(); }, kTurnTime));
     for (const QString &text : rightAnswers(kFriend)) {
         ASSERT_TRUE(screen_->analyzeUserInput(text));
-        ASSERT_TRUE(run([this] { return !screen_->isUserInputSending(); })) << qPrintable(text);
+        ASSERT_TRUE(advanceUntil(clock_, [this] { return !screen_->isUserInputSending(); }, kTurnTime)) << qPrintable(text);
     }
     clock_.advance(1);
 
@@ -159,7 +160,7 @@ TEST_P(ChatBotSuggestionPanel, ShrinksToTheSuggestionsShown)
 {
     open(GetParam().bot);
     const QRectF initial = screen_->viewSuggestions()->frame();
-    ASSERT_TRUE(run([this] { return handedOver(); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return handedOver(); }, kTurnTime));
     for (const QString &text : GetParam().answers)
         answer(text);
 
@@ -190,13 +191,13 @@ TEST_F(ChatBotTurn, TheLastTurnHidesTheControlsAndLeadsToTheCompletionTwoSeconds
     answer(answers.first());
     ASSERT_TRUE(screen_->analyzeUserInput(answers.last()));
     // The last line plays, then its end-of-playback block goes.
-    ASSERT_TRUE(run([] { return AudioMng::sharedInstance().audioAtURLCompletionBlock() != nullptr; }, 10));
-    ASSERT_TRUE(run([] { return !AudioMng::sharedInstance().audioAtURLCompletionBlock(); }, 10, 0.01));
+    ASSERT_TRUE(advanceUntil(clock_, [] { return AudioMng::sharedInstance().audioAtURLCompletionBlock() != nullptr; }, 10));
+    ASSERT_TRUE(advanceUntil(clock_, [] { return !AudioMng::sharedInstance().audioAtURLCompletionBlock(); }, 10, 0.01));
     EXPECT_TRUE(screen_->currentChatBot().isEnd());
     EXPECT_EQ(screen_->labelOutput()->text(), QStringLiteral("Bitte schön."));
     const double audioEnded = clock_.now();
 
-    ASSERT_TRUE(run([this] { return !screen_->isUserInputSending(); }, 1.9));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return !screen_->isUserInputSending(); }, 1.9));
     clock_.advance(0.35);
     for (kit::View *control : {static_cast<kit::View *>(screen_->buttonRecord()), static_cast<kit::View *>(screen_->buttonInfo()),
                                screen_->viewInputFieldWrapper(), static_cast<kit::View *>(screen_->buttonToggleInputMode())}) {
@@ -215,31 +216,22 @@ TEST_F(ChatBotTurn, TheLastTurnHidesTheControlsAndLeadsToTheCompletionTwoSeconds
 
 // ---- Looks ----
 
-struct LooksCase
-{
-    const char *name;
-    Device device;
-};
-
-class ChatBotTurnLooks : public ChatBotTurn, public ::testing::WithParamInterface<LooksCase>
+class ChatBotTurnLooks : public ChatBotTurn, public ::testing::WithParamInterface<Device>
 {
 };
 
 TEST_P(ChatBotTurnLooks, MidConversationAndAtTheEnd)
 {
-    openAtFirstTurn(kFriend, GetParam().device);
+    openAtFirstTurn(kFriend, GetParam());
     answer(QStringLiteral("Hallo!"));
     clock_.advance(1);
-    saveScreenshot(QStringLiteral("chatbot-turn-%1").arg(GetParam().name));
+    saveScreenshot(QStringLiteral("chatbot-turn-%1").arg(kit::Device::name(GetParam())));
     answer(QStringLiteral("Gut, danke. Und dir?"));
     ASSERT_TRUE(screen_->analyzeUserInput(QStringLiteral("Bis morgen!")));
-    ASSERT_TRUE(run([this] { return screen_->buttonRecord()->isHidden(); }, 20));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return screen_->buttonRecord()->isHidden(); }, 20));
     clock_.advance(0.5);
-    saveScreenshot(QStringLiteral("chatbot-end-%1").arg(GetParam().name));
+    saveScreenshot(QStringLiteral("chatbot-end-%1").arg(kit::Device::name(GetParam())));
     EXPECT_EQ(screen_->emojiLabels().size(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ChatBotTurnLooks,
-                         ::testing::Values(LooksCase{"phone", Device::Phone}, LooksCase{"phone4", Device::Phone4},
-                                           LooksCase{"pad", Device::Pad}),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, ChatBotTurnLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad), deviceName);

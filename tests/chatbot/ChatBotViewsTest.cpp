@@ -2,6 +2,7 @@
 // button's reminder and the hints.
 
 #include "ChatBotScreenTestSupport.h"
+#include "support/Devices.h"
 
 #include "kit/animation/Animation.h"
 #include "kit/layers/PulsingHaloLayer.h"
@@ -42,7 +43,7 @@ protected:
     void openSettled(int bot = kWaiter, Device device = Device::Phone)
     {
         openAtFirstTurn(bot, device);
-        run([] { return !AudioMng::sharedInstance().isPlayingAudio(); }, 20);
+        advanceUntil(clock_, [] { return !AudioMng::sharedInstance().isPlayingAudio(); }, 20);
         clock_.advance(1);
     }
 };
@@ -252,26 +253,26 @@ TEST_F(ChatBotViews, TheTypingFieldRidesAboveTheKeyboardAndReturns)
 TEST_F(ChatBotViews, ASuggestionTappedThroughTheHintIsPlayedThenTheRecordHintFollows)
 {
     open(kWaiter, Device::Phone, true, {ChatBotViewController::kSuggestionsCoachMark, ChatBotViewController::kRecordCoachMark});
-    ASSERT_TRUE(run([this] { return hintShownOn(screen_->viewSuggestions()); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return hintShownOn(screen_->viewSuggestions()); }, kTurnTime));
     const QList<ChatBotSuggestion> shown = screen_->currentChatBot().shownSuggestions();
     ASSERT_GE(shown.size(), 2);
     clock_.advance(0.5);
 
     driver_->tap(centerOf(screen_->labelsSuggestions().at(1)));
-    run([] { return false; }, 0.1);
+    advance(clock_, 0.1);
     EXPECT_TRUE(isDone(ChatBotViewController::kSuggestionsCoachMark));
     EXPECT_EQ(streaming(), ChatBotViewController::audioURLForOutput(shown.at(1).first()));
     EXPECT_EQ(streamingRate(), 1) << "a suggestion tapped through the hint plays at normal speed";
     EXPECT_FALSE(hintShownOn(screen_->buttonRecord())) << "the record hint waits for the end of the suggestion";
 
-    EXPECT_TRUE(run([this] { return hintShownOn(screen_->buttonRecord()); }));
+    EXPECT_TRUE(advanceUntil(clock_, [this] { return hintShownOn(screen_->buttonRecord()); }, kTurnTime));
     EXPECT_FALSE(isDone(ChatBotViewController::kRecordCoachMark));
 }
 
 TEST_F(ChatBotViews, AHintTapBesideTheSuggestionsPlaysNothingAndShowsTheRecordHintAtOnce)
 {
     open(kWaiter, Device::Phone, true, {ChatBotViewController::kSuggestionsCoachMark, ChatBotViewController::kRecordCoachMark});
-    ASSERT_TRUE(run([this] { return hintShownOn(screen_->viewSuggestions()); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return hintShownOn(screen_->viewSuggestions()); }, kTurnTime));
     clock_.advance(0.5);
     AudioMng::sharedInstance().stopAudio();
     // On the panel's title: inside the hole, on no suggestion.
@@ -290,7 +291,7 @@ TEST_F(ChatBotViews, TheInfoButtonRunsTheHintsAgainAndThePeekHintComesOnTheNextT
     for (int id : {ChatBotViewController::kSuggestionsCoachMark, ChatBotViewController::kRecordCoachMark,
                    ChatBotViewController::kTranslationsPeekCoachMark})
         EXPECT_FALSE(isDone(id)) << id;
-    ASSERT_TRUE(run([this] { return hintShownOn(screen_->viewSuggestions()); }, 2));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return hintShownOn(screen_->viewSuggestions()); }, 2));
 
     clock_.advance(0.5);
     driver_->tap(centerOf(screen_->defaultLabelSuggestionsTitle()));
@@ -300,7 +301,7 @@ TEST_F(ChatBotViews, TheInfoButtonRunsTheHintsAgainAndThePeekHintComesOnTheNextT
     clock_.advance(0.5);
     const QPointF record = centerOf(screen_->buttonRecord());
     driver_->touchDown(record);
-    run([] { return false; }, 2);
+    advance(clock_, 2);
     EXPECT_NE(screen_->speechRecognizer(), nullptr) << "the hold pressed the record button";
     EXPECT_TRUE(hintShownOn(screen_->buttonRecord()));
     driver_->touchUp(record);
@@ -310,14 +311,14 @@ TEST_F(ChatBotViews, TheInfoButtonRunsTheHintsAgainAndThePeekHintComesOnTheNextT
 
     // The next turn shows the last hint.
     answer(rightAnswers(kWaiter).first());
-    EXPECT_TRUE(run([this] { return hintShownOn(screen_->buttonTranslationsPeek()); }, 2));
+    EXPECT_TRUE(advanceUntil(clock_, [this] { return hintShownOn(screen_->buttonTranslationsPeek()); }, 2));
     EXPECT_EQ(screen_->coachMarkView()->highlightView(), screen_->viewSuggestions());
 }
 
 TEST_F(ChatBotViews, HoldingThePeekHintShowsTheTranslationsUntilLetGo)
 {
     open(kWaiter, Device::Phone, true, {ChatBotViewController::kTranslationsPeekCoachMark});
-    ASSERT_TRUE(run([this] { return hintShownOn(screen_->buttonTranslationsPeek()); }));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return hintShownOn(screen_->buttonTranslationsPeek()); }, kTurnTime));
     clock_.advance(0.5);
     const QPointF peek = centerOf(screen_->buttonTranslationsPeek());
     driver_->touchDown(peek);
@@ -336,7 +337,7 @@ TEST_F(ChatBotViews, InTypedModeTheRecordHintTapsTheTypingFieldOpen)
     clock_.advance(0.5);
     ASSERT_TRUE(screen_->currentChatBot().isTypeActive());
     tap(screen_->buttonInfo());
-    ASSERT_TRUE(run([this] { return hintShownOn(screen_->viewSuggestions()); }, 2));
+    ASSERT_TRUE(advanceUntil(clock_, [this] { return hintShownOn(screen_->viewSuggestions()); }, 2));
     clock_.advance(0.5);
     driver_->tap(centerOf(screen_->defaultLabelSuggestionsTitle()));
     clock_.advance(0);
@@ -369,28 +370,22 @@ TEST_F(ChatBotViews, TheTypingFieldKeepsItsTextClearOfTheSendButton)
 
 // ---- Looks ----
 
-struct LooksCase
-{
-    const char *name;
-    Device device;
-};
-
-class ChatBotViewsLooks : public ChatBotViews, public ::testing::WithParamInterface<LooksCase>
+class ChatBotViewsLooks : public ChatBotViews, public ::testing::WithParamInterface<Device>
 {
 protected:
-    QString shot(const char *what) const { return QStringLiteral("chatbot-%1-%2").arg(QLatin1String(what), QLatin1String(GetParam().name)); }
+    QString shot(const char *what) const { return QStringLiteral("chatbot-%1-%2").arg(QLatin1String(what), kit::Device::name(GetParam())); }
 };
 
 TEST_P(ChatBotViewsLooks, AVoiceTurnATypedTurnAndThePeek)
 {
-    openAtFirstTurn(kWaiter, GetParam().device);
-    run([] { return false; }, 1);
+    openAtFirstTurn(kWaiter, GetParam());
+    advance(clock_, 1);
     EXPECT_GT(screen_->currentSuggestionsCount(), 0);
     saveScreenshot(shot("turn-voice"));
 
     const QPointF peek = centerOf(screen_->buttonTranslationsPeek());
     driver_->touchDown(peek);
-    run([] { return false; }, 1);
+    advance(clock_, 1);
     saveScreenshot(shot("peek"));
     driver_->touchUp(peek);
     clock_.advance(1);
@@ -414,18 +409,16 @@ TEST_P(ChatBotViewsLooks, EachHint)
                  {"hint-record", ChatBotViewController::kRecordCoachMark},
                  {"hint-peek", ChatBotViewController::kTranslationsPeekCoachMark}};
     for (const auto &hint : hints) {
-        open(kFriend, GetParam().device, true, {hint.coachMark});
-        ASSERT_TRUE(run([this] { return screen_->coachMarkView()->isVisible(); })) << hint.name;
-        run([] { return false; }, 1.5);
+        open(kFriend, GetParam(), true, {hint.coachMark});
+        ASSERT_TRUE(advanceUntil(clock_, [this] { return screen_->coachMarkView()->isVisible(); }, kTurnTime)) << hint.name;
+        advance(clock_, 1.5);
         saveScreenshot(shot(hint.name));
         screen_->dismissViewController(false);
         clock_.advance(1);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ChatBotViewsLooks,
-                         ::testing::Values(LooksCase{"phone", Device::Phone}, LooksCase{"phone4", Device::Phone4}, LooksCase{"pad", Device::Pad}),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, ChatBotViewsLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad), deviceName);
 
 } // namespace
 } // namespace chatbottest

@@ -2,6 +2,7 @@
 // plays, how it follows the controls' mode and side choices, and storing a recorded line.
 
 #include "conversations/CardTestSupport.h"
+#include "support/Devices.h"
 
 #include "progress/LearningUnitLog.h"
 #include "store/Util.h"
@@ -48,7 +49,7 @@ TEST_P(Layout, SharedHeightsFollowTheDevicePhoneticsAndTheTutorial)
 {
     const LayoutCase &row = GetParam();
     kit::Device::setCurrent(row.device);
-    MultiLang::setTargetLanguage(row.phonetic ? 14 : kGerman);
+    MultiLang::setTargetLanguage(row.phonetic ? 14 : LanguageTable::kGerman);
     ControllerManager::sharedManager().setIsTutorialIntro(row.tutorial);
     ConversationCardViewController::computeLayoutValues();
     ControllerManager::sharedManager().setIsTutorialIntro(false);
@@ -224,9 +225,9 @@ TEST_P(Alignment, FollowsTheLanguageOfThePhraseShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Alignment, ::testing::Values(
-    AlignmentCase{"left_to_right", kEnglish, kGerman, kit::TextAlignment::Left, kit::TextAlignment::Left},
-    AlignmentCase{"mother_right_to_left", 22, kGerman, kit::TextAlignment::Right, kit::TextAlignment::Left},
-    AlignmentCase{"target_right_to_left", kEnglish, 22, kit::TextAlignment::Left, kit::TextAlignment::Right}),
+    AlignmentCase{"left_to_right", LanguageTable::kEnglish, LanguageTable::kGerman, kit::TextAlignment::Left, kit::TextAlignment::Left},
+    AlignmentCase{"mother_right_to_left", 22, LanguageTable::kGerman, kit::TextAlignment::Right, kit::TextAlignment::Left},
+    AlignmentCase{"target_right_to_left", LanguageTable::kEnglish, 22, kit::TextAlignment::Left, kit::TextAlignment::Right}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // The icons' colours: a white card's icons follow the selection in record mode and the right
@@ -291,8 +292,8 @@ TEST_F(LineCard, ARecordedLineIsStoredOnceAndItsDoneLogReachesTheServer)
     ASSERT_EQ(line->conversationItemRecorded().wordId(), 8103);
     Host::writeMp3(line->getRecordedFilePath());
     line->setRecorded();
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("user/progress/add-log")).isEmpty(); }));
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("user/progress/add-log")).isEmpty(); }));
+    ASSERT_TRUE(waitForPendingWork(clock_));
     const QJsonObject log = lastBody(QStringLiteral("user/progress/add-log")).value(QStringLiteral("logs")).toArray().first().toObject();
     EXPECT_EQ(log.value(QStringLiteral("unit_id")).toString(), QStringLiteral("5-8103"));
     EXPECT_EQ(log.value(QStringLiteral("unit_type")).toInt(), 3);
@@ -300,8 +301,8 @@ TEST_F(LineCard, ARecordedLineIsStoredOnceAndItsDoneLogReachesTheServer)
     EXPECT_TRUE(storedLogUnits().isEmpty());
 
     line->setRecorded();
-    ASSERT_TRUE(settle([&] { return requestsTo(QStringLiteral("user/progress/add-log")).size() == 2; }));
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(settleOn(clock_, [&] { return requestsTo(QStringLiteral("user/progress/add-log")).size() == 2; }));
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(storedRows(), 1);
 }
 
@@ -313,8 +314,8 @@ TEST_F(LineCard, ALogTheServerRefusesStaysForTheNextSyncWithTheRowAndTheRecordin
     Host::writeMp3(line->getRecordedFilePath());
     ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/progress/add-log"), QStringLiteral("application-error"), 1));
     line->setRecorded();
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("user/progress/add-log")).isEmpty(); }));
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("user/progress/add-log")).isEmpty(); }));
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(storedLogUnits(), QStringList{QStringLiteral("5-8103")});
     EXPECT_EQ(storedRows(), 1);
     EXPECT_TRUE(QFile::exists(line->getRecordedFilePath()));
@@ -375,6 +376,6 @@ TEST_P(Looks, CardsAndControlsInRecordAndPlayMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Looks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

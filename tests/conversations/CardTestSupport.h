@@ -7,6 +7,7 @@
 // the logs.
 
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -18,6 +19,7 @@
 #include "conversations/records/ConversationItemRecorded.h"
 #include "shell/ControllerManager.h"
 #include "store/MultiLang.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/Device.h"
@@ -33,8 +35,6 @@
 namespace cardtest {
 
 using Device = kit::Device::Class;
-constexpr int kEnglish = 1;
-constexpr int kGerman = 2;
 constexpr int kCafe = 5;
 constexpr int kConversation = 5;
 
@@ -170,13 +170,12 @@ protected:
         servertest::LocalServerTest::SetUp();
         AppServices::install();
         savedDevice_ = kit::Device::current();
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kGerman);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         kit::AudioSession::shared().setRecordPermission(kit::AudioSession::RecordPermission::Granted);
         host_.reset();
         root_.reset();

@@ -53,7 +53,7 @@ TEST_F(Recording, AHoldOfThreeSecondsKeepsTwoAndAHalfSecondsAsMp3SendsTheLineAnd
     clock_.advance(0.5);
     EXPECT_EQ(controls()->buttonNext()->alpha(), 1) << "the next line is enabled";
 
-    ASSERT_TRUE(settle([&] { return sentLogs().contains(QStringLiteral("3 5-8103 1")); })) << sentLogs().join(", ").toStdString();
+    ASSERT_TRUE(settleOn(clock_, [&] { return sentLogs().contains(QStringLiteral("3 5-8103 1")); })) << sentLogs().join(", ").toStdString();
 
     // The next button selects the next line, which plays by itself.
     driver_->tap(centerOf(controls()->buttonNext()));
@@ -159,7 +159,7 @@ TEST_P(MusicWhileRecording, PausesAndComesBackWhetherTheRecordingIsKeptOrNot)
     EXPECT_FALSE(audio.isPlayingBackgroundAudio());
     EXPECT_FALSE(card(0)->viewRecordingDot()->isHidden());
     screen_->didChangeRecordState(GetParam().stop);
-    ASSERT_TRUE(settle([&] { return !screen_->isConverting(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !screen_->isConverting(); }));
     EXPECT_TRUE(audio.isPlayingBackgroundAudio());
     EXPECT_TRUE(card(0)->viewRecordingDot()->isHidden());
     EXPECT_EQ(QFile::exists(card(0)->getRecordedFilePath()), GetParam().stop == 1);
@@ -179,7 +179,7 @@ TEST_F(Recording, AnUnreadableRecordingLeavesTheLineUnrecordedAndSaysSo)
     screen_->convertFileToMP3(caf);
     EXPECT_TRUE(screen_->isConverting());
     EXPECT_FALSE(controls()->buttonRecord()->isUserInteractionEnabled()) << "no new press while converting";
-    ASSERT_TRUE(settle([&] { return !screen_->isConverting(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !screen_->isConverting(); }));
     EXPECT_TRUE(controls()->buttonRecord()->isUserInteractionEnabled());
     EXPECT_FALSE(QFile::exists(caf));
     EXPECT_FALSE(QFile::exists(card(0)->getRecordedFilePath()));
@@ -188,7 +188,7 @@ TEST_F(Recording, AnUnreadableRecordingLeavesTheLineUnrecordedAndSaysSo)
     const auto alerts = kit::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.front()->message(), MultiLang::localizedStringForKey(QStringLiteral("DIALOGUE_MESSAGE_ERROR")));
-    settleFor(300);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(requestsTo(QStringLiteral("user/progress/add-log")).isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // selection plays, play-all and the side controls, the background music, the activity it offers
 // and how it closes.
 #include "ConversationScreenTestSupport.h"
+#include "support/Devices.h"
 
 #include "store/CacheManager.h"
 #include "toolkit/bars/AudioProgressView.h"
@@ -279,7 +280,7 @@ TEST_F(Screen, ClosingFinishesTheAttemptEvenWithoutARecordingAndReleasesTheAudio
     EXPECT_GT(log_->timeSpent(), 0);
     EXPECT_FALSE(AudioMng::sharedInstance().isPlayingBackgroundAudio());
     EXPECT_EQ(AudioMng::sharedInstance().delegate(), nullptr);
-    ASSERT_TRUE(settle([&] { return sentLogs().contains(QStringLiteral("5 5 1")); })) << sentLogs().join(", ").toStdString();
+    ASSERT_TRUE(settleOn(clock_, [&] { return sentLogs().contains(QStringLiteral("5 5 1")); })) << sentLogs().join(", ").toStdString();
     clock_.advance(1);
     EXPECT_EQ(root_->presentedViewController(), nullptr);
 }
@@ -310,7 +311,7 @@ TEST_P(ScreenLooks, RecordModeRecordingThePlayAllModeAndTheRecordHint)
     ASSERT_TRUE(controls()->isRecording());
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("conversation-recording-") + name)));
     driver_->touchUp(at);
-    ASSERT_TRUE(settle([this] { return !screen_->isConverting(); }));
+    ASSERT_TRUE(settleOn(clock_, [this] { return !screen_->isConverting(); }));
     clock_.advance(3);
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("conversation-record-") + name)));
 
@@ -321,4 +322,4 @@ TEST_P(ScreenLooks, RecordModeRecordingThePlayAllModeAndTheRecordHint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);

@@ -6,6 +6,7 @@
 // plays a spoken line in; time runs on the virtual clock.
 
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
 #include "support/Screenshots.h"
 #include "support/MediaFixtures.h"
 #include "support/SpokenAudio.h"
@@ -25,6 +26,7 @@
 #include "store/PreferencesManager.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/BuildConfig.h"
 #include "kit/foundation/AppPaths.h"
@@ -43,8 +45,6 @@
 namespace screentest {
 
 using Device = kit::Device::Class;
-constexpr int kEnglish = 1;
-constexpr int kGerman = 2;
 constexpr int kCafe = 5;
 constexpr int kConversation = 5;
 constexpr int kLines = 6;
@@ -60,19 +60,18 @@ protected:
         servertest::LocalServerTest::SetUp();
         AppServices::install();
         savedDevice_ = kit::Device::current();
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kGerman);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
         kit::UserDefaults::standard().removeObjectForKey(QStringLiteral("isBackgroundMusicOn"));
         registerGuest();
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         kit::AudioSession::shared().setRecordPermission(kit::AudioSession::RecordPermission::Granted);
         kit::MicrophoneInput::setTestInputFile(QString());
         // Let a conversion still running end before its files go.
-        settle([this] { return !screen_ || !screen_->isConverting(); });
+        settleOn(clock_, [this] { return !screen_ || !screen_->isConverting(); });
         screen_.reset();
         root_.reset();
         driver_.reset();
@@ -196,13 +195,10 @@ protected:
         const QPointF at = centerOf(controls()->buttonRecord());
         driver_->touchDown(at);
         // Short presses in one step, so that their length is exact.
-        if (seconds <= 1)
-            clock_.advance(seconds);
-        for (int step = 0; seconds > 1 && step < qRound(seconds * 10); ++step)
-            clock_.advance(0.1);
+        advance(clock_, seconds, seconds <= 1 ? seconds : 0.1);
         driver_->touchUp(at);
         clock_.advance(0);
-        ASSERT_TRUE(settle([this] { return !screen_->isConverting(); }));
+        ASSERT_TRUE(settleOn(clock_, [this] { return !screen_->isConverting(); }));
     }
 
     QString spokenLine()

@@ -1,6 +1,7 @@
 // The conversation as the first-run tutorial embeds it: six fixed lines in the course's voices,
 // played one after another, then the continue button; no controls, hints or recordings.
 #include "ConversationScreenTestSupport.h"
+#include "support/Devices.h"
 
 #include "conversations/TutorialIntroDescriptionView.h"
 #include "shell/CoachMarkView.h"
@@ -139,4 +140,4 @@ TEST_P(TutorialLooks, TheLinesAndTheContinueButton)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TutorialLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);

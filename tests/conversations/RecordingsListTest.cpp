@@ -2,6 +2,8 @@
 // language, playback through the list, media keys, deleting with the files, sharing as a movie.
 
 #include "server/ServerTestSupport.h"
+#include "support/Alerts.h"
+#include "support/Devices.h"
 #include "support/LogCapture.h"
 #include "support/Deadline.h"
 #include "support/DevServerFixture.h"
@@ -14,12 +16,12 @@
 #include "speech/AudioMng.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/controls/Button.h"
 #include "kit/controls/Slider.h"
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/Device.h"
-#include "kit/foundation/DispatchQueue.h"
 #include "kit/images/ImageView.h"
 #include "kit/media/MediaInfo.h"
 #include "kit/screens/AlertView.h"
@@ -41,7 +43,6 @@
 namespace {
 
 using Device = kit::Device::Class;
-constexpr int kGerman = 2;
 
 // Legacy rows: stored under the full path of an older app container; the files lie in today's
 // documents folder under their names alone.
@@ -59,8 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         AudioMng::sharedInstance().stopAudio();
         if (list_ && list_->presentingViewController())
             list_->dismissViewController(false);
@@ -77,7 +77,7 @@ protected:
     }
 
     // A row of dialogue_recorded and, unless `seconds` is 0, its recording.
-    int addRecording(const QString &name, double seconds, int conversation = 1, int mode = 1, int language = kGerman)
+    int addRecording(const QString &name, double seconds, int conversation = 1, int mode = 1, int language = LanguageTable::kGerman)
     {
         if (seconds > 0) {
             EXPECT_FALSE(MediaFixtures::makeTone(documents_ + QLatin1Char('/') + name, seconds).isEmpty());
@@ -392,10 +392,8 @@ TEST_F(RecordingsList, SharingMakesAMovieOfThePictureAndTheSoundAndPostsItToTheL
     kit::testing::Driver(*window_).tap(cell(0)->getShareBtn());
     EXPECT_TRUE(busy(cell(0)));
     const QString movie = documents_ + QStringLiteral("/Cafe 2 1.mov");
-    for (int turn = 0; turn < 600 && kit::FacebookGraph::shared().calls().isEmpty(); ++turn) {
-        kit::DispatchQueue::waitForBackgroundWork(100);
-        clock_.advance(0.01);
-    }
+    // The movie is made on a worker; the clock stands still until it is.
+    ASSERT_TRUE(advanceUntil(clock_, [] { return !kit::FacebookGraph::shared().calls().isEmpty(); }, 6, 0.01));
     const auto posts = kit::FacebookGraph::shared().callsNamed(QStringLiteral("post"));
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts.first().arguments.at(0).toString(), QStringLiteral("me/videos"));
@@ -447,10 +445,7 @@ TEST_F(RecordingsList, AMovieThatCannotBeMadeShowsTheShareError)
     recording.write("not a sound");
     recording.close();
     kit::testing::Driver(*window_).tap(cell(0)->getShareBtn());
-    for (int turn = 0; turn < 600 && kit::AlertView::visibleAlerts().empty(); ++turn) {
-        kit::DispatchQueue::waitForBackgroundWork(100);
-        clock_.advance(0.01);
-    }
+    ASSERT_TRUE(advanceUntil(clock_, [] { return !kit::AlertView::visibleAlerts().empty(); }, 6, 0.01));
     ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(kit::AlertView::visibleAlerts().front()->message(), MultiLang::localizedStringForKey(QStringLiteral("DIALOGUE_MESSAGE_ERROR")));
     clock_.advance(0.1);
@@ -551,6 +546,6 @@ TEST_P(RecordingsListLooks, ASelectedRowAndARevealedTrashButton)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RecordingsListLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -2,10 +2,12 @@
 // laid over it on a real card) and the tutorial description view's fade.
 
 #include "conversations/CardTestSupport.h"
+#include "support/Devices.h"
 
 #include "conversations/ConversationWordLabels.h"
 #include "conversations/TutorialIntroDescriptionDelegate.h"
 #include "conversations/TutorialIntroDescriptionView.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/scrolling/ScrollView.h"
 #include "kit/testing/VirtualClock.h"
@@ -16,8 +18,6 @@
 using namespace cardtest;
 
 namespace {
-
-constexpr int kKorean = 14;
 
 // ---- Word ranges ----
 
@@ -96,7 +96,7 @@ protected:
     // The card's line, expanded so it shows the target phrase, once its phrase stopped pulsing.
     ConversationCardViewController *openOn(int target, int index, Device device = Device::Phone)
     {
-        MultiLang::setMotherLanguage(kGerman);
+        MultiLang::setMotherLanguage(LanguageTable::kGerman);
         MultiLang::setTargetLanguage(target);
         open(0, 0, device);
         host_->select(card(index));
@@ -159,17 +159,17 @@ TEST_P(TutorialWordLabel, LiesOverTheWordWhileThePhraseLeavesItsPlaceClear)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TutorialWordLabel, ::testing::Values(
-    LabelCase{"left_card_word_with_comma", kEnglish, 4, "Coffee", "coffee,"},
-    LabelCase{"right_card_word_ending_the_line", kEnglish, 3, "please", "please"},
-    LabelCase{"last_word_keeps_its_last_character", kEnglish, 5, "up", "up!"},
-    LabelCase{"phonetic_phrase", kKorean, 4, "Juseyo", "juseyo"}),
+    LabelCase{"left_card_word_with_comma", LanguageTable::kEnglish, 4, "Coffee", "coffee,"},
+    LabelCase{"right_card_word_ending_the_line", LanguageTable::kEnglish, 3, "please", "please"},
+    LabelCase{"last_word_keeps_its_last_character", LanguageTable::kEnglish, 5, "up", "up!"},
+    LabelCase{"phonetic_phrase", LanguageTable::kKorean, 4, "Juseyo", "juseyo"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 class TutorialWordLabelEdges : public WordLabelTest {};
 
 TEST_F(TutorialWordLabelEdges, WithoutWordOrCardIsEmptyAndAMissingWordGivesNothing)
 {
-    openOn(kEnglish, 4);
+    openOn(LanguageTable::kEnglish, 4);
 
     for (kit::Label *empty : {ConversationWordLabels::createLabelForWord(QString(), card(4)),
                               ConversationWordLabels::createLabelForWord(QStringLiteral("coffee"), nullptr)}) {
@@ -191,7 +191,7 @@ class TutorialWordLabelLooks : public WordLabelTest, public ::testing::WithParam
 
 TEST_P(TutorialWordLabelLooks, WordOverItsLine)
 {
-    ConversationCardViewController *line = openOn(kEnglish, 4, GetParam());
+    ConversationCardViewController *line = openOn(LanguageTable::kEnglish, 4, GetParam());
     kit::Label *phrase = line->getTargetLanguagePhraseLabel();
     kit::Label *label = ConversationWordLabels::createLabelForWord(QStringLiteral("Coffee"), line);
     ASSERT_TRUE(label);
@@ -205,7 +205,7 @@ TEST_P(TutorialWordLabelLooks, WordOverItsLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TutorialWordLabelLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 // ---- The description view ----
 

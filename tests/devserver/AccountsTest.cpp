@@ -1,9 +1,9 @@
 #include "devserver/Server.h"
+#include "support/LogCapture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
@@ -14,40 +14,6 @@ using namespace devserver;
 namespace {
 
 const QString kPassword = QStringLiteral("Secret-Pa55word!");
-
-// The messages logged while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        current_ = this;
-        previous_ = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previous_);
-        current_ = nullptr;
-    }
-    QString text() const
-    {
-        QMutexLocker locker(&lock_);
-        return lines_.join(QLatin1Char('\n'));
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (!current_)
-            return;
-        QMutexLocker locker(&current_->lock_);
-        current_->lines_ << message;
-    }
-    static inline LogCapture *current_ = nullptr;
-    QtMessageHandler previous_ = nullptr;
-    mutable QMutex lock_;
-    QStringList lines_;
-};
 
 // The value at a path such as "profiles[0].progress.lessons_completed[1].lesson_id".
 QJsonValue at(QJsonValue value, const QString &path)

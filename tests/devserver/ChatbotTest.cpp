@@ -5,6 +5,7 @@
 #include "devserver/Server.h"
 #include "kit/BuildConfig.h"
 #include "store/schema/CourseSource.h"
+#include "store/schema/LanguageTable.h"
 #include "support/Deadline.h"
 
 #include <QDir>
@@ -23,15 +24,6 @@ namespace {
 
 const QString kCourse = QStringLiteral(ZENTRA_SOURCE_RESOURCES "/course");
 
-// Language ids of the languages table.
-constexpr int kEnglish = 1;
-constexpr int kSpanish = 4;
-constexpr int kItalian = 3; // no texts in the course
-constexpr int kKorean = 14;
-constexpr int kJapanese = 17;
-constexpr int kAmerican = 19;
-constexpr int kArabic = 22;
-
 const Course &course()
 {
     static const Course loaded = [] {
@@ -46,12 +38,12 @@ const Course &course()
 QString tagOf(int language)
 {
     switch (language) {
-    case kEnglish: return QStringLiteral("en");
-    case kSpanish: return QStringLiteral("es");
-    case kKorean: return QStringLiteral("ko");
-    case kJapanese: return QStringLiteral("ja");
-    case kAmerican: return QStringLiteral("us");
-    case kArabic: return QStringLiteral("ar");
+    case LanguageTable::kEnglish: return QStringLiteral("en");
+    case LanguageTable::kSpanish: return QStringLiteral("es");
+    case LanguageTable::kKorean: return QStringLiteral("ko");
+    case LanguageTable::kJapanese: return QStringLiteral("ja");
+    case LanguageTable::kAmericanEnglish: return QStringLiteral("us");
+    case LanguageTable::kArabic: return QStringLiteral("ar");
     default: return QStringLiteral("en"); // languages without course texts read English
     }
 }
@@ -226,9 +218,9 @@ TEST_P(WholeConversation, RunsTheScriptToItsEnd)
 }
 
 const ConversationCase kConversations[] = {
-    {"FriendInKoreanForSpanish", 1, kKorean, kSpanish},
-    {"WaiterInArabicForItalian", 2, kArabic, kItalian},
-    {"NeighbourInAmericanForJapanese", 3, kAmerican, kJapanese},
+    {"FriendInKoreanForSpanish", 1, LanguageTable::kKorean, LanguageTable::kSpanish},
+    {"WaiterInArabicForItalian", 2, LanguageTable::kArabic, LanguageTable::kItalian}, // Italian has no texts in the course
+    {"NeighbourInAmericanForJapanese", 3, LanguageTable::kAmericanEnglish, LanguageTable::kJapanese},
 };
 
 INSTANTIATE_TEST_SUITE_P(Chatbot, WholeConversation, ::testing::ValuesIn(kConversations),
@@ -254,7 +246,7 @@ class Matching : public ChatbotTest, public ::testing::WithParamInterface<MatchC
 TEST_P(Matching, ByNormalisedTextOrPhoneticForm)
 {
     const MatchCase &c = GetParam();
-    const Answer answer = analyze(1, c.target, kEnglish, QString::fromUtf8(c.input), 0);
+    const Answer answer = analyze(1, c.target, LanguageTable::kEnglish, QString::fromUtf8(c.input), 0);
     ASSERT_EQ(answer.status, 200) << answer.body.constData();
     if (c.matchedId == 0) {
         ASSERT_TRUE(answer.json.contains("fallback")) << answer.body.constData();
@@ -269,21 +261,21 @@ TEST_P(Matching, ByNormalisedTextOrPhoneticForm)
 }
 
 const MatchCase kMatchCases[] = {
-    {"AsWritten", kEnglish, "Hello, Tom! I'm Anna.", 5162, "Hello, Tom! I'm Anna.", false},
-    {"UpperCase", kEnglish, "HELLO, TOM! I'M ANNA.", 5162, "Hello, Tom! I'm Anna.", false},
-    {"NoPunctuation", kEnglish, "hello tom im anna", 5162, "Hello, Tom! I'm Anna.", false},
-    {"ExtraSpaces", kEnglish, "  Hello,   Tom!\tI'm  Anna ", 5162, "Hello, Tom! I'm Anna.", false},
-    {"TheOtherAnswer", kEnglish, "hello", 8103, "Hello!", false},
-    {"SpanishMarks", kSpanish, "¡hola!", 8103, "¡Hola!", false},
-    {"FullWidthPunctuation", kJapanese, "こんにちは、トムさん!アンナです", 5162, "こんにちは、トムさん！アンナです。", false},
-    {"PhoneticForm", kKorean, "Annyeonghaseyo, Tom ssi! Jeoneun annayeyo.", 5162, "annyeonghaseyo, tom ssi! jeoneun annayeyo.", false},
-    {"PhoneticWithoutItsMarks", kArabic, "marhaban ya tum ana ana", 5162, "marḥaban yā tūm! ana ānā.", false},
-    {"TargetScript", kArabic, "مرحبا", 8103, "مرحبا!", false},
-    {"Miss", kEnglish, "goodbye", 0, "", false},
-    {"OnlyPartOfAnAnswer", kEnglish, "Hello, Tom", 0, "", false},
-    {"OnlyPunctuation", kEnglish, "?!", 0, "", false},
-    {"AnotherLanguagesText", kSpanish, "Hello, Tom! I'm Anna.", 0, "", false},
-    {"RepeatsTheBot", kEnglish, "hi, i'm tom", 0, "", true},
+    {"AsWritten", LanguageTable::kEnglish, "Hello, Tom! I'm Anna.", 5162, "Hello, Tom! I'm Anna.", false},
+    {"UpperCase", LanguageTable::kEnglish, "HELLO, TOM! I'M ANNA.", 5162, "Hello, Tom! I'm Anna.", false},
+    {"NoPunctuation", LanguageTable::kEnglish, "hello tom im anna", 5162, "Hello, Tom! I'm Anna.", false},
+    {"ExtraSpaces", LanguageTable::kEnglish, "  Hello,   Tom!\tI'm  Anna ", 5162, "Hello, Tom! I'm Anna.", false},
+    {"TheOtherAnswer", LanguageTable::kEnglish, "hello", 8103, "Hello!", false},
+    {"SpanishMarks", LanguageTable::kSpanish, "¡hola!", 8103, "¡Hola!", false},
+    {"FullWidthPunctuation", LanguageTable::kJapanese, "こんにちは、トムさん!アンナです", 5162, "こんにちは、トムさん！アンナです。", false},
+    {"PhoneticForm", LanguageTable::kKorean, "Annyeonghaseyo, Tom ssi! Jeoneun annayeyo.", 5162, "annyeonghaseyo, tom ssi! jeoneun annayeyo.", false},
+    {"PhoneticWithoutItsMarks", LanguageTable::kArabic, "marhaban ya tum ana ana", 5162, "marḥaban yā tūm! ana ānā.", false},
+    {"TargetScript", LanguageTable::kArabic, "مرحبا", 8103, "مرحبا!", false},
+    {"Miss", LanguageTable::kEnglish, "goodbye", 0, "", false},
+    {"OnlyPartOfAnAnswer", LanguageTable::kEnglish, "Hello, Tom", 0, "", false},
+    {"OnlyPunctuation", LanguageTable::kEnglish, "?!", 0, "", false},
+    {"AnotherLanguagesText", LanguageTable::kSpanish, "Hello, Tom! I'm Anna.", 0, "", false},
+    {"RepeatsTheBot", LanguageTable::kEnglish, "hi, i'm tom", 0, "", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Chatbot, Matching, ::testing::ValuesIn(kMatchCases),
@@ -308,10 +300,10 @@ TEST_F(ChatbotTest, EmojiIsSentAsItsHexCodePoints)
     for (const Case &c : cases) {
         QJsonObject turn;
         if (c.fromTurn < 0) {
-            turn = start(c.bot, kEnglish, kEnglish).json["success"].toObject();
+            turn = start(c.bot, LanguageTable::kEnglish, LanguageTable::kEnglish).json["success"].toObject();
         } else {
             const int answerId = course().chatbot(c.bot)->turns[c.fromTurn].answerLineIds.first();
-            turn = analyze(c.bot, kEnglish, kEnglish, course().text(answerId, "en")->text, c.fromTurn).json["success"].toObject();
+            turn = analyze(c.bot, LanguageTable::kEnglish, LanguageTable::kEnglish, course().text(answerId, "en")->text, c.fromTurn).json["success"].toObject();
         }
         EXPECT_EQ(turn["emoji"].toString(), QLatin1String(c.emoji)) << c.name;
     }
@@ -329,14 +321,14 @@ TEST_F(ChatbotTest, BotTypeOnlyForTheListedBotsAndTargetLanguages)
         bool typed;
     };
     const Case cases[] = {
-        {"listed: bot 1 in Arabic", 1, kArabic, true},
-        {"listed: bot 2 in Japanese", 2, kJapanese, true},
-        {"bot 1 in Japanese", 1, kJapanese, false},
-        {"bot 2 in English", 2, kEnglish, false},
-        {"bot 3 in Korean", 3, kKorean, false},
+        {"listed: bot 1 in Arabic", 1, LanguageTable::kArabic, true},
+        {"listed: bot 2 in Japanese", 2, LanguageTable::kJapanese, true},
+        {"bot 1 in Japanese", 1, LanguageTable::kJapanese, false},
+        {"bot 2 in English", 2, LanguageTable::kEnglish, false},
+        {"bot 3 in Korean", 3, LanguageTable::kKorean, false},
     };
     for (const Case &c : cases) {
-        const Answer answer = start(c.bot, c.target, kSpanish, QStringLiteral("alice"));
+        const Answer answer = start(c.bot, c.target, LanguageTable::kSpanish, QStringLiteral("alice"));
         ASSERT_EQ(answer.status, 200) << c.name;
         EXPECT_EQ(answer.json.contains("bot_type"), c.typed) << c.name;
         EXPECT_TRUE(answer.json.contains("success")) << c.name;
@@ -349,27 +341,27 @@ TEST_F(ChatbotTest, EachAccountAndBotHasItsOwnConversationUntilTheStoreIsReset)
 {
     const QString secondTurnAnswer = course().text(course().chatbot(1)->turns[1].answerLineIds.first(), "en")->text;
     const QString firstTurnAnswer = course().text(course().chatbot(1)->turns[0].answerLineIds.first(), "en")->text;
-    ASSERT_EQ(start(1, kEnglish, kEnglish, QStringLiteral("alice")).status, 200);
-    ASSERT_EQ(start(1, kEnglish, kEnglish, QStringLiteral("bob")).status, 200);
-    ASSERT_EQ(start(2, kEnglish, kEnglish, QStringLiteral("alice")).status, 200);
-    ASSERT_TRUE(analyze(1, kEnglish, kEnglish, firstTurnAnswer, 0, QStringLiteral("alice")).json.contains("success"));
+    ASSERT_EQ(start(1, LanguageTable::kEnglish, LanguageTable::kEnglish, QStringLiteral("alice")).status, 200);
+    ASSERT_EQ(start(1, LanguageTable::kEnglish, LanguageTable::kEnglish, QStringLiteral("bob")).status, 200);
+    ASSERT_EQ(start(2, LanguageTable::kEnglish, LanguageTable::kEnglish, QStringLiteral("alice")).status, 200);
+    ASSERT_TRUE(analyze(1, LanguageTable::kEnglish, LanguageTable::kEnglish, firstTurnAnswer, 0, QStringLiteral("alice")).json.contains("success"));
 
     // The account's conversation decides the turn, whatever the app sends back.
-    Answer alice = analyze(1, kEnglish, kEnglish, secondTurnAnswer, 0, QStringLiteral("alice"));
+    Answer alice = analyze(1, LanguageTable::kEnglish, LanguageTable::kEnglish, secondTurnAnswer, 0, QStringLiteral("alice"));
     EXPECT_EQ(field(alice.json, "success.item_index").toInt(), 2) << alice.body.constData();
     // Bob and Alice's other bot are still at their first turn.
-    EXPECT_TRUE(analyze(1, kEnglish, kEnglish, secondTurnAnswer, 1, QStringLiteral("bob")).json.contains("fallback"));
-    EXPECT_TRUE(analyze(2, kEnglish, kEnglish, secondTurnAnswer, 1, QStringLiteral("alice")).json.contains("fallback"));
+    EXPECT_TRUE(analyze(1, LanguageTable::kEnglish, LanguageTable::kEnglish, secondTurnAnswer, 1, QStringLiteral("bob")).json.contains("fallback"));
+    EXPECT_TRUE(analyze(2, LanguageTable::kEnglish, LanguageTable::kEnglish, secondTurnAnswer, 1, QStringLiteral("alice")).json.contains("fallback"));
 
     // Starting again goes back to the first turn.
-    ASSERT_EQ(start(1, kEnglish, kEnglish, QStringLiteral("alice")).status, 200);
-    EXPECT_TRUE(analyze(1, kEnglish, kEnglish, secondTurnAnswer, 1, QStringLiteral("alice")).json.contains("fallback"));
-    ASSERT_TRUE(analyze(1, kEnglish, kEnglish, firstTurnAnswer, 1, QStringLiteral("alice")).json.contains("success"));
+    ASSERT_EQ(start(1, LanguageTable::kEnglish, LanguageTable::kEnglish, QStringLiteral("alice")).status, 200);
+    EXPECT_TRUE(analyze(1, LanguageTable::kEnglish, LanguageTable::kEnglish, secondTurnAnswer, 1, QStringLiteral("alice")).json.contains("fallback"));
+    ASSERT_TRUE(analyze(1, LanguageTable::kEnglish, LanguageTable::kEnglish, firstTurnAnswer, 1, QStringLiteral("alice")).json.contains("success"));
 
     // A reset forgets every conversation: the turn the app sends back is all there is.
     ASSERT_TRUE(server->store().reset());
-    EXPECT_TRUE(analyze(1, kEnglish, kEnglish, secondTurnAnswer, 0, QStringLiteral("alice")).json.contains("fallback"));
-    EXPECT_TRUE(analyze(1, kEnglish, kEnglish, firstTurnAnswer, 0, QStringLiteral("alice")).json.contains("success"));
+    EXPECT_TRUE(analyze(1, LanguageTable::kEnglish, LanguageTable::kEnglish, secondTurnAnswer, 0, QStringLiteral("alice")).json.contains("fallback"));
+    EXPECT_TRUE(analyze(1, LanguageTable::kEnglish, LanguageTable::kEnglish, firstTurnAnswer, 0, QStringLiteral("alice")).json.contains("success"));
 }
 
 // ----- Requests the server refuses.
@@ -409,7 +401,7 @@ TEST_F(ChatbotTest, BadRequestsAreRefusedWithErrors)
 TEST_F(ChatbotTest, WithoutACourseTheChatbotsAreUnavailable)
 {
     open(options(media.path(), QString()));
-    const Answer answer = start(1, kEnglish, kEnglish);
+    const Answer answer = start(1, LanguageTable::kEnglish, LanguageTable::kEnglish);
     EXPECT_EQ(answer.status, 503);
     EXPECT_TRUE(answer.json.contains("errors"));
 }
@@ -446,7 +438,7 @@ protected:
 
 TEST_F(SpokenLines, TheAudioKeyOfAnOutputIsServed)
 {
-    const Answer turn = start(1, kKorean, kEnglish);
+    const Answer turn = start(1, LanguageTable::kKorean, LanguageTable::kEnglish);
     const QString key = field(turn.json, "success.outputs.0.audio").toString();
     ASSERT_EQ(key, QStringLiteral("speech/lesson_ko/5161.mp3"));
     Request request;

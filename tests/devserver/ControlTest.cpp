@@ -1,5 +1,6 @@
 #include "support/Deadline.h"
 #include "support/DevServerFixture.h"
+#include "support/LogCapture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,27 +11,6 @@ using namespace devserver;
 namespace {
 
 QJsonObject jsonOf(const QByteArray &body) { return QJsonDocument::fromJson(body).object(); }
-
-// The log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::collect); }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previous_);
-        lines().clear();
-    }
-    static QStringList &lines()
-    {
-        static QStringList collected;
-        return collected;
-    }
-
-private:
-    static void collect(QtMsgType, const QMessageLogContext &, const QString &message) { lines() << message; }
-    QtMessageHandler previous_ = nullptr;
-};
 
 void addNotes(Server &server)
 {
@@ -146,7 +126,7 @@ TEST(ReceivedRequests, KeepAndLogNoSecret)
                               {{"Authorization", "Basic eDp5"}, {"Content-Type", "application/x-www-form-urlencoded"}},
                               "grant_type=authorization_code&code_verifier=VERIFIER&client_id=app");
         ASSERT_TRUE(token.waitForReply());
-        const QString logged = LogCapture::lines().join(QLatin1Char('\n'));
+        const QString logged = log.text();
         EXPECT_TRUE(logged.contains(QLatin1String("/v1/ios/test/login"))) << qPrintable(logged);
         for (const QString &secret : secrets)
             EXPECT_FALSE(logged.contains(secret)) << qPrintable(secret) << " in the log:\n" << qPrintable(logged);

@@ -17,7 +17,7 @@ TEST(DevServerExecutable, PrintsItsAddressAndAnswersThere)
                           QStringLiteral("--content"), content.path()});
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start();
-    ASSERT_TRUE(process.waitForStarted(10000)) << qPrintable(process.errorString());
+    ASSERT_TRUE(process.waitForStarted(kRealWaitMilliseconds)) << qPrintable(process.errorString());
     ASSERT_TRUE(waitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }))
         << process.readAllStandardError().constData();
 
@@ -36,7 +36,7 @@ TEST(DevServerExecutable, PrintsItsAddressAndAnswersThere)
     EXPECT_TRUE(listing.body().contains("/v1/ios/nothing")) << listing.body().constData();
 
     process.terminate();
-    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_TRUE(process.waitForFinished(kRealWaitMilliseconds));
 }
 
 // The Basic value comes from the deployment file it is given (the app's own file by default); a
@@ -55,7 +55,7 @@ TEST(DevServerExecutable, TakesItsBasicValueFromTheDeploymentFile)
         process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--memory"), QStringLiteral("--content"),
                               folder.filePath(QStringLiteral("content")), QStringLiteral("--deployment"), file});
         process.start();
-        return process.waitForStarted(10000) && waitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; });
+        return process.waitForStarted(kRealWaitMilliseconds) && waitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; });
     };
 
     QProcess missing;
@@ -77,5 +77,5 @@ TEST(DevServerExecutable, TakesItsBasicValueFromTheDeploymentFile)
         EXPECT_EQ(exchange.status(), status) << value.constData();
     }
     process.terminate();
-    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_TRUE(process.waitForFinished(kRealWaitMilliseconds));
 }

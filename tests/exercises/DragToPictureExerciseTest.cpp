@@ -286,22 +286,14 @@ TEST_F(DragToPicture, TheTutorialHandDragsTheTileToItsCard)
 
 // ---- Screenshots ----
 
-struct ShotCase
-{
-    const char *name;
-    kit::Device::Class device;
-    qint64 mother;
-};
-void PrintTo(const ShotCase &c, std::ostream *os) { *os << c.name; }
-
-class DragScreenshot : public DragToPicture, public ::testing::WithParamInterface<ShotCase>
+class DragScreenshot : public DragToPicture, public ::testing::WithParamInterface<ScreenCase>
 {
 };
 
 TEST_P(DragScreenshot, MidDrag)
 {
-    const ShotCase &c = GetParam();
-    setLanguages(c.mother, kSpanish);
+    const ScreenCase &c = GetParam();
+    setLanguages(c.mother, LanguageTable::kSpanish);
     auto *screen = showDrag(dragItem(), c.device);
     ASSERT_TRUE(screen);
     // One tile placed, the next one held over the top right card.
@@ -313,17 +305,10 @@ TEST_P(DragScreenshot, MidDrag)
     driver.touchMove(start + QPointF(15, -15));
     driver.touchMove(driver.centerOf(screen->wrapperView(1)));
     clock_.advance(0.3);
-    ASSERT_TRUE(window()->renderImage().save(screenshotPath(QStringLiteral("d-middrag-%1").arg(QLatin1String(c.name)))));
+    ASSERT_TRUE(window()->renderImage().save(screenshotPath(QStringLiteral("d-middrag-%1").arg(c.name()))));
     driver.touchUp(driver.centerOf(screen->wrapperView(1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DragScreenshot,
-                         ::testing::Values(ShotCase{"phone_en", kit::Device::Class::Phone, kEnglish},
-                                           ShotCase{"phone4_en", kit::Device::Class::Phone4, kEnglish},
-                                           ShotCase{"pad_en", kit::Device::Class::Pad, kEnglish},
-                                           ShotCase{"phone_ar", kit::Device::Class::Phone, kArabic},
-                                           ShotCase{"phone4_ar", kit::Device::Class::Phone4, kArabic},
-                                           ShotCase{"pad_ar", kit::Device::Class::Pad, kArabic}),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, DragScreenshot, ::testing::ValuesIn(screenCases()), screenCaseName);
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "speech/AudioMng.h"
 #include "store/CoachMark.h"
 #include "store/MultiLang.h"
+#include "store/PreferencesManager.h"
+#include "store/schema/LanguageTable.h"
 #include "store/schema/SQLite.h"
 #include "toolkit/foundation/ArrayIOUtilities.h"
 
@@ -39,15 +41,6 @@ inline constexpr int kSoundEffects = 0;
 inline constexpr int kAutoPlay = 1;
 inline constexpr int kAutoContinue = 2;
 
-inline constexpr qint64 kEnglish = 1;
-inline constexpr qint64 kGerman = 2;
-inline constexpr qint64 kSpanish = 4;
-inline constexpr qint64 kFrench = 5;
-inline constexpr qint64 kKorean = 14;
-inline constexpr qint64 kJapanese = 17;
-inline constexpr qint64 kAmerican = 19;
-inline constexpr qint64 kArabic = 22;
-
 // The titles of tokens, in order.
 inline QStringList texts(const QList<TokenButton *> &tokens)
 {
@@ -69,20 +62,6 @@ inline QString lastPlayed()
 {
     kit::AudioPlayer *player = AudioMng::sharedInstance().getAudioPlayer();
     return player ? player->path() : QString();
-}
-
-// "phone", "phone4" or "pad", for the names of screenshots and test cases.
-inline QString deviceName(kit::Device::Class device)
-{
-    switch (device) {
-    case kit::Device::Class::Pad:
-        return QStringLiteral("pad");
-    case kit::Device::Class::Phone4:
-        return QStringLiteral("phone4");
-    case kit::Device::Class::Phone:
-        break;
-    }
-    return QStringLiteral("phone");
 }
 
 // A quiz item as the factory hands it on.
@@ -119,7 +98,7 @@ protected:
         kit::AudioDevices::setEnabled(false);
         manager().resetForTesting();
         UserManager::sharedManager().reset();
-        setLanguages(kEnglish, kSpanish);
+        setLanguages(LanguageTable::kEnglish, LanguageTable::kSpanish);
         // The one-time hints (the alphabet button, the first verb) were seen: they would lie over the page.
         for (int hint : {1, 5}) {
             CoachMark seen = CoachMark::getCoachMarkById(hint);
@@ -151,6 +130,8 @@ protected:
     }
 
     static ControllerManager &manager() { return ControllerManager::sharedManager(); }
+    // One of the learner's preferences: kSoundEffects, kAutoPlay or kAutoContinue.
+    static void setPreference(int id, bool on) { PreferencesManager::sharedManager().setPreferenceWithId(id, on); }
 
     void setLanguages(qint64 mother, qint64 target)
     {

@@ -191,16 +191,16 @@ TEST_P(OptionAlignment, FollowsTheOptionLanguagesDirection)
 
 using Align = kit::Control::ContentHorizontalAlignment;
 INSTANTIATE_TEST_SUITE_P(Languages, OptionAlignment,
-                         ::testing::Values(AlignmentCase{"englishOptions", kEnglish, kSpanish, false, false, Align::Left},
-                                           AlignmentCase{"arabicMotherOptions", kArabic, kSpanish, false, false, Align::Right},
-                                           AlignmentCase{"arabicTargetOptions", kEnglish, kArabic, true, false, Align::Right},
-                                           AlignmentCase{"arabicTargetRomanised", kEnglish, kArabic, true, true, Align::Left},
-                                           AlignmentCase{"arabicMotherSpanishOptions", kArabic, kSpanish, true, false, Align::Left}),
+                         ::testing::Values(AlignmentCase{"englishOptions", LanguageTable::kEnglish, LanguageTable::kSpanish, false, false, Align::Left},
+                                           AlignmentCase{"arabicMotherOptions", LanguageTable::kArabic, LanguageTable::kSpanish, false, false, Align::Right},
+                                           AlignmentCase{"arabicTargetOptions", LanguageTable::kEnglish, LanguageTable::kArabic, true, false, Align::Right},
+                                           AlignmentCase{"arabicTargetRomanised", LanguageTable::kEnglish, LanguageTable::kArabic, true, true, Align::Left},
+                                           AlignmentCase{"arabicMotherSpanishOptions", LanguageTable::kArabic, LanguageTable::kSpanish, true, false, Align::Left}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MultipleChoiceExercise, LogsTheWordItsRowAndItsText)
 {
-    storetest::LogCapture log;
+    LogCapture log;
     auto *screen = showQ(itemQ(10224, true, kOthers));
     ASSERT_TRUE(screen);
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Q: wordId: 10224")));
@@ -451,7 +451,7 @@ protected:
     void SetUp() override
     {
         MultipleChoiceExercise::SetUp();
-        setLanguages(kEnglish, kKorean);
+        setLanguages(LanguageTable::kEnglish, LanguageTable::kKorean);
         ControllerManager::setPhonetic(false);
     }
 };
@@ -466,7 +466,7 @@ TEST_F(PhoneticToggle, ReshufflesTheRomanisedOptionsOnTheSameButtons)
     tapOption(screen, 2);
     clock_.advance(0.7);
 
-    storetest::LogCapture log;
+    LogCapture log;
     scriptDraws({3, 0, 1});
     screen->phonetic();
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Phonetic on: 1")));

@@ -26,9 +26,9 @@ struct Scene
 };
 
 const Scene kScenes[] = {
-    {"en", kEnglish, true},
-    {"ar-options", kArabic, false},
-    {"ar-question", kArabic, true},
+    {"en", LanguageTable::kEnglish, true},
+    {"ar-options", LanguageTable::kArabic, false},
+    {"ar-question", LanguageTable::kArabic, true},
 };
 
 class MultipleChoiceScreens : public ExercisePage, public ::testing::WithParamInterface<std::tuple<Device, Scene>>
@@ -44,7 +44,7 @@ protected:
 TEST_P(MultipleChoiceScreens, AfterAWrongPick)
 {
     const auto &[device, scene] = GetParam();
-    setLanguages(scene.mother, kSpanish);
+    setLanguages(scene.mother, LanguageTable::kSpanish);
     QVariantMap item = quizItem(10224, scene.reversed, 3);
     item.insert(QStringLiteral("other_word_list"), QStringLiteral("10223,4980,4981"));
     scriptDraws({1}); // the quiz word second
@@ -68,14 +68,14 @@ TEST_P(MultipleChoiceScreens, AfterAWrongPick)
             EXPECT_TRUE(page.contains(button->frame())) << button->titleForState(kit::Control::Normal).toStdString();
         }
     }
-    const QString name = QStringLiteral("q-%1-%2-wrong").arg(scene.name, deviceName(device));
+    const QString name = QStringLiteral("q-%1-%2-wrong").arg(scene.name, kit::Device::name(device));
     ASSERT_TRUE(window()->renderImage().save(screenshotPath(name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MultipleChoiceScreens,
                          ::testing::Combine(::testing::Values(Device::Phone, Device::Phone4, Device::Pad), ::testing::ValuesIn(kScenes)),
                          [](const ::testing::TestParamInfo<std::tuple<Device, Scene>> &info) {
-                             QString name = QStringLiteral("%1_%2").arg(deviceName(std::get<0>(info.param)), std::get<1>(info.param).name);
+                             QString name = QStringLiteral("%1_%2").arg(kit::Device::name(std::get<0>(info.param)), std::get<1>(info.param).name);
                              return name.replace(u'-', u'_').toStdString();
                          });
 

@@ -269,38 +269,23 @@ TEST_F(PictureChoice, TheTutorialHandTapsTheRightCard)
 
 // ---- Screenshots ----
 
-struct ShotCase
-{
-    const char *name;
-    kit::Device::Class device;
-    qint64 mother;
-};
-void PrintTo(const ShotCase &c, std::ostream *os) { *os << c.name; }
-
-class PictureChoiceScreenshot : public PictureChoice, public ::testing::WithParamInterface<ShotCase>
+class PictureChoiceScreenshot : public PictureChoice, public ::testing::WithParamInterface<ScreenCase>
 {
 };
 
 TEST_P(PictureChoiceScreenshot, AfterAWrongChoice)
 {
-    const ShotCase &c = GetParam();
-    setLanguages(c.mother, kSpanish);
+    const ScreenCase &c = GetParam();
+    setLanguages(c.mother, LanguageTable::kSpanish);
     scriptDraws({2});
     auto *screen = show<LessonPViewController>(0, pictureItem(484, QStringLiteral("486,490,491")), c.device);
     ASSERT_TRUE(screen);
     screen->setSelectButton(1);
     tapButton();
     clock_.advance(3);
-    ASSERT_TRUE(window()->renderImage().save(screenshotPath(QStringLiteral("p-wrong-%1").arg(QLatin1String(c.name)))));
+    ASSERT_TRUE(window()->renderImage().save(screenshotPath(QStringLiteral("p-wrong-%1").arg(c.name()))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, PictureChoiceScreenshot,
-                         ::testing::Values(ShotCase{"phone_en", kit::Device::Class::Phone, kEnglish},
-                                           ShotCase{"phone4_en", kit::Device::Class::Phone4, kEnglish},
-                                           ShotCase{"pad_en", kit::Device::Class::Pad, kEnglish},
-                                           ShotCase{"phone_ar", kit::Device::Class::Phone, kArabic},
-                                           ShotCase{"phone4_ar", kit::Device::Class::Phone4, kArabic},
-                                           ShotCase{"pad_ar", kit::Device::Class::Pad, kArabic}),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, PictureChoiceScreenshot, ::testing::ValuesIn(screenCases()), screenCaseName);
 
 } // namespace

@@ -135,16 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The distractor "Un café, por favor." adds every word but the missing one, punctuation
         // dropped; the shuffle keeps the order.
-        LoadingCase{"spanish_second_word_missing", kEnglish, kSpanish, 10223, true, {0, 1}, 1,
+        LoadingCase{"spanish_second_word_missing", LanguageTable::kEnglish, LanguageTable::kSpanish, 10223, true, {0, 1}, 1,
                     {"Un", "[ ]", "por", "favor"}, {"té", "Un", "café", "por", "favor"}},
         // The English answer: the distractor's "please" equals the missing word and is left out.
-        LoadingCase{"english_answer_last_word_missing", kEnglish, kSpanish, 10223, false, {0, 2}, 2,
+        LoadingCase{"english_answer_last_word_missing", LanguageTable::kEnglish, LanguageTable::kSpanish, 10223, false, {0, 2}, 2,
                     {"A", "tea", "[ ]"}, {"please", "A", "coffee"}},
         // A one-word sentence: its one slot is the empty one. Korean answers get distractors too.
-        LoadingCase{"korean_one_word", kEnglish, kKorean, 484, true, {}, 0, {"[ ]"}, {"물", "설탕"}},
+        LoadingCase{"korean_one_word", LanguageTable::kEnglish, LanguageTable::kKorean, 484, true, {}, 0, {"[ ]"}, {"물", "설탕"}},
         // The first word missing: the distractor's "Un" equals it. The shuffle swaps 0 with 3,
         // then 1 with 2.
-        LoadingCase{"spanish_first_word_missing_shuffled", kEnglish, kSpanish, 10223, true, {0, 0, 3, 1}, 0,
+        LoadingCase{"spanish_first_word_missing_shuffled", LanguageTable::kEnglish, LanguageTable::kSpanish, 10223, true, {0, 0, 3, 1}, 0,
                     {"[ ]", "té", "por", "favor"}, {"favor", "por", "café", "Un"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -259,7 +259,7 @@ TEST_F(SentenceCompletion, AutoContinuesAfterAnExactAnswerInTheTutorialToo)
 
 TEST_F(SentenceCompletion, PhoneticToggleKeepsTheMissingWord)
 {
-    setLanguages(kEnglish, kKorean);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kKorean);
     scriptDraws({0, 2});
     auto *screen = showC1(10223, true);
     ASSERT_TRUE(screen);
@@ -295,7 +295,7 @@ TEST_F(SentenceCompletion, PhoneticToggleKeepsTheMissingWord)
 // in that script still has a slot to fill.
 TEST_F(SentenceCompletion, MissingWordLiesInBothFormsWhenTheyHaveDifferentWordCounts)
 {
-    setLanguages(kEnglish, kJapanese);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kJapanese);
     ControllerManager::setPhonetic(false);
     // The text alone would take the second draw as its missing word's position.
     scriptDraws({0, 2});
@@ -443,18 +443,18 @@ TEST_P(SentenceCompletionScreens, BeforeAndAfterAWrongCheck)
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, SentenceCompletionScreens,
-    ::testing::Values(Shot{"phone-en-mother", Device::Phone, kEnglish, kSpanish, false, false},
-                      Shot{"phone4-en-mother", Device::Phone4, kEnglish, kSpanish, false, false},
-                      Shot{"pad-en-mother", Device::Pad, kEnglish, kSpanish, false, false},
-                      Shot{"phone-ar-mother", Device::Phone, kArabic, kSpanish, false, false},
-                      Shot{"phone4-ar-mother", Device::Phone4, kArabic, kSpanish, false, false},
-                      Shot{"pad-ar-mother", Device::Pad, kArabic, kSpanish, false, false},
-                      Shot{"phone-ar-target", Device::Phone, kEnglish, kArabic, true, false},
-                      Shot{"phone4-ar-target", Device::Phone4, kEnglish, kArabic, true, false},
-                      Shot{"pad-ar-target", Device::Pad, kEnglish, kArabic, true, false},
-                      Shot{"phone-ar-target-phonetic", Device::Phone, kEnglish, kArabic, true, true},
-                      Shot{"phone4-ar-target-phonetic", Device::Phone4, kEnglish, kArabic, true, true},
-                      Shot{"pad-ar-target-phonetic", Device::Pad, kEnglish, kArabic, true, true}),
+    ::testing::Values(Shot{"phone-en-mother", Device::Phone, LanguageTable::kEnglish, LanguageTable::kSpanish, false, false},
+                      Shot{"phone4-en-mother", Device::Phone4, LanguageTable::kEnglish, LanguageTable::kSpanish, false, false},
+                      Shot{"pad-en-mother", Device::Pad, LanguageTable::kEnglish, LanguageTable::kSpanish, false, false},
+                      Shot{"phone-ar-mother", Device::Phone, LanguageTable::kArabic, LanguageTable::kSpanish, false, false},
+                      Shot{"phone4-ar-mother", Device::Phone4, LanguageTable::kArabic, LanguageTable::kSpanish, false, false},
+                      Shot{"pad-ar-mother", Device::Pad, LanguageTable::kArabic, LanguageTable::kSpanish, false, false},
+                      Shot{"phone-ar-target", Device::Phone, LanguageTable::kEnglish, LanguageTable::kArabic, true, false},
+                      Shot{"phone4-ar-target", Device::Phone4, LanguageTable::kEnglish, LanguageTable::kArabic, true, false},
+                      Shot{"pad-ar-target", Device::Pad, LanguageTable::kEnglish, LanguageTable::kArabic, true, false},
+                      Shot{"phone-ar-target-phonetic", Device::Phone, LanguageTable::kEnglish, LanguageTable::kArabic, true, true},
+                      Shot{"phone4-ar-target-phonetic", Device::Phone4, LanguageTable::kEnglish, LanguageTable::kArabic, true, true},
+                      Shot{"pad-ar-target-phonetic", Device::Pad, LanguageTable::kEnglish, LanguageTable::kArabic, true, true}),
     [](const auto &info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '-', '_');

@@ -26,7 +26,6 @@
 #include "kit/layers/PulsingHaloLayer.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/speech/SpeechAuthorization.h"
-#include "kit/speech/SpeechRecognitionTask.h"
 #include "kit/testing/Driver.h"
 #include "kit/text/Font.h"
 #include "kit/text/Label.h"
@@ -50,7 +49,7 @@ protected:
     void SetUp() override
     {
         SpeakingExercise::SetUp();
-        useTarget(GetParam(), kEnglish);
+        useTarget(GetParam(), LanguageTable::kEnglish);
     }
     QString motherText() const { return QuizWord::field(kSpeakingWord, false, QStringLiteral("text")); }
 };
@@ -132,19 +131,19 @@ TEST_P(SpeakingOnDevice, ThreeWrongAttemptsEndThePageAsCorrectWithoutCostingALif
     EXPECT_EQ(manager().currentLivesCount(), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mothers, SpeakingOnDevice, ::testing::Values(kSpanish, kArabic),
-                         [](const auto &row) { return row.param == kArabic ? std::string("arabic") : std::string("spanish"); });
+INSTANTIATE_TEST_SUITE_P(Mothers, SpeakingOnDevice, ::testing::Values(LanguageTable::kSpanish, LanguageTable::kArabic),
+                         [](const auto &row) { return row.param == LanguageTable::kArabic ? std::string("arabic") : std::string("spanish"); });
 
 TEST_F(SpeakingExercise, APressOfHalfASecondOrLessNeverRecords)
 {
-    useTarget(kSpanish, kEnglish);
+    useTarget(LanguageTable::kSpanish, LanguageTable::kEnglish);
     auto *screen = showSpeaking();
     ASSERT_TRUE(screen);
     kit::MicrophoneInput::setTestInputFile(spoken(QStringLiteral("A coffee, please."), QStringLiteral("coffee.wav")));
     kit::testing::Driver driver(*window());
     driver.longPress(screen->buttonRecord(), 0.4);
     clock_.advance(0.3);
-    kit::SpeechRecognitionTask::waitUntilIdle();
+    ASSERT_TRUE(waitForPendingWork(clock_));
     clock_.advance(2);
     EXPECT_FALSE(screen->isRecording());
     EXPECT_TRUE(screen->labelUserInput()->text().isEmpty()) << "the recogniser never started";
@@ -191,7 +190,7 @@ class SpeakingWithoutRecognizer : public SpeakingExercise, public ::testing::Wit
 
 TEST_P(SpeakingWithoutRecognizer, EveryPressShowsTheHintAndSkipStillLeads)
 {
-    useTarget(kEnglish, GetParam().target);
+    useTarget(LanguageTable::kEnglish, GetParam().target);
     kit::SpeechAuthorization::setRecordPermission(GetParam().record);
     auto *screen = showSpeaking();
     ASSERT_TRUE(screen);
@@ -210,8 +209,8 @@ TEST_P(SpeakingWithoutRecognizer, EveryPressShowsTheHintAndSkipStillLeads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, SpeakingWithoutRecognizer, ::testing::Values(
-    RefusalCase{"microphone_refused", kit::SpeechAuthorization::RecordPermission::Denied, kEnglish},
-    RefusalCase{"no_device_model_for_spanish", kit::SpeechAuthorization::RecordPermission::Granted, kSpanish}),
+    RefusalCase{"microphone_refused", kit::SpeechAuthorization::RecordPermission::Denied, LanguageTable::kEnglish},
+    RefusalCase{"no_device_model_for_spanish", kit::SpeechAuthorization::RecordPermission::Granted, LanguageTable::kSpanish}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(SpeakingExercise, SkipBringsThePageBackAsATokenExerciseUntilTheLessonEnds)
@@ -250,10 +249,7 @@ protected:
         const int tries = screen->recordTries();
         const qsizetype requests = service.requests.size();
         hold(screen, 1.5);
-        ASSERT_TRUE(waitFor([&] {
-            clock_.advance(0);
-            return service.requests.size() > requests && (screen->recordTries() != tries || screen->buttonRecord()->isEnabled());
-        })) << "the service answered";
+        ASSERT_TRUE(settleOn(clock_, [&] { return service.requests.size() > requests && (screen->recordTries() != tries || screen->buttonRecord()->isEnabled()); })) << "the service answered";
         clock_.advance(0.35);
     }
     LoopbackSpeechService service;
@@ -262,7 +258,7 @@ protected:
 
 TEST_F(SpeakingInTheCloud, AFailingBestTextWithAPassingAlternativeIsAlmostRight)
 {
-    useCloud(kEnglish, kSpanish);
+    useCloud(LanguageTable::kEnglish, LanguageTable::kSpanish);
     auto *screen = showSpeaking();
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->imageViewNuanceLogo()->isHidden()) << "until a press makes the cloud recogniser";
@@ -286,7 +282,7 @@ TEST_F(SpeakingInTheCloud, AFailingBestTextWithAPassingAlternativeIsAlmostRight)
 
 TEST_F(SpeakingInTheCloud, AnOnlineErrorCostsATryAndLaterSpeakingPagesBecomeTokenPages)
 {
-    useCloud(kEnglish, kSpanish);
+    useCloud(LanguageTable::kEnglish, LanguageTable::kSpanish);
     auto *screen = showSpeaking();
     ASSERT_TRUE(screen);
     speak(screen, "{}", 500);
@@ -316,7 +312,7 @@ TEST_F(SpeakingInTheCloud, AnOnlineErrorCostsATryAndLaterSpeakingPagesBecomeToke
 
 TEST_F(SpeakingInTheCloud, AnEmptyAnswerMarksNothingAndFreesTheButtonAtOnce)
 {
-    useCloud(kEnglish, kSpanish);
+    useCloud(LanguageTable::kEnglish, LanguageTable::kSpanish);
     auto *screen = showSpeaking();
     ASSERT_TRUE(screen);
     speak(screen, R"({"transcription": "", "alternatives": []})");
@@ -329,7 +325,7 @@ TEST_F(SpeakingInTheCloud, AnEmptyAnswerMarksNothingAndFreesTheButtonAtOnce)
 
 TEST_F(SpeakingInTheCloud, SkipWhileTheServiceIsStillAnsweringLeavesThatAnswerUnheard)
 {
-    useCloud(kEnglish, kSpanish);
+    useCloud(LanguageTable::kEnglish, LanguageTable::kSpanish);
     auto *screen = showSpeaking();
     ASSERT_TRUE(screen);
     service.setHoldReplies(true);
@@ -348,7 +344,7 @@ TEST_F(SpeakingInTheCloud, SkipWhileTheServiceIsStillAnsweringLeavesThatAnswerUn
 
 TEST_F(SpeakingInTheCloud, AnOfflineErrorThenASecondErrorShowsTheSkipMessage)
 {
-    useCloud(kEnglish, kSpanish);
+    useCloud(LanguageTable::kEnglish, LanguageTable::kSpanish);
     auto *screen = showSpeaking();
     ASSERT_TRUE(screen);
     Util::setInternetConnectionActive(false);
@@ -366,7 +362,7 @@ TEST_F(SpeakingInTheCloud, AnOfflineErrorThenASecondErrorShowsTheSkipMessage)
 
 TEST_F(SpeakingInTheCloud, PhoneticDisplayShowsTheRecognisedTextRomanised)
 {
-    useCloud(kEnglish, kKorean);
+    useCloud(LanguageTable::kEnglish, LanguageTable::kKorean);
     auto *screen = showSpeaking();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(screen->isPhonetic()) << "Korean is shown romanised unless the learner turned it off";
@@ -537,8 +533,7 @@ TEST_F(SpeakingExercise, HoldingTheButtonListensAndReleasingItWaits)
     EXPECT_EQ(fadeOut->fromValue().toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(fadeOut->duration(), 0.4);
     EXPECT_DOUBLE_EQ(halo->opacity(), 0.0);
-    kit::SpeechRecognitionTask::waitUntilIdle();
-    clock_.advance(0);
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(screen->recordTries(), 2) << "the final result of what was said";
 }
 
@@ -560,7 +555,7 @@ TEST_F(SpeakingExercise, TheDeviceRecogniserListensForTheLessonsPhrasesWithTheAn
 
 TEST_F(SpeakingExercise, ThePhoneticToggleSwitchesThePhrasesScript)
 {
-    useTarget(kEnglish, kKorean, false);
+    useTarget(LanguageTable::kEnglish, LanguageTable::kKorean, false);
     auto *screen = showSpeaking();
     ASSERT_TRUE(screen);
     const QString hangul = QuizWord::field(kSpeakingWord, true, QStringLiteral("text"));
@@ -587,8 +582,7 @@ TEST_F(SpeakingExercise, TheTutorialPointsAtTheRecordButtonAndEndsAsARelease)
     clock_.advance(2.5);
     screen->tutorialIsOver();
     EXPECT_FALSE(screen->buttonRecord()->isEnabled()) << "released after a long hold: waiting for the result";
-    kit::SpeechRecognitionTask::waitUntilIdle();
-    clock_.advance(0);
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(screen->recordTries(), 2);
 }
 

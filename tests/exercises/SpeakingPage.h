@@ -6,6 +6,7 @@
 
 #include "ExercisePage.h"
 #include "server/ABTestSupport.h"
+#include "support/Deadline.h"
 #include "support/SpokenAudio.h"
 
 #include "exercises/LessonRViewController.h"
@@ -17,7 +18,6 @@
 #include "kit/controls/Button.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/speech/SpeechAuthorization.h"
-#include "kit/speech/SpeechRecognitionTask.h"
 #include "kit/testing/Driver.h"
 #include "kit/text/Label.h"
 
@@ -68,7 +68,7 @@ protected:
         setLesson(kCafeCategory, kCafeLesson);
         Util::setInternetConnectionActive(true);
         PreferencesManager::sharedManager().setPreferenceWithId(kAutoContinue, false);
-        useTarget(kSpanish, kEnglish);
+        useTarget(LanguageTable::kSpanish, LanguageTable::kEnglish);
     }
     void TearDown() override
     {
@@ -110,15 +110,13 @@ protected:
         QStringList shown;
         for (int step = 0; step < qRound(seconds * 10); ++step) {
             clock_.advance(0.1);
-            kit::SpeechRecognitionTask::waitUntilIdle();
-            clock_.advance(0);
+            EXPECT_TRUE(waitForPendingWork(clock_));
             const QString text = screen->labelUserInput()->text();
             if (!text.isEmpty() && (shown.isEmpty() || shown.last() != text))
                 shown << text;
         }
         driver.touchUp(at);
-        kit::SpeechRecognitionTask::waitUntilIdle();
-        clock_.advance(0);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         return shown;
     }
 

@@ -8,25 +8,22 @@
 
 #include "kit/layers/PulsingHaloLayer.h"
 
-#include <tuple>
-
 using namespace exercisetest;
 using Device = kit::Device::Class;
 
 namespace {
 
-class SpeakingScreens : public SpeakingExercise, public ::testing::WithParamInterface<std::tuple<Device, qint64>>
+class SpeakingScreens : public SpeakingExercise, public ::testing::WithParamInterface<ScreenCase>
 {
 protected:
     void SetUp() override
     {
         SpeakingExercise::SetUp();
-        useTarget(std::get<1>(GetParam()), kAmerican);
+        useTarget(GetParam().mother, LanguageTable::kAmericanEnglish);
     }
     void save(const QString &name)
     {
-        const auto &[device, mother] = GetParam();
-        const QString file = QStringLiteral("speaking-%1-%2-%3").arg(name, mother == kArabic ? "ar" : "en", deviceName(device));
+        const QString file = QStringLiteral("speaking-%1-%2").arg(name, GetParam().name());
         ASSERT_TRUE(window()->renderImage().save(screenshotPath(file)));
     }
     // What the learner reads and taps lies inside the exercise's view.
@@ -38,7 +35,7 @@ protected:
 
 TEST_P(SpeakingScreens, ReadyListeningWrongAndRight)
 {
-    auto *screen = showSpeaking(std::get<0>(GetParam()));
+    auto *screen = showSpeaking(GetParam().device);
     ASSERT_TRUE(screen);
     for (const kit::View *view : {static_cast<const kit::View *>(screen->defaultLabelQuestion()), static_cast<const kit::View *>(screen->buttonRecord()),
                                   static_cast<const kit::View *>(screen->buttonSkip()), static_cast<const kit::View *>(screen->recordTapErrorView()),
@@ -52,18 +49,15 @@ TEST_P(SpeakingScreens, ReadyListeningWrongAndRight)
     kit::testing::Driver driver(*window());
     const QPointF at = driver.centerOf(screen->buttonRecord());
     driver.touchDown(at);
-    for (int step = 0; step < 15; ++step) {
-        clock_.advance(0.1);
-        kit::SpeechRecognitionTask::waitUntilIdle();
-        clock_.advance(0);
-    }
+    advance(clock_, 1.5, 0.1);
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(screen->isRecording());
     EXPECT_DOUBLE_EQ(screen->recordFeedbackAnimationLayer()->opacity(), 1.0);
     EXPECT_FALSE(screen->labelUserInput()->text().isEmpty()) << "a partial result";
     save(QStringLiteral("listening"));
     clock_.advance(0.5);
     driver.touchUp(at);
-    kit::SpeechRecognitionTask::waitUntilIdle();
+    ASSERT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1.3);
     EXPECT_EQ(screen->recordTries(), 2);
     save(QStringLiteral("wrong"));
@@ -74,17 +68,12 @@ TEST_P(SpeakingScreens, ReadyListeningWrongAndRight)
     save(QStringLiteral("right"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, SpeakingScreens,
-                         ::testing::Combine(::testing::Values(Device::Phone, Device::Phone4, Device::Pad), ::testing::Values(kEnglish, kArabic)),
-                         [](const auto &row) {
-                             const bool arabic = std::get<1>(row.param) == kArabic;
-                             return (deviceName(std::get<0>(row.param)) + (arabic ? "_ar" : "_en")).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, SpeakingScreens, ::testing::ValuesIn(screenCases()), screenCaseName);
 
 // The cloud recogniser's mark once a press has made it, with the hint of a press too short.
 TEST_F(SpeakingExercise, CloudRecogniserAndHint)
 {
-    useTarget(kEnglish, kSpanish, false);
+    useTarget(LanguageTable::kEnglish, LanguageTable::kSpanish, false);
     for (const Device device : {Device::Phone, Device::Pad}) {
         auto *screen = showSpeaking(device);
         ASSERT_TRUE(screen);
@@ -92,7 +81,7 @@ TEST_F(SpeakingExercise, CloudRecogniserAndHint)
         clock_.advance(0.5);
         EXPECT_FALSE(screen->imageViewNuanceLogo()->isHidden());
         EXPECT_TRUE(screen->view()->bounds().contains(screen->imageViewNuanceLogo()->frame()));
-        ASSERT_TRUE(window()->renderImage().save(screenshotPath(QStringLiteral("speaking-cloud-en-%1").arg(deviceName(device)))));
+        ASSERT_TRUE(window()->renderImage().save(screenshotPath(QStringLiteral("speaking-cloud-en-%1").arg(kit::Device::name(device)))));
         clock_.advance(5);
     }
 }

@@ -234,7 +234,7 @@ TEST_F(SwipeCardExercise, AppearingAgainBuildsTheDeckFromTheFirstCard)
 
 TEST_F(SwipeCardExercise, PhoneticToggleSwapsTheTextsAndKeepsTheHalves)
 {
-    setLanguages(kEnglish, kKorean);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kKorean);
     ControllerManager::setPhonetic(false);
     // Tea right on top, water the wrong word.
     scriptDraws({1, 1});

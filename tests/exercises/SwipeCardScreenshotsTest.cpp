@@ -10,21 +10,18 @@
 
 #include "kit/testing/Driver.h"
 
-#include <tuple>
-
 using namespace exercisetest;
-using Device = kit::Device::Class;
 
 namespace {
 
-class SwipeCardScreens : public ExercisePage, public ::testing::WithParamInterface<std::tuple<Device, qint64>>
+class SwipeCardScreens : public ExercisePage, public ::testing::WithParamInterface<ScreenCase>
 {
 };
 
 TEST_P(SwipeCardScreens, CardInItsEdgeZone)
 {
     const auto &[device, mother] = GetParam();
-    setLanguages(mother, kSpanish);
+    setLanguages(mother, LanguageTable::kSpanish);
     // Tea right at the bottom, water on top.
     scriptDraws({0, 1});
     QVariantMap item = quizItem(489, false, 6);
@@ -38,7 +35,7 @@ TEST_P(SwipeCardScreens, CardInItsEdgeZone)
     EXPECT_TRUE(screen->view()->bounds().contains(home));
     const QRectF onScreen = card->superview()->convertRect(card->frame(), nullptr);
     EXPECT_GE(onScreen.top(), container()->headerBlur()->frame().bottom());
-    const QString base = QStringLiteral("f-%1-%2").arg(mother == kArabic ? "ar" : "en", deviceName(device));
+    const QString base = QStringLiteral("f-%1").arg(GetParam().name());
     ASSERT_TRUE(window()->renderImage().save(screenshotPath(base + QStringLiteral("-home"))));
 
     // Down until the card stops following: in the bottom zone, coloured.
@@ -55,13 +52,6 @@ TEST_P(SwipeCardScreens, CardInItsEdgeZone)
     driver.touchUp(finger);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, SwipeCardScreens,
-                         ::testing::Combine(::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                                            ::testing::Values(kEnglish, kArabic)),
-                         [](const ::testing::TestParamInfo<std::tuple<Device, qint64>> &info) {
-                             return QStringLiteral("F_%1_%2")
-                                 .arg(deviceName(std::get<0>(info.param)), std::get<1>(info.param) == kArabic ? "ar" : "en")
-                                 .toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, SwipeCardScreens, ::testing::ValuesIn(screenCases()), screenCaseName);
 
 } // namespace

@@ -48,7 +48,6 @@ protected:
         setPreference(kAutoPlay, false);
         setPreference(kAutoContinue, false);
     }
-    static void setPreference(int id, bool on) { PreferencesManager::sharedManager().setPreferenceWithId(id, on); }
 
     template <class Screen = LessonT1ViewController>
     Screen *page(int word, bool reversed = true, int code = 1)
@@ -203,7 +202,7 @@ TEST_F(TokenCheck, TheAnswerStringHasABlankAfterEachWordButNoneInJapanese)
     check();
     EXPECT_EQ(spanish->answer(), QStringLiteral("Un té, por favor. "));
 
-    setLanguages(kEnglish, kJapanese);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kJapanese);
     ControllerManager::setPhonetic(false);
     auto *japanese = page(10223);
     ASSERT_TRUE(japanese);
@@ -230,7 +229,7 @@ TEST_F(TokenCheck, ARebuiltBoardWithdrawsCheckUntilATokenIsPlacedAgain)
 {
     // An Arabic answer's board is rebuilt by the phonetic toggle and its answer emptied: an empty
     // answer must not be judged.
-    setLanguages(kEnglish, kArabic);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kArabic);
     ControllerManager::setPhonetic(false);
     auto *screen = page(10223);
     ASSERT_TRUE(screen);
@@ -299,7 +298,7 @@ TEST_F(TokenCheck, TheWordPlaysAfterTheFeedbackUnlessTheLearnerContinuedOrHeardI
 
 TEST_F(TokenCheck, TheCheckFreezesTheBoardAndThePhoneticButton)
 {
-    setLanguages(kEnglish, kKorean);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kKorean);
     ControllerManager::setPhonetic(false);
     auto *screen = page(10223);
     ASSERT_TRUE(screen);
@@ -359,7 +358,7 @@ TEST_F(TokenCheck, ListeningRevealsAtTheEndOfTheFirstPassWithoutARowAndContinues
 
 TEST_F(TokenCheck, ListeningWithTheQuestionInTheTargetLanguageKeepsTheFormOfThePagesStart)
 {
-    setLanguages(kEnglish, kKorean);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kKorean);
     ControllerManager::setPhonetic(false);
     auto *screen = page<LessonL1ViewController>(10223, false, 5);
     ASSERT_TRUE(screen);

@@ -30,10 +30,10 @@ struct Scene
 };
 
 const Scene kScenes[] = {
-    {"en", kEnglish, kSpanish, true, false},
-    {"ar-learner", kArabic, kSpanish, false, false},
-    {"ar-answer", kEnglish, kArabic, true, false},
-    {"ar-answer-romanised", kEnglish, kArabic, true, true},
+    {"en", LanguageTable::kEnglish, LanguageTable::kSpanish, true, false},
+    {"ar-learner", LanguageTable::kArabic, LanguageTable::kSpanish, false, false},
+    {"ar-answer", LanguageTable::kEnglish, LanguageTable::kArabic, true, false},
+    {"ar-answer-romanised", LanguageTable::kEnglish, LanguageTable::kArabic, true, true},
 };
 
 class TokenExerciseScreens : public ExercisePage, public ::testing::WithParamInterface<std::tuple<int, Device, Scene>>
@@ -47,7 +47,7 @@ protected:
     void save(const QString &moment)
     {
         const auto &[code, device, scene] = GetParam();
-        const QString name = QStringLiteral("%1-%2-%3-%4").arg(code == 1 ? "t1" : "l1", scene.name, deviceName(device), moment);
+        const QString name = QStringLiteral("%1-%2-%3-%4").arg(code == 1 ? "t1" : "l1", scene.name, kit::Device::name(device), moment);
         ASSERT_TRUE(window()->renderImage().save(screenshotPath(name)));
     }
     // Every token lies inside the exercise's view.
@@ -81,7 +81,7 @@ TEST_P(TokenExerciseScreens, BeforeAndAfterAWrongCheck)
         driver.tap(token);
         driver.advance(0.4);
     }
-    if (scene.mother == kArabic) {
+    if (scene.mother == LanguageTable::kArabic) {
         EXPECT_GT(screen->tokensViewController()->targetTokenButtons().first()->frame().center().x(), screen->view()->bounds().center().x());
     }
     tapButton();
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, TokenExerciseScreens,
                                             ::testing::ValuesIn(kScenes)),
                          [](const ::testing::TestParamInfo<std::tuple<int, Device, Scene>> &info) {
                              QString name = QStringLiteral("%1_%2_%3")
-                                                .arg(std::get<0>(info.param) == 1 ? "T1" : "L1", deviceName(std::get<1>(info.param)),
+                                                .arg(std::get<0>(info.param) == 1 ? "T1" : "L1", kit::Device::name(std::get<1>(info.param)),
                                                      std::get<2>(info.param).name);
                              return name.replace(u'-', u'_').toStdString();
                          });

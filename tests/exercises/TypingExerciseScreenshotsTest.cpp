@@ -12,27 +12,22 @@
 #include "kit/testing/Driver.h"
 #include "kit/text/Keyboard.h"
 
-#include <tuple>
-
 using namespace exercisetest;
-using Device = kit::Device::Class;
 
 namespace {
 
-class TypingExerciseScreens : public ExercisePage, public ::testing::WithParamInterface<std::tuple<Device, qint64>>
+class TypingExerciseScreens : public ExercisePage, public ::testing::WithParamInterface<ScreenCase>
 {
 protected:
     void SetUp() override
     {
         ExercisePage::SetUp();
         PreferencesManager::sharedManager().setPreferenceWithId(2, false);
-        const auto &[device, mother] = GetParam();
-        setLanguages(mother, kSpanish);
+        setLanguages(GetParam().mother, LanguageTable::kSpanish);
     }
     void save(const QString &name)
     {
-        const auto &[device, mother] = GetParam();
-        const QString file = QStringLiteral("%1-%2-%3").arg(name, mother == kArabic ? "ar" : "en", deviceName(device));
+        const QString file = QStringLiteral("%1-%2").arg(name, GetParam().name());
         ASSERT_TRUE(window()->renderImage().save(screenshotPath(file)));
     }
     // What the learner must read lies inside the exercise's view and, while typing, above the
@@ -45,8 +40,7 @@ protected:
     template <class Screen>
     Screen *checkedWrong(int code, int word)
     {
-        const auto &[device, mother] = GetParam();
-        auto *screen = show<Screen>(code, quizItem(word, true, code), device);
+        auto *screen = show<Screen>(code, quizItem(word, true, code), GetParam().device);
         if (!screen)
             return nullptr;
         kit::testing::Driver driver(*window());
@@ -61,8 +55,7 @@ protected:
 
 TEST_P(TypingExerciseScreens, TranslationWithTheKeyboardUp)
 {
-    const auto &[device, mother] = GetParam();
-    auto *screen = show<LessonT2ViewController>(2, quizItem(10223, true, 2), device);
+    auto *screen = show<LessonT2ViewController>(2, quizItem(10223, true, 2), GetParam().device);
     ASSERT_TRUE(screen);
     kit::testing::Driver driver(*window());
     driver.tap(screen->textViewUserInput());
@@ -98,10 +91,6 @@ TEST_P(TypingExerciseScreens, ListeningRevealed)
     ASSERT_NO_FATAL_FAILURE(save(QStringLiteral("l2-revealed")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TypingExerciseScreens,
-                         ::testing::Combine(::testing::Values(Device::Phone, Device::Phone4, Device::Pad), ::testing::Values(kEnglish, kArabic)),
-                         [](const ::testing::TestParamInfo<std::tuple<Device, qint64>> &info) {
-                             return (deviceName(std::get<0>(info.param)) + (std::get<1>(info.param) == kArabic ? "_ar" : "_en")).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, TypingExerciseScreens, ::testing::ValuesIn(screenCases()), screenCaseName);
 
 } // namespace

@@ -45,7 +45,6 @@ protected:
         setPreference(kAutoPlay, false);
         setPreference(kAutoContinue, false);
     }
-    static void setPreference(int id, bool on) { PreferencesManager::sharedManager().setPreferenceWithId(id, on); }
 
     template <class Screen = LessonT2ViewController>
     Screen *page(int word, bool reversed = true, int code = 2, kit::Device::Class device = kit::Device::Class::Phone)
@@ -195,12 +194,12 @@ TEST_P(Alignment, ThePlaceholderFollowsTheMotherLanguageAndTheTextTheAnswers)
 using TA = kit::TextAlignment;
 INSTANTIATE_TEST_SUITE_P(
     Languages, Alignment,
-    ::testing::Values(AlignmentCase{"EnglishLearnerOfSpanish", kEnglish, kSpanish, true, false, TA::Left, TA::Left},
-                      AlignmentCase{"ArabicLearnerAnswersInArabic", kArabic, kSpanish, false, false, TA::Right, TA::Right},
-                      AlignmentCase{"ArabicLearnerAnswersInSpanish", kArabic, kSpanish, true, false, TA::Right, TA::Left},
-                      AlignmentCase{"ArabicAnswerInItsScript", kEnglish, kArabic, true, false, TA::Left, TA::Right},
-                      AlignmentCase{"ArabicAnswerRomanised", kEnglish, kArabic, true, true, TA::Left, TA::Left},
-                      AlignmentCase{"JapaneseAnswer", kEnglish, kJapanese, true, false, TA::Left, TA::Left}));
+    ::testing::Values(AlignmentCase{"EnglishLearnerOfSpanish", LanguageTable::kEnglish, LanguageTable::kSpanish, true, false, TA::Left, TA::Left},
+                      AlignmentCase{"ArabicLearnerAnswersInArabic", LanguageTable::kArabic, LanguageTable::kSpanish, false, false, TA::Right, TA::Right},
+                      AlignmentCase{"ArabicLearnerAnswersInSpanish", LanguageTable::kArabic, LanguageTable::kSpanish, true, false, TA::Right, TA::Left},
+                      AlignmentCase{"ArabicAnswerInItsScript", LanguageTable::kEnglish, LanguageTable::kArabic, true, false, TA::Left, TA::Right},
+                      AlignmentCase{"ArabicAnswerRomanised", LanguageTable::kEnglish, LanguageTable::kArabic, true, true, TA::Left, TA::Left},
+                      AlignmentCase{"JapaneseAnswer", LanguageTable::kEnglish, LanguageTable::kJapanese, true, false, TA::Left, TA::Left}));
 
 // ---- The outcomes ----
 
@@ -332,7 +331,7 @@ TEST_F(TypingExercise, TheWordPlaysAfterTheFeedbackUnlessTheLearnerContinuedOrHe
 
 TEST_F(TypingExercise, ThePhoneticToggleSwitchesTheQuestionBeforeTheCheckOnly)
 {
-    setLanguages(kEnglish, kKorean);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kKorean);
     ControllerManager::setPhonetic(false);
     auto *screen = page(kCoffee, false);
     ASSERT_TRUE(screen);
@@ -352,7 +351,7 @@ TEST_F(TypingExercise, ThePhoneticToggleSwitchesTheQuestionBeforeTheCheckOnly)
 
 TEST_F(TypingExercise, AReversedPhoneticAnswerShowsTheRomanisedSolutionAndTakesTheScriptToo)
 {
-    setLanguages(kEnglish, kKorean);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kKorean);
     ControllerManager::setPhonetic(true);
     auto *screen = page(kCoffee);
     ASSERT_TRUE(screen);
@@ -427,7 +426,7 @@ TEST_F(TypingExercise, ListeningPlaysAtNormalSpeedFromItsButtonAndSlowOnlyFromTh
 
 TEST_F(TypingExercise, ListeningsPhoneticToggleChangesTheSolutionButNotTheHiddenQuestion)
 {
-    setLanguages(kEnglish, kKorean);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kKorean);
     ControllerManager::setPhonetic(false);
     auto *screen = page<LessonL2ViewController>(kCoffee, false, 11);
     ASSERT_TRUE(screen);

@@ -137,19 +137,19 @@ INSTANTIATE_TEST_SUITE_P(
     Words, WordBuildingLetters,
     ::testing::Values(
         // The blank is a letter of its own.
-        LettersCase{"SpanishPhraseWithABlank", kEnglish, kSpanish, 490, true, letters(u"la leche"), {letters(u"la leche")}, 8},
+        LettersCase{"SpanishPhraseWithABlank", LanguageTable::kEnglish, LanguageTable::kSpanish, 490, true, letters(u"la leche"), {letters(u"la leche")}, 8},
         // A one-letter word gets the distractor's (485 "설탕") letters; its phonetic form has three
         // letters of its own and gets none; equal lengths share one permutation.
-        LettersCase{"KoreanOneLetter", kEnglish, kKorean, 484, true, {"물", "설", "탕"}, {{"물", "설", "탕"}, letters(u"mul")}, 1},
+        LettersCase{"KoreanOneLetter", LanguageTable::kEnglish, LanguageTable::kKorean, 484, true, {"물", "설", "탕"}, {{"물", "설", "탕"}, letters(u"mul")}, 1},
         // A mother-language answer: its letters only, whatever the target has.
-        LettersCase{"MotherLanguageAnswer", kEnglish, kKorean, 484, false, letters(u"water"), {letters(u"water")}, 5},
+        LettersCase{"MotherLanguageAnswer", LanguageTable::kEnglish, LanguageTable::kKorean, 484, false, letters(u"water"), {letters(u"water")}, 5},
         // The distractor 9907 has no row: the one letter alone.
-        LettersCase{"DistractorWithoutRow", kEnglish, kKorean, 9906, true, {"해"}, {{"해"}, {"h"}}, 1}),
+        LettersCase{"DistractorWithoutRow", LanguageTable::kEnglish, LanguageTable::kKorean, 9906, true, {"해"}, {{"해"}, {"h"}}, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WordBuildingPage, ShufflesTheLettersWithTheDrawsAfterTheDistractor)
 {
-    setLanguages(kEnglish, kKorean);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kKorean);
     ControllerManager::setPhonetic(false);
     // Distractor 484 + 1; then one permutation of both lists: swap 0 with 2, keep the rest.
     scriptDraws({0, 2, 0, 0});
@@ -181,7 +181,7 @@ TEST_F(WordBuildingPage, ShowsTheWordsPictureAndNoneWithoutAResourceRow)
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->imageViewPicture()->image().isNull());
     EXPECT_EQ(screen->audioFilePath(), LessonViewController::getTargetAudioPath(490));
-    setLanguages(kEnglish, kKorean);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kKorean);
     screen = showW1(9903, true);
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->imageViewPicture()->image().isNull());
@@ -384,7 +384,7 @@ class WordBuildingToggle : public WordBuildingPage, public ::testing::WithParamI
 TEST_P(WordBuildingToggle, SwapsLettersInPlaceOrRebuilds)
 {
     const ToggleCase &c = GetParam();
-    setLanguages(kEnglish, kKorean);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kKorean);
     ControllerManager::setPhonetic(false);
     LessonW1ViewController *screen = showW1(c.wordId, true);
     ASSERT_TRUE(screen);
@@ -452,7 +452,7 @@ TEST_P(WordBuildingScreens, BeforeAndAfterAWrongCheck)
         screen->phonetic();
         clock_.advance(0.4);
     }
-    const QString name = QStringLiteral("w1-%1-%2").arg(QString::fromLatin1(shot.page.name), deviceName(shot.device));
+    const QString name = QStringLiteral("w1-%1-%2").arg(QString::fromLatin1(shot.page.name), kit::Device::name(shot.device));
     // Tokens and slots live in the exercise's view: all of them inside its frame.
     const QRectF exercise = screen->view()->bounds();
     auto inside = [&](kit::View *view) { return exercise.adjusted(-0.5, -0.5, 0.5, 0.5).contains(view->frame()); };
@@ -472,12 +472,12 @@ TEST_P(WordBuildingScreens, BeforeAndAfterAWrongCheck)
 
 std::vector<Shot> shots()
 {
-    const ShotCase pages[] = {{"mother-en", kEnglish, kSpanish, false, false},
-                              {"mother-ar", kArabic, kSpanish, false, false},
-                              {"target-ar", kEnglish, kArabic, true, false},
-                              {"target-ar-phonetic", kEnglish, kArabic, true, true},
+    const ShotCase pages[] = {{"mother-en", LanguageTable::kEnglish, LanguageTable::kSpanish, false, false},
+                              {"mother-ar", LanguageTable::kArabic, LanguageTable::kSpanish, false, false},
+                              {"target-ar", LanguageTable::kEnglish, LanguageTable::kArabic, true, false},
+                              {"target-ar-phonetic", LanguageTable::kEnglish, LanguageTable::kArabic, true, true},
                               // "la cuenta": two lines of slots on phones.
-                              {"two-lines", kEnglish, kSpanish, true, false, 494}};
+                              {"two-lines", LanguageTable::kEnglish, LanguageTable::kSpanish, true, false, 494}};
     std::vector<Shot> all;
     for (const ShotCase &page : pages)
         for (Device device : {Device::Phone, Device::Phone4, Device::Pad})
@@ -486,7 +486,7 @@ std::vector<Shot> shots()
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, WordBuildingScreens, ::testing::ValuesIn(shots()), [](const auto &info) {
-    return (QString::fromLatin1(info.param.page.name).replace('-', '_') + QLatin1Char('_') + deviceName(info.param.device)).toStdString();
+    return (QString::fromLatin1(info.param.page.name).replace('-', '_') + QLatin1Char('_') + kit::Device::name(info.param.device)).toStdString();
 });
 
 } // namespace

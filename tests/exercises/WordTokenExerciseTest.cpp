@@ -78,17 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
     Words, TokenLists,
     ::testing::Values(
         // Draw 0 picks the next word as distractor; its "Un", "por" and "favor." are tokens already.
-        TokenCase{"SpanishSentence", kEnglish, kSpanish, 10223, true, false, {}, {{"Un", "té,", "por", "favor.", "café,"}},
+        TokenCase{"SpanishSentence", LanguageTable::kEnglish, LanguageTable::kSpanish, 10223, true, false, {}, {{"Un", "té,", "por", "favor.", "café,"}},
                   {"Un", "café,", "por", "favor."}},
-        TokenCase{"MotherLanguageAnswer", kEnglish, kSpanish, 10223, false, false, {}, {{"A", "tea,", "please.", "coffee,"}},
+        TokenCase{"MotherLanguageAnswer", LanguageTable::kEnglish, LanguageTable::kSpanish, 10223, false, false, {}, {{"A", "tea,", "please.", "coffee,"}},
                   {"A", "coffee,", "please."}},
         // A sentence answered in Japanese gets no distractor words.
-        TokenCase{"JapaneseSentence", kEnglish, kJapanese, 10223, true, false, {}, {}, {}},
+        TokenCase{"JapaneseSentence", LanguageTable::kEnglish, LanguageTable::kJapanese, 10223, true, false, {}, {}, {}},
         // One Korean word always gets them; text and phonetic lists share one permutation (draw 1
         // swaps the first two of both).
-        TokenCase{"KoreanWord", kEnglish, kKorean, 484, true, false, {0, 1}, {{"설탕", "물"}, {"seoltang", "mul"}}, {"설탕"}},
+        TokenCase{"KoreanWord", LanguageTable::kEnglish, LanguageTable::kKorean, 484, true, false, {0, 1}, {{"설탕", "물"}, {"seoltang", "mul"}}, {"설탕"}},
         // The tutorial keeps the sentence order whatever the draws, and adds no distractor.
-        TokenCase{"Tutorial", kEnglish, kSpanish, 10224, true, true, {0, 3, 2, 1}, {{"Un", "café,", "por", "favor."}}, {}}));
+        TokenCase{"Tutorial", LanguageTable::kEnglish, LanguageTable::kSpanish, 10224, true, true, {0, 3, 2, 1}, {{"Un", "café,", "por", "favor."}}, {}}));
 
 TEST_F(WordTokenExercise, QuestionAndTitleFollowTheDirection)
 {
@@ -183,7 +183,7 @@ TEST_F(WordTokenExercise, TokensPlayTheirOwnWordOnlyWhenTheyAreTargetLanguageWor
 
 TEST_F(WordTokenExercise, PhoneticToggleSwapsTokenTextsInPlaceOrRebuildsTheBoard)
 {
-    setLanguages(kEnglish, kKorean);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kKorean);
     ControllerManager::setPhonetic(false);
     auto *screen = show<LessonT1ViewController>(1, quizItem(10223, true));
     ASSERT_TRUE(screen);
@@ -200,7 +200,7 @@ TEST_F(WordTokenExercise, PhoneticToggleSwapsTokenTextsInPlaceOrRebuildsTheBoard
     EXPECT_EQ(screen->questionText(), QStringLiteral("A tea, please."));
 
     // An Arabic answer is rebuilt on every toggle, its direction following the script shown.
-    setLanguages(kEnglish, kArabic);
+    setLanguages(LanguageTable::kEnglish, LanguageTable::kArabic);
     ControllerManager::setPhonetic(false);
     auto *arabic = show<LessonT1ViewController>(1, quizItem(10223, true));
     ASSERT_TRUE(arabic);

@@ -6,6 +6,8 @@
 #include "HomeScreenTestSupport.h"
 #include "server/ABTestSupport.h"
 #include "server/ServerTestSupport.h"
+#include "support/Alerts.h"
+#include "support/Devices.h"
 #include "support/LogCapture.h"
 #include "support/Screenshots.h"
 
@@ -27,6 +29,7 @@
 #include "store/CacheManager.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/LanguageTable.h"
 #include "vocabulary/LearningUnitReviewViewController.h"
 #include "vocabulary/quiz/VocabularyViewController.h"
 
@@ -43,8 +46,7 @@
 namespace {
 
 using Device = kit::Device::Class;
-constexpr int kGerman = 2;
-constexpr int kBeginner = 1;
+using hometest::kBeginner;
 constexpr int kIntermediate = 2;
 // Category 1 of the sample course: lessons 11-13, conversation 1 with seven lines (101-107) and
 // its vocabulary; category 3 has one lesson and no conversation.
@@ -57,44 +59,25 @@ struct DelegateProbe : PresentedViewControllerDelegate
     QList<qint32> states;
 };
 
-class CategoryItemPages : public servertest::ServerTest
+class CategoryItemPages : public hometest::CategoryScreenTest
 {
 protected:
-    bool onSampleCourse() const override { return true; }
-    void SetUp() override
-    {
-        servertest::ServerTest::SetUp();
-        AppServices::install();
-        emptyCaches();
-        savedDevice_ = kit::Device::current();
-        setDifficulty(kBeginner);
-    }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
-        screen_.reset();
-        root_.reset();
-        window_.reset();
-        clock_.advance(1);
+        dismissAlerts();
+        close();
         Util::setInternetConnectionActive(false);
         ControllerManager::sharedManager().setCurrentLearningUnitLog(nullptr);
-        GameScore::setServices({});
-        CacheManager::sharedManager().setSources({});
-        emptyCaches();
-        kit::Device::setCurrent(savedDevice_);
-        servertest::ServerTest::TearDown();
+        hometest::CategoryScreenTest::TearDown();
     }
 
-    static void emptyCaches() { hometest::emptyCompletionCaches(); }
-    static void setDifficulty(int difficulty) { hometest::setProfileDifficulty(kGerman, difficulty); }
     static void recordLines(int conversation, const QList<int> &lines)
     {
         for (int line : lines)
             ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
                 {QStringLiteral("INSERT INTO conversation_item_recorded (target_language_id, conversation_id, conversation_item_id) "
                                 "VALUES (?, ?, ?)"),
-                 {kGerman, conversation, line}}));
+                 {LanguageTable::kGerman, conversation, line}}));
     }
     static int integer(const QString &sql, const QVariantList &values = {})
     {
@@ -102,28 +85,10 @@ protected:
         return rows.isEmpty() ? -1 : rows.first().value(QStringLiteral("n")).toInt();
     }
 
-    // The category screen presented without animation over a plain root, after its first
-    // appearance has run its course.
+    // The category screen, telling the home screen's stand-in how the screens its pages open end.
     void open(int category, bool chatBots = false, Device device = Device::Phone)
     {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        root_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(root_);
-        window_->makeKeyAndVisible();
-        screen_ = std::make_shared<CategoryLessonViewController>();
-        screen_->setCategoryLessonId(category, 0, false);
-        screen_->setShouldShowChatBots(chatBots);
-        screen_->setDelegate(&home_);
-        root_->presentViewController(screen_, false);
-        clock_.advance(1);
-    }
-    void close()
-    {
-        screen_.reset();
-        root_.reset();
-        window_.reset();
-        clock_.advance(1);
+        hometest::CategoryScreenTest::open(category, chatBots, device, &home_);
     }
     template <class Page>
     Page *page(int index) const
@@ -144,10 +109,6 @@ protected:
         return qobject_cast<Screen *>(screen_->presentedViewController());
     }
 
-    Device savedDevice_ = Device::Phone;
-    std::unique_ptr<kit::Window> window_;
-    std::shared_ptr<kit::ViewController> root_;
-    std::shared_ptr<CategoryLessonViewController> screen_;
     DelegateProbe home_;
 };
 
@@ -408,7 +369,7 @@ TEST_P(UnitStarts, PresentLogCountAndCountTime)
     if (c.startedTable) {
         EXPECT_EQ(integer(QStringLiteral("SELECT started_count AS n FROM %1 WHERE %2 = ? AND target_language_id = ?")
                               .arg(QLatin1String(c.startedTable), QLatin1String(c.startedColumn)),
-                          {c.unitId, kGerman}),
+                          {c.unitId, LanguageTable::kGerman}),
                   1);
     }
     EXPECT_EQ(lessonStarts + vocabularyStarts, c.startedTable ? 1 : 0);
@@ -420,7 +381,7 @@ TEST_P(UnitStarts, PresentLogCountAndCountTime)
     EXPECT_TRUE(time.shouldCount());
     clock_.advance(30);
     time.stop();
-    EXPECT_NEAR(column(QLatin1String(c.timeColumn), kGerman, kCategory, kBeginner), 30, 1.5);
+    EXPECT_NEAR(column(QLatin1String(c.timeColumn), LanguageTable::kGerman, kCategory, kBeginner), 30, 1.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, UnitStarts,
@@ -610,6 +571,6 @@ TEST_P(ItemPagesLooks, EachPageOpenAndLockedThenCompleted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ItemPagesLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

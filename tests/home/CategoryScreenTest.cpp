@@ -6,6 +6,8 @@
 #include "HomeScreenTestSupport.h"
 #include "server/ABTestSupport.h"
 #include "server/ServerTestSupport.h"
+#include "support/Alerts.h"
+#include "support/Devices.h"
 #include "support/LogCapture.h"
 #include "support/Screenshots.h"
 
@@ -18,6 +20,7 @@
 #include "store/CacheManager.h"
 #include "store/UserDefaultsManager.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/graphics/ImageKVXUtilities.h"
 
 #include "kit/controls/Button.h"
@@ -43,68 +46,20 @@
 namespace {
 
 using Device = kit::Device::Class;
-constexpr int kGerman = 2;
-constexpr int kBeginner = 1;
 // Category 1 of the sample course: lessons 11-13, its conversation and its vocabulary (5 pages);
 // category 3: one lesson, no conversation, its vocabulary.
 constexpr int kCategory = 1;
 constexpr int kWithoutConversation = 3;
 const QList<int> kLessons{11, 12, 13};
 
-class CategoryScreen : public servertest::ServerTest
+class CategoryScreen : public hometest::CategoryScreenTest
 {
 protected:
-    bool onSampleCourse() const override { return true; }
-    void SetUp() override
-    {
-        servertest::ServerTest::SetUp();
-        AppServices::install();
-        emptyCaches();
-        savedDevice_ = kit::Device::current();
-        Profile profile;
-        profile.setTargetLanguage(kGerman);
-        profile.setDifficultyLevel(kBeginner);
-        UserManager::sharedManager().setCurrentProfile(profile);
-    }
-    void TearDown() override
-    {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
-        close();
-        GameScore::setServices({});
-        CacheManager::sharedManager().setSources({});
-        emptyCaches();
-        kit::Device::setCurrent(savedDevice_);
-        servertest::ServerTest::TearDown();
-    }
-    static void emptyCaches() { hometest::emptyCompletionCaches(); }
     static void complete(const QList<int> &lessons)
     {
         for (int lesson : lessons)
             ASSERT_TRUE(GameScore::setLessonComplete(lesson, 3));
-        emptyCaches();
-    }
-
-    // Presented without animation over a plain root, after its first appearance.
-    void open(int category, bool chatBots = false, Device device = Device::Phone)
-    {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        root_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(root_);
-        window_->makeKeyAndVisible();
-        screen_ = std::make_shared<CategoryLessonViewController>();
-        screen_->setCategoryLessonId(category, 0, false);
-        screen_->setShouldShowChatBots(chatBots);
-        root_->presentViewController(screen_, false);
-        clock_.advance(1);
-    }
-    void close()
-    {
-        screen_.reset();
-        root_.reset();
-        window_.reset();
-        clock_.advance(1);
+        hometest::emptyCompletionCaches();
     }
 
     kit::ScrollView *cards() const { return screen_->thirdScrollView()->scrollView(); }
@@ -121,11 +76,6 @@ protected:
         return locked;
     }
     kit::View *tagged(int tag) const { return screen_->view()->viewWithTag(tag); }
-
-    Device savedDevice_ = Device::Phone;
-    std::unique_ptr<kit::Window> window_;
-    std::shared_ptr<kit::ViewController> root_;
-    std::shared_ptr<CategoryLessonViewController> screen_;
 };
 
 // ---- Locked lessons and where the screen opens ----
@@ -633,6 +583,6 @@ TEST_P(CategoryScreenLooks, NormalChatBotsAndTheTransitionHalfway)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CategoryScreenLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

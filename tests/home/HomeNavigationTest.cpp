@@ -5,7 +5,9 @@
 // through kit's driver; time is the virtual clock. Screenshots of the progress alert on every
 // device class (set ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 #include "server/ContentServerTest.h"
+#include "support/Alerts.h"
 #include "support/Deadline.h"
+#include "support/Devices.h"
 #include "support/LogCapture.h"
 #include "support/Screenshots.h"
 
@@ -24,6 +26,7 @@
 #include "shell/TabBarButton.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/controls/ActivityIndicatorView.h"
@@ -48,7 +51,6 @@
 namespace {
 
 using Device = kit::Device::Class;
-constexpr int kEnglish = 1;
 // The category whose archive the local server holds: pin 101, name 301, indicator 401.
 constexpr int kCategory = 2;
 const QString kArchivePath = QStringLiteral("/resources/resources_en_2.zip");
@@ -67,17 +69,13 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         if (home_ && home_->resourcesDownloader())
             home_->resourcesDownloader()->cancelDownload();
         if (home_ && home_->statisticsProfileViewController()) {
-            EXPECT_TRUE(waitFor([&] {
-                clock_.runDue();
-                return !home_->statisticsProfileViewController()->isLearnedWordsCatchUpRunning();
-            }));
+            EXPECT_TRUE(settleOn(clock_, [&] { return !home_->statisticsProfileViewController()->isLearnedWordsCatchUpRunning(); }));
         }
-        settleFor(100);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         // Transitions still running end before their screens go.
         clock_.advance(1);
         window_.reset();
@@ -132,13 +130,6 @@ protected:
     {
         return dynamic_cast<CategoryLessonViewController *>(home_->navigationController()->presentedViewController());
     }
-    static QStringList alertMessages()
-    {
-        QStringList messages;
-        for (const auto &alert : kit::AlertView::visibleAlerts())
-            messages << alert->message();
-        return messages;
-    }
     static QList<QVariantMap> bugEvents(const QString &name)
     {
         QList<QVariantMap> found;
@@ -167,7 +158,7 @@ class PinTaps : public HomeNavigation, public ::testing::WithParamInterface<TapC
 
 TEST_P(PinTaps, WithResourcesPresentTheScreenGrowsFromThePin)
 {
-    ResourcesDownloader::markCategory(kCategory, kEnglish, true);
+    ResourcesDownloader::markCategory(kCategory, LanguageTable::kEnglish, true);
     ASSERT_NO_FATAL_FAILURE(open());
     home_->scrollToCategoryWithId(kCategory);
     kit::View *pin = tagged(101);
@@ -208,7 +199,7 @@ TEST_F(HomeNavigation, MissingResourcesDownloadBehindTheAlertThenTheScreenOpens)
     EXPECT_EQ(alert->numberOfButtons(), 1);
     EXPECT_EQ(alert->buttonTitleAtIndex(0), QStringLiteral("Cancel"));
     QList<double> shown{home_->progressBar()->progress()};
-    ASSERT_TRUE(settle([&] {
+    ASSERT_TRUE(settleOn(clock_, [&] {
         if (alert->isVisible() && home_->progressBar()->progress() != shown.last())
             shown << home_->progressBar()->progress();
         return categoryScreen() != nullptr;
@@ -233,7 +224,7 @@ TEST_F(HomeNavigation, OfflineShowsOnlyTheNoConnectionAlert)
     EXPECT_EQ(alertMessages(), QStringList{MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_NO_INTERNET_CONNECTION"))});
     EXPECT_FALSE(home_->progressAlert()->isVisible());
     EXPECT_FALSE(categoryScreen());
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(requestsTo(kCategoryPath).isEmpty());
     EXPECT_TRUE(home_->isPresented());
 }
@@ -243,14 +234,14 @@ TEST_F(HomeNavigation, CancelOnASlowBodyClosesTheAlertAndStopsThePin)
     ASSERT_TRUE(server().setFault(kArchivePath, QStringLiteral("slow-body"), 1, {{"duration_ms", 3000}, {"pieces", 6}}));
     ASSERT_NO_FATAL_FAILURE(open());
     tapPin(kCategory);
-    ASSERT_TRUE(settle([&] { return !requestsTo(kArchivePath).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(kArchivePath).isEmpty(); }));
     EXPECT_TRUE(indicator(401)->isAnimating());
     kit::AlertView *alert = home_->progressAlert();
     clock_.advance(kit::AlertView::appearDuration);
     tap(alert->buttonView(0));
     EXPECT_FALSE(indicator(401)->isAnimating()) << "told by the downloader at once";
     EXPECT_EQ(home_->progressBar()->progress(), 0.0);
-    settleFor(300);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1);
     EXPECT_FALSE(alert->isVisible());
     EXPECT_TRUE(alertMessages().isEmpty());
@@ -279,16 +270,16 @@ TEST_P(DownloadFaults, TheAlertClosesThePinStopsAndTheDownloaderSpeaksOnce)
     if (row.polls) {
         // The archive unpacks without the category's picture, which is then looked for on the clock.
         const QString downloads = Util::downloadableContentPathFor(QStringLiteral("Downloads"));
-        ASSERT_TRUE(settle([&] {
+        ASSERT_TRUE(settleOn(clock_, [&] {
             return QFileInfo::exists(downloads + QStringLiteral("/resources_en/P_images/apple.jpg"))
                 && !QFileInfo::exists(downloads + QStringLiteral("/resources_en_2.zip"));
         }));
-        settleFor(200);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         EXPECT_TRUE(home_->progressAlert()->isVisible());
         clock_.advance(ResourcesDownloader::kPicturePollInterval * ResourcesDownloader::kPicturePollTries + 0.01);
     }
-    ASSERT_TRUE(settle([&] { return !home_->progressAlert()->isVisible(); }));
-    settleFor(300);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !home_->progressAlert()->isVisible(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1); // the progress alert has faded
     EXPECT_EQ(home_->progressBar()->progress(), 0.0);
     EXPECT_FALSE(indicator(401)->isAnimating());
@@ -306,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, DownloadFaults,
 
 TEST_F(HomeNavigation, TheChatBotScreenGrowsFromItsPinAfterACategory)
 {
-    ResourcesDownloader::markCategory(kCategory, kEnglish, true);
+    ResourcesDownloader::markCategory(kCategory, LanguageTable::kEnglish, true);
     ASSERT_NO_FATAL_FAILURE(open());
     tapPin(kCategory);
     finishTransition();
@@ -385,7 +376,7 @@ TEST_F(HomeNavigation, TheLeaderboardTabShowsTheServersPlayersAndKeepsThemOfflin
     clock_.advance(0.6);
     LeaderboardTableViewController *global = points->leaderboardTableViewControllerGlobal();
     ASSERT_EQ(points->getCurrentActiveTable(), global);
-    ASSERT_TRUE(settle([&] { return global->isWebDataLoaded(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return global->isWebDataLoaded(); }));
     clock_.advance(0.5);
     const int shown = global->tableView()->numberOfRowsInSection(0);
     EXPECT_GT(shown, 3) << "the seeded players";
@@ -399,16 +390,16 @@ TEST_F(HomeNavigation, TheLeaderboardTabShowsTheServersPlayersAndKeepsThemOfflin
     ASSERT_TRUE(leaderboard->isSortByPoints());
     // Both switches reloaded the list they showed: their answers come in first.
     LeaderboardTableViewController *streak = leaderboard->leaderboardTabViewControllerStreak()->getCurrentActiveTable();
-    ASSERT_TRUE(settle([&] { return global->isWebDataLoaded() && streak->isWebDataLoaded(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return global->isWebDataLoaded() && streak->isWebDataLoaded(); }));
 
     // Without a connection the list answers from what it stored, and asks nothing.
     const qsizetype asked = requestsTo(QStringLiteral("leaderboard/users")).size();
     Util::setInternetConnectionActive(false);
     global->reloadTableData();
-    ASSERT_TRUE(settle([&] { return global->isWebDataLoaded(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return global->isWebDataLoaded(); }));
     clock_.advance(0.5);
     EXPECT_EQ(global->tableView()->numberOfRowsInSection(0), shown);
-    settleFor(100);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(requestsTo(QStringLiteral("leaderboard/users")).size(), asked);
 }
 
@@ -422,10 +413,7 @@ TEST_F(HomeNavigation, AMemoryWarningOnTheLeaderboardDropsTheOtherTabs)
     ASSERT_TRUE(home_->lessonsProgressViewController());
     ASSERT_TRUE(home_->statisticsProfileViewController());
     EXPECT_EQ(home_->statisticsProfileViewController()->mainViewController(), home_.get());
-    ASSERT_TRUE(waitFor([&] {
-        clock_.runDue();
-        return !home_->statisticsProfileViewController()->isLearnedWordsCatchUpRunning();
-    }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !home_->statisticsProfileViewController()->isLearnedWordsCatchUpRunning(); }));
     QPointer<kit::View> lessonsView = home_->lessonsProgressViewController()->view();
     QPointer<kit::View> statisticsView = home_->statisticsProfileViewController()->view();
     LeaderboardViewController *leaderboard = home_->leaderboardViewController();
@@ -453,7 +441,7 @@ TEST_F(HomeNavigation, AMemoryWarningOnTheLeaderboardDropsTheOtherTabs)
 
 TEST_F(HomeNavigation, EveryEntryPointDeclinesWhileACategoryScreenIsUp)
 {
-    ResourcesDownloader::markCategory(kCategory, kEnglish, true);
+    ResourcesDownloader::markCategory(kCategory, LanguageTable::kEnglish, true);
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(home_->openCategoryWithId(kCategory));
     finishTransition();
@@ -485,8 +473,8 @@ class UnknownCategory : public HomeNavigation, public ::testing::WithParamInterf
 
 TEST_P(UnknownCategory, ALinkToACategoryWithoutAPinOpensNothing)
 {
-    ResourcesDownloader::markCategory(kCategory, kEnglish, true);
-    ResourcesDownloader::markCategory(3, kEnglish, true);
+    ResourcesDownloader::markCategory(kCategory, LanguageTable::kEnglish, true);
+    ResourcesDownloader::markCategory(3, LanguageTable::kEnglish, true);
     ASSERT_NO_FATAL_FAILURE(open());
     // A category was opened before: it must not open again.
     ASSERT_TRUE(home_->openCategoryWithId(kCategory));
@@ -525,7 +513,7 @@ TEST_F(HomeNavigation, TheWeeklyLinkOnAnOpenPopupOnlySwitchesItsTab)
     ASSERT_TRUE(popup);
     ASSERT_TRUE(home_->openPeriodicLessonWithType(0));
     EXPECT_TRUE(indicator(MainViewController::kPeriodicIndicatorTag)->isAnimating());
-    ASSERT_TRUE(settle([&] { return popup->isViewLoaded() && popup->view()->superview() == home_->view(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return popup->isViewLoaded() && popup->view()->superview() == home_->view(); }));
     EXPECT_TRUE(home_->tabBar()->isHidden());
     kit::ImageView *picture = home_->imageViewTabBarScreenshot();
     ASSERT_TRUE(picture);
@@ -538,7 +526,7 @@ TEST_F(HomeNavigation, TheWeeklyLinkOnAnOpenPopupOnlySwitchesItsTab)
     EXPECT_EQ(popup->selectedTab(), 0);
 
     ASSERT_TRUE(home_->openPeriodicLessonWithType(1));
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(popup->selectedTab(), 1);
     EXPECT_EQ(home_->imageViewTabBarScreenshot(), picture) << "not opened a second time";
     EXPECT_FALSE(indicator(MainViewController::kPeriodicIndicatorTag)->isAnimating());
@@ -561,7 +549,7 @@ TEST_F(HomeNavigation, TheReminderOpensThePopupOnce)
     PeriodicLessonViewController *popup = home_->periodicLessonViewController();
     const QString reminder = AppDelegate::localNotificationReceivedNotification();
     kit::NotificationCenter::defaultCenter().post(reminder);
-    ASSERT_TRUE(settle([&] { return popup->isViewLoaded() && popup->view()->superview() == home_->view(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return popup->isViewLoaded() && popup->view()->superview() == home_->view(); }));
     clock_.advance(PeriodicLessonViewController::kAnimationDuration + 0.01);
     ASSERT_TRUE(popup->isPeriodicLessonPopupOpened());
     EXPECT_EQ(popup->selectedTab(), 0);
@@ -569,7 +557,7 @@ TEST_F(HomeNavigation, TheReminderOpensThePopupOnce)
 
     // Again while it is up: the pin does not spin on and the tab bar's picture stays.
     kit::NotificationCenter::defaultCenter().post(reminder);
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1);
     EXPECT_FALSE(indicator(MainViewController::kPeriodicIndicatorTag)->isAnimating());
     EXPECT_EQ(home_->imageViewTabBarScreenshot(), picture);
@@ -579,7 +567,7 @@ TEST_F(HomeNavigation, TheReminderOpensThePopupOnce)
     auto offscreen = std::make_shared<MainViewController>();
     offscreen->view();
     kit::NotificationCenter::defaultCenter().post(reminder);
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     PeriodicLessonViewController *other = offscreen->periodicLessonViewController();
     EXPECT_FALSE(other && other->isViewLoaded() && other->view()->superview());
 }
@@ -622,12 +610,12 @@ TEST_P(ProgressAlertLooks, TheAlertOverTheHomeScreenHalfWay)
     ASSERT_TRUE(server().setFault(kArchivePath, QStringLiteral("slow-body"), 1, {{"duration_ms", 4000}, {"pieces", 8}}));
     ASSERT_NO_FATAL_FAILURE(open(GetParam()));
     tapPin(kCategory);
-    ASSERT_TRUE(settle([&] { return home_->progressBar()->progress() >= 0.4; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return home_->progressBar()->progress() >= 0.4; }));
     clock_.advance(1);
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("home-progress-alert-") + kit::Device::name(GetParam()))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ProgressAlertLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -2,12 +2,15 @@
 
 // The home screen as the window's root on a user database brought to the current schema: by
 // default on the store's small fixture course widened to twelve categories, or on the built sample
-// course (fifteen categories) for tests that answer onSampleCourse() with true.
+// course (fifteen categories) for tests that answer onSampleCourse() with true. And the category
+// screen on the sample course.
 
 #include "server/ABTestSupport.h"
 #include "server/ServerTestSupport.h"
+#include "support/Alerts.h"
 
 #include "AppServices.h"
+#include "home/CategoryLessonViewController.h"
 #include "home/MainViewController.h"
 #include "progress/GameScore.h"
 #include "store/CacheManager.h"
@@ -15,6 +18,7 @@
 #include "server/UserManager.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/LanguageTable.h"
 #include "store/schema/SQLite.h"
 
 #include "kit/foundation/Device.h"
@@ -45,6 +49,76 @@ inline void setProfileDifficulty(int targetLanguage, int difficulty)
     profile.setDifficultyLevel(difficulty);
     UserManager::sharedManager().setCurrentProfile(profile);
 }
+
+inline constexpr int kBeginner = 1;
+
+// A learner of German at beginner level on the built sample course, the completion store reached
+// through the caches, which start and end empty.
+class GermanLearnerTest : public servertest::ServerTest
+{
+protected:
+    bool onSampleCourse() const override { return true; }
+    void SetUp() override
+    {
+        servertest::ServerTest::SetUp();
+        AppServices::install();
+        emptyCompletionCaches();
+        savedDevice_ = kit::Device::current();
+        setDifficulty(kBeginner);
+    }
+    void TearDown() override
+    {
+        GameScore::setServices({});
+        CacheManager::sharedManager().setSources({});
+        emptyCompletionCaches();
+        kit::Device::setCurrent(savedDevice_);
+        servertest::ServerTest::TearDown();
+    }
+
+    static void setDifficulty(int difficulty) { setProfileDifficulty(LanguageTable::kGerman, difficulty); }
+
+    Device savedDevice_ = Device::Phone;
+};
+
+// The category screen presented without animation over a plain root.
+class CategoryScreenTest : public GermanLearnerTest
+{
+protected:
+    void TearDown() override
+    {
+        dismissAlerts();
+        close();
+        GermanLearnerTest::TearDown();
+    }
+
+    // The screen after its first appearance has run its course; `delegate` hears what the screens
+    // its pages open end with.
+    void open(int category, bool chatBots = false, Device device = Device::Phone, PresentedViewControllerDelegate *delegate = nullptr)
+    {
+        kit::Device::setCurrent(device);
+        window_ = std::make_unique<kit::Window>(device);
+        root_ = std::make_shared<kit::ViewController>();
+        window_->setRootViewController(root_);
+        window_->makeKeyAndVisible();
+        screen_ = std::make_shared<CategoryLessonViewController>();
+        screen_->setCategoryLessonId(category, 0, false);
+        screen_->setShouldShowChatBots(chatBots);
+        screen_->setDelegate(delegate);
+        root_->presentViewController(screen_, false);
+        clock_.advance(1);
+    }
+    void close()
+    {
+        screen_.reset();
+        root_.reset();
+        window_.reset();
+        clock_.advance(1);
+    }
+
+    std::unique_ptr<kit::Window> window_;
+    std::shared_ptr<kit::ViewController> root_;
+    std::shared_ptr<CategoryLessonViewController> screen_;
+};
 
 class HomeScreenTest : public servertest::ServerTest
 {

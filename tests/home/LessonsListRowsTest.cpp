@@ -5,6 +5,7 @@
 // ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 #include "HomeScreenTestSupport.h"
 #include "server/ServerTestSupport.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -21,6 +22,7 @@
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/LanguageTable.h"
 #include "store/schema/SQLite.h"
 #include "toolkit/bars/LDProgressView.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -49,8 +51,7 @@
 namespace {
 
 using Device = kit::Device::Class;
-constexpr int kGerman = 2;
-constexpr int kBeginner = 1;
+using hometest::kBeginner;
 // Category 1 of the sample course: lessons 11-13, conversation 1 and its vocabulary.
 constexpr int kCategory = 1;
 constexpr int kLesson = 11;
@@ -77,18 +78,13 @@ QList<bool> filledStars(const LearningUnitTableViewCell *cell)
     return filled;
 }
 
-class LessonsListRows : public servertest::ServerTest
+class LessonsListRows : public hometest::GermanLearnerTest
 {
 protected:
-    bool onSampleCourse() const override { return true; }
     void SetUp() override
     {
-        servertest::ServerTest::SetUp();
-        AppServices::install();
-        emptyCaches();
-        savedDevice_ = kit::Device::current();
+        hometest::GermanLearnerTest::SetUp();
         kit::Device::setCurrent(Device::Phone);
-        setDifficulty(kBeginner);
         useOwnCourseCopy();
         table_ = std::make_unique<kit::TableView>(QRectF(0, 0, 375, 600));
     }
@@ -98,27 +94,21 @@ protected:
         headers_.clear();
         table_.reset();
         clock_.advance(1);
-        GameScore::setServices({});
-        CacheManager::sharedManager().setSources({});
-        emptyCaches();
-        kit::Device::setCurrent(savedDevice_);
-        servertest::ServerTest::TearDown();
+        hometest::GermanLearnerTest::TearDown();
     }
 
-    static void emptyCaches() { hometest::emptyCompletionCaches(); }
-    static void setDifficulty(int difficulty) { hometest::setProfileDifficulty(kGerman, difficulty); }
     static void recordLines(int conversation, int count)
     {
         for (int line = 1; line <= count; ++line)
             ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
                 {QStringLiteral("INSERT INTO conversation_item_recorded (target_language_id, conversation_id, conversation_item_id) "
                                 "VALUES (?, ?, ?)"),
-                 {kGerman, conversation, 9000 + line}}));
+                 {LanguageTable::kGerman, conversation, 9000 + line}}));
     }
     static void completeDailyLesson(const QString &key)
     {
         DailyLessonCompleted day;
-        day.setTargetLanguage(kGerman);
+        day.setTargetLanguage(LanguageTable::kGerman);
         day.setDate(key);
         day.setFinishedCount(1);
         ASSERT_TRUE(day.saveObject());
@@ -143,7 +133,7 @@ protected:
     // Conversation kTwelveLines with twelve lines and kNoLines without any, in category 1.
     static void addConversations()
     {
-        const QString tag = MultiLang::getLanguageShortDesc(kGerman);
+        const QString tag = MultiLang::getLanguageShortDesc(LanguageTable::kGerman);
         QList<SQLStatement> statements;
         for (const int id : {kTwelveLines, kNoLines})
             statements << SQLStatement{QStringLiteral("INSERT INTO dialogue_%1 (id, category_id, name) VALUES (?, ?, ?)").arg(tag),
@@ -203,7 +193,6 @@ protected:
         return header;
     }
 
-    Device savedDevice_ = Device::Phone;
     std::unique_ptr<kit::TableView> table_;
     std::vector<std::unique_ptr<LearningUnitTableViewCell>> cells_;
     std::vector<std::unique_ptr<SectionHeaderView>> headers_;
@@ -416,10 +405,10 @@ TEST_P(HeaderTotals, WordsAndPhrasesFromTheCourse)
     const TotalsCase c = GetParam();
     for (int n = 0; n < c.extraRows; ++n)
         changeContent({{QStringLiteral("INSERT INTO total_text_resource (target_language_id, category_id, phrases, words) VALUES (?, ?, ?, ?)"),
-                        {kGerman, c.category, 7, 8}}});
+                        {LanguageTable::kGerman, c.category, 7, 8}}});
     const SQLRows course = ZivSQLiteHelper::readFromDBForUser(
         false, SQLStatement{QStringLiteral("SELECT phrases, words FROM total_text_resource WHERE target_language_id = ? AND category_id = ?"),
-                            {kGerman, c.category}});
+                            {LanguageTable::kGerman, c.category}});
     const QString words = c.expectCourseValues ? course.value(0).value(QStringLiteral("words")) : QStringLiteral("0");
     const QString phrases = c.expectCourseValues ? course.value(0).value(QStringLiteral("phrases")) : QStringLiteral("0");
     if (c.expectCourseValues) {
@@ -631,6 +620,6 @@ TEST_P(LessonsListLooks, EachKindOfRowAndHeader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LessonsListLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -4,6 +4,8 @@
 // and what a tap starts. Screenshots on every device class (set ZENTRA_SCREENSHOT_DIR to keep the
 // PNGs).
 #include "server/ContentServerTest.h"
+#include "support/Alerts.h"
+#include "support/Devices.h"
 #include "support/LogCapture.h"
 #include "support/Screenshots.h"
 
@@ -24,6 +26,7 @@
 #include "settings/ChooseLangViewController.h"
 #include "shell/ControllerManager.h"
 #include "store/MultiLang.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/controls/LanguageToggleButton.h"
 #include "toolkit/text/StringIOUtilities.h"
 #include "vocabulary/quiz/VocabularyViewController.h"
@@ -45,10 +48,6 @@
 namespace {
 
 using Device = kit::Device::Class;
-constexpr int kEnglish = 1;
-constexpr int kGerman = 2;
-constexpr int kSpanish = 4;
-constexpr int kFrench = 5;
 // The category whose archive the local server holds.
 constexpr int kDownloadCategory = 2;
 const QString kArchivePath = QStringLiteral("/resources/resources_en_2.zip");
@@ -89,17 +88,16 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         if (tab_ && tab_->resourcesDownloader())
             tab_->resourcesDownloader()->cancelDownload();
         gate_.reset();
-        kit::DispatchQueue::waitForBackgroundWork(10000);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         clock_.advance(1);
         window_.reset();
         tab_.reset();
         clock_.advance(1);
-        kit::DispatchQueue::waitForBackgroundWork(10000);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         kit::Device::setCurrent(savedDevice_);
         servertest::ContentServerTest::TearDown();
     }
@@ -129,7 +127,7 @@ protected:
     }
     bool waitForPasses(int passes)
     {
-        return settle([&] { return tab_->isLoaded() && tab_->textPassesApplied() >= passes; });
+        return settleOn(clock_, [&] { return tab_->isLoaded() && tab_->textPassesApplied() >= passes; });
     }
     static int categoryCount() { return int(MultiLang::localizedAllCategoryList().size()); }
     void search(const QString &text)
@@ -316,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, TabDailyUnits,
 
 TEST_F(LessonsTab, DailyTextsFollowTheMotherLanguage)
 {
-    MultiLang::setMotherLanguage(kFrench);
+    MultiLang::setMotherLanguage(LanguageTable::kFrench);
     make();
     const auto unit = tab_->createDailyLessonLearningUnitForDate(QDateTime(QDate(2017, 3, 5), QTime(0, 0)));
     EXPECT_EQ(unit->dayName(), QStringLiteral("dimanche"));
@@ -367,7 +365,7 @@ TEST_F(LessonsTab, AMotherLanguageChangedElsewhereRelocalisesWithoutRebuilding)
     const auto cafeVocabulary = firstUnit(LearningUnit::Vocabulary, kCafe);
     const auto march = tab_->originalSections().at(categoryCount() + 1)->learningUnits.first();
 
-    MultiLang::setMotherLanguage(kSpanish);
+    MultiLang::setMotherLanguage(LanguageTable::kSpanish);
     tab_->tabBarViewDidAppear();
     ASSERT_TRUE(waitForPasses(2));
 
@@ -378,22 +376,22 @@ TEST_F(LessonsTab, AMotherLanguageChangedElsewhereRelocalisesWithoutRebuilding)
     EXPECT_TRUE(cafeVocabulary->motherLanguageTextResources().contains(QStringLiteral("el café")));
     EXPECT_EQ(march->unitText(), QStringLiteral("Lección diaria %1").arg(march->unitIndex()));
     EXPECT_EQ(march->dayName(), QStringLiteral("martes")) << "14 March 2017";
-    EXPECT_EQ(tab_->lastSelectedMotherLanguage(), kSpanish);
+    EXPECT_EQ(tab_->lastSelectedMotherLanguage(), LanguageTable::kSpanish);
     EXPECT_EQ(tab_->searchController()->searchBar()->placeholder(),
               QStringLiteral("%1 %2").arg(MultiLang::localizedStringForKey(QStringLiteral("LESSON_TYPE_IN_")),
-                                          MultiLang::getLanguageString(kSpanish)));
+                                          MultiLang::getLanguageString(LanguageTable::kSpanish)));
 }
 
 TEST_F(LessonsTab, APassForLanguagesNoLongerCurrentIsDropped)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     gate_ = std::make_unique<TextQueueGate>(tab_->textQueue());
-    MultiLang::setMotherLanguage(kSpanish);
+    MultiLang::setMotherLanguage(LanguageTable::kSpanish);
     tab_->updateViews();
-    MultiLang::setMotherLanguage(kFrench);
+    MultiLang::setMotherLanguage(LanguageTable::kFrench);
     tab_->updateViews();
     gate_->release();
-    ASSERT_TRUE(settle([&] { return tab_->textPassesApplied() + tab_->textPassesDropped() >= 3; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return tab_->textPassesApplied() + tab_->textPassesDropped() >= 3; }));
     EXPECT_EQ(tab_->textPassesDropped(), 1);
     EXPECT_EQ(tab_->textPassesApplied(), 2);
     EXPECT_EQ(tab_->originalSections().at(kCafe)->name, QStringLiteral("Au café")) << "the Spanish pass came late";
@@ -403,7 +401,7 @@ TEST_F(LessonsTab, APassForLanguagesNoLongerCurrentIsDropped)
 
 TEST_F(LessonsTab, SearchIgnoresCaseAndDiacriticsAndClearingShowsAll)
 {
-    MultiLang::setMotherLanguage(kSpanish);
+    MultiLang::setMotherLanguage(LanguageTable::kSpanish);
     ASSERT_NO_FATAL_FAILURE(open());
     const int all = rowsShown();
     search(QStringLiteral("CAFE"));
@@ -437,7 +435,7 @@ TEST_F(LessonsTab, SearchIgnoresCaseAndDiacriticsAndClearingShowsAll)
 
 TEST_F(LessonsTab, TheToggleChoosesTheListButOnlyTheTextReruns)
 {
-    MultiLang::setMotherLanguage(kSpanish);
+    MultiLang::setMotherLanguage(LanguageTable::kSpanish);
     ASSERT_NO_FATAL_FAILURE(open());
     search(QStringLiteral("el café"));
     const int inSpanish = rowsShown();
@@ -450,7 +448,7 @@ TEST_F(LessonsTab, TheToggleChoosesTheListButOnlyTheTextReruns)
     ASSERT_FALSE(toggle->isMotherLanguageSelected());
     EXPECT_EQ(rowsShown(), inSpanish) << "toggling changes only the placeholder";
     EXPECT_NE(tab_->searchController()->searchBar()->placeholder(), spanishPlaceholder);
-    EXPECT_TRUE(tab_->searchController()->searchBar()->placeholder().endsWith(MultiLang::getLanguageString(kEnglish)));
+    EXPECT_TRUE(tab_->searchController()->searchBar()->placeholder().endsWith(MultiLang::getLanguageString(LanguageTable::kEnglish)));
 
     search(QStringLiteral("el caf"));
     EXPECT_EQ(rowsShown(), 0) << "English texts have no Spanish article";
@@ -460,11 +458,11 @@ TEST_F(LessonsTab, TheToggleChoosesTheListButOnlyTheTextReruns)
 
 TEST_F(LessonsTab, UnitsWhoseTextsAreNotReadYetAreNeverFound)
 {
-    MultiLang::setMotherLanguage(kSpanish);
+    MultiLang::setMotherLanguage(LanguageTable::kSpanish);
     make();
     gate_ = std::make_unique<TextQueueGate>(tab_->textQueue());
     show();
-    ASSERT_TRUE(settle([&] { return tab_->isLoaded(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return tab_->isLoaded(); }));
     search(QStringLiteral("café"));
     EXPECT_EQ(rowsShown(), 0);
     gate_->release();
@@ -503,7 +501,7 @@ class TabUnitStarts : public LessonsTab, public ::testing::WithParamInterface<St
 TEST_P(TabUnitStarts, ARowOpensItsScreenLogsAndCountsTime)
 {
     const StartCase &row = GetParam();
-    ResourcesDownloader::markCategory(row.categoryId, kEnglish, true);
+    ResourcesDownloader::markCategory(row.categoryId, LanguageTable::kEnglish, true);
     ASSERT_NO_FATAL_FAILURE(open());
     const auto unit = firstUnit(row.type, row.categoryId);
     ASSERT_TRUE(unit);
@@ -559,7 +557,7 @@ INSTANTIATE_TEST_SUITE_P(Types, TabUnitStarts,
 
 TEST_F(LessonsTab, ARowTappedWhileTheTabPresentsAScreenClosesItFirst)
 {
-    ResourcesDownloader::markCategory(kCafe, kEnglish, true);
+    ResourcesDownloader::markCategory(kCafe, LanguageTable::kEnglish, true);
     ASSERT_NO_FATAL_FAILURE(open());
     tab_->onDifficultyTap();
     clock_.advance(1);
@@ -582,7 +580,7 @@ TEST_F(LessonsTab, AMissingCategoryIsDownloadedBehindTheAlertThenStarts)
     kit::AlertView *alert = tab_->progressAlert();
     ASSERT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->buttonTitleAtIndex(0), QStringLiteral("Cancel"));
-    ASSERT_TRUE(settle([&] { return presented<MainLessonViewController>() != nullptr; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return presented<MainLessonViewController>() != nullptr; }));
     EXPECT_FALSE(alert->isVisible());
     EXPECT_EQ(tab_->progressBar()->progress(), 0.0);
     EXPECT_TRUE(ResourcesDownloader::isResourcesAvailableForCategory(kDownloadCategory));
@@ -595,8 +593,8 @@ TEST_F(LessonsTab, AFailedDownloadLeavesTheTabAsItWas)
     const auto unit = firstUnit(LearningUnit::Lesson, kDownloadCategory);
     tab_->didSelectRowAtIndexPath(tab_->tableViewContent(), indexOf(unit));
     ASSERT_TRUE(tab_->progressAlert()->isVisible());
-    ASSERT_TRUE(settle([&] { return !tab_->progressAlert()->isVisible(); }));
-    settleFor(200);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !tab_->progressAlert()->isVisible(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1);
     EXPECT_EQ(tab_->progressBar()->progress(), 0.0);
     EXPECT_EQ(tab_->presentedViewController(), nullptr);
@@ -664,7 +662,7 @@ class TabHeaderTaps : public LessonsTab, public ::testing::WithParamInterface<He
 TEST_P(TabHeaderTaps, CategoryOpensTodayStartsAMonthDoesNothing)
 {
     const HeaderCase &row = GetParam();
-    ResourcesDownloader::markCategory(kCafe, kEnglish, true);
+    ResourcesDownloader::markCategory(kCafe, LanguageTable::kEnglish, true);
     ASSERT_NO_FATAL_FAILURE(open());
     const int section = row.section >= 0 ? row.section : categoryCount() + 1;
     std::unique_ptr<SectionHeaderView> header(SectionHeaderView::header());
@@ -722,7 +720,7 @@ class LessonsTabLooks : public LessonsTab, public ::testing::WithParamInterface<
 
 TEST_P(LessonsTabLooks, CategoryTodayAndMonthSectionsAndSearchResults)
 {
-    MultiLang::setMotherLanguage(kSpanish);
+    MultiLang::setMotherLanguage(LanguageTable::kSpanish);
     ASSERT_NO_FATAL_FAILURE(open(GetParam()));
     tab_->tabBarViewDidAppear();
     clock_.advance(2);
@@ -743,6 +741,6 @@ TEST_P(LessonsTabLooks, CategoryTodayAndMonthSectionsAndSearchResults)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LessonsTabLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

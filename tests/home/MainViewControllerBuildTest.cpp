@@ -6,6 +6,7 @@
 #include "progress/GameScore.h"
 #include "shell/TabBarButton.h"
 #include "store/MultiLang.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/controls/ActivityIndicatorView.h"
 #include "kit/controls/Button.h"
@@ -23,7 +24,6 @@
 namespace {
 
 using namespace hometest;
-constexpr int kSpanish = 4;
 
 class HomeBuild : public HomeScreenTest {};
 
@@ -195,7 +195,7 @@ TEST_F(HomeBuild, AMotherLanguageChangeRenamesThePinsWithoutRebuildingThem)
     for (int i = 0; i < 12; ++i)
         pins << tagged(100 + i);
     const int canvasViews = int(screen_->scrollLayout()->subviews().size());
-    MultiLang::setMotherLanguage(kSpanish);
+    MultiLang::setMotherLanguage(LanguageTable::kSpanish);
     screen_->updateViewsAnimated(false);
     clock_.advance(1);
     for (int i = 0; i < 12; ++i) {
@@ -217,10 +217,9 @@ TEST_F(HomeBuild, ATargetLanguageChangeTouchesOnlyFlagCompletionsAndChatBotPin)
     // Marks that only a rename would overwrite.
     qobject_cast<kit::Label *>(tagged(300))->setText(QStringLiteral("mark"));
     qobject_cast<kit::Label *>(tagged(250))->setText(QStringLiteral("mark"));
-    constexpr int kFrench = 5;
-    abtests::storeTest(16, true, QString(), kFrench);
-    abtests::storeTest(17, true, QStringLiteral("1"), kFrench);
-    MultiLang::setTargetLanguage(kFrench);
+    abtests::storeTest(16, true, QString(), LanguageTable::kFrench);
+    abtests::storeTest(17, true, QStringLiteral("1"), LanguageTable::kFrench);
+    MultiLang::setTargetLanguage(LanguageTable::kFrench);
     screen_->updateViewsAnimated(false);
     clock_.advance(1);
     EXPECT_FALSE(screen_->imageViewTargetFlag()->image().isNull());
@@ -235,7 +234,7 @@ TEST_F(HomeBuild, ATargetLanguageChangeTouchesOnlyFlagCompletionsAndChatBotPin)
 TEST_F(HomeBuild, TheWeekdayIsTheMotherLanguagesWithACapitalAndTheDayHasTwoDigits)
 {
     kit::Clock::shared().setVirtual(true, QDateTime(QDate(2017, 3, 5), QTime(12, 0)));
-    MultiLang::setMotherLanguage(kSpanish);
+    MultiLang::setMotherLanguage(LanguageTable::kSpanish);
     open();
     EXPECT_EQ(screen_->labelPeriodicLessonDayString()->text(), QStringLiteral("Domingo"));
     EXPECT_EQ(screen_->labelPeriodicLessonDayNumber()->text(), QStringLiteral("05"));
@@ -284,8 +283,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, HomeDevices, ::testing::Values(
 
 TEST_F(HomeBuild, ALanguageWithoutCategoriesBuildsNoPinsButKeepsPagesArrowsAndTabs)
 {
-    constexpr int kFrenchMother = 5; // the fixture course has no French texts
-    MultiLang::setMotherLanguage(kFrenchMother);
+    // The fixture course has no French texts.
+    MultiLang::setMotherLanguage(LanguageTable::kFrench);
     abtests::storeTest(16, true);
     abtests::storeTest(17, true, QStringLiteral("5"));
     open();

@@ -2,6 +2,7 @@
 // two pins or name labels meet, and screenshots of the first page, the chatbot page and a new
 // learner's first page with the tutorial hand (set ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 #include "HomeScreenTestSupport.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "kit/controls/Button.h"
@@ -90,6 +91,6 @@ TEST_P(HomeLooks, NewLearnersFirstPageWithTheHand)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, HomeLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 } // namespace

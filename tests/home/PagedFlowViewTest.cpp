@@ -5,6 +5,7 @@
 // ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 #include "home/PagedFlowView.h"
 #include "home/PaginationDotView.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 #include "toolkit/graphics/ImageKVXUtilities.h"
 #include "toolkit/views/ViewIOUtilities.h"
@@ -590,6 +591,6 @@ TEST_P(CarouselScreenshot, FiveFrostedCardsOverAPicture)
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("carousel-") + kit::Device::name(GetParam()))));
 }
 INSTANTIATE_TEST_SUITE_P(Devices, CarouselScreenshot, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -1,5 +1,6 @@
 // Buttons: values per state with their fall-backs, layout with insets, the pressed look, event
 // sequences from real touches, multi-line titles, and a screenshot of the states on each device.
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "kit/controls/Button.h"
@@ -222,6 +223,6 @@ TEST_P(ButtonSampler, DrawsEachState)
 
 INSTANTIATE_TEST_SUITE_P(Devices, ButtonSampler,
     ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-    [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+    deviceName);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "kit/text/Font.h"
 #include "kit/views/CalendarView.h"
 #include "kit/views/Window.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include <QImage>
@@ -416,6 +417,6 @@ TEST_P(CalendarLooks, MonthAndWeekPages)
 
 INSTANTIATE_TEST_SUITE_P(Devices, CalendarLooks,
     ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-    [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+    deviceName);
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/testing/VirtualClock.h"
+#include "support/LogCapture.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -153,27 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"never", std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max()}),
     [](const auto &row) { return std::string(row.param.name); });
 
-namespace {
-QStringList &capturedMessages()
-{
-    static QStringList messages;
-    return messages;
-}
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message) { capturedMessages() << message; }
-} // namespace
-
 TEST(Clock, AnEntryMonthsAheadOnTheRealClockWaitsQuietly)
 {
     auto &clock = kit::Clock::shared();
     ASSERT_FALSE(clock.isVirtual());
     bool ran = false;
-    capturedMessages().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    LogCapture log;
     const auto token = clock.schedule(30 * 86400.0, [&] { ran = true; }); // a reminder a month ahead
     QCoreApplication::processEvents(); // one turn of the loop: whatever the timer was armed with
-    qInstallMessageHandler(previous);
 
-    EXPECT_EQ(capturedMessages(), QStringList()) << "the timer must take the wait as it is given";
+    EXPECT_EQ(log.lines(), QStringList()) << "the timer must take the wait as it is given";
     EXPECT_FALSE(ran);
     EXPECT_TRUE(clock.isScheduled(token));
     clock.cancel(token);

@@ -10,6 +10,7 @@
 #include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
+#include "support/Devices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -411,6 +412,6 @@ TEST_P(Sampler, EveryControlInItsStatesRenders)
 
 INSTANTIATE_TEST_SUITE_P(Devices, Sampler,
                          ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 } // namespace

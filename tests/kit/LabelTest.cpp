@@ -1,5 +1,6 @@
 // Labels: truncation, shrinking, measuring, right-to-left alignment, attributed ranges in UTF-16
 // units, and a sampler of every script family drawn on each device.
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "kit/text/Font.h"
@@ -345,6 +346,6 @@ TEST_P(LabelSampler, DrawsEveryScript)
 
 INSTANTIATE_TEST_SUITE_P(Devices, LabelSampler,
     ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-    [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+    deviceName);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "kit/foundation/Timer.h"
 #include "kit/animation/BasicAnimation.h"
 #include "kit/testing/VirtualClock.h"
+#include "support/LogCapture.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -22,7 +23,6 @@ struct Reports
 {
     QMutex mutex;
     std::vector<kit::MainThreadViolation> violations;
-    QStringList messages;
 };
 Reports &reports()
 {
@@ -34,12 +34,6 @@ void recordViolation(const kit::MainThreadViolation &violation)
     QMutexLocker lock(&reports().mutex);
     reports().violations.push_back(violation);
 }
-void recordMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    QMutexLocker lock(&reports().mutex);
-    if (type == QtCriticalMsg)
-        reports().messages << message;
-}
 
 // Puts a recording handler in place of the test main's (which fails the test) for one test.
 class MainThreadCheck : public ::testing::Test
@@ -48,7 +42,6 @@ protected:
     void SetUp() override
     {
         reports().violations.clear();
-        reports().messages.clear();
         previous_ = kit::setMainThreadViolationHandler(recordViolation);
     }
     void TearDown() override { kit::setMainThreadViolationHandler(previous_); }
@@ -85,7 +78,7 @@ TEST_F(MainThreadCheck, ReportsEveryCallFromAnotherThreadWithItsPlace)
 TEST_F(MainThreadCheck, WithoutAHandlerLogsTheFirstCallAtEachCheck)
 {
     kit::setMainThreadViolationHandler(nullptr);
-    const QtMessageHandler previousLog = qInstallMessageHandler(recordMessage);
+    LogCapture log;
     onWorker([] {
         auto another = [] { KIT_CHECK_MAIN_THREAD(); };
         for (int i = 0; i < 3; ++i) {
@@ -93,11 +86,11 @@ TEST_F(MainThreadCheck, WithoutAHandlerLogsTheFirstCallAtEachCheck)
             checkedCall();
         }
     });
-    qInstallMessageHandler(previousLog);
 
-    ASSERT_EQ(reports().messages.size(), 2) << reports().messages.join('\n').toStdString();
-    EXPECT_TRUE(reports().messages.at(0).contains(QStringLiteral("MainThreadTest.cpp:")));
-    EXPECT_TRUE(reports().messages.at(1).contains(QStringLiteral("MainThreadTest.cpp:%1").arg(checkedCallLine)));
+    const QStringList messages = log.lines();
+    ASSERT_EQ(messages.size(), 2) << qPrintable(log.text());
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("MainThreadTest.cpp:")));
+    EXPECT_TRUE(messages.at(1).contains(QStringLiteral("MainThreadTest.cpp:%1").arg(checkedCallLine)));
 }
 
 namespace {

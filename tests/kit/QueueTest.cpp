@@ -3,9 +3,9 @@
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Once.h"
 #include "kit/testing/VirtualClock.h"
+#include "support/Deadline.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
@@ -44,9 +44,7 @@ TEST(Queues, OnTheRealClockWorkFromAnotherThreadRunsInPostingOrderBurstAfterBurs
             expected << QStringLiteral("main");
         }
         // The real clock runs from the event loop; a broken wake-up fails here instead of hanging.
-        const QDeadlineTimer deadline(10000);
-        while (ran.size() < expected.size() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        waitFor([&] { return ran.size() >= expected.size(); });
         ASSERT_EQ(ran, expected) << "burst " << burst;
     }
 }

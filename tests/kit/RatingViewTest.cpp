@@ -5,6 +5,7 @@
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/views/Window.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include <QImage>
@@ -192,6 +193,6 @@ TEST_P(RatingLooks, RowsOfStars)
 
 INSTANTIATE_TEST_SUITE_P(Devices, RatingLooks,
     ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-    [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+    deviceName);
 
 } // namespace

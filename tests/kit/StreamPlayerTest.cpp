@@ -1,13 +1,12 @@
+#include "support/Deadline.h"
 #include "support/MediaFixtures.h"
 #include "kit/foundation/AppPaths.h"
 #include "kit/media/AudioDevices.h"
 #include "kit/media/StreamPlayer.h"
 #include "kit/testing/VirtualClock.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QHttpServer>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,16 +31,10 @@ private:
     quint16 port_ = 0;
 };
 
-// Network I/O happens in real time; the wait is bounded so a broken server fails the test.
+// Until the item has arrived (or failed to): network I/O happens in real time.
 bool waitForStatus(kit::StreamPlayer &player)
 {
-    if (player.status() != kit::StreamPlayer::Status::Unknown)
-        return true;
-    QEventLoop loop;
-    QObject::connect(&player, &kit::StreamPlayer::statusChanged, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return player.status() != kit::StreamPlayer::Status::Unknown;
+    return waitFor([&] { return player.status() != kit::StreamPlayer::Status::Unknown; });
 }
 
 } // namespace

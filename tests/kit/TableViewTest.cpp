@@ -7,6 +7,7 @@
 #include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
+#include "support/Devices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -389,6 +390,6 @@ TEST_P(TableSampler, PlainAndGroupedTablesRender)
 
 INSTANTIATE_TEST_SUITE_P(Devices, TableSampler,
                          ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -3,6 +3,7 @@
 // Set ZENTRA_SCREENSHOT_DIR to keep the PNGs.
 
 #include "server/ServerTestSupport.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "ScreenInContainer.h"
@@ -419,15 +420,14 @@ TEST_F(ShapedCards, OneViewAtAnyIndexWithOrWithoutLists)
 
 // ---- How the outlines look ----
 
-class CardShapeScreens : public ::testing::TestWithParam<Device>
+class CardShapeScreens : public OnEachDevice
 {
 protected:
     void SetUp() override
     {
-        kit::Device::setCurrent(GetParam());
+        OnEachDevice::SetUp();
         CardShapeTables::setRandomSource(nullptr);
     }
-    void TearDown() override { kit::Device::setCurrent(Device::Phone); }
 };
 
 TEST_P(CardShapeScreens, EveryOutlineAsAShapedCardWithItsBorder)
@@ -485,7 +485,7 @@ TEST_P(CardShapeScreens, EveryOutlineAsAShapedCardWithItsBorder)
     }
 
     const QImage image = window.renderImage();
-    const QString name = GetParam() == Device::Pad ? "pad" : GetParam() == Device::Phone4 ? "phone4" : "phone";
+    const QString name = kit::Device::name(GetParam());
     ASSERT_TRUE(image.save(screenshotPath("card-shapes-" + name)));
     // Each card shows its colour in its middle, inside its border.
     for (int i = 0; i < cards.size(); ++i) {
@@ -496,6 +496,4 @@ TEST_P(CardShapeScreens, EveryOutlineAsAShapedCardWithItsBorder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CardShapeScreens, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &row) {
-                             return std::string(row.param == Device::Pad ? "pad" : row.param == Device::Phone4 ? "phone4" : "phone");
-                         });
+                         deviceName);

@@ -2,6 +2,8 @@
 // Facebook button and Continue.
 
 #include "CategoryCompleteTestSupport.h"
+#include "support/Alerts.h"
+#include "support/Devices.h"
 
 #include "lesson/CategoryCompleteViewController.h"
 #include "toolkit/text/StringKVXUtilities.h"
@@ -86,7 +88,7 @@ TEST_P(CategoryCompleteTwitter, PostsTheStatusAndShowsTheOutcomeWithoutBlocking)
     // Nothing waits for the answers: the clock runs and the screen answers taps meanwhile.
     clock_.advance(0.5);
     EXPECT_TRUE(screen()->buttonContinue()->isEnabled());
-    ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }));
 
     EXPECT_EQ(alertMessages(), QStringList{text(c.success ? "IAP_PURCHASE_SUCCESS" : "FEEDBACK_ERROR")});
     EXPECT_EQ(kit::AlertView::visibleAlerts().front()->title(), QString());
@@ -120,12 +122,12 @@ TEST_F(CategoryComplete, TheFacebookButtonIsDisabledOnlyAfterASuccessfulPost)
     open();
     server().setFault(QStringLiteral("/me/feed"), QStringLiteral("status-500"), 1);
     tap(screen()->btnFB());
-    ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }));
     EXPECT_TRUE(screen()->btnFB()->isEnabled()) << "a failed post leaves the button for another try";
     kit::AlertView::visibleAlerts().front()->dismissWithClickedButtonIndex(0, false);
 
     tap(screen()->btnFB());
-    ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }));
     EXPECT_EQ(alertMessages(), QStringList{text("IAP_PURCHASE_SUCCESS")});
     EXPECT_FALSE(screen()->btnFB()->isEnabled());
 }
@@ -144,6 +146,6 @@ TEST_P(CategoryCompleteLooks, TheCategoryItsNameAndTheShareButtons)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CategoryCompleteLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

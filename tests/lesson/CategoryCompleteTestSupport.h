@@ -6,6 +6,7 @@
 // under test, as the result screen does.
 
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
 #include "support/Screenshots.h"
 
 #include "progress/GameScore.h"
@@ -57,8 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         ControllerManager::sharedManager().resetControllers();
         ControllerManager::sharedManager().setIsPeriodicLesson(false);
         screen_.reset();
@@ -108,13 +108,6 @@ protected:
         kit::AccountStore::shared().addAccount({kit::AccountStore::twitterAccountType, QStringLiteral("ada"), QUrl(server_.baseUrl())});
     }
 
-    QStringList alertMessages() const
-    {
-        QStringList messages;
-        for (const auto &alert : kit::AlertView::visibleAlerts())
-            messages << alert->message();
-        return messages;
-    }
     static QStringList events()
     {
         QStringList names;
@@ -130,7 +123,6 @@ protected:
             found << row.value(QStringLiteral("status"));
         return found;
     }
-    static QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
     static QString languageName() { return MultiLang::localizedStringForKey(MultiLang::getTargetLanguageString()); }
     // The file the sound player plays now; empty when it is silent.
     static QString playing()

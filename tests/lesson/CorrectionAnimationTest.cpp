@@ -5,6 +5,7 @@
 #include "lesson/LabelTransformerController.h"
 #include "lesson/LabelTransformerControllerDelegate.h"
 
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "kit/foundation/Device.h"
@@ -351,6 +352,6 @@ TEST_P(CorrectionScreenshots, TheDeletedCharacterRedAndFading)
 
 INSTANTIATE_TEST_SUITE_P(Devices, CorrectionScreenshots,
                          ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "kit/testing/Driver.h"
 #include "kit/text/Label.h"
 
+#include "support/Alerts.h"
+#include "support/Devices.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -151,7 +153,7 @@ TEST_F(LevelUp, TwitterPostsMessageLevelAndStoreAddressAndCountsItsEvents)
     addTwitterAccount();
     open(5);
     tap(screen()->btnTwitter());
-    ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }));
     const QString message = text("SHARE_CATEGORY_COMPLETE %@").replace(QStringLiteral("%@"), languageName()).replace(QStringLiteral("Zentra"), QStringLiteral("@ZentraApp"));
     EXPECT_EQ(statuses(), QStringList{QStringLiteral("%1 %2 5 %3").arg(message, text("LARGE_LEVEL"), KVXUtilities::stringForAppStoreUrl())});
     EXPECT_EQ(alertMessages(), QStringList{text("IAP_PURCHASE_SUCCESS")});
@@ -162,7 +164,7 @@ TEST_F(LevelUp, TwitterWithoutAnAccountFailsWithItsEvent)
 {
     open(5);
     tap(screen()->btnTwitter());
-    ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }));
     EXPECT_EQ(alertMessages(), QStringList{text("FEEDBACK_ERROR")});
     EXPECT_EQ(events(), (QStringList{QStringLiteral("LevelUP: Twitter - click"), QStringLiteral("LevelUP: Twitter - Error")}));
 }
@@ -171,7 +173,7 @@ TEST_F(LevelUp, FacebookCountsTheClickAndAFailedLogInLeavesTheButton)
 {
     open(5);
     tap(screen()->btnFB());
-    ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }));
     EXPECT_EQ(events(), QStringList{QStringLiteral("LevelUP: Share FB - click")});
     EXPECT_TRUE(screen()->btnFB()->isEnabled());
 }
@@ -190,6 +192,6 @@ TEST_P(LevelUpLooks, TheLevelInItsBadgeAndTheShareButtons)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LevelUpLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -2,6 +2,7 @@
 // three, the level bar grown, the counters, the chart at the bottom.
 
 #include "ResultScreenTestSupport.h"
+#include "support/Devices.h"
 
 #include "kit/scrolling/ScrollView.h"
 
@@ -29,7 +30,7 @@ TEST_P(ResultScreenLooks, AfterTheSequence)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ResultScreenLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace
 } // namespace resulttest

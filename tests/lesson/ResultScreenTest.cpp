@@ -137,7 +137,7 @@ TEST_F(ResultScreenTest, TheWordsFlyInAfterOneSecondAndTheSequenceWaitsForTheClo
         clock_.advance(0.1);
     EXPECT_FALSE(map()->isWordButtonsEntranceAnimating());
     EXPECT_FALSE(screen_->resultSequenceStarted());
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(sentLogs().isEmpty());
 
     leaveWordCloud();
@@ -226,13 +226,12 @@ TEST_F(ResultScreenTest, LeavingTheCloudBeforeTheWordsHaveFlownRunsTheSequenceOn
     untilSequence();
     ASSERT_TRUE(screen_->resultSequenceStarted());
     clock_.advance(15);
-    ASSERT_TRUE(settle([&] { return !sentLogs().isEmpty(); }));
-    settleAll();
-    settleFor(200);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !sentLogs().isEmpty(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(sentLogs().size(), 1) << "the attempt goes once";
     // The brain map tells again once the cloud has gone; the sequence stays done.
     screen_->wordButtonsEntranceAnimationDidFinish();
-    settleFor(100);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(sentLogs().size(), 1);
 }
 
@@ -299,8 +298,8 @@ TEST_P(ResultScreenUpload, SendsTheFinishedAttemptKeepsItWhenNotTakenAndLoadsThe
     ASSERT_TRUE(screen_->leaderboardTabViewController());
     LeaderboardTableViewController *list = screen_->leaderboardTabViewController()->getCurrentActiveTable();
     runSequence();
-    ASSERT_TRUE(settle([&] { return list->isWebDataLoaded(); })) << "the list waits for the upload forever";
-    settleAll();
+    ASSERT_TRUE(settleOn(clock_, [&] { return list->isWebDataLoaded(); })) << "the list waits for the upload forever";
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_FALSE(list->indicatorLoading()->isAnimating());
     EXPECT_EQ(requestsTo(QStringLiteral("leaderboard/users")).size(), 1);
     EXPECT_EQ(attemptStored(), !c.taken) << "an attempt not taken is left for the sync";
@@ -334,8 +333,8 @@ TEST_F(ResultScreenTest, AVocabularysLeaderboardLoadsWithoutAnAttemptOfItsOwn)
     LeaderboardTableViewController *list = board->getCurrentActiveTable();
     EXPECT_TRUE(list->indicatorLoading()->isAnimating());
     runSequence();
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("leaderboard/users")).isEmpty(); }));
-    ASSERT_TRUE(settle([&] { return list->isWebDataLoaded(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("leaderboard/users")).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return list->isWebDataLoaded(); }));
     EXPECT_FALSE(list->indicatorLoading()->isAnimating());
     EXPECT_TRUE(requestsTo(QStringLiteral("user/progress/add-log")).isEmpty()) << "nothing of its own to send";
 }
@@ -367,7 +366,7 @@ TEST_F(ResultScreenTest, OfflineThereIsNoLeaderboardTheContentIsShorterAndNothin
     EXPECT_DOUBLE_EQ(screen_->viewScrollViewContent()->frame().height(), onlineHeight - wrapper);
     EXPECT_DOUBLE_EQ(screen_->scrollView()->contentSize().height(), onlineHeight - wrapper);
     runSequence();
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(requestsTo(QStringLiteral("user/progress/add-log")).isEmpty());
     EXPECT_TRUE(attemptStored());
 }
@@ -533,7 +532,7 @@ TEST_P(ResultScreenTutorial, GoesHomeOrBackNeverToLevelUp)
     EXPECT_EQ(qobject_cast<LevelUpViewController *>(screen_->presentedViewController()), nullptr);
     if (GetParam().introPages) {
         // The home screen is made after a turn through a background queue.
-        ASSERT_TRUE(settle([&] { return window_->rootViewController() != root_.get(); }));
+        ASSERT_TRUE(settleOn(clock_, [&] { return window_->rootViewController() != root_.get(); }));
         clock_.advance(1);
         kit::ViewController *home = window_->rootViewController();
         ASSERT_TRUE(home);

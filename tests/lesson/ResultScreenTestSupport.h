@@ -6,6 +6,7 @@
 // delegate, stars and score, after the unit's completion was stored; the attempt is current.
 
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -67,8 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         // Dismissals under way end before their views go; the lesson flow's list lets its pages go.
         clock_.advance(5);
         controllers().resetForTesting();

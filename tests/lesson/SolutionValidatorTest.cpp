@@ -4,19 +4,14 @@
 
 #include "lesson/SolutionValidator.h"
 #include "store/MultiLang.h"
+#include "store/schema/LanguageTable.h"
 #include "store/schema/SQLite.h"
 
 #include "kit/testing/VirtualClock.h"
 
-using storetest::LogCapture;
 using storetest::StoreTest;
 
 namespace {
-
-constexpr qint64 kEnglish = 1;
-constexpr qint64 kSpanish = 4;
-constexpr qint64 kJapanese = 17;
-constexpr qint64 kAmericanEnglish = 19;
 
 // What a screen sets on the validator. Unless a row says otherwise: quiz type 1, the answer in
 // English, no synonym key.
@@ -25,7 +20,7 @@ struct Quiz
     QString text = QString();
     QString phonetic = QString();
     int quizType = 1;
-    qint64 language = kEnglish;
+    qint64 language = LanguageTable::kEnglish;
     bool reversed = false;
     QString motherText = QString();
     qint64 wordId = 0;
@@ -65,8 +60,8 @@ protected:
             "INSERT INTO alternative VALUES (4, 3, 0, 'el agua', NULL);") + extraContent()));
         content.close();
         openBoth();
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kSpanish);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kSpanish);
     }
     virtual QString extraContent() const { return QString(); }
 };
@@ -101,7 +96,7 @@ Quiz withLanguage(Quiz setup, qint64 language)
     return setup;
 }
 
-const Quiz kSynonym{.text = QStringLiteral("automóvil"), .language = kSpanish, .reversed = true, .motherText = QStringLiteral("car")};
+const Quiz kSynonym{.text = QStringLiteral("automóvil"), .language = LanguageTable::kSpanish, .reversed = true, .motherText = QStringLiteral("car")};
 
 INSTANTIATE_TEST_SUITE_P(SolutionValidator, ValidatorCases, ::testing::Values(
     Case{"PunctuationAndCaseAreFree", solution(u"Good morning"), u"good morning!", 2},
@@ -115,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(SolutionValidator, ValidatorCases, ::testing::Values(
     Case{"TenLettersAllowOne", solution(u"abcdefghij"), u"abcdefgh", 0},
     Case{"ElevenLettersAllowTwo", solution(u"abcdefghijk"), u"abcdefghi", 1},
     Case{"TranspositionCountsTwo", solution(u"abcd"), u"abdc", 0},
-    Case{"JapaneseBlankIsFree", withLanguage(solution(u"watashi wa"), kJapanese), u"watashiwa", 2},
+    Case{"JapaneseBlankIsFree", withLanguage(solution(u"watashi wa"), LanguageTable::kJapanese), u"watashiwa", 2},
     Case{"EnglishBlankCounts", solution(u"watashi wa"), u"watashiwa", 1},
     Case{"BracketWidensTypedAnswers", solution(u"cansado(a)"), u"cansada", 2},
     Case{"BracketIsPlainForOtherScreens", withQuizType(solution(u"cansado(a)"), 2), u"cansada", 1},
@@ -128,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(SolutionValidator, ValidatorCases, ::testing::Values(
     Case{"PunctuationAnswerToOneLetter", solution(u"a"), u"?!", 0},
     Case{"PunctuationAnswerToPunctuation", solution(u"?"), u"!", 2},
     Case{"EmptyAnswer", solution(u"si"), u"", 0},
-    Case{"PhoneticOfAScript", Quiz{.text = QStringLiteral("こんにちは"), .phonetic = QStringLiteral("konnichiwa"), .language = kJapanese}, u"konnichiwa", 2},
+    Case{"PhoneticOfAScript", Quiz{.text = QStringLiteral("こんにちは"), .phonetic = QStringLiteral("konnichiwa"), .language = LanguageTable::kJapanese}, u"konnichiwa", 2},
     Case{"ScriptTransliterated", solution(u"Привет"), u"privet", 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -227,11 +222,11 @@ TEST_F(Validator, AlternativesAreAcceptedNeverExact)
     EXPECT_EQ(check(english, QStringLiteral("thank")), 1);
     EXPECT_EQ(check(english, QStringLiteral("no")), 0);
 
-    MultiLang::setMotherLanguage(kAmericanEnglish);
+    MultiLang::setMotherLanguage(LanguageTable::kAmericanEnglish);
     EXPECT_EQ(check(english, QStringLiteral("thanks")), 1);
 
     // The Spanish alternative of word 3 holds only an alternative text.
-    Quiz spanish{.text = QStringLiteral("agua"), .language = kSpanish, .reversed = true, .wordId = 3};
+    Quiz spanish{.text = QStringLiteral("agua"), .language = LanguageTable::kSpanish, .reversed = true, .wordId = 3};
     EXPECT_EQ(check(spanish, QStringLiteral("el agua")), 1);
     // A row naming another word gives that word's texts (word 6 "good night" is an alternative of 1).
     Quiz linked{.text = QStringLiteral("hello"), .wordId = 1};
@@ -312,7 +307,7 @@ protected:
     {
         StoreTest::SetUp();
         openBoth();
-        MultiLang::setMotherLanguage(kEnglish);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
         MultiLang::setTargetLanguage(2);
     }
 };

@@ -3,6 +3,7 @@
 // placed in a container as the lesson places it.
 #include "server/ABTestSupport.h"
 #include "server/ContentServerTest.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "ScreenInContainer.h"
@@ -13,6 +14,7 @@
 #include "shell/ControllerManager.h"
 #include "store/CoachMark.h"
 #include "store/MultiLang.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/controls/Button.h"
@@ -27,8 +29,6 @@ using servertest::ContentServerTest;
 
 namespace {
 
-constexpr qint64 kEnglish = 1;
-constexpr qint64 kSpanish = 4;
 constexpr int kMarkTag = 900;
 
 // An exercise with a question label, laying its buttons as the exercises do.
@@ -101,9 +101,9 @@ protected:
     {
         ContentServerTest::SetUp();
         ControllerManager::sharedManager().resetForTesting();
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kSpanish);
-        UserManager::sharedManager().createProfileWithTargetLanguage(kSpanish, 1);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kSpanish);
+        UserManager::sharedManager().createProfileWithTargetLanguage(LanguageTable::kSpanish, 1);
     }
     void TearDown() override
     {
@@ -230,11 +230,11 @@ TEST_F(TapToTranslate, TheVerbCoachMarkWaitsForASecondLayoutAndTheAlphabetHint)
     };
     // Korean offers the phonetic toggle, Spanish does not.
     const Row rows[] = {
-        {"spanish", kSpanish, false, false, false, 1},
+        {"spanish", LanguageTable::kSpanish, false, false, false, 1},
         {"korean_before_the_alphabet_hint", 14, false, false, false, 0},
         {"korean_after_the_alphabet_hint", 14, true, false, false, 1},
-        {"verbs_hint_already_done", kSpanish, false, true, false, 0},
-        {"tutorial", kSpanish, false, false, true, 0},
+        {"verbs_hint_already_done", LanguageTable::kSpanish, false, true, false, 0},
+        {"tutorial", LanguageTable::kSpanish, false, false, true, 0},
     };
     const QString sentences[] = {QStringLiteral("Nosotros comemos pan."), QStringLiteral("우리는 먹어요")};
     for (const Row &row : rows) {
@@ -244,7 +244,7 @@ TEST_F(TapToTranslate, TheVerbCoachMarkWaitsForASecondLayoutAndTheAlphabetHint)
         setDone(1, row.alphabetDone);
         setDone(5, row.verbsDone);
         QuestionExercise &screen = place();
-        screen.lay(sentences[row.target == kSpanish ? 0 : 1]);
+        screen.lay(sentences[row.target == LanguageTable::kSpanish ? 0 : 1]);
         clock_.advance(1);
         EXPECT_EQ(coachMarksShown(), 0) << row.name << ": never on the first layout";
         screen.layAgain();
@@ -260,19 +260,19 @@ TEST_F(TapToTranslate, TheDictionaryIsAskedOnlyWithItsTestAndDoubleUnderlinesIts
     screen.lay(QStringLiteral("hola amigo"));
     bool arrived = false;
     screen.getTranslationsWithCompletion([&] { arrived = true; });
-    settleFor(300);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_FALSE(arrived);
     EXPECT_TRUE(requestsTo(QStringLiteral("lesson/dictionary")).isEmpty());
 
     abtests::storeTest(9, true);
     screen.getTranslationsWithCompletion([&] { arrived = true; });
-    ASSERT_TRUE(settle([&] { return arrived; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return arrived; }));
     const QList<QJsonObject> sent = requestsTo(QStringLiteral("lesson/dictionary"));
     ASSERT_EQ(sent.size(), 1);
     const QUrlQuery query = queryOf(sent.first());
     EXPECT_EQ(query.queryItemValue(QStringLiteral("word_id")), QStringLiteral("913"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("from")), QString::number(kSpanish));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("to")), QString::number(kEnglish));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("from")), QString::number(LanguageTable::kSpanish));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("to")), QString::number(LanguageTable::kEnglish));
     ASSERT_TRUE(screen.lessonDictionaryWords());
 
     screen.layAgain();
@@ -414,17 +414,11 @@ TEST_F(TapToTranslate, AButtonWithoutAVerbOpensAnInvisibleConjugationTooltip)
     EXPECT_EQ(screen.translationsTooltipBackground()->alpha(), 0);
 }
 
-struct ShotCase
-{
-    const char *name;
-    kit::Device::Class device;
-};
-
-class TapToTranslateShots : public TapToTranslate, public ::testing::WithParamInterface<ShotCase> {};
+class TapToTranslateShots : public TapToTranslate, public ::testing::WithParamInterface<kit::Device::Class> {};
 
 TEST_P(TapToTranslateShots, QuestionsAndTooltips)
 {
-    const ShotCase &shot = GetParam();
+    const kit::Device::Class device = GetParam();
     struct Scene
     {
         const char *name;
@@ -434,17 +428,17 @@ TEST_P(TapToTranslateShots, QuestionsAndTooltips)
         const char *open; // the word whose tooltip opens, if any
     };
     const Scene scenes[] = {
-        {"spanish", kSpanish, QStringLiteral("¿Dónde está la estación de tren?"), false, nullptr},
-        {"arabic", 22, QStringLiteral("أين محطة القطار؟"), false, nullptr},
-        {"korean_phonetic", 14, QStringLiteral("urineun meogeoyo"), true, nullptr},
-        {"dictionary_tooltip", kSpanish, QStringLiteral("¿Dónde está la estación de tren?"), false, "estación"},
-        {"conjugation_tooltip", kSpanish, QStringLiteral("Nosotros comemos pan."), false, "comemos"},
+        {"spanish", LanguageTable::kSpanish, QStringLiteral("¿Dónde está la estación de tren?"), false, nullptr},
+        {"arabic", LanguageTable::kArabic, QStringLiteral("أين محطة القطار؟"), false, nullptr},
+        {"korean_phonetic", LanguageTable::kKorean, QStringLiteral("urineun meogeoyo"), true, nullptr},
+        {"dictionary_tooltip", LanguageTable::kSpanish, QStringLiteral("¿Dónde está la estación de tren?"), false, "estación"},
+        {"conjugation_tooltip", LanguageTable::kSpanish, QStringLiteral("Nosotros comemos pan."), false, "comemos"},
     };
     for (const Scene &scene : scenes) {
         MultiLang::setTargetLanguage(scene.target);
         UserManager::sharedManager().createProfileWithTargetLanguage(scene.target, 1);
         ControllerManager::setPhonetic(scene.phonetic);
-        QuestionExercise &screen = place(shot.device);
+        QuestionExercise &screen = place(device);
         screen.view()->setBackgroundColor(QColor(46, 92, 197));
         screen.question->setFrame(QRectF(10, 60, placed_.container->view()->bounds().width() - 20, 80));
         screen.lay(scene.sentence);
@@ -457,12 +451,10 @@ TEST_P(TapToTranslateShots, QuestionsAndTooltips)
             screen.word(QString::fromUtf8(scene.open))->sendActionsForControlEvents(kit::Control::TouchUpInside);
         }
         clock_.advance(1);
-        EXPECT_TRUE(placed_.window->renderImage().save(screenshotPath(QStringLiteral("translate_%1_%2").arg(QLatin1String(scene.name), QLatin1String(shot.name)))));
+        EXPECT_TRUE(placed_.window->renderImage().save(screenshotPath(QStringLiteral("translate_%1_%2").arg(QLatin1String(scene.name), kit::Device::name(device)))));
         ControllerManager::setPhonetic(false);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TapToTranslateShots,
-                         ::testing::Values(ShotCase{"phone", kit::Device::Class::Phone}, ShotCase{"phone4", kit::Device::Class::Phone4},
-                                           ShotCase{"pad", kit::Device::Class::Pad}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad), deviceName);

@@ -8,6 +8,7 @@
 #include "lesson/TokensViewControllerDataSource.h"
 #include "lesson/TokensViewControllerDelegate.h"
 
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -61,11 +62,9 @@ private:
     double height_;
 };
 
-class TokenBoardScreens : public ::testing::TestWithParam<Device>
+class TokenBoardScreens : public OnEachDevice
 {
 protected:
-    void SetUp() override { kit::Device::setCurrent(GetParam()); }
-
     // One board in the band from y: a caption, the answer area and the source area below it.
     std::shared_ptr<TokensViewController> addBoard(Words &words, double y, double answerHeight, double sourceY,
                                                    int style, int alignment, const QString &caption)
@@ -151,16 +150,6 @@ protected:
     }();
 };
 
-QString deviceName(Device device)
-{
-    switch (device) {
-    case Device::Phone: return "phone";
-    case Device::Phone4: return "phone4";
-    case Device::Pad: return "pad";
-    }
-    return "device";
-}
-
 TEST_P(TokenBoardScreens, FlowingWordsLeftToRightAndRightToLeft)
 {
     const double h = window.bounds().height();
@@ -175,7 +164,7 @@ TEST_P(TokenBoardScreens, FlowingWordsLeftToRightAndRightToLeft)
     tapAll(rtl, {"أريد", "كوب"});
 
     const QImage image = window.renderImage();
-    ASSERT_TRUE(image.save(screenshotPath("token-board-flowing-" + deviceName(GetParam()))));
+    ASSERT_TRUE(image.save(screenshotPath("token-board-flowing-" + kit::Device::name(GetParam()))));
     expectAnswerDrawn(image, ltr, 4);
     expectAnswerDrawn(image, rtl, 2);
     // Right to left: the first answer token ends at the answer area's right edge.
@@ -194,7 +183,7 @@ TEST_P(TokenBoardScreens, LetterGridWithStickyRows)
     tapAll(grid, {"B", "A", "N"});
 
     const QImage image = window.renderImage();
-    ASSERT_TRUE(image.save(screenshotPath("token-board-grid-" + deviceName(GetParam()))));
+    ASSERT_TRUE(image.save(screenshotPath("token-board-grid-" + kit::Device::name(GetParam()))));
     expectAnswerDrawn(image, grid, 3);
     const QList<TokenButton *> tokens = grid->sourceTokenButtons();
     const int rows = tokens.last()->tokenPosition().row + 1;
@@ -207,7 +196,6 @@ TEST_P(TokenBoardScreens, LetterGridWithStickyRows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, TokenBoardScreens, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &row) { return deviceName(row.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Devices, TokenBoardScreens, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad), deviceName);
 
 } // namespace

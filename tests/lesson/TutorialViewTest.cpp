@@ -7,6 +7,7 @@
 #include "lesson/TutorialView.h"
 
 #include "store/StoreTestSupport.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "kit/controls/Button.h"
@@ -332,7 +333,7 @@ TEST_F(TutorialHand, AnOverlayWithoutAScreenAboveItEndsTheStepAndAnswersNothing)
 
 TEST_F(TutorialHand, LogsItsStepsAndTakesTheFirstButtonOfTapToTranslate)
 {
-    storetest::LogCapture log;
+    LogCapture log;
     steps_.views = {element_};
     TutorialView overlay(screen_->bounds());
     overlay.setDataSource(&steps_);
@@ -361,7 +362,7 @@ class TutorialWithoutSteps : public TutorialHand, public ::testing::WithParamInt
 
 TEST_P(TutorialWithoutSteps, ReportsTheBugAndRemovesItself)
 {
-    storetest::LogCapture log;
+    LogCapture log;
     QPointer<TutorialView> overlay = new TutorialView(screen_->bounds());
     if (GetParam().dataSource)
         overlay->setDataSource(&steps_);
@@ -443,6 +444,6 @@ TEST_P(TutorialScreenshots, TheTapHandOnAPictureCard)
 
 INSTANTIATE_TEST_SUITE_P(Devices, TutorialScreenshots,
                          ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -16,12 +16,12 @@
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/LanguageTable.h"
 #include "store/schema/SQLite.h"
 
 #include "kit/foundation/Device.h"
 #include "kit/media/AudioDevices.h"
 #include "kit/speech/SpeechAuthorization.h"
-#include "kit/speech/SpeechRecognitionTask.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/text/Label.h"
 #include "kit/views/Window.h"
@@ -42,8 +42,6 @@ inline void PrintTo(const ResultSegment &segment, std::ostream *out)
 
 namespace {
 
-constexpr int kKorean = 14;
-constexpr int kEnglish = 1;
 // Sample-course sentences of category 1.
 constexpr int kThisIsMyFriend = 5158; // 이 사람은 제 친구예요. (four words)
 constexpr int kSeeYouTomorrow = 5157; // 내일 봐요! (two words)
@@ -115,12 +113,12 @@ protected:
             const std::optional<LanguageInfo> info = Util::getInfoForLanguage(target);
             return SpeechTargetLanguage{qint32(target), info ? info->languageCode : QString(), info ? info->languageISOTagName : QString()};
         });
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kKorean);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kKorean);
     }
     void TearDown() override
     {
-        kit::SpeechRecognitionTask::waitUntilIdle();
+        EXPECT_TRUE(waitForPendingWork(clock_));
         screens_.clear();
         container_.reset();
         window_.reset();
@@ -165,11 +163,7 @@ protected:
         return screen.getPathForAudioName(LessonViewController::getTargetAudioPath(wordId));
     }
     // Lets running recognitions finish and their results reach the main thread.
-    void finishRecognitions()
-    {
-        kit::SpeechRecognitionTask::waitUntilIdle();
-        clock_.advance(0);
-    }
+    void finishRecognitions() { ASSERT_TRUE(waitForPendingWork(clock_)); }
 
     kit::testing::VirtualClock clock_{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
     std::unique_ptr<kit::Window> window_;
@@ -191,10 +185,10 @@ TEST_F(WordSpans, CategoryOneWithTheTableTestReadsBothWordsFromTheTableAndStarts
 
     EXPECT_EQ(screen.solutionAudioFilePath(), solution);
     EXPECT_EQ(screen.otherAudioFilePath(), other);
-    const QList<AudioSegment> solutionRows = storedSpans(kKorean, kThisIsMyFriend);
+    const QList<AudioSegment> solutionRows = storedSpans(LanguageTable::kKorean, kThisIsMyFriend);
     ASSERT_EQ(solutionRows.size(), 4);
     EXPECT_EQ(segmentsOf(screen.solutionTextResultSegments()), solutionRows);
-    EXPECT_EQ(segmentsOf(screen.otherTextResultSegments()), storedSpans(kKorean, kSeeYouTomorrow));
+    EXPECT_EQ(segmentsOf(screen.otherTextResultSegments()), storedSpans(LanguageTable::kKorean, kSeeYouTomorrow));
     for (const ResultSegment &span : *screen.solutionTextResultSegments())
         EXPECT_TRUE(span.text().isNull());
     EXPECT_EQ(screen.solutionTextSiriFileSpeechRecognizer(), nullptr);
@@ -244,7 +238,7 @@ TEST_F(WordSpans, ASolutionWithoutRowsHasNoSpansWhileTheOtherWordStillLoads)
     screen.loadAudio(true, kSeeYouTomorrow, koreanAudio(screen, kSeeYouTomorrow), koreanAudio(screen, kThisIsMyFriend));
     EXPECT_FALSE(screen.solutionTextResultSegments().has_value());
     EXPECT_EQ(screen.solutionTextSiriFileSpeechRecognizer(), nullptr) << "the solution does not fall back to recognition";
-    EXPECT_EQ(segmentsOf(screen.otherTextResultSegments()), storedSpans(kKorean, kSeeYouTomorrow));
+    EXPECT_EQ(segmentsOf(screen.otherTextResultSegments()), storedSpans(LanguageTable::kKorean, kSeeYouTomorrow));
     EXPECT_FALSE(screen.playAudioSegmentAtIndex(0, 4, 0));
     EXPECT_TRUE(screen.playAudioSegmentAtIndex(1, 2, 1));
 }
@@ -325,7 +319,7 @@ TEST_F(WordSpans, AMissingAudioFileAnswersNo)
 
 TEST_F(WordSpans, TheSolutionIsRecognisedThenTheOtherWordAndASecondScreenGetsItsSpansFromTheCache)
 {
-    MultiLang::setTargetLanguage(kEnglish);
+    MultiLang::setTargetLanguage(LanguageTable::kEnglish);
     setTests(false, true);
     const QString solution = testsupport::speakToWav(QStringLiteral("where is the train station"), QStringLiteral("solution.wav"));
     const QString other = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("other.wav"));
@@ -361,13 +355,13 @@ TEST_F(WordSpans, TheSolutionIsRecognisedThenTheOtherWordAndASecondScreenGetsIts
 
 TEST_F(WordSpans, InCategoryOneTheOtherWordWithoutRowsIsRecognised)
 {
-    MultiLang::setTargetLanguage(kEnglish);
+    MultiLang::setTargetLanguage(LanguageTable::kEnglish);
     setTests(true, true);
     const QString other = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("other.wav"));
     ASSERT_FALSE(other.isNull());
     QuestionExercise &screen = place(1, kThisIsMyFriend);
     screen.loadAudio(true, kNoSuchWord, other, kit::AppPaths::temporaryDirectory() + QStringLiteral("/solution.mp3"));
-    EXPECT_EQ(segmentsOf(screen.solutionTextResultSegments()), storedSpans(kEnglish, kThisIsMyFriend));
+    EXPECT_EQ(segmentsOf(screen.solutionTextResultSegments()), storedSpans(LanguageTable::kEnglish, kThisIsMyFriend));
     EXPECT_EQ(screen.solutionTextSiriFileSpeechRecognizer(), nullptr);
     ASSERT_NE(screen.otherTextSiriFileSpeechRecognizer(), nullptr);
     ASSERT_TRUE(waitFor([&] {
@@ -388,10 +382,10 @@ TEST_F(WordSpans, WithoutSpansFromRecognitionNothingPlaysAndTheOtherWordIsNeverR
         bool readableFile;
     };
     const Row rows[] = {
-        {"neither_test", kEnglish, false, true, true},
-        {"no_model_for_the_target_language", kKorean, true, true, true},
-        {"recognition_not_authorised", kEnglish, true, false, true},
-        {"unreadable_file", kEnglish, true, true, false},
+        {"neither_test", LanguageTable::kEnglish, false, true, true},
+        {"no_model_for_the_target_language", LanguageTable::kKorean, true, true, true},
+        {"recognition_not_authorised", LanguageTable::kEnglish, true, false, true},
+        {"unreadable_file", LanguageTable::kEnglish, true, true, false},
     };
     const QString spoken = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("spoken.wav"));
     ASSERT_FALSE(spoken.isNull());

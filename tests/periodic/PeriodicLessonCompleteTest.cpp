@@ -5,6 +5,7 @@
 // stored with the attempt, the level-up, and how the screen looks.
 
 #include "lesson/ResultScreenTestSupport.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -171,9 +172,7 @@ protected:
         WordCloudBackgroundView *chrome = map()->wordCloudBackgroundViewObject();
         ASSERT_TRUE(chrome && chrome->buttonContinue());
         tap(chrome->buttonContinue());
-        for (int step = 0; step < 5000 && !screen_->resultSequenceStarted(); ++step)
-            clock_.advance(0.001);
-        ASSERT_TRUE(screen_->resultSequenceStarted());
+        ASSERT_TRUE(advanceUntil(clock_, [&] { return screen_->resultSequenceStarted(); }, 5, 0.001));
     }
     void runSequence()
     {
@@ -312,7 +311,7 @@ TEST_F(PeriodicCompleteTest, StartingTheOfferFetchesTheWeeklyLessonAndPlaysItOve
     tap(screen_->buttonWeeklyLessonAvailableStart());
     EXPECT_TRUE(screen_->buttonWeeklyLessonAvailableContinueLater()->isHidden());
     EXPECT_FALSE(screen_->viewProgressBarBackground()->isHidden());
-    ASSERT_TRUE(settle([&] { return screen_->presentedViewController() != nullptr; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return screen_->presentedViewController() != nullptr; }));
     clock_.advance(1);
 
     EXPECT_EQ(requestsTo(QStringLiteral("resources/periodic-lesson/weekly/") + kWeekKey).size(), 1);
@@ -444,7 +443,7 @@ TEST_F(PeriodicCompleteTest, TheRatingTravelsWithTheAttempt)
     // Stored as the sequence starts, not yet sent: the learner can only rate from now on.
     EXPECT_TRUE(attempt_->finished());
     EXPECT_EQ(controllers().currentLearningUnitLog(), nullptr);
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(sentLogs().isEmpty());
 
     // A tap between the third and fourth star's middle: three and a half stars.
@@ -458,7 +457,7 @@ TEST_F(PeriodicCompleteTest, TheRatingTravelsWithTheAttempt)
     EXPECT_DOUBLE_EQ(stored->rating(), 3.5) << "saved at once, so a sync would carry it too";
 
     tapContinue();
-    ASSERT_TRUE(settle([&] { return !sentLogs().isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !sentLogs().isEmpty(); }));
     EXPECT_EQ(sentLogs().size(), 1);
     EXPECT_DOUBLE_EQ(sentLogs().last().value(QStringLiteral("rating")).toDouble(), 3.5);
     EXPECT_EQ(sentLogs().last().value(QStringLiteral("unit_type")).toInt(), 1);
@@ -548,6 +547,6 @@ TEST_P(PeriodicCompleteLooks, MidSequenceAtItsEndAndTheWeeklyOffer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PeriodicCompleteLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(PeriodicCompletion, EachFinishCountsOnceMoreOnTheStoredKeyInTheCurrentLan
 
 TEST_F(PeriodicCompletion, WithoutAStoredLessonNothingIsRecorded)
 {
-    storetest::LogCapture log;
+    LogCapture log;
     PeriodicLessonController::setCompletedLessonWithType(0);
     EXPECT_TRUE(completedRows("daily_lessons_completed").isEmpty());
     EXPECT_EQ(PeriodicLessonController::getLessonDatabaseIdWithType(0), 0);

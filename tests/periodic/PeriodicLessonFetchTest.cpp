@@ -2,6 +2,7 @@
 // archive checked and unpacked under Documents/DailyLesson, what the delegate hears, the one error
 // alert at a time, the reports of failed steps, cancelling, and a valid lesson starting offline.
 #include "server/ContentServerTest.h"
+#include "support/Alerts.h"
 #include "support/Deadline.h"
 #include "support/LogCapture.h"
 
@@ -68,8 +69,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         controller_.reset();
         clock_.advance(1);
         kit::Reachability::setSimulatedStatus(std::nullopt);
@@ -82,17 +82,9 @@ protected:
     {
         probe_.events.clear();
         controller_->getLessonWithType(type, key);
-        EXPECT_TRUE(settle([&] { return probe_.played() || !kit::AlertView::visibleAlerts().empty(); }));
-        settleFor(100); // nothing more comes
+        EXPECT_TRUE(settleOn(clock_, [&] { return probe_.played() || !kit::AlertView::visibleAlerts().empty(); }));
+        EXPECT_TRUE(waitForPendingWork(clock_)); // nothing more comes
     }
-    static QStringList alertMessages()
-    {
-        QStringList messages;
-        for (const auto &alert : kit::AlertView::visibleAlerts())
-            messages << alert->message();
-        return messages;
-    }
-    static QString text(const char *key) { return MultiLang::localizedStringForKey(QLatin1String(key)); }
     QList<QJsonObject> reports()
     {
         QList<QJsonObject> forms;
@@ -158,7 +150,7 @@ TEST_F(PeriodicFetch, AValidLessonStartsAtOnceEvenOffline)
     EXPECT_EQ(probe_.events, (QStringList{"stop", "play 0"})) << "at once, without waiting";
     EXPECT_TRUE(log.lines().contains(QStringLiteral("PERIODIC LESSON: PeriodicLessonController: isLocalDailyLessonValid")));
     EXPECT_TRUE(log.lines().contains(QStringLiteral("PERIODIC LESSON: PeriodicLessonController:getLessonWithType:forDate: not reachable")));
-    settleFor(100);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(requestsTo(lessonRequest(0, kDay)).size(), asked);
 }
 
@@ -218,11 +210,11 @@ TEST_P(PeriodicFault, EndsInOneAlertAndTheLessonIsNotValid)
     EXPECT_FALSE(QFile::exists(QDir(kit::AppPaths::documentsDirectory()).absoluteFilePath(QStringLiteral("../outside.txt"))));
     EXPECT_FALSE(QFile::exists(kit::AppPaths::documentsDirectory() + QStringLiteral("/DailyLesson/data.zip")));
     if (!c.report) {
-        settleFor(100);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         EXPECT_TRUE(reports().isEmpty());
     } else {
-        ASSERT_TRUE(settle([&] { return reports().size() == 1; }));
-        settleFor(100);
+        ASSERT_TRUE(settleOn(clock_, [&] { return reports().size() == 1; }));
+        EXPECT_TRUE(waitForPendingWork(clock_));
         EXPECT_EQ(reports().size(), 1) << "one report a failure";
         const QJsonObject report = reports().first();
         EXPECT_EQ(report.value(QStringLiteral("error")).toString(), QLatin1String(c.report));
@@ -231,8 +223,7 @@ TEST_P(PeriodicFault, EndsInOneAlertAndTheLessonIsNotValid)
     }
 
     // Dismissed, the next request fetches again from the start.
-    for (auto &alert : kit::AlertView::visibleAlerts())
-        alert->dismissWithClickedButtonIndex(0, false);
+    dismissAlerts();
     clock_.advance(1);
     fetch(0, kDay);
     EXPECT_EQ(probe_.events.last(), QStringLiteral("play 0"));
@@ -265,7 +256,7 @@ TEST_F(PeriodicFetch, AWrongChecksumReportsBothDigests)
 {
     ASSERT_TRUE(server().setFault(lessonRequest(0, kDay), QStringLiteral("wrong-md5"), 1));
     fetch(0, kDay);
-    ASSERT_TRUE(settle([&] { return reports().size() == 1; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return reports().size() == 1; }));
     const QJsonObject checksums =
         reports().first().value(QStringLiteral("data")).toArray().first().toObject().value(QStringLiteral("checksums")).toObject();
     const QString local = checksums.value(QStringLiteral("local")).toString();
@@ -322,12 +313,12 @@ TEST_F(PeriodicFetch, ACancelAfterTheArchiveArrivedLeavesTheLessonValidButUnstar
     const QString archive = QStringLiteral("/periodic/daily/%1.zip").arg(kDay);
     probe_.events.clear();
     controller_->getLessonWithType(0, kDay);
-    ASSERT_TRUE(settle([&] { return !requestsTo(archive).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(archive).isEmpty(); }));
     // Replies come in, but the app's clock stands: the archive is taken in, checked, unpacked and
     // marked valid off the main queue, while the start waits on it. Then the learner cancels.
     ASSERT_TRUE(waitFor([&] { return PeriodicLessonController::isLocalLessonWithType(0, kDay); }));
     controller_->cancel();
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_FALSE(probe_.played());
     EXPECT_EQ(probe_.events.last(), QStringLiteral("stop"));
     EXPECT_TRUE(alertMessages().isEmpty());
@@ -345,7 +336,7 @@ TEST_F(PeriodicFetch, TwoFailuresShowOneAlertAndAfterItTheNextShowsAgain)
     ASSERT_TRUE(server().setFault(lessonRequest(0, kDay), QStringLiteral("status-500"), 3));
     fetch(0, kDay);
     controller_->getLessonWithType(0, kDay);
-    settleFor(300);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(kit::AlertView::visibleAlerts().size(), std::size_t(1));
     EXPECT_TRUE(controller_->isErrorAlertVisible());
 
@@ -363,9 +354,9 @@ TEST_F(PeriodicFetch, ACancelledFetchEndsQuietlyAndTheNextStartsOver)
     ASSERT_TRUE(server().setFault(archive, QStringLiteral("slow-body"), 1, {{"duration_ms", 600}, {"pieces", 4}}));
     probe_.events.clear();
     controller_->getLessonWithType(0, kDay);
-    ASSERT_TRUE(settle([&] { return !requestsTo(archive).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(archive).isEmpty(); }));
     controller_->cancel();
-    settleFor(1000);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_FALSE(probe_.played());
     EXPECT_TRUE(alertMessages().isEmpty());
     EXPECT_TRUE(reports().isEmpty()) << "a cancelled download is not a failure";
@@ -380,7 +371,7 @@ TEST_F(PeriodicFetch, AControllerGoneBeforeTheReplyTellsNoOne)
 {
     controller_->getLessonWithType(0, kDay);
     controller_.reset();
-    settleFor(500);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(probe_.events, QStringList{"start"});
     EXPECT_TRUE(alertMessages().isEmpty());
 }

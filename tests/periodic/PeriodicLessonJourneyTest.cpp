@@ -27,9 +27,9 @@ TEST_F(PeriodicJourney, TodaysLessonIsFetchedPlayedFinishedAndThenShownDone)
     ASSERT_TRUE(server().setFault(QStringLiteral("/periodic/daily/*"), QStringLiteral("slow-body"), 1,
                                   {{"duration_ms", 400}, {"pieces", 4}}));
     tap(popup_->buttonStart());
-    ASSERT_TRUE(settle([&] { return popup_->isOnInProgress(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return popup_->isOnInProgress(); }));
     double widest = 0;
-    ASSERT_TRUE(settle([&] {
+    ASSERT_TRUE(settleOn(clock_, [&] {
         widest = std::max(widest, popup_->loadingBarIndicator()->frame().width());
         return presentedLesson() != nullptr || !kit::AlertView::visibleAlerts().empty();
     }));
@@ -55,14 +55,10 @@ TEST_F(PeriodicJourney, TodaysLessonIsFetchedPlayedFinishedAndThenShownDone)
         ASSERT_TRUE(cloud) << "the word cloud, or the sequence at once without new words";
         cloud->dismissWordCloud();
     }
-    for (int step = 0; step < 500 && !result->resultSequenceStarted(); ++step)
-        clock_.advance(0.01);
-    ASSERT_TRUE(result->resultSequenceStarted());
+    ASSERT_TRUE(advanceUntil(clock_, [&] { return result->resultSequenceStarted(); }, 5, 0.01));
     clock_.advance(12);
     tap(result->buttonContinue());
-    for (int step = 0; step < 50 && host_->presentedViewController(); ++step)
-        clock_.advance(0.1);
-    ASSERT_EQ(host_->presentedViewController(), nullptr) << "the lesson flow unwound";
+    ASSERT_TRUE(advanceUntil(clock_, [&] { return host_->presentedViewController() == nullptr; }, 5, 0.1)) << "the lesson flow unwound";
     clock_.advance(1);
 
     // Back on the popup: today is green, the done panel counts down to midnight.

@@ -2,6 +2,7 @@
 // and what midnight does to it, the weekly tab built on a later turn, starting, cancelling and
 // playing a lesson fetched from the local server, the timers of a closed popup, and screenshots.
 #include "PeriodicLessonScreenTestSupport.h"
+#include "support/Devices.h"
 
 #include "periodic/WeeklyLessonCardView.h"
 #include "periodic/WeeklyLessonCardPageView.h"
@@ -79,7 +80,7 @@ TEST_F(PeriodicScreen, APastDayDoneOffersItsRedoWithoutCountdownAndReplaysIt)
                                          .arg(QDateTime(QDate(2026, 12, 3), QTime(0, 0)).toUTC().toString("yyyy-MM-dd HH:mm:ss +0000"))));
 
     tap(popup_->buttonRedo());
-    ASSERT_TRUE(settle([&] { return presentedLesson() != nullptr || !kit::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return presentedLesson() != nullptr || !kit::AlertView::visibleAlerts().empty(); }));
     EXPECT_TRUE(log.lines().contains(QStringLiteral("PERIODIC LESSON: PeriodicLessonViewController:onStartClick: type: 0, dateString: 2026-12-3")));
     EXPECT_TRUE(log.lines().contains(QStringLiteral("PERIODIC LESSON: daily: PeriodicLessonViewController:onStartClick: dateString: 2026-12-3")));
     MainLessonViewController *lesson = presentedLesson();
@@ -107,7 +108,7 @@ TEST_F(PeriodicScreen, TodayTappedAgainStartsItsLessonOtherDaysOnlySelect)
     EXPECT_TRUE(requestsTo(lessonRequest("2026-12-9")).isEmpty()) << "a day not yet selected is only selected";
     ASSERT_EQ(calendar->selectedDate(), QDate(2026, 12, 10));
     EXPECT_TRUE(popup_->calendarShouldSelectDate(*calendar, QDate(2026, 12, 10)));
-    ASSERT_TRUE(settle([&] { return presentedLesson() != nullptr; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return presentedLesson() != nullptr; }));
     EXPECT_EQ(requestsTo(lessonRequest("2026-12-10")).size(), 1);
 }
 
@@ -124,7 +125,7 @@ TEST_F(PeriodicScreen, TheFirstSwitchToTheWeeklyTabShowsItsContainerAtOnceAndFil
     EXPECT_EQ(popup_->selectedTab(), 0) << "until the tab is built";
     EXPECT_EQ(popup_->buttonTab(1)->backgroundColor(), PeriodicLessonViewController::defaultTabButtonColor());
 
-    ASSERT_TRUE(settle([&] { return popup_->selectedTab() == 1; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return popup_->selectedTab() == 1; }));
     EXPECT_TRUE(popup_->isWeeklyLessonTabLoaded());
     ASSERT_TRUE(popup_->weeklyLessonsViewController());
     EXPECT_EQ(popup_->weeklyLessonsViewController()->delegate(), popup_.get());
@@ -168,7 +169,7 @@ TEST_F(PeriodicScreen, TheCurrentWeekWithThreeDaysDoneIsLockedOnTodayAndADoneDay
 
     // The week-day button starts the selected day's daily lesson.
     tap(popup_->buttonWeekDailyLessonRedo());
-    ASSERT_TRUE(settle([&] { return presentedLesson() != nullptr; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return presentedLesson() != nullptr; }));
     EXPECT_EQ(presentedLesson()->periodicLessonDate().date(), QDate(2026, 12, 8));
     EXPECT_EQ(ControllerManager::sharedManager().currentLearningUnitLog()->unitType(), 1);
 }
@@ -199,7 +200,7 @@ TEST_F(PeriodicScreen, AnUnlockedWeekStartsItsWeeklyLessonAndADoneOneOffersItsRe
 
     LogCapture log;
     tap(popup_->buttonStart());
-    ASSERT_TRUE(settle([&] { return presentedLesson() != nullptr || !kit::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return presentedLesson() != nullptr || !kit::AlertView::visibleAlerts().empty(); }));
     EXPECT_TRUE(log.lines().contains(QStringLiteral("PERIODIC LESSON: PeriodicLessonViewController:onStartClick: type: 1, dateString: 2026-49")));
     ASSERT_TRUE(presentedLesson());
     EXPECT_EQ(presentedLesson()->periodicLessonDate().date(), QDate(2026, 11, 30));
@@ -226,7 +227,7 @@ TEST_F(PeriodicScreen, CancelDuringADownloadReturnsToTheStartPanelWithoutAlert)
     ASSERT_TRUE(server().setFault(kArchive, QStringLiteral("slow-body"), 1, {{"duration_ms", 600}, {"pieces", 4}}));
     ASSERT_NO_FATAL_FAILURE(open());
     tap(popup_->buttonStart());
-    ASSERT_TRUE(settle([&] { return !requestsTo(kArchive).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(kArchive).isEmpty(); }));
     EXPECT_TRUE(popup_->isOnInProgress());
     EXPECT_TRUE(popup_->loadingInProgress());
     EXPECT_EQ(popup_->labelProgressHeaderText()->text(), text("DAILY_LESSON_PROGRESS"));
@@ -235,7 +236,7 @@ TEST_F(PeriodicScreen, CancelDuringADownloadReturnsToTheStartPanelWithoutAlert)
     EXPECT_TRUE(popup_->isOnStart());
     EXPECT_FALSE(popup_->isOnInProgress());
     EXPECT_FALSE(popup_->loadingInProgress());
-    settleFor(1000);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
     EXPECT_EQ(presentedLesson(), nullptr);
     EXPECT_TRUE(popup_->isOnStart());
@@ -247,15 +248,15 @@ TEST_F(PeriodicScreen, StartingDuringADownloadCancelsItBeforeTheNewRequest)
     ASSERT_TRUE(server().setFault(kArchive, QStringLiteral("slow-body"), 1, {{"duration_ms", 600}, {"pieces", 4}}));
     ASSERT_NO_FATAL_FAILURE(open());
     tap(popup_->buttonStart());
-    ASSERT_TRUE(settle([&] { return !requestsTo(kArchive).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(kArchive).isEmpty(); }));
     ASSERT_TRUE(popup_->isOnInProgress());
 
     // Another day, started while the first still downloads: only that one plays.
     popup_->setCalendarSelectedDay(QDate(2026, 12, 9));
     tap(popup_->buttonStart());
-    ASSERT_TRUE(settle([&] { return presentedLesson() != nullptr; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return presentedLesson() != nullptr; }));
     EXPECT_EQ(presentedLesson()->periodicLessonDate().date(), QDate(2026, 12, 9));
-    settleFor(1000);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
     EXPECT_TRUE(PeriodicLessonController::isLocalLessonWithType(0, QStringLiteral("2026-12-9")));
     EXPECT_FALSE(PeriodicLessonController::isLocalLessonWithType(0, QStringLiteral("2026-12-10")));
@@ -319,7 +320,7 @@ TEST_F(PeriodicScreen, TheWeeklyHintShowsOnceAndLeadsToTheWeeklyTab)
 
     // Tapping into the hole completes the hint.
     kit::testing::Driver(*window_).tap(popup_->buttonTab(1));
-    ASSERT_TRUE(settle([&] { return popup_->selectedTab() == 1; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return popup_->selectedTab() == 1; }));
     EXPECT_TRUE(CoachMark::getCoachMarkById(PeriodicLessonViewController::kWeeklyLessonTabCoachMarkId).done());
 }
 
@@ -330,7 +331,7 @@ class PeriodicScreenLooks : public PeriodicScreenTest, public ::testing::WithPar
 TEST_P(PeriodicScreenLooks, DailyWithCountdownWeeklyLockedAndLoading)
 {
     const Device device = GetParam();
-    const QString name = device == Device::Pad ? QStringLiteral("pad") : device == Device::Phone4 ? QStringLiteral("phone4") : QStringLiteral("phone");
+    const QString name = kit::Device::name(device);
     setNow(at(2026, 12, 10, 18, 25, 40));
     completeDays(QDate(2026, 11, 30), 7, {3});
     completeDays(QDate(2026, 12, 7), 4);
@@ -352,6 +353,4 @@ TEST_P(PeriodicScreenLooks, DailyWithCountdownWeeklyLockedAndLoading)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PeriodicScreenLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) {
-                             return std::string(info.param == Device::Pad ? "pad" : info.param == Device::Phone4 ? "phone4" : "phone");
-                         });
+                         deviceName);

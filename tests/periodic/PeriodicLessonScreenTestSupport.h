@@ -7,6 +7,7 @@
 // real completion rows; time is the virtual clock, set to the day each test needs.
 
 #include "server/ContentServerTest.h"
+#include "support/Alerts.h"
 #include "support/LogCapture.h"
 #include "support/Screenshots.h"
 
@@ -20,6 +21,7 @@
 #include "store/CacheManager.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/foundation/DateKVXUtilities.h"
 
 #include "kit/controls/Button.h"
@@ -36,8 +38,6 @@
 namespace periodicscreen {
 
 using Device = kit::Device::Class;
-constexpr int kEnglish = 1;
-constexpr int kGerman = 2;
 
 inline QDateTime at(int year, int month, int day, int hour = 10, int minute = 0, int second = 0)
 {
@@ -55,20 +55,19 @@ protected:
         savedDevice_ = kit::Device::current();
         PeriodicLessonController::checkForTableUpdates();
         kit::Reachability::setSimulatedStatus(kit::Reachability::Status::ReachableViaWiFi);
-        registerGuest(kGerman, kEnglish);
-        MultiLang::setMotherLanguage(kGerman);
-        MultiLang::setTargetLanguage(kEnglish);
+        registerGuest(LanguageTable::kGerman, LanguageTable::kEnglish);
+        MultiLang::setMotherLanguage(LanguageTable::kGerman);
+        MultiLang::setTargetLanguage(LanguageTable::kEnglish);
         CacheManager::sharedManager().invalidateCompletedDailyLessonsCache();
         // The weekly tab's hint stays away unless a test asks for it.
         setWeeklyHintDone(true);
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         if (popup_)
             popup_->periodicLessonController()->cancel();
-        settleFor(100);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         clock_.advance(2);
         window_.reset();
         popup_.reset();
@@ -91,7 +90,7 @@ protected:
     static void completeDay(const QDate &day)
     {
         DailyLessonCompleted row;
-        row.setTargetLanguage(kEnglish);
+        row.setTargetLanguage(LanguageTable::kEnglish);
         row.setDate(KVXUtilities::getDailyLessonDateString(QDateTime(day, QTime(0, 0))));
         row.setFinishedCount(1);
         ASSERT_TRUE(row.saveObject());
@@ -107,7 +106,7 @@ protected:
     static void completeWeek(const QDate &monday)
     {
         WeeklyLessonCompleted row;
-        row.setTargetLanguage(kEnglish);
+        row.setTargetLanguage(LanguageTable::kEnglish);
         row.setDate(KVXUtilities::getWeeklyLessonDateString(QDateTime(monday, QTime(0, 0))));
         row.setFinishedCount(1);
         ASSERT_TRUE(row.saveObject());
@@ -140,7 +139,7 @@ protected:
     void showWeeklyTab()
     {
         tap(popup_->buttonTab(1));
-        ASSERT_TRUE(settle([&] { return popup_->selectedTab() == 1; }));
+        ASSERT_TRUE(settleOn(clock_, [&] { return popup_->selectedTab() == 1; }));
         // The containers' cross dissolve takes touches again when it ends.
         clock_.advance(0.5);
     }
@@ -148,7 +147,6 @@ protected:
     {
         return qobject_cast<MainLessonViewController *>(host_->presentedViewController());
     }
-    static QString text(const char *key) { return MultiLang::localizedStringForKey(QLatin1String(key)); }
     static QString lessonRequest(const QString &key) { return QStringLiteral("/v1/ios/resources/periodic-lesson/daily/") + key; }
 
     std::unique_ptr<kit::Window> window_;

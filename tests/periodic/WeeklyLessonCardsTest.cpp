@@ -3,6 +3,7 @@
 // buttons, selection and its survival of a reload; screenshots on every device class (set
 // ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 #include "store/StoreTestSupport.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 #include "support/TimeZoneScope.h"
 
@@ -13,6 +14,7 @@
 #include "store/CacheManager.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/foundation/DateKVXUtilities.h"
 
 #include "kit/controls/Button.h"
@@ -34,7 +36,6 @@
 namespace {
 
 using Device = kit::Device::Class;
-constexpr int kGerman = 2;
 
 QDateTime at(int year, int month, int day, int hour = 0, int minute = 0) { return QDateTime(QDate(year, month, day), QTime(hour, minute)); }
 QDate dateOf(const QDateTime &date) { return date.toLocalTime().date(); }
@@ -57,7 +58,7 @@ protected:
         savedDevice_ = kit::Device::current();
         kit::Device::setCurrent(Device::Phone);
         MultiLang::setMotherLanguage(1);
-        MultiLang::setTargetLanguage(kGerman);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
         CacheManager::sharedManager().invalidateCompletedDailyLessonsCache();
     }
     void TearDown() override
@@ -78,7 +79,7 @@ protected:
         clock_.reset();
         clock_.emplace(now);
     }
-    static void markDailyDone(const QDate &day, int language = kGerman)
+    static void markDailyDone(const QDate &day, int language = LanguageTable::kGerman)
     {
         ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
             {QStringLiteral("INSERT INTO daily_lessons_completed (target_language_id, date, finished_count) VALUES (?, ?, 1)"),
@@ -94,7 +95,7 @@ protected:
     {
         ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
             {QStringLiteral("INSERT INTO weekly_lessons_completed (target_language_id, date, finished_count) VALUES (?, ?, 1)"),
-             {kGerman, KVXUtilities::getWeeklyLessonDateString(QDateTime(monday, QTime(0, 0)))}}));
+             {LanguageTable::kGerman, KVXUtilities::getWeeklyLessonDateString(QDateTime(monday, QTime(0, 0)))}}));
     }
 
     // The container as a child of a plain screen of the popup's colour, in a window of the device.
@@ -542,6 +543,6 @@ TEST_P(WeeklyLessonCardsLooks, TodaysPagesWithProgress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, WeeklyLessonCardsLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "progress/views/AchievementsBadgesView.h"
 #include "store/MultiLang.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/foundation/Device.h"
 #include "kit/screens/ViewController.h"
@@ -14,9 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kGerman = 2;
-constexpr int kSpanish = 4;
 // The last lessons of the café (category 5) and of the food (category 2).
 constexpr int kCafeLastLesson = 53;
 constexpr int kFoodLastLesson = 23;
@@ -28,13 +26,13 @@ protected:
     void SetUp() override
     {
         servertest::ServerTest::SetUp();
-        MultiLang::setTargetLanguage(kGerman);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
     }
 
     static void scoreRow(int level, const QString &date)
     {
         ASSERT_TRUE(ZivSQLiteHelper::executeQuery(SQLStatement{
-            QStringLiteral("INSERT INTO my_score (target_language_id, score, level, date) VALUES (?, 10, ?, ?)"), {kGerman, level, date}}));
+            QStringLiteral("INSERT INTO my_score (target_language_id, score, level, date) VALUES (?, 10, ?, ?)"), {LanguageTable::kGerman, level, date}}));
     }
     static void completed(int lesson, int language, const QString &when)
     {
@@ -62,9 +60,9 @@ TEST_F(Badges, EachLevelOnceFromTheFirstAndEachCompletedCategoryOldestFirst)
     scoreRow(0, QStringLiteral("2026-03-03"));
     scoreRow(5, QStringLiteral("not a date"));
     scoreRow(3, QStringLiteral("2026-03-05"));
-    completed(kCafeLastLesson, kGerman, QStringLiteral("2026-03-04 10:00:00"));
-    completed(kFoodLastLesson, kSpanish, QStringLiteral("2026-03-04 11:00:00"));
-    completed(kCafeLastLesson - 1, kGerman, QStringLiteral("2026-03-04 12:00:00"));
+    completed(kCafeLastLesson, LanguageTable::kGerman, QStringLiteral("2026-03-04 10:00:00"));
+    completed(kFoodLastLesson, LanguageTable::kSpanish, QStringLiteral("2026-03-04 11:00:00"));
+    completed(kCafeLastLesson - 1, LanguageTable::kGerman, QStringLiteral("2026-03-04 12:00:00"));
 
     EXPECT_EQ(described(AchievementsBadgesView::getAchievements()),
               (QStringList{"level 1 2026-03-01", "category 5 2026-03-04", "level 2 2026-03-05", "level 3 2026-03-05"}))
@@ -102,7 +100,7 @@ TEST_F(Badges, AnEmptyStripStopsAtItsFirstTick)
 TEST_F(Badges, Looks)
 {
     scoreRow(2, QStringLiteral("2026-03-01"));
-    completed(kCafeLastLesson, kGerman, QStringLiteral("2026-03-04 10:00:00"));
+    completed(kCafeLastLesson, LanguageTable::kGerman, QStringLiteral("2026-03-04 10:00:00"));
     kit::Window window(kit::Device::Class::Phone);
     auto root = std::make_shared<kit::ViewController>();
     window.setRootViewController(root);

@@ -115,20 +115,18 @@ protected:
         CompletionStore::SetUp();
         ASSERT_TRUE(server_.started());
         ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
-        UserManager::sharedManager().setRequestTimeout(std::chrono::milliseconds(3000));
         Util::setInternetConnectionActive(true);
     }
     void TearDown() override
     {
         window_.reset();
         Util::setRandomSource(nullptr);
-        UserManager::sharedManager().setRequestTimeout(UserManager::defaultRequestTimeout);
         ServerAddresses::resetServerOverride();
         kit::Device::setCurrent(Device::Phone);
         CompletionStore::TearDown();
     }
 
-    static void addWords(int area, int dot, int count, int language = kGerman)
+    static void addWords(int area, int dot, int count, int language = LanguageTable::kGerman)
     {
         static int nextWord = 5000;
         for (int i = 0; i < count; ++i)
@@ -146,7 +144,7 @@ protected:
         for (const SQLRow &word : words)
             ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
                 {QStringLiteral("INSERT INTO brain_map_dot (target_language_id, area_index, dot_index, word_id, category_id) VALUES (?, ?, ?, ?, 1)"),
-                 {kGerman, area, dot, word.value(QStringLiteral("id"))}}));
+                 {LanguageTable::kGerman, area, dot, word.value(QStringLiteral("id"))}}));
     }
 
     kit::View *root(Device device = Device::Phone)
@@ -170,12 +168,10 @@ protected:
         return brain;
     }
 
-    bool settle(std::function<bool()> done) { return settleOn(clock_, done); }
-
     // Waits until the map shows frame n (reads run on background threads).
     bool showsFrame(BrainMapView *brain, int n)
     {
-        return settle([&] { return shownFrame(brain->brainMapGIFImageView()) == n; });
+        return settleOn(clock_, [&] { return shownFrame(brain->brainMapGIFImageView()) == n; });
     }
 
     // The frames' folder written directly, as a finished earlier download leaves it.
@@ -218,13 +214,13 @@ TEST_P(DotSizes, GlowFollowsTheRecordedWordsAndTouchesFollowTheGlow)
 {
     const DotSizeCase &row = GetParam();
     addWords(row.area, 2, row.words);
-    addWords(row.area, 2, 40, kSpanish); // another language never counts
+    addWords(row.area, 2, 40, LanguageTable::kSpanish); // another language never counts
     BrainMapDotButton *dot = BrainMapDotButton::dotWithSize(17);
     root()->addSubview(dot);
     dot->setArea(row.area);
     dot->setIndex(2);
     dot->load();
-    ASSERT_TRUE(settle([&] { return !dot->isHidden(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !dot->isHidden(); }));
 
     EXPECT_NEAR(dot->initialSize(), row.size, 0.01);
     EXPECT_NEAR(dot->glowImageView()->bounds().width(), row.size, 0.01);
@@ -292,7 +288,7 @@ TEST_F(BrainMap, FirstVisitWithoutTheServerShowsDotsOnlyAndALaterOneDownloadsAnd
     const QUrl live(server_.baseUrl());
     ServerAddresses::setServerOverride(QUrl(QStringLiteral("http://127.0.0.1:1")));
     BrainMapView *offline = map();
-    ASSERT_TRUE(settle([&] { return offline->pictureStatus() == BrainMapView::PictureStatus::Failed; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return offline->pictureStatus() == BrainMapView::PictureStatus::Failed; }));
     EXPECT_EQ(offline->brainMapGIFImageView(), nullptr);
     EXPECT_FALSE(offline->getFirstDotButton()->isHidden());
     EXPECT_TRUE(documentsEntries().isEmpty()) << documentsEntries().join(QLatin1Char(' ')).toStdString();
@@ -340,7 +336,7 @@ TEST_F(BrainMap, AMissingFrameShowsNothingAndTheLoopGoesOn)
     clock_.advance(0.04);
     ASSERT_TRUE(showsFrame(brain, 2));
     clock_.advance(0.04);
-    ASSERT_TRUE(settle([&] { return BrainMapView::brainMapGIFFramesRead() - readsBefore == 3 && shownFrame(brain->brainMapGIFImageView()) == 0; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return BrainMapView::brainMapGIFFramesRead() - readsBefore == 3 && shownFrame(brain->brainMapGIFImageView()) == 0; }));
     clock_.advance(0.04);
     EXPECT_TRUE(showsFrame(brain, 4));
 }
@@ -396,7 +392,7 @@ TEST_P(ArchiveFaults, LeaveNoFolderNoLeftoversAndTheNextMapRetries)
 {
     ASSERT_TRUE(server_.server().setFault(assetPath("brain_map_1.zip"), QLatin1String(GetParam().fault), 1));
     BrainMapView *first = map();
-    ASSERT_TRUE(settle([&] { return first->pictureStatus() == BrainMapView::PictureStatus::Failed; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return first->pictureStatus() == BrainMapView::PictureStatus::Failed; }));
     EXPECT_TRUE(documentsEntries().isEmpty()) << documentsEntries().join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/zentra-zip-slip/absolute.txt")));
     EXPECT_FALSE(QFileInfo::exists(IOUtilities::stringForDocumentsFolder() + QStringLiteral("/../outside.txt")));
@@ -710,7 +706,7 @@ protected:
         brain_ = BrainMapView::viewWithSize(QSizeF(320, 270));
         brain_->setFrame(QRectF(20, 150, 320, 270));
         content_->addSubview(brain_);
-        EXPECT_TRUE(settle([&] { return !brain_->getFirstDotButton()->isHidden(); }));
+        EXPECT_TRUE(settleOn(clock_, [&] { return !brain_->getFirstDotButton()->isHidden(); }));
         brain_->setParentView(parent);
         brain_->setParentContentView(content_);
         brain_->setParentHeaderView(header_);
@@ -826,11 +822,11 @@ TEST_F(BrainMap, MapWithFramesAndDotsOfSeveralSizes)
         root()->setBackgroundColor(QColor(30, 40, 70));
         if (device != Device::Phone4) {
             // Half-way through the brain's animation.
-            ASSERT_TRUE(settle([&] { return brain->brainMapGIFImageView() && !brain->brainMapGIFImageView()->image().isNull(); }));
+            ASSERT_TRUE(settleOn(clock_, [&] { return brain->brainMapGIFImageView() && !brain->brainMapGIFImageView()->image().isNull(); }));
             for (int n = 0; n < 24; ++n) {
                 const qint64 shown = brain->brainMapGIFImageView()->image().pixels().cacheKey();
                 clock_.advance(BrainMapView::kFrameInterval);
-                ASSERT_TRUE(settle([&] { return brain->brainMapGIFImageView()->image().pixels().cacheKey() != shown; }));
+                ASSERT_TRUE(settleOn(clock_, [&] { return brain->brainMapGIFImageView()->image().pixels().cacheKey() != shown; }));
             }
         }
         window_->renderImage().save(screenshotPath(QStringLiteral("brain_map_%1").arg(kit::Device::name(device))));

@@ -3,6 +3,7 @@
 // real "my_score" table; screenshots of the history chart after its animation on each device.
 
 #include "server/ServerTestSupport.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 #include "support/TimeZoneScope.h"
 
@@ -382,8 +383,6 @@ TEST_P(HistoryChartScreens, AfterItsAnimation)
 
 INSTANTIATE_TEST_SUITE_P(Devices, HistoryChartScreens,
                          ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-                         [](const ::testing::TestParamInfo<kit::Device::Class> &info) {
-                             return kit::Device::name(info.param).toStdString();
-                         });
+                         deviceName);
 
 } // namespace

@@ -64,9 +64,9 @@ TEST_P(Recording, LessonRowStarsAndAnswers)
         EXPECT_EQ(GameScore::isLessonCompleted(lesson, 0), c.completedAtBeginner) << "fresh " << fresh;
         EXPECT_EQ(GameScore::isLessonCompleted(lesson, 1), c.completedAtBeginner) << "fresh " << fresh;
         EXPECT_EQ(GameScore::isLessonCompleted(lesson, 2), c.completedAtIntermediate) << "fresh " << fresh;
-        EXPECT_FALSE(GameScore::isLessonCompleted(lesson, kSpanish, 2)) << "another language";
+        EXPECT_FALSE(GameScore::isLessonCompleted(lesson, LanguageTable::kSpanish, 2)) << "another language";
     }
-    EXPECT_EQ(GameScore::isDatabaseLessonCompleted(lesson, kGerman, 2), c.completedAtIntermediate);
+    EXPECT_EQ(GameScore::isDatabaseLessonCompleted(lesson, LanguageTable::kGerman, 2), c.completedAtIntermediate);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +92,7 @@ TEST_F(CompletionStore, VocabularyRecordingKeepsTheBestStarsOfAllDifficulties)
     {
         int difficulty, stars, best;
     } steps[] = {{1, 1, 1}, {3, 2, 2}, {2, 3, 3}, {2, 1, 3}};
-    storetest::LogCapture log;
+    LogCapture log;
     for (const auto &step : steps) {
         difficulty = step.difficulty;
         ASSERT_TRUE(GameScore::setVocabularyComplete(vocabulary, step.stars));
@@ -104,8 +104,8 @@ TEST_F(CompletionStore, VocabularyRecordingKeepsTheBestStarsOfAllDifficulties)
     EXPECT_EQ(QStringList({stored.value("stars_beginner"), stored.value("stars_intermediate"), stored.value("stars_advanced")}),
               QStringList({"1", "3", "2"}));
     EXPECT_TRUE(GameScore::isVocabularyCompleted(vocabulary));
-    EXPECT_TRUE(GameScore::isVocabularyCompleted(vocabulary, kGerman));
-    EXPECT_FALSE(GameScore::isVocabularyCompleted(vocabulary, kSpanish));
+    EXPECT_TRUE(GameScore::isVocabularyCompleted(vocabulary, LanguageTable::kGerman));
+    EXPECT_FALSE(GameScore::isVocabularyCompleted(vocabulary, LanguageTable::kSpanish));
     EXPECT_FALSE(log.contains(QStringLiteral("querylist"))) << "the row existed: no insert";
 
     // A completion without a start inserts the row (and logs the insert).
@@ -115,9 +115,9 @@ TEST_F(CompletionStore, VocabularyRecordingKeepsTheBestStarsOfAllDifficulties)
     EXPECT_EQ(row(QStringLiteral("vocabulary_completed"), "vocabulary_id", 7).value("started_count"), QStringLiteral("0"));
 
     // The same vocabulary learnt in another target language is a row of its own; the first stays.
-    MultiLang::setTargetLanguage(kSpanish);
+    MultiLang::setTargetLanguage(LanguageTable::kSpanish);
     ASSERT_TRUE(GameScore::setVocabularyComplete(vocabulary, 1));
-    const SQLRow spanish = row(QStringLiteral("vocabulary_completed"), "vocabulary_id", vocabulary, kSpanish);
+    const SQLRow spanish = row(QStringLiteral("vocabulary_completed"), "vocabulary_id", vocabulary, LanguageTable::kSpanish);
     EXPECT_EQ(spanish.value("finished_count").toInt(), 1);
     EXPECT_EQ(spanish.value("stars_intermediate").toInt(), 1);
     EXPECT_EQ(row(QStringLiteral("vocabulary_completed"), "vocabulary_id", vocabulary).value("finished_count").toInt(), 4);
@@ -144,7 +144,7 @@ TEST_F(CompletionStore, AFailedWriteIsLoggedWithItsTableAndNotCounted)
         ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON lesson_complete BEGIN "
                                                                  "SELECT RAISE(ABORT, 'refused'); END")
                                                       .arg(QLatin1String(c.trigger))));
-        storetest::LogCapture log;
+        LogCapture log;
         EXPECT_FALSE(GameScore::setLessonComplete(11, 3));
         EXPECT_FALSE(GameScore::setLessonStarted(11));
         EXPECT_TRUE(log.contains(QStringLiteral("lesson_complete: the completion of lesson 11")));
@@ -156,7 +156,7 @@ TEST_F(CompletionStore, AFailedWriteIsLoggedWithItsTableAndNotCounted)
     }
     // A difficulty without a star column stores nothing.
     difficulty = 4;
-    storetest::LogCapture log;
+    LogCapture log;
     EXPECT_FALSE(GameScore::setLessonComplete(12, 3));
     EXPECT_TRUE(row(QStringLiteral("lesson_complete"), "lesson_id", 12).isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("difficulty 4 has no stars")));
@@ -224,7 +224,7 @@ TEST_F(CompletionStore, CompletingUpdatesTheCachesAtOnce)
     ASSERT_TRUE(GameScore::setLessonComplete(11, 1));
     EXPECT_TRUE(GameScore::isLessonCompleted(11, 2));
     EXPECT_EQ(GameScore::completionOfCategory(1), QStringLiteral("1/5"));
-    EXPECT_EQ(cache.getCompletionOfCategory(1, kGerman, 2), QStringLiteral("1/5"));
+    EXPECT_EQ(cache.getCompletionOfCategory(1, LanguageTable::kGerman, 2), QStringLiteral("1/5"));
 
     ASSERT_TRUE(GameScore::setVocabularyComplete(1, 3));
     EXPECT_EQ(GameScore::completionOfCategory(1), QStringLiteral("2/5"));
@@ -253,13 +253,13 @@ TEST_F(CompletionStore, ConversationLinesRecordedAndInTheContent)
 {
     recordLines(1, {101, 102, 103});
     recordLines(90, {9001, 9002, 9003, 9004, 9005, 9001, 9002});
-    recordLines(1, {101}, kSpanish);
+    recordLines(1, {101}, LanguageTable::kSpanish);
     const struct
     {
         int conversation;
         int language;
         int recorded, total;
-    } cases[] = {{1, kGerman, 3, 7}, {1, kSpanish, 1, 7}, {90, kGerman, 7, 5}, {5, kGerman, 0, 6}, {99, kGerman, 0, 0},
+    } cases[] = {{1, LanguageTable::kGerman, 3, 7}, {1, LanguageTable::kSpanish, 1, 7}, {90, LanguageTable::kGerman, 7, 5}, {5, LanguageTable::kGerman, 0, 6}, {99, LanguageTable::kGerman, 0, 0},
                  {1, 6, 0, 0} /* no such language */};
     for (const auto &c : cases) {
         EXPECT_EQ(GameScore::getRecordedItemsCountForConversation(c.conversation, c.language), c.recorded) << c.conversation << "/" << c.language;
@@ -270,7 +270,7 @@ TEST_F(CompletionStore, ConversationLinesRecordedAndInTheContent)
     EXPECT_FALSE(GameScore::isConversationCompleteRecorded(1));
     EXPECT_TRUE(GameScore::isConversationCompleteRecorded(90));
     EXPECT_FALSE(GameScore::isConversationCompleteRecorded(99)) << "not in the content";
-    MultiLang::setTargetLanguage(kSpanish);
+    MultiLang::setTargetLanguage(LanguageTable::kSpanish);
     EXPECT_FALSE(GameScore::isConversationCompleteRecorded(90));
 }
 
@@ -281,7 +281,7 @@ TEST_F(CompletionStore, DailyLessonsByKeyAndLanguage)
         int language;
         const char *date;
         int finished;
-    } rows[] = {{kGerman, "2026-3-5", 1}, {kSpanish, "2026-3-6", 2}, {kGerman, "2026-3-7", 0}};
+    } rows[] = {{LanguageTable::kGerman, "2026-3-5", 1}, {LanguageTable::kSpanish, "2026-3-6", 2}, {LanguageTable::kGerman, "2026-3-7", 0}};
     for (const auto &r : rows)
         ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
             {QStringLiteral("INSERT INTO daily_lessons_completed (target_language_id, date, finished_count) VALUES (?, ?, ?)"),
@@ -291,8 +291,8 @@ TEST_F(CompletionStore, DailyLessonsByKeyAndLanguage)
         const char *date;
         int language;
         bool completed;
-    } cases[] = {{"2026-3-5", kGerman, true},  {"2026-3-5", kSpanish, false}, {"2026-3-6", kSpanish, true},
-                 {"2026-3-7", kGerman, true} /* a row counts */, {"2026-03-05", kGerman, false}, {"2026-3-5' OR '1'='1", kSpanish, false}};
+    } cases[] = {{"2026-3-5", LanguageTable::kGerman, true},  {"2026-3-5", LanguageTable::kSpanish, false}, {"2026-3-6", LanguageTable::kSpanish, true},
+                 {"2026-3-7", LanguageTable::kGerman, true} /* a row counts */, {"2026-03-05", LanguageTable::kGerman, false}, {"2026-3-5' OR '1'='1", LanguageTable::kSpanish, false}};
     for (const auto &c : cases)
         EXPECT_EQ(GameScore::isDailyLessonCompleted(QString::fromLatin1(c.date), c.language), c.completed) << c.date << "/" << c.language;
     EXPECT_TRUE(GameScore::isDailyLessonCompleted(QStringLiteral("2026-3-5")));
@@ -309,12 +309,12 @@ TEST_F(CompletionStore, LessonsCategoryAndEveryStoredUnit)
     ASSERT_TRUE(GameScore::setLessonStarted(11));        // started only
     ASSERT_TRUE(GameScore::setLessonComplete(12, 2));
     ASSERT_TRUE(GameScore::setVocabularyStarted(1));
-    MultiLang::setTargetLanguage(kSpanish);
+    MultiLang::setTargetLanguage(LanguageTable::kSpanish);
     ASSERT_TRUE(GameScore::setLessonComplete(12, 2));     // another language: another row
     for (const char *table : {"daily_lessons_completed", "weekly_lessons_completed"})
         ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
             {QStringLiteral("INSERT INTO %1 (target_language_id, date, finished_count) VALUES (?, '2026-1', 1)").arg(QLatin1String(table)),
-             {kGerman}}));
+             {LanguageTable::kGerman}}));
     EXPECT_EQ(GameScore::getCompletedLearningUnitsCount(), 6);
 
     // A lesson the content does not have is still recorded; its category is 0.
@@ -355,7 +355,7 @@ TEST_F(CompletionStore, NameTables)
         EXPECT_EQ(value, QString::fromUtf8(name)) << bot;
         EXPECT_FALSE(value.isNull()) << bot;
     }
-    MultiLang::setMotherLanguage(kGerman);
+    MultiLang::setMotherLanguage(LanguageTable::kGerman);
     EXPECT_EQ(GameScore::getNameForChatBotWithId(1), QStringLiteral("Freund"));
     EXPECT_EQ(GameScore::getNameForChatBotWithId(2), QStringLiteral("Kellner"));
 }

@@ -15,14 +15,12 @@
 #include "progress/ProgressCoefficient.h"
 #include "store/CacheManager.h"
 #include "store/MultiLang.h"
+#include "store/schema/LanguageTable.h"
 #include "store/schema/SQLite.h"
 
 #include "kit/foundation/AppPaths.h"
 
 namespace progresstest {
-
-inline constexpr int kGerman = 2;
-inline constexpr int kSpanish = 4;
 
 class CompletionStore : public storetest::StoreTest
 {
@@ -41,7 +39,7 @@ protected:
         GameScore::setServices({[this] { return difficulty; }, [this] { return periodicLessonRuns; }});
         emptyCaches();
         MultiLang::setMotherLanguage(1);
-        MultiLang::setTargetLanguage(kGerman);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
     }
     void TearDown() override
     {
@@ -61,7 +59,7 @@ protected:
     }
 
     // One user-database row as column -> text; empty without a row.
-    static SQLRow row(const QString &table, const char *unitColumn, int unit, int language = kGerman)
+    static SQLRow row(const QString &table, const char *unitColumn, int unit, int language = LanguageTable::kGerman)
     {
         const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(
             true, {QStringLiteral("SELECT * FROM %1 WHERE target_language_id = ? AND %2 = ?").arg(table, QLatin1String(unitColumn)),
@@ -69,7 +67,7 @@ protected:
         EXPECT_LE(rows.size(), 1) << "one row per language and unit";
         return rows.value(0);
     }
-    static void recordLines(int conversation, const QList<int> &lines, int language = kGerman)
+    static void recordLines(int conversation, const QList<int> &lines, int language = LanguageTable::kGerman)
     {
         for (int line : lines)
             ASSERT_TRUE(ZivSQLiteHelper::executeQuery(

@@ -188,7 +188,7 @@ TEST_F(LeaderboardTableTest, AStepPushesTheRowsOutAndLoadsTheNewPeriodWhenThePus
     EXPECT_EQ(transition->subtype(), kit::Transition::Subtype::FromLeft);
     EXPECT_DOUBLE_EQ(transition->duration(), 0.3);
     EXPECT_EQ(rowsShown(), 0);
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(requestsTo(QStringLiteral("leaderboard/users")).isEmpty()) << "nothing is asked before the push ends";
 
     clock_.advance(0.31);

@@ -1,6 +1,7 @@
 // The leaderboard records on a migrated user database: filters and their equality, the rows a
 // reply's members give, the stored entries of one filter and of the others, and the player
 // look-ups the rows read.
+#include "LeaderboardFilterTestSupport.h"
 #include "store/StoreTestSupport.h"
 
 #include "progress/LeaderboardCountry.h"
@@ -14,16 +15,7 @@
 
 namespace {
 
-LeaderboardFilter filterOf(int category, int type, int scope, int language, std::optional<QDate> date)
-{
-    LeaderboardFilter filter;
-    filter.setCategory(category);
-    filter.setType(type);
-    filter.setScope(scope);
-    filter.setTargetLanguage(language);
-    filter.setDate(date);
-    return filter;
-}
+using leaderboardtest::filterOf;
 
 const QDate kMarch2017(2017, 3, 1);
 

@@ -2,6 +2,7 @@
 // layout of the learner's own row, the small language flags, country rows, the score captions,
 // the pictures; and the level ring's fraction and timing. Screenshots of a list of rows.
 #include "LeaderboardTestSupport.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "progress/CountryInfo.h"
@@ -24,7 +25,7 @@
 #include <memory>
 
 using leaderboardtest::filterOf;
-using leaderboardtest::kKorean;
+using LanguageTable::kKorean;
 using Device = kit::Device::Class;
 
 namespace {
@@ -77,7 +78,7 @@ protected:
     void loadPlayers()
     {
         registerLearner();
-        entries_ = load(filterOf(0, 0, 1, kKorean));
+        entries_ = load(filterOf(0, 0, 1, LanguageTable::kKorean));
         for (const LeaderboardEntry &entry : std::as_const(entries_))
             (entry.isPlayerMe() ? mine_ : other_) = entry;
         ASSERT_GT(mine_.objectId(), 0) << "the learner is always listed";
@@ -233,7 +234,7 @@ TEST_P(CountryRow, ShowsItsFlagAsTheRoundedPictureWithoutStripOrSecondFlag)
 {
     const bool own = GetParam();
     registerLearner();
-    const QList<LeaderboardEntry> countries = load(filterOf(1, 0, 2, kKorean));
+    const QList<LeaderboardEntry> countries = load(filterOf(1, 0, 2, LanguageTable::kKorean));
     const auto found = std::find_if(countries.begin(), countries.end(), [own](const LeaderboardEntry &entry) { return entry.isPlayerMe() == own; });
     ASSERT_NE(found, countries.end()) << "the learner's country and others are ranked";
     const LeaderboardEntry &entry = *found;
@@ -314,7 +315,7 @@ TEST_F(LeaderboardRows, APlayersPictureReplacesThePlaceholderButNotInARowReusedM
     configure(cell, other_, Friends, 0);
     EXPECT_EQ(cell.imageViewUserPicture()->image(), placeholder) << "the placeholder at once";
     EXPECT_EQ(cell.imageUserPicture(), placeholder.pixels());
-    ASSERT_TRUE(settle([&] { return !(cell.imageViewUserPicture()->image() == placeholder); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !(cell.imageViewUserPicture()->image() == placeholder); }));
     EXPECT_EQ(cell.imageUserPicture(), cell.imageViewUserPicture()->image().pixels());
     EXPECT_TRUE(isRed(cell.imageUserPicture()));
 
@@ -323,8 +324,7 @@ TEST_F(LeaderboardRows, APlayersPictureReplacesThePlaceholderButNotInARowReusedM
     LeaderboardTableViewCell reused;
     configure(reused, other_, Friends, 0);
     configure(reused, mine_, Friends, 0);
-    ASSERT_TRUE(settleAll());
-    settleFor(300);
+    ASSERT_TRUE(waitForPendingWork(clock_));
     const QImage shown = reused.imageViewUserPicture()->image().pixels();
     EXPECT_EQ(reused.imageUserPicture(), shown);
     EXPECT_FALSE(isRed(shown)) << "the learner shows the placeholder";
@@ -388,8 +388,8 @@ TEST_P(RowLooks, AListOfPlayersCountriesAndStreaks)
     const Device device = GetParam();
     kit::Device::setCurrent(device);
     loadPlayers();
-    const QList<LeaderboardEntry> countries = load(filterOf(1, 0, 2, kKorean));
-    const QList<LeaderboardEntry> streaks = load(filterOf(0, 1, 1, kKorean));
+    const QList<LeaderboardEntry> countries = load(filterOf(1, 0, 2, LanguageTable::kKorean));
+    const QList<LeaderboardEntry> streaks = load(filterOf(0, 1, 1, LanguageTable::kKorean));
     ASSERT_FALSE(countries.isEmpty());
     ASSERT_FALSE(streaks.isEmpty());
 
@@ -414,13 +414,12 @@ TEST_P(RowLooks, AListOfPlayersCountriesAndStreaks)
     add(far, Friends, 0);
     add(countries.first(), Countries, 0);
     add(streaks.first(), Global, 1);
-    settleAll();
-    settleFor(100);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1);
     ASSERT_TRUE(window.renderImage().save(screenshotPath(QStringLiteral("leaderboard-rows-") + kit::Device::name(device))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RowLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -3,6 +3,7 @@
 // a switch runs, the popups closed when the tab is left, and screenshots on every device class
 // (set ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 #include "LeaderboardScreenTestSupport.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "progress/profile/LeaderboardXPProgressView.h"
@@ -197,7 +198,7 @@ TEST_F(LeaderboardScreen, EachLeaderboardLoadsWhenItIsFirstShown)
     ASSERT_EQ(countries.size(), 1);
     const QUrlQuery query(countries.first().value(QStringLiteral("query")).toString());
     EXPECT_EQ(query.queryItemValue(QStringLiteral("date")), QStringLiteral("2026-03"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("target")), QString::number(kKorean));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("target")), QString::number(LanguageTable::kKorean));
 }
 
 // From the points to the streak, a second action at a moment of the switch (0.8 s in all): it is
@@ -284,7 +285,7 @@ TEST_P(LeaderboardProfile, APlayersProfileOpensOverTheScreenAndClosesWhenTheTabI
     waitForRows(list);
     ASSERT_TRUE(list->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
     kit::testing::Driver(*window_).tap(list->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
-    ASSERT_TRUE(settle([&] { return list->currentZentraUserProfileView() != nullptr; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return list->currentZentraUserProfileView() != nullptr; }));
     clock_.advance(1);
     ASSERT_EQ(profilePopupsIn(screen_->view()).size(), 1) << "over the screen, not the list";
 
@@ -458,7 +459,7 @@ TEST_P(LeaderboardLooks, TheScrolledListsHeaderButtonsShowTheirTitles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LeaderboardLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace
 } // namespace leaderboardtest

@@ -9,6 +9,7 @@
 #include "progress/views/LeaderboardTableViewController.h"
 #include "server/User.h"
 #include "store/MultiLang.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/foundation/Device.h"
 #include "kit/screens/ViewController.h"
@@ -20,8 +21,6 @@
 namespace leaderboardtest {
 
 using Device = kit::Device::Class;
-// Seeded German players learn Korean every month.
-constexpr int kKorean = 14;
 
 class LeaderboardScreenFixture : public servertest::LocalServerTest
 {
@@ -33,13 +32,14 @@ protected:
         useAppResources();
         savedDevice_ = kit::Device::current();
         MultiLang::loadActiveTargetLanguages();
-        MultiLang::setTargetLanguage(kKorean);
-        registerGuest(1, kKorean);
+        // Seeded German players learn Korean every month.
+        MultiLang::setTargetLanguage(LanguageTable::kKorean);
+        registerGuest(1, LanguageTable::kKorean);
         manager().currentUser()->setCountry(QStringLiteral("DE"));
     }
     void TearDown() override
     {
-        settleAll();
+        EXPECT_TRUE(waitForPendingWork(clock_));
         root_.reset();
         window_.reset();
         clock_.advance(1);
@@ -58,19 +58,19 @@ protected:
         clock_.advance(0);
     }
 
-    // Lets every request end and every animation run out.
+    // Lets every request end and every animation run out, and what the last steps asked for
+    // answer too.
     void settleDown()
     {
-        ASSERT_TRUE(settleAll());
-        clock_.advance(2);
-        ASSERT_TRUE(settleAll());
+        advance(clock_, 2);
+        ASSERT_TRUE(waitForPendingWork(clock_));
     }
 
     // Waits until the list has taken in its answer (stored on the writer queue, then handed to
     // the main queue) and its rows have slid in.
     void waitForRows(LeaderboardTableViewController *list)
     {
-        ASSERT_TRUE(settle([&] { return list->isWebDataLoaded(); }));
+        ASSERT_TRUE(settleOn(clock_, [&] { return list->isWebDataLoaded(); }));
         clock_.advance(1);
     }
 

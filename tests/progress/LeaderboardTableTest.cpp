@@ -3,6 +3,7 @@
 // result screens, silent failures, the rows' look and the profile popups opened from them;
 // screenshots on every device class (set ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 #include "LeaderboardTableTestSupport.h"
+#include "support/Devices.h"
 
 #include "progress/views/LeaderboardTableViewCell.h"
 
@@ -55,17 +56,17 @@ TEST_P(LeaderboardFilterTable, AsksForTheTablesSettingsAndPeriod)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LeaderboardFilterTable,
-    ::testing::Values(FilterRow{"friends_in_the_target_language", 0, "", 0, 0, kKorean, std::nullopt},
+    ::testing::Values(FilterRow{"friends_in_the_target_language", 0, "", 0, 0, LanguageTable::kKorean, std::nullopt},
                       FilterRow{"friends_in_all_languages", 0, "R", 0, 0, 0, std::nullopt},
-                      FilterRow{"friends_back_to_the_target_language", 0, "RL", 0, 0, kKorean, std::nullopt},
-                      FilterRow{"country_this_month", 1, "", 0, 1, kKorean, QDate(2026, 3, 1)},
-                      FilterRow{"country_last_year", 1, "LLL", 0, 1, kKorean, QDate(2025, 12, 1)},
-                      FilterRow{"country_all_time_keeps_the_language", 1, "R", 0, 1, kKorean, std::nullopt},
-                      FilterRow{"global_earlier_month", 2, "L", 0, 2, kKorean, QDate(2026, 2, 1)},
-                      FilterRow{"global_all_time_keeps_the_language", 2, "R", 0, 2, kKorean, std::nullopt},
-                      FilterRow{"countries_this_month", 3, "", 1, 2, kKorean, QDate(2026, 3, 1)},
-                      FilterRow{"countries_all_time", 3, "R", 1, 2, kKorean, std::nullopt},
-                      FilterRow{"country_all_time_and_back", 1, "RL", 0, 1, kKorean, QDate(2026, 3, 1)}),
+                      FilterRow{"friends_back_to_the_target_language", 0, "RL", 0, 0, LanguageTable::kKorean, std::nullopt},
+                      FilterRow{"country_this_month", 1, "", 0, 1, LanguageTable::kKorean, QDate(2026, 3, 1)},
+                      FilterRow{"country_last_year", 1, "LLL", 0, 1, LanguageTable::kKorean, QDate(2025, 12, 1)},
+                      FilterRow{"country_all_time_keeps_the_language", 1, "R", 0, 1, LanguageTable::kKorean, std::nullopt},
+                      FilterRow{"global_earlier_month", 2, "L", 0, 2, LanguageTable::kKorean, QDate(2026, 2, 1)},
+                      FilterRow{"global_all_time_keeps_the_language", 2, "R", 0, 2, LanguageTable::kKorean, std::nullopt},
+                      FilterRow{"countries_this_month", 3, "", 1, 2, LanguageTable::kKorean, QDate(2026, 3, 1)},
+                      FilterRow{"countries_all_time", 3, "R", 1, 2, LanguageTable::kKorean, std::nullopt},
+                      FilterRow{"country_all_time_and_back", 1, "RL", 0, 1, LanguageTable::kKorean, QDate(2026, 3, 1)}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Loading -------------------------------------------------------------------------------------
@@ -92,18 +93,18 @@ TEST_P(LeaderboardPermission, LoadsOnlyWhenTheOwnerAllows)
     table_->viewWillAppear(false);
     table_->viewDidAppear(false);
     table_->reloadTableData();
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     table_->reloadTableData();
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     table_->buttonLeftTapped();
     finishStep();
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     table_->buttonRightTapped();
     finishStep();
     if (row.allowed) {
         ASSERT_TRUE(waitForAnswer());
     }
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
 
     EXPECT_EQ(requestsTo(QStringLiteral("leaderboard/users")).size(), row.requests);
     EXPECT_EQ(table_->isWebDataLoaded(), row.allowed);
@@ -129,7 +130,7 @@ TEST_F(LeaderboardTableTest, TwoQuickPeriodSwitchesShowOnlyTheSecondPeriodsRows)
     EXPECT_EQ(rowsShown(), 0) << "the old rows push out at once";
     finishStep();
     table_->buttonLeftTapped();
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(askedDates(), (QStringList{QStringLiteral("2026-03"), QStringLiteral("2026-02")}));
     EXPECT_FALSE(table_->leaderboardEntries()) << "February's answer is dropped";
     EXPECT_FALSE(table_->isWebDataLoaded());
@@ -161,7 +162,7 @@ TEST_F(LeaderboardTableTest, AnOutdatedAnswerArrivingLastIsDroppedToo)
     finishStep();
     ASSERT_TRUE(waitForAnswer());
     EXPECT_EQ(datesShown(), QSet<QString>{QStringLiteral("2026-01")});
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(askedDates().size(), 3);
     EXPECT_EQ(datesShown(), QSet<QString>{QStringLiteral("2026-01")});
 }
@@ -185,7 +186,7 @@ TEST_P(LeaderboardFailure, LeavesAnEmptyListWithoutAMessageUntilTheNextReload)
     allowAndReload();
     EXPECT_TRUE(table_->indicatorLoading()->isAnimating());
     ASSERT_TRUE(waitForAnswer());
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1);
     EXPECT_FALSE(table_->leaderboardEntries());
     EXPECT_EQ(rowsShown(), 0);
@@ -361,7 +362,7 @@ TEST_P(LeaderboardRowTap, OpensAPlayersProfileOnlyOverAScreenAndNeverForCountrie
 
     kit::testing::Driver driver(*window_);
     driver.tap(table_->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     clock_.advance(0.5);
     int profileRequests = 0;
     for (const QJsonValue &request : server().receivedRequests())
@@ -383,7 +384,7 @@ TEST_P(LeaderboardRowTap, OpensAPlayersProfileOnlyOverAScreenAndNeverForCountrie
     // so the list is told of the selection directly).
     table_->didSelectRowAtIndexPath(table_->tableView(), kit::IndexPath::forRow(1, 0));
     EXPECT_EQ(table_->currentZentraUserProfileView(), first) << "until the new profile arrives";
-    ASSERT_TRUE(settle([&] { return table_->currentZentraUserProfileView() != first; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return table_->currentZentraUserProfileView() != first; }));
     clock_.advance(0.5);
     ASSERT_EQ(popupsIn(host_->view()).size(), 1);
     ZentraUserProfileView *second = table_->currentZentraUserProfileView();
@@ -394,7 +395,7 @@ TEST_P(LeaderboardRowTap, OpensAPlayersProfileOnlyOverAScreenAndNeverForCountrie
     EXPECT_TRUE(popupsIn(host_->view()).isEmpty());
     EXPECT_EQ(table_->currentZentraUserProfileView(), nullptr);
     driver.tap(table_->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
-    ASSERT_TRUE(settle([&] { return table_->currentZentraUserProfileView() != nullptr; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return table_->currentZentraUserProfileView() != nullptr; }));
     table_->unloadViews();
     EXPECT_TRUE(popupsIn(host_->view()).isEmpty());
     EXPECT_EQ(table_->currentZentraUserProfileView(), nullptr);
@@ -418,7 +419,7 @@ TEST_F(LeaderboardTableTest, AFailedProfileShowsTheMessageAndNoPopup)
     ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/profiles/*"), QStringLiteral("status-500"), 1));
     kit::testing::Driver driver(*window_);
     driver.tap(table_->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
-    ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }));
     EXPECT_EQ(kit::AlertView::visibleAlerts().front()->message(), MultiLang::localizedStringForKey(QStringLiteral("DIALOGUE_MESSAGE_ERROR")));
     EXPECT_TRUE(popupsIn(host_->view()).isEmpty());
     kit::AlertView::visibleAlerts().front()->dismissWithClickedButtonIndex(0, false);
@@ -427,24 +428,12 @@ TEST_F(LeaderboardTableTest, AFailedProfileShowsTheMessageAndNoPopup)
 
 // ---- Looks ---------------------------------------------------------------------------------------
 
-std::string deviceName(Device device)
-{
-    switch (device) {
-    case Device::Phone:
-        return "phone";
-    case Device::Phone4:
-        return "phone4";
-    default:
-        return "pad";
-    }
-}
-
 class LeaderboardTableLooks : public LeaderboardTableTest, public ::testing::WithParamInterface<Device>
 {
 protected:
     void shoot(const QString &state)
     {
-        const QString path = screenshotPath(QStringLiteral("leaderboard-table-%1-%2").arg(state, QString::fromStdString(deviceName(GetParam()))));
+        const QString path = screenshotPath(QStringLiteral("leaderboard-table-%1-%2").arg(state, kit::Device::name(GetParam())));
         ASSERT_TRUE(kit::testing::Driver(*window_).screenshot(path));
     }
 };
@@ -489,7 +478,6 @@ TEST_P(LeaderboardTableLooks, CountryMonthsAllTimeCountriesAndCompact)
     shoot(QStringLiteral("compact"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, LeaderboardTableLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &row) { return deviceName(row.param); });
+INSTANTIATE_TEST_SUITE_P(Devices, LeaderboardTableLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad), deviceName);
 
 } // namespace

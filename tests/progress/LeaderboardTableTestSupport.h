@@ -13,6 +13,7 @@
 #include "progress/views/LeaderboardTableViewController.h"
 #include "server/User.h"
 #include "store/MultiLang.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 
 #include "kit/controls/ActivityIndicatorView.h"
@@ -33,7 +34,6 @@
 namespace leaderboardtabletest {
 
 using Device = kit::Device::Class;
-constexpr int kKorean = 14;
 
 // The screen the popups open over; counts the friends-list reloads it is asked for.
 class HostScreen : public kit::ViewController, public FriendsLeaderboardHost
@@ -73,7 +73,7 @@ protected:
         useAppResources();
         savedDevice_ = kit::Device::current();
         MultiLang::loadActiveTargetLanguages();
-        MultiLang::setTargetLanguage(kKorean);
+        MultiLang::setTargetLanguage(LanguageTable::kKorean);
     }
     void TearDown() override
     {
@@ -89,7 +89,7 @@ protected:
     static void setNow(const QDateTime &now) { kit::Clock::shared().setVirtual(true, now); }
     void registerLearner(const QString &country = QStringLiteral("DE"))
     {
-        registerGuest(1, kKorean);
+        registerGuest(1, LanguageTable::kKorean);
         manager().currentUser()->setCountry(country);
     }
 
@@ -148,7 +148,7 @@ protected:
     // Until the answer to the list's load has been taken in.
     bool waitForAnswer()
     {
-        return settle([&] { return table_->isWebDataLoaded(); });
+        return settleOn(clock_, [&] { return table_->isWebDataLoaded(); });
     }
     // Lets a header step's slide and push run to their ends.
     void finishStep() { clock_.advance(IOUtilitiesGlobals::getValueByDeviceForPhone(0.3) + 0.6); }

@@ -2,6 +2,7 @@
 // shows and when it may load, the streak container's all-time lists, the lock of the result
 // screens and the friends reload.
 #include "LeaderboardScreenTestSupport.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "progress/views/LeaderboardTabViewController.h"
@@ -158,7 +159,7 @@ TEST_P(LeaderboardTabPeriod, StreakListsAskForAllTimeOnly)
     ASSERT_FALSE(sent.isEmpty());
     for (const QUrlQuery &query : sent) {
         EXPECT_EQ(query.queryItemValue(QStringLiteral("type")), QString::fromLatin1(c.typeName));
-        EXPECT_EQ(query.queryItemValue(QStringLiteral("target")), QString::number(kKorean)) << "never all languages";
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("target")), QString::number(LanguageTable::kKorean)) << "never all languages";
         if (c.date) {
             EXPECT_EQ(query.queryItemValue(QStringLiteral("date")), QString::fromLatin1(c.date));
         } else {
@@ -269,7 +270,7 @@ TEST_P(LeaderboardCompactLooks, TheLockedCountryListInTheResultScreensStyle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LeaderboardCompactLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace
 } // namespace leaderboardtest

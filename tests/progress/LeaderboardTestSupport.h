@@ -4,26 +4,15 @@
 // rows and popups show real stored players, countries and pictures. On the sample course, so the
 // languages and their flags are the app's own.
 
+#include "LeaderboardFilterTestSupport.h"
 #include "server/LocalServerTest.h"
 
-#include "progress/LeaderboardFilter.h"
 #include "progress/LeaderboardUser.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/foundation/Device.h"
 
 namespace leaderboardtest {
-
-constexpr int kKorean = 14;
-
-inline LeaderboardFilter filterOf(int category, int type, int scope, int language)
-{
-    LeaderboardFilter filter;
-    filter.setCategory(category);
-    filter.setType(type);
-    filter.setScope(scope);
-    filter.setTargetLanguage(language);
-    return filter;
-}
 
 class LeaderboardFixture : public servertest::LocalServerTest
 {
@@ -37,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        settleAll();
+        EXPECT_TRUE(waitForPendingWork(clock_));
         kit::Device::setCurrent(savedDevice_);
         servertest::LocalServerTest::TearDown();
     }
@@ -45,8 +34,8 @@ protected:
     // The learner, a guest from Germany learning Korean.
     void registerLearner()
     {
-        registerGuest(1, kKorean);
-        MultiLang::setTargetLanguage(kKorean);
+        registerGuest(1, LanguageTable::kKorean);
+        MultiLang::setTargetLanguage(LanguageTable::kKorean);
         manager().currentUser()->setCountry(QStringLiteral("DE"));
     }
 
@@ -65,8 +54,8 @@ protected:
                 ADD_FAILURE() << qPrintable(key);
                 done = true;
             });
-        EXPECT_TRUE(settle([&] { return done; }));
-        EXPECT_TRUE(settleAll());
+        EXPECT_TRUE(settleOn(clock_, [&] { return done; }));
+        EXPECT_TRUE(waitForPendingWork(clock_));
         return answered;
     }
 

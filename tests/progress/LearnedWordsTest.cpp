@@ -11,6 +11,7 @@
 #include "shell/ControllerManager.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 #include "store/schema/SQLite.h"
 #include "toolkit/text/StringIOUtilities.h"
 
@@ -25,10 +26,6 @@ using storetest::MigratedStoreTest;
 using storetest::StoreTest;
 
 namespace {
-
-constexpr int kEnglish = 1;
-constexpr int kGerman = 2;
-constexpr int kSpanish = 4;
 
 // The user tables of the stored periodic lessons, as the periodic lessons create them.
 void createPeriodicLessonTables()
@@ -166,8 +163,8 @@ protected:
         MigrationRunner::setAppVersion(QStringLiteral("5.6"));
         MigrationManager::sharedManager().runMigrations();
         createPeriodicLessonTables();
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kGerman);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
         resetShared();
     }
     void TearDown() override
@@ -207,8 +204,8 @@ protected:
     {
         MigratedStoreTest::SetUp();
         createPeriodicLessonTables();
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kGerman);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
         resetShared();
     }
     void TearDown() override
@@ -306,9 +303,9 @@ TEST_P(AddingItems, RecordsPhrasesAndWordsAndCountsThem)
     EXPECT_EQ(result.value("addedLearnedPhrasesCount").toInt(), row.addedPhrases);
     EXPECT_EQ(result.value("totalLearnedWordsCount").toInt(), row.totalWords);
     EXPECT_EQ(result.value("totalLearnedPhrasesCount").toInt(), row.totalPhrases);
-    EXPECT_EQ(learnedPhrases(kGerman), row.phrases);
-    EXPECT_EQ(learnedWords(kGerman), row.words);
-    EXPECT_TRUE(learnedPhrases(kSpanish).isEmpty());
+    EXPECT_EQ(learnedPhrases(LanguageTable::kGerman), row.phrases);
+    EXPECT_EQ(learnedWords(LanguageTable::kGerman), row.words);
+    EXPECT_TRUE(learnedPhrases(LanguageTable::kSpanish).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -323,15 +320,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"101:1"}, {"guten", "morgen"}},
         // The lesson's ids: 101, 102, then 103, 104 (" 104" trimmed, the empty part and "x" dropped,
         // 101 already in).
-        AddingCase{"LessonItemsInIdOrder", [] { return Util::addLearnedTextResourcesFromLesson(100, kGerman); }, {}, {101, 102, 103, 104},
+        AddingCase{"LessonItemsInIdOrder", [] { return Util::addLearnedTextResourcesFromLesson(100, LanguageTable::kGerman); }, {}, {101, 102, 103, 104},
                    7, 2, 8, 2, {"101:1", "102:0", "103:0", "104:1"}, {"apfel", "der", "drei", "guten", "hello", "morgen", "uhr"}},
-        AddingCase{"LessonAddedTwiceAddsNothingTheSecondTime", [] { return Util::addLearnedTextResourcesFromLesson(100, kGerman); },
-                   [] { Util::addLearnedTextResourcesFromLesson(100, kGerman); }, {101, 102, 103, 104}, 0, 0, 8, 2,
+        AddingCase{"LessonAddedTwiceAddsNothingTheSecondTime", [] { return Util::addLearnedTextResourcesFromLesson(100, LanguageTable::kGerman); },
+                   [] { Util::addLearnedTextResourcesFromLesson(100, LanguageTable::kGerman); }, {101, 102, 103, 104}, 0, 0, 8, 2,
                    {"101:1", "102:0", "103:0", "104:1"}, {"apfel", "der", "drei", "guten", "hello", "morgen", "uhr"}},
         AddingCase{"WordKnownFromAnotherItemIsNotAddedAgain", [] { return addWord(111); }, [] { addWord(102); }, {111}, 2, 0, 4, 0,
                    {"102:0", "111:0"}, {"apfel", "der", "ist", "rot"}},
         AddingCase{"SharpSIsLoweredAsWritten", [] { return addWord(109); }, {}, {109}, 2, 0, 2, 0, {"109:0"}, {"strasse", "straße"}},
-        AddingCase{"VocabularyItems", [] { return Util::addLearnedTextResourcesFromVocabulary(9, kGerman); }, {}, {102, 104}, 4, 1, 4, 1,
+        AddingCase{"VocabularyItems", [] { return Util::addLearnedTextResourcesFromVocabulary(9, LanguageTable::kGerman); }, {}, {102, 104}, 4, 1, 4, 1,
                    {"102:0", "104:1"}, {"apfel", "der", "drei", "uhr"}}),
     [](const auto &row) { return std::string(row.param.name); });
 
@@ -374,8 +371,8 @@ TEST_P(ChoosingDots, PlacesTheItemsInTheChosenDot)
     const DotCase &row = GetParam();
     kit::Device::setCurrent(row.device);
     for (const auto &[area, dot, words] : row.filled)
-        fillDot(kGerman, area, dot, words);
-    fillDot(kSpanish, 0, 0, 1); // another language's dots never count
+        fillDot(LanguageTable::kGerman, area, dot, words);
+    fillDot(LanguageTable::kSpanish, 0, 0, 1); // another language's dots never count
     std::atomic<int> askedBound{0};
     Util::setRandomSource([&](int bound) {
         askedBound = bound;
@@ -387,7 +384,7 @@ TEST_P(ChoosingDots, PlacesTheItemsInTheChosenDot)
     EXPECT_EQ(result.value("dotIndex").toInt(), row.dot);
     EXPECT_EQ(askedBound.load(), row.expectedBound);
     QStringList ours; // rows of the fixture's filling left out
-    for (const QString &placed : dotRows(kGerman))
+    for (const QString &placed : dotRows(LanguageTable::kGerman))
         if (placed.section(QLatin1Char(':'), 1).toInt() < 90000)
             ours << placed;
     EXPECT_EQ(ours, row.newRows);
@@ -411,14 +408,14 @@ INSTANTIATE_TEST_SUITE_P(
                 [] { return addLessonWord(101); }, 12, 13, 0, 12, {"0/12:101"}},
         DotCase{"EveryDotFullPlacesNothing", kit::Device::Class::Phone, lessonDots(30), [] { return addLessonWord(101); }, 0, 0, 0, -1, {}},
         DotCase{"Conversation7UsesDot6OfArea3", kit::Device::Class::Phone, {{3, 0, 2}},
-                [] { return Util::addLearnedTextResourcesFromConversation(7, 701, kGerman); }, 0, 0, 3, 6, {"3/6:101"}},
+                [] { return Util::addLearnedTextResourcesFromConversation(7, 701, LanguageTable::kGerman); }, 0, 0, 3, 6, {"3/6:101"}},
         // The vocabulary area: 50 words a dot on a phone, 6 dots.
-        DotCase{"VocabularyGoesToArea2", kit::Device::Class::Phone, {{2, 0, 49}}, [] { return Util::addLearnedTextResourcesFromVocabulary(9, kGerman); },
+        DotCase{"VocabularyGoesToArea2", kit::Device::Class::Phone, {{2, 0, 49}}, [] { return Util::addLearnedTextResourcesFromVocabulary(9, LanguageTable::kGerman); },
                 0, 0, 2, 1, {"2/1:102", "2/1:104"}},
         // A word placed in the area before keeps its dot; the result shows where it is.
         DotCase{"WordPlacedBeforeKeepsItsDot", kit::Device::Class::Phone, {},
                 [] {
-                    Util::addWordToBrainMap(101, 0, 5, kGerman, 9, 0);
+                    Util::addWordToBrainMap(101, 0, 5, LanguageTable::kGerman, 9, 0);
                     return addLessonWord(101);
                 },
                 0, 0, 0, 5, {"0/5:101"}}),
@@ -436,9 +433,9 @@ TEST_F(OwnContent, TheFirstRunTutorialPlacesItsItemsInTheDotOfTheirUnit)
     const QVariantMap tutorial = resultOf(Util::addLearnedTextResourcesFromTutorialIntro());
     EXPECT_EQ(wordIdsOf(tutorial), (QList<int>{101, 102, 104}));
     // During the tutorial a conversation's lines count as a lesson's, in the dot of the conversation.
-    const QVariantMap line = resultOf(Util::addLearnedTextResourcesFromConversation(7, 702, kGerman));
+    const QVariantMap line = resultOf(Util::addLearnedTextResourcesFromConversation(7, 702, LanguageTable::kGerman));
     EXPECT_EQ(line.value("areaIndex").toInt(), 0);
-    EXPECT_EQ(dotRows(kGerman), (QStringList{"0/0:101", "0/0:102", "0/0:104", "0/7:103"}));
+    EXPECT_EQ(dotRows(LanguageTable::kGerman), (QStringList{"0/0:101", "0/0:102", "0/0:104", "0/7:103"}));
 }
 
 TEST_F(OwnContent, WordsWithQuotesWildcardsAndOtherScriptsAreStoredAndFoundExactly)
@@ -446,12 +443,12 @@ TEST_F(OwnContent, WordsWithQuotesWildcardsAndOtherScriptsAreStoredAndFoundExact
     // Rows a pattern match would take for the new words: they must not stop them being added.
     for (const char *text : {"l_eau", "l%eau", "mein%wort", "a%b", "прив_т"})
         ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
-            {QStringLiteral("INSERT INTO learned_word (target_language_id, text) VALUES (?, ?)"), {kGerman, QString::fromUtf8(text)}}));
-    const QStringList seeded = learnedWords(kGerman);
+            {QStringLiteral("INSERT INTO learned_word (target_language_id, text) VALUES (?, ?)"), {LanguageTable::kGerman, QString::fromUtf8(text)}}));
+    const QStringList seeded = learnedWords(LanguageTable::kGerman);
 
     for (int word : {105, 106, 107, 108})
         ASSERT_TRUE(addWord(word).has_value());
-    QStringList added = learnedWords(kGerman);
+    QStringList added = learnedWords(LanguageTable::kGerman);
     for (const QString &text : seeded)
         added.removeOne(text);
     added.sort();
@@ -465,37 +462,37 @@ TEST_F(OwnContent, WordsWithQuotesWildcardsAndOtherScriptsAreStoredAndFoundExact
     EXPECT_TRUE(added.contains(QStringLiteral("привет")));
 
     // Each of them is found again: a second item with the same words adds none.
-    const int before = int(learnedWords(kGerman).size());
+    const int before = int(learnedWords(LanguageTable::kGerman).size());
     ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM learned_phrase")));
     for (int word : {105, 106, 107, 108})
         EXPECT_EQ(resultOf(addWord(word)).value("addedLearnedWordsCount").toInt(), 0) << word;
-    EXPECT_EQ(learnedWords(kGerman).size(), before);
+    EXPECT_EQ(learnedWords(LanguageTable::kGerman).size(), before);
 }
 
 TEST_F(OwnContent, AUnitWhoseWriteFailsKeepsNothingAndStaysUnmarked)
 {
     ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
-        {QStringLiteral("INSERT INTO lesson_complete (lesson_id, finished_count, target_language_id) VALUES (100, 1, ?)"), {kGerman}}));
+        {QStringLiteral("INSERT INTO lesson_complete (lesson_id, finished_count, target_language_id) VALUES (100, 1, ?)"), {LanguageTable::kGerman}}));
     // The learned words of one text cannot be written: the unit's other writes go with them.
     ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral(
         "CREATE TRIGGER refuse_uhr BEFORE INSERT ON learned_word WHEN NEW.text = 'uhr' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
 
-    const QVariantMap result = resultOf(Util::addLearnedTextResourcesFromLesson(100, kGerman));
+    const QVariantMap result = resultOf(Util::addLearnedTextResourcesFromLesson(100, LanguageTable::kGerman));
     EXPECT_EQ(result.value("addedLearnedWordsCount").toInt(), 0);
     EXPECT_EQ(result.value("dotIndex").toInt(), -1);
     EXPECT_EQ(result.value("totalLearnedWordsCount").toInt(), 8);
-    EXPECT_TRUE(learnedPhrases(kGerman).isEmpty());
-    EXPECT_TRUE(learnedWords(kGerman).isEmpty());
-    EXPECT_TRUE(dotRows(kGerman).isEmpty());
-    EXPECT_TRUE(Util::isTextResourcesNotComputedInTargetLanguage(kGerman));
+    EXPECT_TRUE(learnedPhrases(LanguageTable::kGerman).isEmpty());
+    EXPECT_TRUE(learnedWords(LanguageTable::kGerman).isEmpty());
+    EXPECT_TRUE(dotRows(LanguageTable::kGerman).isEmpty());
+    EXPECT_TRUE(Util::isTextResourcesNotComputedInTargetLanguage(LanguageTable::kGerman));
 
     // Inside the catch-up the failing unit is rolled back alone: the others are kept and marked.
     ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
-        {QStringLiteral("INSERT INTO vocabulary_completed (vocabulary_id, finished_count, target_language_id) VALUES (9, 1, ?)"), {kGerman}}));
+        {QStringLiteral("INSERT INTO vocabulary_completed (vocabulary_id, finished_count, target_language_id) VALUES (9, 1, ?)"), {LanguageTable::kGerman}}));
     ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("DROP TRIGGER refuse_uhr; CREATE TRIGGER refuse_morgen BEFORE INSERT ON learned_word "
                                                              "WHEN NEW.text = 'morgen' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-    EXPECT_TRUE(Util::addLearnedTextResourcesForTargetLanguage(kGerman));
-    EXPECT_EQ(learnedPhrases(kGerman), (QStringList{"102:0", "104:1"}));
+    EXPECT_TRUE(Util::addLearnedTextResourcesForTargetLanguage(LanguageTable::kGerman));
+    EXPECT_EQ(learnedPhrases(LanguageTable::kGerman), (QStringList{"102:0", "104:1"}));
     EXPECT_EQ(countOf("SELECT id FROM vocabulary_completed WHERE text_resources_computed = 1"), 1);
     EXPECT_EQ(countOf("SELECT id FROM lesson_complete WHERE text_resources_computed = 0"), 1);
 }
@@ -517,24 +514,24 @@ TEST_F(OwnContent, QuizWordIdsAreReadAsWholeNumbersInOrderWithoutRepeats)
 TEST_F(OwnContent, PeriodicLessonsTakeTheStoredLessonElseTheShippedOneElseNothing)
 {
     for (const char *date : {"2026-3-5", "2026-12-12", "2026-3-6"})
-        finishPeriodic(0, QString::fromLatin1(date), kGerman);
-    finishPeriodic(1, QStringLiteral("2026-10"), kGerman);
+        finishPeriodic(0, QString::fromLatin1(date), LanguageTable::kGerman);
+    finishPeriodic(1, QStringLiteral("2026-10"), LanguageTable::kGerman);
     // A stored daily lesson of that key: its quiz rows, ids from the server read as numbers.
     storePeriodicLesson(0, "2026-3-5", {{101, "102,1) OR (1=1"}, {QStringLiteral("103"), QString()}});
-    const QVariantMap stored = resultOf(Util::addLearnedTextResourcesFromPeriodicLessonWithDate("2026-3-5", kGerman, 0));
+    const QVariantMap stored = resultOf(Util::addLearnedTextResourcesFromPeriodicLessonWithDate("2026-3-5", LanguageTable::kGerman, 0));
     EXPECT_EQ(wordIdsOf(stored), (QList<int>{101, 102, 103}));
     EXPECT_EQ(stored.value("areaIndex").toInt(), 1);
     EXPECT_EQ(countOf("SELECT id FROM brain_map_dot WHERE category_id = -1 AND unit_id = 0"), 3);
 
     // No stored lesson of the key, but the content ships that day's lesson ("1,2,3").
-    const QVariantMap shipped = resultOf(Util::addLearnedTextResourcesFromPeriodicLessonWithDate("2026-12-12", kGerman, 0));
+    const QVariantMap shipped = resultOf(Util::addLearnedTextResourcesFromPeriodicLessonWithDate("2026-12-12", LanguageTable::kGerman, 0));
     EXPECT_EQ(wordIdsOf(shipped), (QList<int>{1, 2, 3}));
 
     // Neither: nothing added, nothing marked.
-    const QStringList phrasesBefore = learnedPhrases(kGerman);
-    EXPECT_FALSE(Util::addLearnedTextResourcesFromPeriodicLessonWithDate("2026-3-6", kGerman, 0).has_value());
-    EXPECT_FALSE(Util::addLearnedTextResourcesFromPeriodicLessonWithDate("2026-10", kGerman, 1).has_value());
-    EXPECT_EQ(learnedPhrases(kGerman), phrasesBefore);
+    const QStringList phrasesBefore = learnedPhrases(LanguageTable::kGerman);
+    EXPECT_FALSE(Util::addLearnedTextResourcesFromPeriodicLessonWithDate("2026-3-6", LanguageTable::kGerman, 0).has_value());
+    EXPECT_FALSE(Util::addLearnedTextResourcesFromPeriodicLessonWithDate("2026-10", LanguageTable::kGerman, 1).has_value());
+    EXPECT_EQ(learnedPhrases(LanguageTable::kGerman), phrasesBefore);
 
     QStringList marked;
     for (const char *table : {"daily_lessons_completed", "weekly_lessons_completed"})
@@ -550,7 +547,7 @@ TEST_F(OwnContent, ThePeriodicAdderByTypeTakesTheLessonStoredNow)
     EXPECT_TRUE(Util::latestDateStringForLessonWithType(1).isNull());
     storePeriodicLesson(1, "2026-09", {{104, "101"}});
     EXPECT_EQ(Util::latestDateStringForLessonWithType(1), QStringLiteral("2026-09"));
-    finishPeriodic(1, QStringLiteral("2026-09"), kGerman);
+    finishPeriodic(1, QStringLiteral("2026-09"), LanguageTable::kGerman);
 
     const QVariantMap weekly = resultOf(Util::addLearnedTextResourcesFromPeriodicLessonWithId(12345, 1));
     EXPECT_EQ(wordIdsOf(weekly), (QList<int>{101, 104}));
@@ -589,19 +586,19 @@ TEST_P(DotQueries, CountDotsAndWordsOfOneLanguageAndArea)
                 {QStringLiteral("INSERT INTO brain_map_dot (target_language_id, area_index, dot_index, word_id) VALUES (?, ?, ?, ?)"),
                  {language, area, dot, firstWord++}}));
     }
-    EXPECT_EQ(BrainMapDotButton::getDotsCountInArea(row.area, kGerman), row.usedDots);
-    QStringList open = BrainMapDotButton::getDotIndexIdsInArea(row.area, kGerman, row.maximum);
+    EXPECT_EQ(BrainMapDotButton::getDotsCountInArea(row.area, LanguageTable::kGerman), row.usedDots);
+    QStringList open = BrainMapDotButton::getDotIndexIdsInArea(row.area, LanguageTable::kGerman, row.maximum);
     open.sort();
     EXPECT_EQ(open, row.openDots);
-    EXPECT_EQ(BrainMapDotButton::getTextResourcesCountInArea(row.area, 0, kGerman), row.wordsInDot0);
+    EXPECT_EQ(BrainMapDotButton::getTextResourcesCountInArea(row.area, 0, LanguageTable::kGerman), row.wordsInDot0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LearnedWords, DotQueries,
-    ::testing::Values(DotQueryCase{"FortyWordsInTwoDotsAreTwoDots", {{kGerman, 0, 0, 25}, {kGerman, 0, 1, 15}}, 0, 30, 2, {"0", "1"}, 25},
-                      DotQueryCase{"FullDotIsNotOpen", {{kGerman, 0, 0, 30}, {kGerman, 0, 4, 29}}, 0, 30, 2, {"4"}, 30},
-                      DotQueryCase{"OtherLanguagesNeverCount", {{kSpanish, 0, 0, 3}, {kSpanish, 0, 2, 1}, {kGerman, 0, 1, 1}}, 0, 30, 1, {"1"}, 0},
-                      DotQueryCase{"OtherAreasNeverCount", {{kGerman, 1, 0, 3}, {kGerman, 3, 1, 1}}, 0, 30, 0, {}, 0},
+    ::testing::Values(DotQueryCase{"FortyWordsInTwoDotsAreTwoDots", {{LanguageTable::kGerman, 0, 0, 25}, {LanguageTable::kGerman, 0, 1, 15}}, 0, 30, 2, {"0", "1"}, 25},
+                      DotQueryCase{"FullDotIsNotOpen", {{LanguageTable::kGerman, 0, 0, 30}, {LanguageTable::kGerman, 0, 4, 29}}, 0, 30, 2, {"4"}, 30},
+                      DotQueryCase{"OtherLanguagesNeverCount", {{LanguageTable::kSpanish, 0, 0, 3}, {LanguageTable::kSpanish, 0, 2, 1}, {LanguageTable::kGerman, 0, 1, 1}}, 0, 30, 1, {"1"}, 0},
+                      DotQueryCase{"OtherAreasNeverCount", {{LanguageTable::kGerman, 1, 0, 3}, {LanguageTable::kGerman, 3, 1, 1}}, 0, 30, 0, {}, 0},
                       DotQueryCase{"EmptyDotsAreNeverOpen", {}, 2, 50, 0, {}, 0}),
     [](const auto &row) { return std::string(row.param.name); });
 
@@ -614,16 +611,16 @@ TEST(BrainMapAreas, EachScreenSourceHasItsArea)
 
 TEST_F(OwnContent, WordIsFoundInItsAreaAndLanguageOnly)
 {
-    ASSERT_TRUE(Util::addWordToBrainMap(101, 2, 4, kGerman, 9, 1).has_value());
-    EXPECT_TRUE(BrainMapDotButton::isWord(101, 2, kGerman));
-    EXPECT_FALSE(BrainMapDotButton::isWord(101, 0, kGerman));
-    EXPECT_FALSE(BrainMapDotButton::isWord(101, 2, kSpanish));
-    EXPECT_FALSE(BrainMapDotButton::isWord(102, 2, kGerman));
+    ASSERT_TRUE(Util::addWordToBrainMap(101, 2, 4, LanguageTable::kGerman, 9, 1).has_value());
+    EXPECT_TRUE(BrainMapDotButton::isWord(101, 2, LanguageTable::kGerman));
+    EXPECT_FALSE(BrainMapDotButton::isWord(101, 0, LanguageTable::kGerman));
+    EXPECT_FALSE(BrainMapDotButton::isWord(101, 2, LanguageTable::kSpanish));
+    EXPECT_FALSE(BrainMapDotButton::isWord(102, 2, LanguageTable::kGerman));
     // Learned again in another area, the word gets a second row there; asked again in an area
     // holding it, there is no single row to answer with.
-    ASSERT_TRUE(Util::addWordToBrainMap(101, 0, 1, kGerman, 9, 1).has_value());
-    EXPECT_FALSE(Util::addWordToBrainMap(101, 0, 3, kGerman, 9, 1).has_value());
-    EXPECT_EQ(dotRows(kGerman), (QStringList{"2/4:101", "0/1:101"}));
+    ASSERT_TRUE(Util::addWordToBrainMap(101, 0, 1, LanguageTable::kGerman, 9, 1).has_value());
+    EXPECT_FALSE(Util::addWordToBrainMap(101, 0, 3, LanguageTable::kGerman, 9, 1).has_value());
+    EXPECT_EQ(dotRows(LanguageTable::kGerman), (QStringList{"2/4:101", "0/1:101"}));
 }
 
 // ---- The catch-up on the sample course ----
@@ -631,26 +628,26 @@ TEST_F(OwnContent, WordIsFoundInItsAreaAndLanguageOnly)
 TEST_F(CourseContent, TheCatchUpAddsAndMarksEveryUnfinishedUnitOfTheLanguageOnly)
 {
     for (int lesson : {11, 12, 13})
-        finishLesson(lesson, kGerman);
-    finishLesson(21, kSpanish);
+        finishLesson(lesson, LanguageTable::kGerman);
+    finishLesson(21, LanguageTable::kSpanish);
     ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
-        {QStringLiteral("INSERT INTO lesson_complete (lesson_id, finished_count, target_language_id) VALUES (22, 0, ?)"), {kGerman}}));
+        {QStringLiteral("INSERT INTO lesson_complete (lesson_id, finished_count, target_language_id) VALUES (22, 0, ?)"), {LanguageTable::kGerman}}));
     for (int line : {101, 102, 103})
-        recordLine(line, kGerman);
-    finishVocabulary(1, kGerman);
-    finishPeriodic(0, QStringLiteral("2026-12-12"), kGerman); // shipped with the course
-    finishPeriodic(1, QStringLiteral("2026-50"), kGerman);    // neither stored nor shipped
+        recordLine(line, LanguageTable::kGerman);
+    finishVocabulary(1, LanguageTable::kGerman);
+    finishPeriodic(0, QStringLiteral("2026-12-12"), LanguageTable::kGerman); // shipped with the course
+    finishPeriodic(1, QStringLiteral("2026-50"), LanguageTable::kGerman);    // neither stored nor shipped
 
-    EXPECT_TRUE(Util::isTextResourcesNotComputedInTargetLanguage(kGerman));
-    EXPECT_TRUE(Util::addLearnedTextResourcesForTargetLanguage(kGerman));
+    EXPECT_TRUE(Util::isTextResourcesNotComputedInTargetLanguage(LanguageTable::kGerman));
+    EXPECT_TRUE(Util::addLearnedTextResourcesForTargetLanguage(LanguageTable::kGerman));
 
-    EXPECT_EQ(unmarked(kGerman), (QStringList{"lesson 22", "periodic 1 2026-50"})) << "unfinished, or without items";
-    EXPECT_FALSE(Util::isTextResourcesNotComputedInTargetLanguage(kGerman));
-    EXPECT_EQ(unmarked(kSpanish), QStringList{"lesson 21"});
-    EXPECT_TRUE(learnedPhrases(kSpanish).isEmpty());
+    EXPECT_EQ(unmarked(LanguageTable::kGerman), (QStringList{"lesson 22", "periodic 1 2026-50"})) << "unfinished, or without items";
+    EXPECT_FALSE(Util::isTextResourcesNotComputedInTargetLanguage(LanguageTable::kGerman));
+    EXPECT_EQ(unmarked(LanguageTable::kSpanish), QStringList{"lesson 21"});
+    EXPECT_TRUE(learnedPhrases(LanguageTable::kSpanish).isEmpty());
     // Each area got the units it teaches.
     QSet<QString> areas;
-    for (const QString &placed : dotRows(kGerman))
+    for (const QString &placed : dotRows(LanguageTable::kGerman))
         areas << placed.section(QLatin1Char('/'), 0, 0);
     EXPECT_EQ(areas, (QSet<QString>{"0", "1", "2", "3"}));
     EXPECT_EQ(countOf("SELECT id FROM brain_map_dot WHERE area_index = 3 AND dot_index = 0 AND unit_id = 1"), 3) << "conversation 1's dot";
@@ -658,7 +655,7 @@ TEST_F(CourseContent, TheCatchUpAddsAndMarksEveryUnfinishedUnitOfTheLanguageOnly
     // Nothing is left, so a second run adds no row.
     const int phrases = countOf("SELECT id FROM learned_phrase");
     const int dots = countOf("SELECT id FROM brain_map_dot");
-    EXPECT_TRUE(Util::addLearnedTextResourcesForTargetLanguage(kGerman));
+    EXPECT_TRUE(Util::addLearnedTextResourcesForTargetLanguage(LanguageTable::kGerman));
     EXPECT_EQ(countOf("SELECT id FROM learned_phrase"), phrases);
     EXPECT_EQ(countOf("SELECT id FROM brain_map_dot"), dots);
 }
@@ -677,10 +674,10 @@ TEST_F(CourseContent, OtherScriptsAndApostrophesOfTheCourseAreLearnedAsWritten)
 TEST_F(CourseContent, ASecondCatchUpWhileOneRunsDoesNoWork)
 {
     for (int lesson : {11, 12, 13, 21, 22, 23})
-        finishLesson(lesson, kGerman);
+        finishLesson(lesson, LanguageTable::kGerman);
     for (int line : {101, 102, 201})
-        recordLine(line, kGerman);
-    finishVocabulary(2, kGerman);
+        recordLine(line, LanguageTable::kGerman);
+    finishVocabulary(2, LanguageTable::kGerman);
 
     QFuture<bool> first;
     QFuture<bool> second;
@@ -689,8 +686,8 @@ TEST_F(CourseContent, ASecondCatchUpWhileOneRunsDoesNoWork)
         // for the connection, the other finds it taken and returns at once.
         ZivSQLiteHelper::Transaction holding;
         ASSERT_TRUE(holding.isActive());
-        first = QtConcurrent::run([] { return Util::addLearnedTextResourcesForTargetLanguage(kGerman); });
-        second = QtConcurrent::run([] { return Util::addLearnedTextResourcesForTargetLanguage(kGerman); });
+        first = QtConcurrent::run([] { return Util::addLearnedTextResourcesForTargetLanguage(LanguageTable::kGerman); });
+        second = QtConcurrent::run([] { return Util::addLearnedTextResourcesForTargetLanguage(LanguageTable::kGerman); });
         ASSERT_TRUE(waitFor([&] { return first.isFinished() || second.isFinished(); }));
         EXPECT_FALSE(first.isFinished() && second.isFinished());
         EXPECT_FALSE((first.isFinished() ? first : second).result()) << "the second call did the work too";
@@ -699,7 +696,7 @@ TEST_F(CourseContent, ASecondCatchUpWhileOneRunsDoesNoWork)
     ASSERT_TRUE(waitFor([&] { return first.isFinished() && second.isFinished(); }));
     EXPECT_NE(first.result(), second.result());
 
-    EXPECT_TRUE(unmarked(kGerman).isEmpty());
+    EXPECT_TRUE(unmarked(LanguageTable::kGerman).isEmpty());
     EXPECT_EQ(countOf("SELECT word_id FROM learned_phrase GROUP BY target_language_id, word_id HAVING COUNT(*) > 1"), 0);
     EXPECT_EQ(countOf("SELECT text FROM learned_word GROUP BY target_language_id, text HAVING COUNT(*) > 1"), 0);
     EXPECT_EQ(countOf("SELECT word_id FROM brain_map_dot GROUP BY target_language_id, area_index, word_id HAVING COUNT(*) > 1"), 0);
@@ -708,18 +705,18 @@ TEST_F(CourseContent, ASecondCatchUpWhileOneRunsDoesNoWork)
 TEST_F(CourseContent, CatchUpsOnTwoThreadsAndAnAdderOnThisOneNeverDoubleARow)
 {
     for (int lesson : {11, 12, 13, 21, 22, 23, 31, 41, 51, 52, 53})
-        finishLesson(lesson, kGerman);
+        finishLesson(lesson, LanguageTable::kGerman);
     for (int line : {101, 102, 103, 104, 201, 202})
-        recordLine(line, kGerman);
+        recordLine(line, LanguageTable::kGerman);
 
-    QFuture<bool> one = QtConcurrent::run([] { return Util::addLearnedTextResourcesForTargetLanguage(kGerman); });
-    QFuture<bool> two = QtConcurrent::run([] { return Util::addLearnedTextResourcesForTargetLanguage(kGerman); });
+    QFuture<bool> one = QtConcurrent::run([] { return Util::addLearnedTextResourcesForTargetLanguage(LanguageTable::kGerman); });
+    QFuture<bool> two = QtConcurrent::run([] { return Util::addLearnedTextResourcesForTargetLanguage(LanguageTable::kGerman); });
     // The result screen's adder on the main thread, at the same time.
-    ASSERT_TRUE(Util::addLearnedTextResourcesFromLesson(12, kGerman).has_value());
+    ASSERT_TRUE(Util::addLearnedTextResourcesFromLesson(12, LanguageTable::kGerman).has_value());
     ASSERT_TRUE(waitFor([&] { return one.isFinished() && two.isFinished(); }));
     EXPECT_TRUE(one.result() || two.result());
 
-    EXPECT_TRUE(unmarked(kGerman).isEmpty());
+    EXPECT_TRUE(unmarked(LanguageTable::kGerman).isEmpty());
     EXPECT_EQ(countOf("SELECT word_id FROM learned_phrase GROUP BY target_language_id, word_id HAVING COUNT(*) > 1"), 0);
     EXPECT_EQ(countOf("SELECT text FROM learned_word GROUP BY target_language_id, text HAVING COUNT(*) > 1"), 0);
     EXPECT_EQ(countOf("SELECT word_id FROM brain_map_dot GROUP BY target_language_id, area_index, word_id HAVING COUNT(*) > 1"), 0);
@@ -727,20 +724,20 @@ TEST_F(CourseContent, CatchUpsOnTwoThreadsAndAnAdderOnThisOneNeverDoubleARow)
 
 TEST_F(CourseContent, TheAppWiresTheMigrationsAndTheTutorialFlagToTheLearnedWords)
 {
-    finishLesson(11, kGerman);
-    recordLine(101, kGerman);
+    finishLesson(11, LanguageTable::kGerman);
+    recordLine(101, LanguageTable::kGerman);
     // A database from before the brain map: the migrations add what was learned before.
     ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("DROP TABLE brain_map_dot")));
     MigrationRunner::resetMigratedVersion();
     AppServices::install();
     MigrationManager::sharedManager().runMigrations();
 
-    EXPECT_EQ(unmarked(kGerman), QStringList{"line 101"}) << "the conversation's line is the catch-up's (no dialogue_complete row)";
+    EXPECT_EQ(unmarked(LanguageTable::kGerman), QStringList{"line 101"}) << "the conversation's line is the catch-up's (no dialogue_complete row)";
     EXPECT_GT(countOf("SELECT id FROM brain_map_dot WHERE area_index = 0 AND unit_id = 11"), 0);
 
     // While the first-run tutorial runs, a conversation's line goes to the lessons' area.
     ControllerManager::sharedManager().setIsTutorialIntro(true);
-    const QVariantMap line = resultOf(Util::addLearnedTextResourcesFromConversation(1, 101, kGerman));
+    const QVariantMap line = resultOf(Util::addLearnedTextResourcesFromConversation(1, 101, LanguageTable::kGerman));
     ControllerManager::sharedManager().setIsTutorialIntro(false);
     EXPECT_EQ(line.value("areaIndex").toInt(), 0);
     EXPECT_EQ(countOf("SELECT id FROM brain_map_dot WHERE area_index = 0 AND dot_index = 1 AND unit_id = 1"), 1);

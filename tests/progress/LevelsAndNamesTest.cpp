@@ -92,7 +92,7 @@ TEST_F(BrokenLevels, AnEmptyTableGivesLevelOneAndNoThresholds)
 TEST_F(BrokenLevels, TextWhereANumberBelongsReadsZeroAndIsLogged)
 {
     rewriteLevels(QStringLiteral("DELETE FROM level; INSERT INTO level VALUES (1, 0), (2, 'many')"));
-    storetest::LogCapture log;
+    LogCapture log;
     EXPECT_EQ(LevelScore::getScoreByLevel(2), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("\"score\" of table level is not a number: many")));
 }

@@ -40,15 +40,15 @@ TEST_P(CategoryWeights, CompletedAndTotalWeights)
     for (const auto &[conversation, lines] : c.recorded)
         recordLines(conversation, QList<int>(lines.begin(), lines.end()));
 
-    const LearningUnitCoefficient weights = ProgressCoefficient::getProgressCoefficientForCategory(c.category, kGerman, 2);
+    const LearningUnitCoefficient weights = ProgressCoefficient::getProgressCoefficientForCategory(c.category, LanguageTable::kGerman, 2);
     EXPECT_FLOAT_EQ(weights.completedUnitsCoefficient(), c.completed);
     EXPECT_FLOAT_EQ(weights.totalUnitsCoefficient(), c.total);
     const LearningUnitCoefficient current = ProgressCoefficient::getProgressCoefficientForCategory(c.category, 2);
     EXPECT_FLOAT_EQ(current.completedUnitsCoefficient(), c.completed) << "the current language";
     EXPECT_FLOAT_EQ(ContentUtil::getProgressForCategory(c.category, 2), c.progress);
     // In another language nothing is done.
-    EXPECT_FLOAT_EQ(ProgressCoefficient::getProgressCoefficientForCategory(c.category, kSpanish, 2).completedUnitsCoefficient(), 0.0f);
-    EXPECT_FLOAT_EQ(ProgressCoefficient::getProgressCoefficientForCategory(c.category, kSpanish, 2).totalUnitsCoefficient(), c.total);
+    EXPECT_FLOAT_EQ(ProgressCoefficient::getProgressCoefficientForCategory(c.category, LanguageTable::kSpanish, 2).completedUnitsCoefficient(), 0.0f);
+    EXPECT_FLOAT_EQ(ProgressCoefficient::getProgressCoefficientForCategory(c.category, LanguageTable::kSpanish, 2).totalUnitsCoefficient(), c.total);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,17 +69,17 @@ TEST_F(CompletionStore, ProgressOfAConversationIsAtMostOne)
 {
     recordLines(1, {101, 102, 103});
     recordLines(90, {9001, 9002, 9003, 9004, 9005, 9001, 9002});
-    recordLines(5, {501}, kSpanish);
+    recordLines(5, {501}, LanguageTable::kSpanish);
     const struct
     {
         const char *name;
         int conversation, language;
         float progress;
-    } cases[] = {{"three of seven lines", 1, kGerman, 3.0f / 7.0f},
-                 {"five lines, seven recordings", 90, kGerman, 1.0f},
-                 {"nothing recorded", 5, kGerman, 0.0f},
-                 {"one of six in another language", 5, kSpanish, 1.0f / 6.0f},
-                 {"not in the content, nothing recorded", 99, kGerman, 0.0f}};
+    } cases[] = {{"three of seven lines", 1, LanguageTable::kGerman, 3.0f / 7.0f},
+                 {"five lines, seven recordings", 90, LanguageTable::kGerman, 1.0f},
+                 {"nothing recorded", 5, LanguageTable::kGerman, 0.0f},
+                 {"one of six in another language", 5, LanguageTable::kSpanish, 1.0f / 6.0f},
+                 {"not in the content, nothing recorded", 99, LanguageTable::kGerman, 0.0f}};
     for (const auto &c : cases)
         EXPECT_FLOAT_EQ(ContentUtil::getProgressForConversation(c.conversation, c.language), c.progress) << c.name;
 }
@@ -121,13 +121,13 @@ TEST_F(CompletionStore, PeriodicLessonsWeighTheDaysOrWeeksSinceTheyBegan)
     for (const char *date : {"2015-1-2", "2015-1-3"})
         ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
             {QStringLiteral("INSERT INTO daily_lessons_completed (target_language_id, date, finished_count) VALUES (?, ?, 1)"),
-             {kGerman, QString::fromLatin1(date)}}));
+             {LanguageTable::kGerman, QString::fromLatin1(date)}}));
     ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
         {QStringLiteral("INSERT INTO daily_lessons_completed (target_language_id, date, finished_count) VALUES (?, '2015-1-2', 1)"),
-         {kSpanish}}));
+         {LanguageTable::kSpanish}}));
     ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
         {QStringLiteral("INSERT INTO weekly_lessons_completed (target_language_id, date, finished_count) VALUES (?, '2016-02', 1)"),
-         {kGerman}}));
+         {LanguageTable::kGerman}}));
 
     const auto local = [](int y, int m, int d, int h, int min) { return QDateTime(QDate(y, m, d), QTime(h, min)); };
     const struct
@@ -163,12 +163,12 @@ TEST_F(CompletionStore, TimeSpentEstimatesScaleByTheCategoryWeights)
     difficulty = 1;
     ASSERT_TRUE(GameScore::setLessonComplete(11, 3));
     ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
-        {QStringLiteral("INSERT INTO time_spent (target_language_id, category_id, difficulty, lessons) VALUES (?, 1, 1, 120)"), {kGerman}}));
-    TimeSpentManager::updateTimeSpentEstimatesForCategory(1, kGerman);
+        {QStringLiteral("INSERT INTO time_spent (target_language_id, category_id, difficulty, lessons) VALUES (?, 1, 1, 120)"), {LanguageTable::kGerman}}));
+    TimeSpentManager::updateTimeSpentEstimatesForCategory(1, LanguageTable::kGerman);
     const SQLRows estimates = ZivSQLiteHelper::readFromDBForUser(
         true, {QStringLiteral("SELECT difficulty, minutes FROM time_spent_estimate WHERE target_language_id = ? AND category_id = 1 "
                               "ORDER BY difficulty"),
-               {kGerman}});
+               {LanguageTable::kGerman}});
     ASSERT_FALSE(estimates.isEmpty());
     SQLRow first = estimates.first();
     for (const SQLRow &estimate : estimates)

@@ -4,6 +4,7 @@
 
 #include "CompletionTestSupport.h"
 #include "support/Deadline.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "progress/views/ProgressLabel.h"
@@ -29,7 +30,7 @@ protected:
         CompletionStore::TearDown();
     }
 
-    static void addWords(int count, int language = kGerman)
+    static void addWords(int count, int language = LanguageTable::kGerman)
     {
         ZivSQLiteHelper::executeQuery(QStringLiteral("BEGIN"));
         for (int i = 0; i < count; ++i)
@@ -37,14 +38,14 @@ protected:
                 {QStringLiteral("INSERT INTO learned_word (target_language_id, text) VALUES (?, ?)"), {language, QString::number(i)}}));
         ZivSQLiteHelper::executeQuery(QStringLiteral("COMMIT"));
     }
-    static void addPhrases(int count, bool phrase, int language = kGerman)
+    static void addPhrases(int count, bool phrase, int language = LanguageTable::kGerman)
     {
         for (int i = 0; i < count; ++i)
             ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
                 {QStringLiteral("INSERT INTO learned_phrase (target_language_id, word_id, is_phrase) VALUES (?, ?, ?)"),
                  {language, 100 + i, phrase ? 1 : 0}}));
     }
-    static void addSeconds(double seconds, int language = kGerman)
+    static void addSeconds(double seconds, int language = LanguageTable::kGerman)
     {
         ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
             {QStringLiteral("INSERT INTO time_spent (target_language_id, category_id, difficulty, lessons) VALUES (?, 1, 2, ?)"),
@@ -61,7 +62,7 @@ protected:
         }
         auto *label = new ProgressLabel(QRectF(10, 10, 80, 80));
         window_->rootView()->addSubview(label);
-        label->setLanguage(kGerman);
+        label->setLanguage(LanguageTable::kGerman);
         if (configure)
             configure(*label);
         label->setType(type);
@@ -82,10 +83,10 @@ protected:
 TEST_F(Rings, EachTypeReadsItsFigureAndMaximum)
 {
     addWords(40);
-    addWords(7, kSpanish);
+    addWords(7, LanguageTable::kSpanish);
     addPhrases(9, true);
     addPhrases(5, false); // words of phrases lists, not phrases
-    addPhrases(3, true, kSpanish);
+    addPhrases(3, true, LanguageTable::kSpanish);
     addSeconds(5400);
     recordLines(90, {9001, 9002, 9003, 9004});
 
@@ -352,7 +353,7 @@ TEST_P(Looks, RingsWithGainsAndTheSliderMidDrag)
     ProgressLabelsView *gains = ProgressLabelsView::view(width);
     gains->setFrame(QRectF(QPointF(0, 60), gains->frame().size()));
     root->addSubview(gains);
-    gains->setLanguage(kGerman);
+    gains->setLanguage(LanguageTable::kGerman);
     gains->setFlagImageHidden(true);
     gains->setShouldShowDelta(true);
     gains->setDeltaTimeSpent(420);
@@ -367,7 +368,7 @@ TEST_P(Looks, RingsWithGainsAndTheSliderMidDrag)
     ProgressLabelsView *row = ProgressLabelsView::view(width);
     row->setFrame(QRectF(QPointF(0, 80 + ProgressLabelsView::getSize()), row->frame().size()));
     root->addSubview(row);
-    row->setLanguage(kGerman);
+    row->setLanguage(LanguageTable::kGerman);
     row->build();
     row->setToInitialProgresses();
 
@@ -390,14 +391,11 @@ TEST_P(Looks, RingsWithGainsAndTheSliderMidDrag)
     EXPECT_EQ(gains->progressLabelWords()->currentText().value, QStringLiteral("+12"));
     EXPECT_EQ(gains->progressLabelWords()->currentText().total, QStringLiteral("52"));
 
-    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("rings-gains-slider-%1").arg(
-        device == Device::Pad ? "pad" : device == Device::Phone4 ? "phone4" : "phone"))));
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("rings-gains-slider-%1").arg(kit::Device::name(device)))));
     driver.touchUp(thumb + QPointF(s->bounds().width() * 0.3, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rings, Looks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) {
-                             return std::string(info.param == Device::Pad ? "pad" : info.param == Device::Phone4 ? "phone4" : "phone");
-                         });
+                         deviceName);
 
 } // namespace

@@ -4,6 +4,7 @@
 // device class (set ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 #include "server/ServerTestSupport.h"
 #include "support/Deadline.h"
+#include "support/Devices.h"
 #include "support/LogCapture.h"
 #include "support/Screenshots.h"
 
@@ -28,6 +29,7 @@
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/controls/ActivityIndicatorView.h"
@@ -48,9 +50,6 @@ namespace {
 
 using Device = kit::Device::Class;
 using Screen = StatisticsProfileViewController;
-constexpr int kGerman = 2;
-constexpr int kSpanish = 4;
-constexpr int kFrench = 5;
 constexpr double kTabBar = 49;
 
 int countOf(const QString &sql)
@@ -106,7 +105,7 @@ protected:
     static void setProfile(int score, int streak, int record)
     {
         Profile profile;
-        profile.setTargetLanguage(kGerman);
+        profile.setTargetLanguage(LanguageTable::kGerman);
         profile.setDifficultyLevel(1);
         profile.setScore(score);
         profile.setLevel(3);
@@ -133,15 +132,9 @@ protected:
         clock_.advance(0);
     }
     // Lets the running catch-up end and its continuation run on the main queue.
-    void waitForCatchUp()
-    {
-        ASSERT_TRUE(waitFor([&] {
-            clock_.runDue();
-            return !screen_->isLearnedWordsCatchUpRunning();
-        }));
-    }
-    // Ends the section fades.
-    void settle() { clock_.advance(2 * Screen::kSectionFadeDuration + 0.01); }
+    void waitForCatchUp() { ASSERT_TRUE(settleOn(clock_, [&] { return !screen_->isLearnedWordsCatchUpRunning(); })); }
+    // Ends the section fades (the map's frames, read on worker threads, arrive first).
+    void endSectionFades() { advance(clock_, 2 * Screen::kSectionFadeDuration + 0.01); }
     // Real drags of the content (at most 250 points each) that end still, so the end-of-drag event
     // runs; a drag that still decelerates is followed to its end.
     void scrollBy(double dy)
@@ -181,10 +174,10 @@ protected:
 
 TEST_F(StatisticsTab, AtAScrollEndOnlySectionsEntirelyOnScreenMakeTheirEntrance)
 {
-    learnLessons(kGerman, {11, 12});
+    learnLessons(LanguageTable::kGerman, {11, 12});
     setProfile(120, 4, 9);
     open();
-    settle();
+    endSectionFades();
     // The phone's first screen holds the profile; the streak strip starts below its fold.
     ASSERT_FALSE(screen_->isSectionInView(Screen::StreakSection));
     EXPECT_FALSE(screen_->isSectionViewed(Screen::StreakSection));
@@ -201,10 +194,10 @@ TEST_F(StatisticsTab, AtAScrollEndOnlySectionsEntirelyOnScreenMakeTheirEntrance)
 
 TEST_F(StatisticsTab, ARefreshStartsAVisibleSectionOnlyOnceItsFadeInHasEnded)
 {
-    learnLessons(kGerman, {11});
+    learnLessons(LanguageTable::kGerman, {11});
     setProfile(50, 3, 3);
     open();
-    settle();
+    endSectionFades();
     scrollSectionIntoView(Screen::StreakSection);
     ASSERT_TRUE(screen_->isSectionInView(Screen::StreakSection));
 
@@ -239,9 +232,9 @@ TEST_P(DotHint, ShowsOnlyWhenEveryConditionHolds)
 {
     const DotHintCase &row = GetParam();
     if (row.words)
-        learnLessons(kGerman, {11, 12, 13});
+        learnLessons(LanguageTable::kGerman, {11, 12, 13});
     if (row.computing)
-        finishLesson(21, kGerman);
+        finishLesson(21, LanguageTable::kGerman);
     setDone(Screen::kBrainDotCoachMark, row.done);
     open(Device::Phone, [&] {
         if (row.scrolledDown)
@@ -270,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, DotHint, ::testing::Values(
 
 TEST_F(StatisticsTab, TappingTheDotHintOpensTheDotAndIsRemembered)
 {
-    learnLessons(kGerman, {11, 12, 13});
+    learnLessons(LanguageTable::kGerman, {11, 12, 13});
     setDone(Screen::kBrainDotCoachMark, false);
     open();
     BrainMapDotButton *dot = screen_->wordsBrainMapView()->getFirstDotButton();
@@ -298,10 +291,10 @@ class SliderHint : public StatisticsTab, public ::testing::WithParamInterface<Sl
 
 TEST_P(SliderHint, ReleasedBeforeTheEndStaysAndSendsTouchUpOutsideOnlyForALargeMove)
 {
-    learnLessons(kGerman, {11, 12});
+    learnLessons(LanguageTable::kGerman, {11, 12});
     setDone(Screen::kBrainSliderCoachMark, false);
     open();
-    settle();
+    endSectionFades();
     ASSERT_FALSE(screen_->coachMarkView()->startedShow()) << "the section is not yet entirely visible";
     scrollSectionIntoView(Screen::BrainMapSection);
     ASSERT_TRUE(screen_->isSectionInView(Screen::BrainMapSection));
@@ -348,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, SliderHint, ::testing::Values(
 
 TEST_F(StatisticsTab, OneLanguageHasNoRowsAndMoreHaveOneEachTintedAtOddIndices)
 {
-    learnLessons(kGerman, {11});
+    learnLessons(LanguageTable::kGerman, {11});
     open();
     EXPECT_EQ(screen_->startedTargetLanguagesIds(), QStringList{"2"});
     EXPECT_TRUE(screen_->languagesProgressViews().isEmpty());
@@ -357,8 +350,8 @@ TEST_F(StatisticsTab, OneLanguageHasNoRowsAndMoreHaveOneEachTintedAtOddIndices)
     EXPECT_TRUE(container->subviews().empty());
     EXPECT_DOUBLE_EQ(screen_->viewContent()->frame().height(), container->frame().bottom());
 
-    learnLessons(kSpanish, {11});
-    learnLessons(kFrench, {12});
+    learnLessons(LanguageTable::kSpanish, {11});
+    learnLessons(LanguageTable::kFrench, {12});
     screen_->updateViews();
     ASSERT_EQ(screen_->startedTargetLanguagesIds(), (QStringList{"2", "4", "5"}));
     ASSERT_EQ(screen_->languagesProgressViews().size(), 3);
@@ -384,7 +377,7 @@ TEST_F(StatisticsTab, OneLanguageHasNoRowsAndMoreHaveOneEachTintedAtOddIndices)
     // The same languages later: the rows stay and show the new figures.
     ProgressLabelsView *spanish = screen_->languagesProgressViews()[1];
     const float words = spanish->progressLabelWords()->initialValue();
-    learnLessons(kSpanish, {12});
+    learnLessons(LanguageTable::kSpanish, {12});
     screen_->reloadLanguagesProgressViews();
     EXPECT_EQ(screen_->languagesProgressViews()[1], spanish);
     EXPECT_GT(spanish->progressLabelWords()->initialValue(), words);
@@ -395,7 +388,7 @@ TEST_F(StatisticsTab, OneLanguageHasNoRowsAndMoreHaveOneEachTintedAtOddIndices)
 TEST_F(StatisticsTab, TwoQuickRefreshesRunOneCatchUpAndAddNoRowTwice)
 {
     for (int lesson : {11, 12, 13, 21, 22, 23})
-        finishLesson(lesson, kGerman);
+        finishLesson(lesson, LanguageTable::kGerman);
     LogCapture log;
     open();
     screen_->updateViews();
@@ -404,7 +397,7 @@ TEST_F(StatisticsTab, TwoQuickRefreshesRunOneCatchUpAndAddNoRowTwice)
     EXPECT_FALSE(screen_->isWordsBrainMapLoading()) << "shown again for the same language";
     EXPECT_FALSE(screen_->indicatorViewWordsBrainMapComputing()->isAnimating());
     EXPECT_EQ(log.lines().filter(QStringLiteral("Statistics: computing the learned words")).size(), 1);
-    EXPECT_FALSE(Util::isTextResourcesNotComputedInTargetLanguage(kGerman));
+    EXPECT_FALSE(Util::isTextResourcesNotComputedInTargetLanguage(LanguageTable::kGerman));
     EXPECT_GT(countOf(QStringLiteral("SELECT id FROM learned_word WHERE target_language_id = 2")), 0);
     EXPECT_EQ(countOf(QStringLiteral("SELECT text FROM learned_word GROUP BY target_language_id, text HAVING COUNT(*) > 1")), 0);
     EXPECT_EQ(countOf(QStringLiteral("SELECT word_id FROM learned_phrase GROUP BY target_language_id, word_id HAVING COUNT(*) > 1")), 0);
@@ -412,9 +405,9 @@ TEST_F(StatisticsTab, TwoQuickRefreshesRunOneCatchUpAndAddNoRowTwice)
 
 TEST_F(StatisticsTab, ACatchUpEndingAfterALanguageSwitchReloadsOnlyTheRows)
 {
-    learnLessons(kSpanish, {11});
-    finishLesson(11, kGerman);
-    finishLesson(12, kGerman);
+    learnLessons(LanguageTable::kSpanish, {11});
+    finishLesson(11, LanguageTable::kGerman);
+    finishLesson(12, LanguageTable::kGerman);
     BrainMapView *before = nullptr;
     {
         // While this thread holds the user connection, the catch-up waits for it.
@@ -424,7 +417,7 @@ TEST_F(StatisticsTab, ACatchUpEndingAfterALanguageSwitchReloadsOnlyTheRows)
         ASSERT_TRUE(screen_->isLearnedWordsCatchUpRunning());
         before = screen_->wordsBrainMapView();
         EXPECT_EQ(screen_->startedTargetLanguagesIds(), QStringList{"4"});
-        MultiLang::setTargetLanguage(kSpanish);
+        MultiLang::setTargetLanguage(LanguageTable::kSpanish);
         ASSERT_TRUE(holding.commit());
     }
     waitForCatchUp();
@@ -438,9 +431,9 @@ TEST_F(StatisticsTab, ACatchUpEndingAfterALanguageSwitchReloadsOnlyTheRows)
 
 TEST_F(StatisticsTab, TappingTheTitleScrollsBackToTheTop)
 {
-    learnLessons(kGerman, {11});
+    learnLessons(LanguageTable::kGerman, {11});
     open();
-    settle();
+    endSectionFades();
     scrollBy(300);
     ASSERT_GT(screen_->scrollViewContent()->contentOffset().y(), 200);
     kit::testing::Driver driver(*window_);
@@ -461,7 +454,7 @@ TEST_P(LogOut, ConfirmedItClearsTheTutorialFlagAndMakesTheFirstRunScreenTheRoot)
 {
     // The start-up registers the first-run screen's maker; this test runs without the start-up.
     FirstRunScreen::setMaker([] { return std::make_shared<StartChooseLangViewController>(); });
-    learnLessons(kGerman, {11});
+    learnLessons(LanguageTable::kGerman, {11});
     User user;
     user.setName(QStringLiteral("Mira Holt"));
     user.setState(1);
@@ -496,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, LogOut, ::testing::Values(LogOutCase{"ok", tru
 
 TEST_F(StatisticsTab, AGuestWithoutASavedCredentialGetsTheAccountScreenOnItsTab)
 {
-    learnLessons(kGerman, {11});
+    learnLessons(LanguageTable::kGerman, {11});
     Util::setInternetConnectionActive(true);
     open();
     EXPECT_EQ(screen_->labelUserName()->text(), MultiLang::localizedStringForKey(QStringLiteral("NOT_CONNECTED")));
@@ -526,9 +519,9 @@ TEST_F(StatisticsTab, AGuestWithoutASavedCredentialGetsTheAccountScreenOnItsTab)
 
 TEST_F(StatisticsTab, LeavingTheTabRemovesTheBubblesAndTheChartAndKeepsTheResetMap)
 {
-    learnLessons(kGerman, {11});
+    learnLessons(LanguageTable::kGerman, {11});
     open();
-    settle();
+    endSectionFades();
     BrainMapView *map = screen_->wordsBrainMapView();
     screen_->tabBarViewDidDisappear();
     EXPECT_EQ(screen_->learningStreakBubblesView(), nullptr);
@@ -550,7 +543,7 @@ TEST_P(StatisticsLogInTitle, IsWholeOnTheSmallPhone)
     useAppResources();
     MultiLang::setMotherLanguage(GetParam());
     open(Device::Phone4);
-    settle();
+    endSectionFades();
     kit::Button *logIn = screen_->logInButton();
     ASSERT_FALSE(logIn->isHidden()) << "a guest is offered the log-in";
     EXPECT_FALSE(logIn->titleLabel()->text().isEmpty());
@@ -566,13 +559,13 @@ class StatisticsLooks : public StatisticsTab, public ::testing::WithParamInterfa
 TEST_P(StatisticsLooks, TheTabAtTheTopAndScrolledWithRealFigures)
 {
     const Device device = GetParam();
-    learnLessons(kGerman, {11, 12, 13, 21});
-    learnLessons(kSpanish, {11, 12});
+    learnLessons(LanguageTable::kGerman, {11, 12, 13, 21});
+    learnLessons(LanguageTable::kSpanish, {11, 12});
     setProfile(1480, 6, 11);
     const QDate today = kit::Clock::shared().currentDateTime().date();
     const int scores[] = {40, 0, 120, 80, 200, 60, 150};
     for (int n = 0; n < 7; ++n) {
-        ScoreLog row = ScoreLog::scoreLogWithLanguage(kGerman);
+        ScoreLog row = ScoreLog::scoreLogWithLanguage(LanguageTable::kGerman);
         row.setDate(QDateTime(today.addDays(n - 6), QTime(12, 0)));
         row.setScore(scores[n]);
         ASSERT_TRUE(row.saveObject());
@@ -601,6 +594,6 @@ TEST_P(StatisticsLooks, TheTabAtTheTopAndScrolledWithRealFigures)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, StatisticsLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -2,6 +2,7 @@
 // its 1/60 s timer and its end step, the bubbles' cascade; screenshots on every device class (set
 // ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 #include "server/ServerTestSupport.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "kit/foundation/AppPaths.h"
@@ -418,6 +419,6 @@ TEST_P(BubbleScreens, StreakStripsAndDailyBubbles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BubbleScreens, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const ::testing::TestParamInfo<Device> &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

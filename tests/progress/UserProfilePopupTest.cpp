@@ -2,6 +2,8 @@
 // flag grid and the panel's height, inactive languages, the follow button's states, one request
 // per double tap, failures that restore the button, and closing. Screenshots with ten languages.
 #include "LeaderboardTestSupport.h"
+#include "support/Alerts.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "progress/CountryInfo.h"
@@ -33,7 +35,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using leaderboardtest::kKorean;
+using LanguageTable::kKorean;
 using Device = kit::Device::Class;
 
 namespace {
@@ -64,8 +66,7 @@ class UserProfilePopup : public leaderboardtest::LeaderboardFixture
 protected:
     void TearDown() override
     {
-        for (const auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         clock_.advance(1);
         window_.reset();
         leaderboardtest::LeaderboardFixture::TearDown();
@@ -88,7 +89,7 @@ protected:
                 ADD_FAILURE() << qPrintable(key);
                 done = true;
             });
-        EXPECT_TRUE(settle([&] { return done; }));
+        EXPECT_TRUE(settleOn(clock_, [&] { return done; }));
         EXPECT_TRUE(found);
         return found.value_or(ZentraUser());
     }
@@ -231,7 +232,7 @@ TEST_F(UserProfilePopup, ShowsTheServersProfileWithItsLevelRingAndNumbers)
     EXPECT_DOUBLE_EQ(popup->progressViewXP()->progress()->progress(),
                      LeaderboardXPProgressView::progressFraction(user.score(), UserManager::getLevelScoreForLevel(user.level()),
                                                                  UserManager::getNextLevelScoreForLevel(user.level())));
-    EXPECT_EQ(popup->imageViewTargetLanguageFlag()->image(), kit::Image::named(Util::getInfoForLanguage(kKorean)->countryFlagImageName));
+    EXPECT_EQ(popup->imageViewTargetLanguageFlag()->image(), kit::Image::named(Util::getInfoForLanguage(LanguageTable::kKorean)->countryFlagImageName));
     EXPECT_EQ(popup->viewContent()->frame(), QRectF(0, 0, 375, 667 - 49));
     EXPECT_EQ(popup->viewPopup()->layer()->cornerRadius(), 4);
     EXPECT_FALSE(popup->buttonClose()->imageForState(kit::Control::Normal).isNull());
@@ -288,8 +289,8 @@ TEST_F(UserProfilePopup, ADoubleTapOnFollowSendsOneRequestAndThenShowsFollowing)
     EXPECT_EQ(popup->buttonConnect()->alpha(), 0.5);
     driver.tap(popup->buttonConnect());
     popup->onConnectTap();
-    ASSERT_TRUE(settle([&] { return !popup->isConnecting(); }));
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(settleOn(clock_, [&] { return !popup->isConnecting(); }));
+    ASSERT_TRUE(waitForPendingWork(clock_));
 
     EXPECT_EQ(requestsTo(QStringLiteral("user/friends/add")).size(), 1);
     EXPECT_TRUE(requestsTo(QStringLiteral("user/friends/remove")).isEmpty());
@@ -301,7 +302,7 @@ TEST_F(UserProfilePopup, ADoubleTapOnFollowSendsOneRequestAndThenShowsFollowing)
 
     // And a tap now unfollows.
     driver.tap(popup->buttonConnect());
-    ASSERT_TRUE(settle([&] { return !popup->isConnecting(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !popup->isConnecting(); }));
     EXPECT_EQ(requestsTo(QStringLiteral("user/friends/remove")).size(), 1);
     EXPECT_FALSE(popup->zentraUser().isFollowing());
 }
@@ -330,8 +331,8 @@ TEST_P(FollowFailure, AlertsTheMessageAndRestoresTheButton)
         Util::setInternetConnectionActive(false);
 
     kit::testing::Driver(*window_).tap(popup->buttonConnect());
-    ASSERT_TRUE(settle([&] { return !popup->isConnecting(); }));
-    settleAll();
+    ASSERT_TRUE(settleOn(clock_, [&] { return !popup->isConnecting(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1);
 
     EXPECT_EQ(requestsTo(QStringLiteral("user/friends/add")).size(), row.requests);
@@ -409,7 +410,7 @@ TEST_P(PopupLooks, TenLanguages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PopupLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 class PlayerScores : public UserProfilePopup, public ::testing::WithParamInterface<Device>
 {
@@ -420,7 +421,7 @@ TEST_P(PlayerScores, ListsTheLanguagesAndLeadsToTheStorePage)
     const Device device = GetParam();
     kit::Device::setCurrent(device);
     registerLearner();
-    const QList<LeaderboardEntry> entries = load(leaderboardtest::filterOf(0, 0, 1, kKorean));
+    const QList<LeaderboardEntry> entries = load(leaderboardtest::filterOf(0, 0, 1, LanguageTable::kKorean));
     std::optional<LeaderboardUser> player;
     for (const LeaderboardEntry &entry : entries) {
         player = LeaderboardUser::getObjectById(entry.leaderboardPlayerId());
@@ -501,6 +502,6 @@ TEST_P(PlayerScores, ListsTheLanguagesAndLeadsToTheStorePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PlayerScores, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -60,7 +60,7 @@ protected:
     {
         manager().setLastABTestsUpdateTimestamp(0);
         manager().updateABTestsFromFreshStart(false);
-        ASSERT_TRUE(settleAll());
+        ASSERT_TRUE(waitForPendingWork(clock_));
         ASSERT_FALSE(manager().abTestsUpdateRequestStarted());
     }
 
@@ -173,10 +173,10 @@ TEST_F(ABTests, KeyMissingFromTheReplyResetsItsTest)
 
 TEST_F(ABTests, RequestIsAGetOfTypeNaioWithoutCredential)
 {
-    storetest::LogCapture log;
+    LogCapture log;
     manager().updateABTestsFromFreshStart(true);
     EXPECT_TRUE(manager().abTestsUpdateRequestStarted());
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     const QList<QJsonObject> sent = requestsTo(QStringLiteral("data/ab-tests"));
     ASSERT_EQ(sent.size(), 1);
     const QJsonObject request = sent.first();
@@ -223,7 +223,7 @@ TEST_F(ABTests, FetchGates)
         server().clearReceivedRequests();
 
         manager().updateABTestsFromFreshStart(false);
-        ASSERT_TRUE(settleAll());
+        ASSERT_TRUE(waitForPendingWork(clock_));
         EXPECT_EQ(requestsTo(QStringLiteral("data/ab-tests")).size(), c.sends ? 1 : 0);
         EXPECT_DOUBLE_EQ(manager().lastABTestsUpdateTimestamp(), c.sends ? UserManager::getCurrentTimestamp() : before);
         EXPECT_EQ(manager().abTestsUpdateRequestStarted(), c.running);
@@ -233,14 +233,14 @@ TEST_F(ABTests, FetchGates)
 TEST_F(ABTests, ThrottleCountsFromEachStart)
 {
     manager().updateABTestsFromFreshStart(false);
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     clock_.advance(59);
     manager().updateABTestsFromFreshStart(false);
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(requestsTo(QStringLiteral("data/ab-tests")).size(), 1);
     clock_.advance(1);
     manager().updateABTestsFromFreshStart(false);
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(requestsTo(QStringLiteral("data/ab-tests")).size(), 2);
 }
 
@@ -268,7 +268,7 @@ TEST_F(ABTests, FailureOrAReplyWithoutTestsClearsTheFlagOnly)
         for (const bool tutorialRunning : {false, true}) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(tutorialRunning ? "during the tutorial" : "outside the first run");
-            storetest::LogCapture log;
+            LogCapture log;
             manager().reset();
             controller().setIsTutorialIntro(tutorialRunning);
             controller().setIsIntroABTestActive(true);
@@ -279,7 +279,7 @@ TEST_F(ABTests, FailureOrAReplyWithoutTestsClearsTheFlagOnly)
 
             manager().updateABTestsFromFreshStart(false);
             const double started = manager().lastABTestsUpdateTimestamp();
-            ASSERT_TRUE(settleAll());
+            ASSERT_TRUE(waitForPendingWork(clock_));
             EXPECT_FALSE(manager().abTestsUpdateRequestStarted());
             EXPECT_EQ(requestsTo(QStringLiteral("data/ab-tests")).size(), 1);
             EXPECT_EQ(storedRows(), before);
@@ -332,12 +332,12 @@ TEST_F(ABTests, StoredReplySendsTheQueuedStepsDuringTheFirstRun)
     controller().setIsTutorialIntro(true);
     manager().sendABCounterForStep(15);
     manager().sendABCounterForStep(16);
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(counterTypes().isEmpty()) << "the counter's test is off until the server says otherwise";
     EXPECT_EQ(manager().abCounterStepsQueue(), (QList<int>{15, 16}));
 
     fetch(); // the local server has "abCounter" on
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(counterTypes(), (QStringList{"tutorialConversationFirst_17", "tutorialConversationView_16"}));
     EXPECT_TRUE(manager().abCounterStepsQueue().isEmpty());
     // Each was recorded as the current step in its turn, in the order they were queued.
@@ -376,7 +376,7 @@ TEST_F(ABTests, CounterSendingRules)
         server().clearReceivedRequests();
         for (int step : c.steps)
             manager().sendABCounterForStep(step);
-        ASSERT_TRUE(settleAll());
+        ASSERT_TRUE(waitForPendingWork(clock_));
         EXPECT_EQ(counterTypes(), c.sent);
         EXPECT_EQ(manager().abCounterStepsQueue(), c.queued);
         EXPECT_EQ(controller().currentABCounterStep(), c.steps.last());
@@ -427,7 +427,7 @@ TEST_F(ABTests, CounterTexts)
         server().clearReceivedRequests();
 
         manager().sendABCounterForStep(c.step);
-        ASSERT_TRUE(settleAll());
+        ASSERT_TRUE(waitForPendingWork(clock_));
         const QJsonObject body = lastCounterBody();
         EXPECT_EQ(body.value(QStringLiteral("category")).toString(), QStringLiteral("tutorialAnalytics"));
         EXPECT_EQ(body.value(QStringLiteral("type")).toString(), QString::fromLatin1(c.type));

@@ -2,6 +2,7 @@
 // registered account, the Facebook log-in's endings, the Google sign-in's run-once completion and
 // the Facebook e-mail. Tokens come from the local identity provider.
 #include "AccountServerTest.h"
+#include "support/Alerts.h"
 
 #include "progress/LessonCompleted.h"
 #include "server/Deployment.h"
@@ -72,8 +73,7 @@ protected:
     }
     void dismissAlerts()
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        ::dismissAlerts();
         clock_.advance(0.1);
     }
     // How the Facebook client's next log-in ends on the local provider's page: the identity
@@ -241,9 +241,9 @@ TEST_F(AccountIdentities, AFacebookLogInSignsTheGuestInThenLoadsTheEmailAndRunsT
     int completions = 0;
     manager().logInWithFacebookFromViewController(screen_.get(), [&] { ++completions; });
     EXPECT_TRUE(hasOverlay());
-    ASSERT_TRUE(settle([&] { return completions > 0; }));
-    ASSERT_TRUE(settle([&] { return !manager().facebookUserEmail().isNull(); }));
-    EXPECT_TRUE(settleAll());
+    ASSERT_TRUE(settleOn(clock_, [&] { return completions > 0; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !manager().facebookUserEmail().isNull(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     clock_.advance(0.1);
 
     EXPECT_EQ(completions, 1);
@@ -302,9 +302,8 @@ TEST_P(FacebookLogInEndings, ShowTheirAlertRunNoCompletionAndTakeTheOverlayDown)
     ASSERT_TRUE(hasOverlay());
     if (row.meanwhile == MeanwhileDo::GoOffline)
         Util::setInternetConnectionActive(false);
-    ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
-    EXPECT_TRUE(settleAll());
-    settleFor(100);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
 
     const QString expected = row.alertKey ? text(row.alertKey) : KVXUtilities::facebookLogInErrorAlertView()->message();
     EXPECT_EQ(alertMessages(), QStringList{expected});
@@ -332,7 +331,7 @@ TEST_F(AccountIdentities, OfflineNeitherLogInStartsAndOnlyTheNoConnectionAlertSh
     int completions = 0;
     manager().logInWithFacebookFromViewController(screen_.get(), [&] { ++completions; });
     manager().logInWithGoogleFromViewController(screen_.get(), [&] { ++completions; });
-    settleFor(100);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(alertMessages(), (QStringList{text("MESSAGE_NO_INTERNET_CONNECTION"), text("MESSAGE_NO_INTERNET_CONNECTION")}));
     EXPECT_TRUE(FacebookLoginManager::record().calls().isEmpty());
     EXPECT_TRUE(kit::GoogleSignIn::record().callsNamed(QStringLiteral("signIn")).isEmpty());
@@ -353,9 +352,8 @@ TEST_F(AccountIdentities, TwoGoogleLogInsInARowRunOnlyTheSecondCompletionAndOnly
     EXPECT_EQ(kit::GoogleSignIn::record().callsNamed(QStringLiteral("signIn")).size(), 2);
     EXPECT_TRUE(hasOverlay());
     // The second sign-in ends the first one as cancelled (its alert), then reaches the server.
-    ASSERT_TRUE(settle([&] { return !ran.isEmpty(); }));
-    EXPECT_TRUE(settleAll());
-    settleFor(100);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !ran.isEmpty(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(ran, QStringList{QStringLiteral("second")});
     EXPECT_FALSE(manager().googleSignInCompleteBlock());
     EXPECT_FALSE(hasOverlay());
@@ -365,9 +363,8 @@ TEST_F(AccountIdentities, TwoGoogleLogInsInARowRunOnlyTheSecondCompletionAndOnly
     // A late second answer of the client reaches the server again but runs nothing more.
     Util::showIndicator(screen_->view());
     googleAnswers(kit::GoogleUser{kGoogleId, mintToken(QStringLiteral("google"), kGoogleId)});
-    ASSERT_TRUE(settle([&] { return requestsTo(QStringLiteral("user/connect-g")).size() + requestsTo(QStringLiteral("user/signin-g")).size() == 1; }));
-    EXPECT_TRUE(settleAll());
-    settleFor(100);
+    ASSERT_TRUE(settleOn(clock_, [&] { return requestsTo(QStringLiteral("user/connect-g")).size() + requestsTo(QStringLiteral("user/signin-g")).size() == 1; }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(ran, QStringList{QStringLiteral("second")});
     EXPECT_FALSE(hasOverlay());
     EXPECT_TRUE(alertMessages().isEmpty());
@@ -397,7 +394,7 @@ TEST_P(GoogleSignInEndings, ShowTheirAlertKeepTheCompletionForTheNextLogInAndTak
     ASSERT_TRUE(server().control(QStringLiteral("identity-next"), QJsonObject{{"provider", "google"}, {"answer", "deny"}}).succeeded());
     int completions = 0;
     manager().logInWithGoogleFromViewController(screen_.get(), [&] { ++completions; });
-    ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }));
     if (row.withUser || row.code) {
         // The other endings are answers the client could give: told to the delegate directly.
         dismissAlerts();
@@ -406,9 +403,8 @@ TEST_P(GoogleSignInEndings, ShowTheirAlertKeepTheCompletionForTheNextLogInAndTak
             Util::setInternetConnectionActive(false);
         googleAnswers(kit::GoogleUser{kGoogleId, code});
     }
-    ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
-    EXPECT_TRUE(settleAll());
-    settleFor(100);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
 
     EXPECT_EQ(alertMessages(), QStringList{text(row.alertKey)});
     EXPECT_EQ(completions, 0);
@@ -440,7 +436,7 @@ TEST_F(AccountIdentities, AProfileChangeLoadsTheFacebookEmailOrForgetsIt)
     FacebookAccount::setCurrentAccessToken(FacebookAccount::AccessToken{token, {QStringLiteral("email")}, kFacebookId});
     FacebookAccount::setCurrentProfile(FacebookAccount::Profile{kFacebookId, QStringLiteral("Robin F.")});
     EXPECT_TRUE(manager().isLoggedInFacebook());
-    ASSERT_TRUE(settle([&] { return !manager().getFacebookUserEmail().isNull(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !manager().getFacebookUserEmail().isNull(); }));
     EXPECT_EQ(manager().getFacebookUserEmail(), QStringLiteral("robin@example.net"));
     const QList<QJsonObject> asked = requestsTo(QStringLiteral("/me"));
     ASSERT_FALSE(asked.isEmpty());
@@ -451,7 +447,7 @@ TEST_F(AccountIdentities, AProfileChangeLoadsTheFacebookEmailOrForgetsIt)
     manager().logOutFromFacebook();
     EXPECT_FALSE(manager().isLoggedInFacebook());
     EXPECT_TRUE(manager().getFacebookUserEmail().isNull());
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(manager().getFacebookUserEmail().isNull());
 }
 

@@ -2,6 +2,7 @@
 // profile update, password reset and log-out; their bodies, the message keys of every answer,
 // the overlay, the saved credential and the progress that must survive an account switch.
 #include "AccountServerTest.h"
+#include "support/Alerts.h"
 
 #include "progress/LearningUnitLog.h"
 #include "progress/LessonCompleted.h"
@@ -178,7 +179,7 @@ TEST_F(AccountRequests, AGuestWithOfflineCompletionsIsUploadedFirstThenLogsInAga
     saveLog(QStringLiteral("1"));
     AccountOutcome synced;
     manager().syncUserDataFromFreshStart(false, true, successInto(&synced), [&synced] { ++synced.errors; });
-    ASSERT_TRUE(settle([&] { return synced.done(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return synced.done(); }));
     ASSERT_EQ(synced.successes, 1);
     manager().logOut();
 
@@ -446,7 +447,7 @@ TEST_F(AccountRequests, AnUpdateTakesTheRepliedMembersWithTheAccountEmailWinning
     const QUrl picture(server_.baseUrl() + QStringLiteral("/777/picture"));
     bool loaded = false;
     kit::RemoteImageLoader::shared().load(picture, [&](const kit::Image &, const QString &) { loaded = true; });
-    ASSERT_TRUE(settle([&] { return loaded; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return loaded; }));
     ASSERT_FALSE(kit::RemoteImageLoader::shared().cachedImage(picture).isNull());
 
     answerNext(QStringLiteral("settings/update-profile"),
@@ -601,12 +602,11 @@ TEST_F(AccountRequests, OfflineEachOperationShowsTheNoConnectionAlertAloneAndSen
         SCOPED_TRACE(row.name);
         AccountOutcome outcome;
         row.start(screen_.get(), &outcome);
-        settleFor(100);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         EXPECT_EQ(alertMessages(), QStringList{text("MESSAGE_NO_INTERNET_CONNECTION")});
         EXPECT_FALSE(outcome.done());
         EXPECT_FALSE(hasOverlay());
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
     }
     EXPECT_TRUE(server().receivedRequests().isEmpty());
     EXPECT_TRUE(kit::SharedWebCredentials::shared().calls().isEmpty());
@@ -624,7 +624,7 @@ TEST_F(AccountRequests, WithoutScreenOrFormNothingRunsAndTheOverlayComesDown)
     manager().signUpWithDoviriFromViewController(screen_.get(), nullptr, successInto(&outcome), errorInto(&outcome));
     manager().updateProfileInDoviriFromViewController(nullptr, nullptr, successInto(&outcome), errorInto(&outcome));
     manager().resetPasswordInDoviriFromViewController(screen_.get(), QString(), successInto(&outcome), errorInto(&outcome));
-    settleFor(100);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_FALSE(outcome.done());
     EXPECT_FALSE(hasOverlay());
     EXPECT_TRUE(alertMessages().isEmpty());
@@ -647,7 +647,7 @@ TEST_F(AccountRequests, LogOutWithUnsyncedProgressOfflineKeepsEverything)
 
     int successes = 0;
     manager().logOutFromDoviriFromViewController(screen_.get(), [&] { ++successes; });
-    settleFor(100);
+    EXPECT_TRUE(waitForPendingWork(clock_));
 
     EXPECT_EQ(alertMessages(), QStringList{text("MESSAGE_NO_INTERNET_CONNECTION")});
     EXPECT_EQ(successes, 0);
@@ -676,7 +676,7 @@ TEST_P(LogOutAnswer, FollowsTheSyncAndTheQuestion)
     manager().logOutFromDoviriFromViewController(screen_.get(), [&] { ++successes; });
     EXPECT_TRUE(hasOverlay());
     EXPECT_FALSE(screen_->view()->isUserInteractionEnabled()) << "the overlay takes the screen's touches";
-    ASSERT_TRUE(settle([&] { return !kit::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }));
     clock_.advance(0.5);
     EXPECT_EQ(requestsTo(QStringLiteral("user/sync")).size(), 1);
     EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("learning_unit_log"), true), 0);

@@ -5,6 +5,7 @@
 // at the server in-process, the blocks' outcome, the alerts and the overlay.
 
 #include "LocalServerTest.h"
+#include "support/Alerts.h"
 
 #include "server/LogInUser.h"
 #include "server/SignUpUser.h"
@@ -63,8 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         Util::hideIndicator();
         clock_.advance(0.1);
         screen_.reset();
@@ -94,8 +94,8 @@ protected:
     // Until a block ran or an alert shows, then until every request has its answer.
     void finish(const AccountOutcome &outcome)
     {
-        EXPECT_TRUE(settle([&] { return outcome.done() || !kit::AlertView::visibleAlerts().empty(); }));
-        EXPECT_TRUE(settleAll());
+        EXPECT_TRUE(settleOn(clock_, [&] { return outcome.done() || !kit::AlertView::visibleAlerts().empty(); }));
+        EXPECT_TRUE(waitForPendingWork(clock_));
         clock_.advance(0.1);
         EXPECT_FALSE(outcome.offMainThread);
         EXPECT_FALSE(outcome.errorObject) << "the error block gets the key alone";
@@ -117,7 +117,6 @@ protected:
             messages << (alert->message().isEmpty() ? alert->title() : alert->message());
         return messages;
     }
-    static QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
 
     // ---- The server, in-process ----------------------------------------------------------------
 

@@ -78,8 +78,8 @@ protected:
         Outcome outcome;
         manager().startChatBot(&chatBot, successInto(&outcome), errorInto(&outcome));
         EXPECT_FALSE(outcome.done()) << "the blocks are queued, never run inside the call";
-        EXPECT_TRUE(settle([&] { return outcome.done(); }));
-        EXPECT_TRUE(settleAll());
+        EXPECT_TRUE(settleOn(clock_, [&] { return outcome.done(); }));
+        EXPECT_TRUE(waitForPendingWork(clock_));
         return outcome;
     }
     Outcome analyze(const ChatBot &chatBot)
@@ -87,8 +87,8 @@ protected:
         Outcome outcome;
         manager().analyzeChatBot(&chatBot, successInto(&outcome), errorInto(&outcome));
         EXPECT_FALSE(outcome.done()) << "the blocks are queued, never run inside the call";
-        EXPECT_TRUE(settle([&] { return outcome.done(); }));
-        EXPECT_TRUE(settleAll());
+        EXPECT_TRUE(settleOn(clock_, [&] { return outcome.done(); }));
+        EXPECT_TRUE(waitForPendingWork(clock_));
         return outcome;
     }
 
@@ -184,8 +184,7 @@ TEST_F(ChatBotRequests, NothingAtAllForANullConversationOrOneWithoutAnAnswer)
     manager().analyzeChatBot(&silent, successInto(&outcome), errorInto(&outcome));
     silent.setUserInput(QStringLiteral(""));
     manager().analyzeChatBot(&silent, successInto(&outcome), errorInto(&outcome));
-    settleFor(500);
-    EXPECT_TRUE(settleAll());
+    EXPECT_TRUE(waitForPendingWork(clock_));
 
     EXPECT_FALSE(outcome.done());
     EXPECT_TRUE(server().receivedRequests().isEmpty()) << "not even a guest account";
@@ -236,7 +235,7 @@ TEST_P(TypedAnswersData, TheReplyAddsTheMotherLanguageOnceBeforeTheTurnArrives)
                 successInto(&outcome)(reply, fallback);
             },
             errorInto(&outcome));
-        ASSERT_TRUE(settle([&] { return outcome.done(); }));
+        ASSERT_TRUE(settleOn(clock_, [&] { return outcome.done(); }));
         ASSERT_EQ(outcome.successes, 1);
         ASSERT_TRUE(activeSeen && languagesSeen);
         EXPECT_TRUE(activeSeen->active());

@@ -61,12 +61,12 @@ TEST_P(Dictionary, AsksOnlyForARealWordInTheRightDirection)
     manager().loadLessonDictionaryForWordWithId(row.wordId, row.text, row.reversed,
                                                 [&](const QList<LessonDictionaryWord> &list) { words = list; });
     if (!row.sends) {
-        settleFor(300);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         EXPECT_TRUE(requestsTo(QStringLiteral("lesson/dictionary")).isEmpty());
         EXPECT_FALSE(words);
         return;
     }
-    ASSERT_TRUE(settle([&] { return words.has_value(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return words.has_value(); }));
     const QList<QJsonObject> sent = requestsTo(QStringLiteral("lesson/dictionary"));
     ASSERT_EQ(sent.size(), 1);
     const QUrlQuery query = queryOf(sent.first());
@@ -94,8 +94,8 @@ TEST_F(ContentRequests, DictionaryFailureLeavesTheCompletionUnrun)
     ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/lesson/dictionary"), QStringLiteral("status-500"), 1));
     bool called = false;
     manager().loadLessonDictionaryForWordWithId(5, QStringLiteral("hello"), false, [&](const QList<LessonDictionaryWord> &) { called = true; });
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("lesson/dictionary")).isEmpty(); }));
-    settleFor(200);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("lesson/dictionary")).isEmpty(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_FALSE(called);
 }
 
@@ -119,7 +119,7 @@ TEST_F(ContentRequests, CategoryLookUpHandsTheArchiveOnWithTheContentVersionAndT
 {
     std::optional<QList<ResourceInfo>> resources;
     manager().getResourcesForCategoryWithId(2, [&](const QList<ResourceInfo> &list) { resources = list; }, nullptr);
-    ASSERT_TRUE(settle([&] { return resources.has_value(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return resources.has_value(); }));
     ASSERT_EQ(resources->size(), 1);
     const QString file = QStringLiteral("resources/resources_en_2.zip");
     EXPECT_EQ(resources->first().checksum(),
@@ -156,7 +156,7 @@ TEST_P(PeriodicLookUp, GoesToItsTypeAndKeyAndHandsTheLessonOn)
     manager().getResourcesForPeriodicLessonWithType(
         row.type, row.key, [&](int id, const QJsonValue &quizzes, const QList<ResourceInfo> &resources) { lesson = {id, quizzes, resources}; },
         nullptr);
-    ASSERT_TRUE(settle([&] { return lesson.has_value(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return lesson.has_value(); }));
     const auto &[id, quizzes, resources] = *lesson;
     EXPECT_EQ(id, row.databaseId);
     ASSERT_TRUE(quizzes.isArray());
@@ -207,7 +207,7 @@ TEST_P(LookUpErrors, ReachTheErrorBlockWithTheirKey)
         manager().getResourcesForPeriodicLessonWithType(row.type, row.key, [&](int, const QJsonValue &, const QList<ResourceInfo> &) { succeeded = true; },
                                                         errorInto(&call));
     EXPECT_FALSE(call) << "error blocks run later, on the main queue";
-    ASSERT_TRUE(settle([&] { return call.has_value(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return call.has_value(); }));
     EXPECT_EQ(call->key, row.messageKey);
     EXPECT_EQ(call->error.has_value(), row.sends);
     EXPECT_FALSE(succeeded);
@@ -249,7 +249,7 @@ TEST_F(ContentRequests, FileDownloadHandsTheBytesOverOffTheMainThreadAndProgress
         },
         nullptr);
     EXPECT_FALSE(task.isNull());
-    ASSERT_TRUE(settle([&] { return seen->done.load() && !fractions.isEmpty() && fractions.last() == 1.0f; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return seen->done.load() && !fractions.isEmpty() && fractions.last() == 1.0f; }));
     EXPECT_FALSE(seen->onMain);
     EXPECT_TRUE(progressOnMain);
     EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(seen->data, QCryptographicHash::Md5).toHex()),
@@ -280,7 +280,7 @@ TEST_P(DownloadErrors, EndOnTheMainQueueWithTheirKey)
     const QPointer<QNetworkReply> task = manager().downloadFileAtURL(
         row.path.isNull() ? QString() : server_.baseUrl() + row.path, nullptr, [&](const QByteArray &) { succeeded = true; }, errorInto(&call));
     EXPECT_EQ(!task.isNull(), row.starts);
-    ASSERT_TRUE(settle([&] { return call.has_value(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return call.has_value(); }));
     EXPECT_EQ(call->key, row.messageKey);
     EXPECT_EQ(call->error ? call->error->httpStatus : -1, row.httpStatus);
     EXPECT_FALSE(succeeded);
@@ -310,7 +310,7 @@ TEST_F(ContentRequests, AppsInfoAnswersTwiceStoredThenFresh)
     QList<QList<AppInfo>> calls;
     manager().loadAppsInfoWithSuccess([&](const QList<AppInfo> &apps) { calls << apps; });
     EXPECT_TRUE(calls.isEmpty()) << "the stored list comes on the main queue";
-    ASSERT_TRUE(settle([&] { return calls.size() == 2; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return calls.size() == 2; }));
 
     ASSERT_EQ(calls.first().size(), 2);
     EXPECT_EQ(calls.first().at(0).appId(), 5);
@@ -339,8 +339,8 @@ TEST_F(ContentRequests, AppsInfoOfflineStillAnswersWithTheStoredList)
         ++calls;
         EXPECT_TRUE(apps.isEmpty());
     });
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("data/apps-info")).isEmpty(); }));
-    settleFor(200);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("data/apps-info")).isEmpty(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(calls, 1);
 }
 
@@ -382,13 +382,13 @@ TEST_P(BugReports, AreDeletedOnlyOnceTheServerTookThem)
     }
     manager().sendBugReport(&report);
     if (row.sends) {
-        ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("bug-report")).isEmpty(); }));
+        ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("bug-report")).isEmpty(); }));
         const QJsonObject data = requestsTo(QStringLiteral("bug-report")).first().value(QStringLiteral("body")).toObject().value(QStringLiteral("data")).toObject();
         EXPECT_TRUE(data.contains(QStringLiteral("installation_id")));
         EXPECT_EQ(data.value(QStringLiteral("message")).toString(), report.message());
         EXPECT_TRUE(data.value(QStringLiteral("screenshot")).isString());
     }
-    settleFor(300);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(requestsTo(QStringLiteral("bug-report")).isEmpty(), !row.sends);
     EXPECT_EQ(BugReport::getObjectById(report.objectId()).has_value(), row.kept);
 }
@@ -425,7 +425,7 @@ TEST_P(ResourceErrorForms, ReachTheServerInTheirUploadForm)
     report.setErrorCode(row.code);
     report.setUserInfo(row.userInfo);
     manager().sendResourceError(&report);
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("data/resource-error")).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("data/resource-error")).isEmpty(); }));
     const QJsonObject sent = requestsTo(QStringLiteral("data/resource-error")).first();
     EXPECT_EQ(sent.value(QStringLiteral("status")).toInt(), 200);
     const QJsonObject form = sent.value(QStringLiteral("body")).toObject().value(QStringLiteral("resource_error")).toObject();
@@ -480,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, ResourceErrorForms,
 TEST_F(ContentRequests, NoResourceErrorSendsNothing)
 {
     manager().sendResourceError(nullptr);
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(server().receivedRequests().isEmpty());
 }
 

@@ -41,7 +41,7 @@ TEST_F(DeploymentFileTest, ReadsEveryValue)
 {
     useFile(R"({"basic_authorization": "Basic eDp5", "google_api_key": "gk", "google_server_client_id": "gs",
                 "facebook_app_id": "fb", "google_client_id": "gc"})");
-    storetest::LogCapture log;
+    LogCapture log;
     const Deployment::Values values = Deployment::values();
     EXPECT_EQ(values.basicAuthorization, QStringLiteral("Basic eDp5"));
     EXPECT_EQ(values.googleAPIKey, QStringLiteral("gk"));
@@ -66,7 +66,7 @@ class BrokenDeploymentFile : public DeploymentFileTest, public ::testing::WithPa
 TEST_P(BrokenDeploymentFile, LeavesTheValuesEmptyAndSaysSoOnce)
 {
     useFile(GetParam().content);
-    storetest::LogCapture log;
+    LogCapture log;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Deployment::basicAuthorization(), GetParam().basicAuthorization);
         EXPECT_TRUE(Deployment::googleAPIKey().isEmpty());

@@ -46,8 +46,8 @@ protected:
     Outcome finish(Outcome *outcome)
     {
         EXPECT_FALSE(outcome->done()) << "the blocks are queued, never run inside the call";
-        EXPECT_TRUE(settle([&] { return outcome->done(); }));
-        EXPECT_TRUE(settleAll());
+        EXPECT_TRUE(settleOn(clock_, [&] { return outcome->done(); }));
+        EXPECT_TRUE(waitForPendingWork(clock_));
         EXPECT_FALSE(outcome->offMainThread);
         EXPECT_FALSE(outcome->errorObject) << "the error block gets the key alone";
         return *outcome;

@@ -1,9 +1,11 @@
 // The leaderboard request against the local server and its seeded players: what is asked for,
 // what is stored and pruned, the answers without a connection, and failures that change nothing.
 #include "LocalServerTest.h"
+#include "progress/LeaderboardFilterTestSupport.h"
 
 #include "progress/LeaderboardCountry.h"
 #include "progress/LeaderboardUser.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/foundation/MainThread.h"
 
@@ -15,18 +17,7 @@ using servertest::LocalServerTest;
 
 namespace {
 
-constexpr int kKorean = 14;
-
-LeaderboardFilter filterOf(int category, int type, int scope, int language, std::optional<QDate> date = std::nullopt)
-{
-    LeaderboardFilter filter;
-    filter.setCategory(category);
-    filter.setType(type);
-    filter.setScope(scope);
-    filter.setTargetLanguage(language);
-    filter.setDate(date);
-    return filter;
-}
+using leaderboardtest::filterOf;
 
 struct Outcome
 {
@@ -60,7 +51,7 @@ protected:
     // The learner as a registered guest of the server, of the given country (none: null).
     void registerLearner(const QString &country)
     {
-        registerGuest(1, kKorean);
+        registerGuest(1, LanguageTable::kKorean);
         manager().currentUser()->setCountry(country);
     }
 
@@ -85,8 +76,8 @@ protected:
         Outcome outcome;
         start(filter, &outcome);
         EXPECT_FALSE(outcome.done()) << "the blocks are queued, never run inside the call";
-        EXPECT_TRUE(settle([&] { return outcome.done(); }));
-        EXPECT_TRUE(settleAll());
+        EXPECT_TRUE(settleOn(clock_, [&] { return outcome.done(); }));
+        EXPECT_TRUE(waitForPendingWork(clock_));
         EXPECT_FALSE(outcome.offMainThread);
         return outcome;
     }
@@ -101,7 +92,7 @@ protected:
             ADD_FAILURE() << qPrintable(key);
             done = true;
         });
-        ASSERT_TRUE(settle([&] { return done; }));
+        ASSERT_TRUE(settleOn(clock_, [&] { return done; }));
     }
 
     static std::optional<LeaderboardUser> storedPlayer(const QString &muid)
@@ -165,7 +156,7 @@ TEST_P(LeaderboardQuery, AsksTheEndpointWithTheFiltersParameters)
 INSTANTIATE_TEST_SUITE_P(
     Rows, LeaderboardQuery,
     ::testing::Values(
-        QueryRow{"streak_in_the_country_in_march_2017", filterOf(0, 1, 1, kKorean, QDate(2017, 3, 1)), "DE", "leaderboard/users",
+        QueryRow{"streak_in_the_country_in_march_2017", filterOf(0, 1, 1, LanguageTable::kKorean, QDate(2017, 3, 1)), "DE", "leaderboard/users",
                  {{"type", "streak"}, {"scope", "country"}, {"country", "DE"}, {"date", "2017-03"}, {"target", "14"}}},
         QueryRow{"countries_of_all_time_and_languages", filterOf(1, 0, 2, 0), "DE", "leaderboard/countries",
                  {{"country", "DE"}, {"target", "all"}, {"type", nullptr}, {"scope", nullptr}, {"date", nullptr}}},
@@ -173,14 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"type", "score"}, {"scope", "global"}, {"country", nullptr}, {"date", "2026-02"}, {"target", "1"}}},
         QueryRow{"friends_on_all_languages", filterOf(0, 0, 0, 0), "FR", "leaderboard/users",
                  {{"scope", "friends"}, {"country", nullptr}, {"date", nullptr}, {"target", "all"}}},
-        QueryRow{"country_scope_of_a_learner_without_a_country", filterOf(0, 0, 1, kKorean), nullptr, "leaderboard/users",
+        QueryRow{"country_scope_of_a_learner_without_a_country", filterOf(0, 0, 1, LanguageTable::kKorean), nullptr, "leaderboard/users",
                  {{"scope", "country"}, {"country", nullptr}}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LeaderboardRequests, StoresThePlayersTheirLanguagesAndOneEntryPerRankedRow)
 {
     registerLearner(QStringLiteral("DE"));
-    const Outcome outcome = load(filterOf(0, 0, 1, kKorean));
+    const Outcome outcome = load(filterOf(0, 0, 1, LanguageTable::kKorean));
     ASSERT_EQ(outcome.successes, 1) << qPrintable(outcome.messageKey);
     // A seeded German player learns Korean every month, and the learner is always listed.
     ASSERT_GE(outcome.entries.size(), 2);
@@ -207,18 +198,18 @@ TEST_F(LeaderboardRequests, StoresThePlayersTheirLanguagesAndOneEntryPerRankedRo
             EXPECT_EQ(progress.score(), 0);
             languages.insert(progress.targetLanguage());
         }
-        EXPECT_TRUE(languages.contains(kKorean)) << qPrintable(player->zentraUserId());
+        EXPECT_TRUE(languages.contains(LanguageTable::kKorean)) << qPrintable(player->zentraUserId());
     }
     EXPECT_EQ(mine, 1);
     // What is stored is what was answered, in rank order.
-    EXPECT_EQ(playerIdsOf(LeaderboardEntry::entryWithFilter(filterOf(0, 0, 1, kKorean)).getLeaderboardEntries()),
+    EXPECT_EQ(playerIdsOf(LeaderboardEntry::entryWithFilter(filterOf(0, 0, 1, LanguageTable::kKorean)).getLeaderboardEntries()),
               playerIdsOf(outcome.entries));
 }
 
 TEST_F(LeaderboardRequests, ACountriesBoardStoresTheCountries)
 {
     registerLearner(QStringLiteral("FR"));
-    const Outcome outcome = load(filterOf(1, 0, 2, kKorean));
+    const Outcome outcome = load(filterOf(1, 0, 2, LanguageTable::kKorean));
     ASSERT_EQ(outcome.successes, 1) << qPrintable(outcome.messageKey);
     ASSERT_FALSE(outcome.entries.isEmpty());
     QStringList mine;
@@ -235,7 +226,7 @@ TEST_F(LeaderboardRequests, APlayerLeftOutIsKeptOnlyWhileAnotherFilterNamesIt)
 {
     registerLearner(QStringLiteral("DE"));
     const LeaderboardFilter friends = filterOf(0, 0, 0, 0);
-    const LeaderboardFilter germany = filterOf(0, 0, 1, kKorean);
+    const LeaderboardFilter germany = filterOf(0, 0, 1, LanguageTable::kKorean);
 
     // A German player, whom the country board names too, and a seeded player it does not name.
     const Outcome german = load(germany);
@@ -276,13 +267,13 @@ TEST_F(LeaderboardRequests, APlayerLeftOutIsKeptOnlyWhileAnotherFilterNamesIt)
 TEST_F(LeaderboardRequests, OverlappingLoadsSharingPlayersLeaveNoEntryWithoutItsPlayer)
 {
     registerLearner(QStringLiteral("DE"));
-    const QList<LeaderboardFilter> filters{filterOf(0, 0, 2, kKorean), filterOf(0, 0, 1, kKorean), filterOf(0, 1, 2, kKorean),
-                                           filterOf(0, 0, 2, 0), filterOf(1, 0, 2, kKorean), filterOf(0, 0, 0, 0)};
+    const QList<LeaderboardFilter> filters{filterOf(0, 0, 2, LanguageTable::kKorean), filterOf(0, 0, 1, LanguageTable::kKorean), filterOf(0, 1, 2, LanguageTable::kKorean),
+                                           filterOf(0, 0, 2, 0), filterOf(1, 0, 2, LanguageTable::kKorean), filterOf(0, 0, 0, 0)};
     // Every filter twice, all in flight together: the second round prunes while the others write.
     std::vector<Outcome> outcomes(filters.size() * 2);
     for (qsizetype i = 0; i < qsizetype(outcomes.size()); ++i)
         start(filters.at(i % filters.size()), &outcomes[std::size_t(i)]);
-    ASSERT_TRUE(settle([&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome &o) { return o.done(); }); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome &o) { return o.done(); }); }));
 
     for (const Outcome &outcome : outcomes) {
         ASSERT_EQ(outcome.successes, 1) << qPrintable(outcome.messageKey);
@@ -298,8 +289,8 @@ TEST_F(LeaderboardRequests, OverlappingLoadsSharingPlayersLeaveNoEntryWithoutIts
 TEST_F(LeaderboardRequests, OfflineAnswersTheStoredEntriesOfTheSameFilterAndSendsNothing)
 {
     registerLearner(QStringLiteral("DE"));
-    const LeaderboardFilter march = filterOf(0, 0, 2, kKorean, QDate(2026, 3, 1));
-    const LeaderboardFilter allTime = filterOf(0, 0, 2, kKorean);
+    const LeaderboardFilter march = filterOf(0, 0, 2, LanguageTable::kKorean, QDate(2026, 3, 1));
+    const LeaderboardFilter allTime = filterOf(0, 0, 2, LanguageTable::kKorean);
     const Outcome online = load(march);
     ASSERT_EQ(online.successes, 1);
 
@@ -332,7 +323,7 @@ class LeaderboardFailure : public LeaderboardRequests, public ::testing::WithPar
 TEST_P(LeaderboardFailure, ReachesTheErrorBlockAndChangesNothingStored)
 {
     registerLearner(QStringLiteral("DE"));
-    const LeaderboardFilter filter = filterOf(0, 0, 1, kKorean);
+    const LeaderboardFilter filter = filterOf(0, 0, 1, LanguageTable::kKorean);
     const Outcome first = load(filter);
     ASSERT_EQ(first.successes, 1);
     const SQLRows before = user(QStringLiteral("SELECT * FROM leaderboard_entry ORDER BY id"));
@@ -375,7 +366,7 @@ protected:
 
 TEST_F(LeaderboardRows, RowsWithoutAKeyAreSkippedAndLoggedAndInactiveLanguagesGetNoRow)
 {
-    storetest::LogCapture log;
+    LogCapture log;
     const std::optional<QList<LeaderboardEntry>> entries = UserManager::saveLeaderboardRows(
         filterOf(0, 0, 2, 1), rowsOf(R"([{"muid": "p-1", "name": "One", "rank": 1, "score": 90, "languages": [14, 9999, "1"]},
                                           {"name": "no id", "rank": 2, "score": 80},
@@ -393,7 +384,7 @@ TEST_F(LeaderboardRows, RowsWithoutAKeyAreSkippedAndLoggedAndInactiveLanguagesGe
 
     const QList<LeaderboardUserProgress> progresses = LeaderboardUserProgress::getLeaderboardUserProgressesByUserId(entries->at(0).leaderboardPlayerId());
     ASSERT_EQ(progresses.size(), 1);
-    EXPECT_EQ(progresses.first().targetLanguage(), kKorean);
+    EXPECT_EQ(progresses.first().targetLanguage(), LanguageTable::kKorean);
 
     const std::optional<QList<LeaderboardEntry>> countries =
         UserManager::saveLeaderboardRows(filterOf(1, 0, 2, 1), rowsOf(R"([{"id": 3, "rank": 1}, {"code": "JP", "rank": 1, "score": 5}])"));

@@ -1,9 +1,11 @@
 #pragma once
 
 // The user manager against the local server: a migrated user database (ServerTest), the server on
-// a free loopback port with every address pointed at it, online, and short request time-outs.
-// Replies arrive through the event loop; the blocks the user manager then queues run on the app's
-// (virtual) clock, so the waits step it.
+// a free loopback port with every address pointed at it, online. The request time-out stays the
+// app's own: the server runs on this thread and syncs its store to disk, so on a loaded machine an
+// answer can take seconds, and a shorter time-out would report a request the server answered as
+// failed. Replies arrive through the event loop; the blocks the user manager then queues run on the
+// app's (virtual) clock, so the waits (support/Deadline.h) run what is due on it.
 
 #include "ServerTestSupport.h"
 
@@ -33,11 +35,11 @@ protected:
         ServerTest::SetUp();
         ASSERT_TRUE(server_.started());
         ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
-        manager().setRequestTimeout(std::chrono::milliseconds(3000));
         Util::setInternetConnectionActive(true);
     }
     void TearDown() override
     {
+        // A test of the time-out itself sets a short one; the next test starts with the app's own.
         manager().setRequestTimeout(UserManager::defaultRequestTimeout);
         ServerAddresses::resetServerOverride();
         ServerTest::TearDown();
@@ -64,27 +66,9 @@ protected:
     {
         bool done = false;
         manager().createGuestUserWithMotherLanguage(mother, target, [&] { done = true; }, [&] { done = true; });
-        ASSERT_TRUE(settle([&] { return done; }));
+        ASSERT_TRUE(settleOn(clock_, [&] { return done; }));
         ASSERT_TRUE(manager().isUserUploaded());
         server().clearReceivedRequests();
-    }
-
-    // Waits until `done()` holds, stepping the app's clock so queued blocks run.
-    template <typename Done>
-    bool settle(Done done, int milliseconds = 10000)
-    {
-        return settleOn(clock_, done, milliseconds);
-    }
-    // Lets replies and queued blocks run for a while (to see that nothing more comes).
-    void settleFor(int milliseconds) { settle([] { return false; }, milliseconds); }
-    // Waits until every API request started so far has its reply and the blocks it queued have
-    // run: what the server received is then all there is.
-    bool settleAll()
-    {
-        return settle([&] {
-            const QList<QNetworkReply *> replies = manager().apiSessionManager()->findChildren<QNetworkReply *>();
-            return std::all_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return reply->isFinished(); });
-        });
     }
 
     DevServerFixture server_;

@@ -162,7 +162,7 @@ TEST_F(PointsAndStreaks, PointsRaiseTheLevelOnlyAboveAThresholdAndAddUpInTodaysR
 
 TEST_F(PointsAndStreaks, WithoutAProfileNothingIsCountedAndTheGettersGiveZero)
 {
-    storetest::LogCapture log;
+    LogCapture log;
     manager().addScore(10);
     EXPECT_TRUE(log.contains(QStringLiteral("10 points without a current profile are not counted")));
     EXPECT_TRUE(scoreRows().isEmpty());
@@ -323,7 +323,7 @@ TEST_F(PointsAndStreaks, PointsThatCannotBeStoredLeaveBothRowsAsTheyWere)
     startProfile(kit::Clock::shared().currentDateTime(), 1, 1, 90);
     ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
         QStringLiteral("CREATE TRIGGER no_days BEFORE INSERT ON my_score BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
-    storetest::LogCapture log;
+    LogCapture log;
 
     manager().addScore(20);
 

@@ -9,7 +9,6 @@
 
 #include <QJsonDocument>
 
-using storetest::LogCapture;
 using storetest::MigratedStoreTest;
 
 namespace {

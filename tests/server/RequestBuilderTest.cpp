@@ -458,7 +458,7 @@ TEST_P(RequestFailure, ReachesTheErrorBlockOnce)
     if (row.fault == QLatin1String("timeout"))
         manager().setRequestTimeout(std::chrono::milliseconds(300));
     const std::shared_ptr<Outcome> outcome = start(config(0, row.endpoint));
-    ASSERT_TRUE(waitFor([&] { return outcome->calls > 0; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return outcome->calls > 0; }));
     ASSERT_TRUE(outcome->error);
     EXPECT_EQ(outcome->error->kind, row.kind);
     EXPECT_EQ(outcome->error->httpStatus, row.status);

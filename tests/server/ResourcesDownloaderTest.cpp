@@ -2,6 +2,7 @@
 // archives, real files under Documents/Downloads of the test's data folder, the picture poll on
 // the virtual clock.
 #include "ContentServerTest.h"
+#include "support/Alerts.h"
 
 #include "AppServices.h"
 #include "kit/foundation/AppPaths.h"
@@ -52,8 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         clock_.advance(1);
         ContentServerTest::TearDown();
     }
@@ -72,18 +72,11 @@ protected:
     std::shared_ptr<Outcome> download(int category = 2)
     {
         auto outcome = start(category);
-        EXPECT_TRUE(settle([&] { return outcome->done(); }));
-        settleFor(100); // nothing more comes
+        EXPECT_TRUE(settleOn(clock_, [&] { return outcome->done(); }));
+        EXPECT_TRUE(waitForPendingWork(clock_)); // nothing more comes
         return outcome;
     }
 
-    static QStringList alertMessages()
-    {
-        QStringList messages;
-        for (const auto &alert : kit::AlertView::visibleAlerts())
-            messages << alert->message();
-        return messages;
-    }
     QList<QJsonObject> reports()
     {
         QList<QJsonObject> forms;
@@ -205,10 +198,10 @@ TEST_F(Downloader, MissingPictureFailsAfterOneHundredPolls)
     ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/resources/category/2"), QStringLiteral("missing-picture"), 1));
     const auto outcome = start();
     // The archive unpacked (and went); the poll then runs on the virtual clock alone.
-    ASSERT_TRUE(settle([&] {
+    ASSERT_TRUE(settleOn(clock_, [&] {
         return QFileInfo::exists(downloads_ + QStringLiteral("/resources_en/P_images/apple.jpg")) && !QFileInfo::exists(archiveFile());
     }));
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_FALSE(outcome->done());
     clock_.advance(4.9);
     EXPECT_FALSE(outcome->done()) << "fewer than 100 looks";
@@ -216,7 +209,7 @@ TEST_F(Downloader, MissingPictureFailsAfterOneHundredPolls)
     clock_.advance(0.1);
     ASSERT_TRUE(outcome->done());
     EXPECT_EQ(outcome->success, false);
-    ASSERT_TRUE(settle([&] { return reports().size() == 1; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return reports().size() == 1; }));
     EXPECT_EQ(reports().first().value(QStringLiteral("error")).toString(), QStringLiteral("file exists check failed"));
     EXPECT_EQ(alertMessages().size(), 1);
     EXPECT_FALSE(ResourcesDownloader::isResourcesAvailableForCategory(2, 1));
@@ -228,13 +221,13 @@ TEST_F(Downloader, CancelDuringTheDownloadEndsWithNoAndNothingShown)
 {
     ASSERT_TRUE(server().setFault(kArchivePath, QStringLiteral("slow-body"), 1, {{"duration_ms", 3000}, {"pieces", 6}}));
     const auto outcome = start();
-    ASSERT_TRUE(settle([&] { return !requestsTo(kArchivePath).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(kArchivePath).isEmpty(); }));
     EXPECT_EQ(downloader_.resourcesDownloadDataTasks().size(), 1);
     downloader_.cancelDownload();
     EXPECT_TRUE(downloader_.resourcesDownloadDataTasks().isEmpty());
     EXPECT_EQ(listener_.cancelled, QList<int>{2});
-    ASSERT_TRUE(settle([&] { return outcome->done(); }));
-    settleFor(300);
+    ASSERT_TRUE(settleOn(clock_, [&] { return outcome->done(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(outcome->completions, 1);
     EXPECT_EQ(outcome->success, false);
     EXPECT_TRUE(alertMessages().isEmpty());
@@ -245,11 +238,11 @@ TEST_F(Downloader, CancelDuringTheDownloadEndsWithNoAndNothingShown)
 TEST_F(Downloader, CancelAfterTheDataArrivedEndsWithoutACompletion)
 {
     const auto outcome = start();
-    ASSERT_TRUE(settle([&] { return !requestsTo(kArchivePath).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(kArchivePath).isEmpty(); }));
     // The main queue is held (the clock stands still) while the worker writes, checks and unpacks.
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(picture()) && !QFileInfo::exists(archiveFile()); }));
     downloader_.cancelDownload();
-    settleFor(300);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     clock_.advance(6);
     EXPECT_EQ(outcome->completions, 0);
     EXPECT_TRUE(alertMessages().isEmpty());
@@ -273,9 +266,9 @@ TEST_F(Downloader, LanguageSwitchedDuringTheDownloadMarksTheLanguageItStartedIn)
 {
     ASSERT_TRUE(server().setFault(kArchivePath, QStringLiteral("slow-body"), 1, {{"duration_ms", 400}, {"pieces", 4}}));
     const auto outcome = start();
-    ASSERT_TRUE(settle([&] { return !requestsTo(kArchivePath).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(kArchivePath).isEmpty(); }));
     MultiLang::setTargetLanguage(2);
-    ASSERT_TRUE(settle([&] { return outcome->done(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return outcome->done(); }));
     EXPECT_EQ(outcome->success, true);
     EXPECT_TRUE(ResourcesDownloader::isResourcesAvailableForCategory(2, 1));
     EXPECT_FALSE(ResourcesDownloader::existsStatusAvailableForCategory(2, 2));

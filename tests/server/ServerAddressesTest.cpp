@@ -110,7 +110,7 @@ TEST_F(AddressesTest, EnvironmentCountsUntilCodeDecides)
 
 TEST_F(AddressesTest, UnusableEnvironmentValueIsIgnoredWithOneLine)
 {
-    storetest::LogCapture log;
+    LogCapture log;
     qputenv("ZENTRA_SERVER", "ftp://127.0.0.1:21");
     ServerAddresses::resetServerOverride();
     EXPECT_EQ(ServerAddresses::host(Service::Api), ServerAddresses::apiHost());

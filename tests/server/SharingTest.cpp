@@ -3,6 +3,7 @@
 // browser), the posts as real HTTP.
 
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
 
 #include "store/AlertViewKVXUtilities.h"
 #include "store/MultiLang.h"
@@ -54,8 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         Util::hideIndicator();
         clock_.advance(0.1);
         screen_.reset();
@@ -78,14 +78,6 @@ protected:
             posts.append({row.value(QStringLiteral("edge")), QJsonDocument::fromJson(row.value(QStringLiteral("fields")).toUtf8()).object()});
         return posts;
     }
-    QStringList alertMessages() const
-    {
-        QStringList messages;
-        for (const auto &alert : kit::AlertView::visibleAlerts())
-            messages << alert->message();
-        return messages;
-    }
-    static QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
     bool hasOverlay() const
     {
         for (kit::View *child : screen_->view()->subviews())
@@ -94,7 +86,7 @@ protected:
         return false;
     }
     // Until an alert shows: every share ends in one.
-    bool settleUntilAlert() { return settle([&] { return !kit::AlertView::visibleAlerts().empty(); }); }
+    bool settleUntilAlert() { return settleOn(clock_, [&] { return !kit::AlertView::visibleAlerts().empty(); }); }
 
     // The provider's next answer: the identity 777 granting the scopes named (all asked without).
     void allowNext(const QString &grantedScope = QString())
@@ -209,7 +201,7 @@ TEST_F(Sharing, NotLoggedInTheLogInComesFirstAndAFailedOneEndsTheShare)
     int completions = 0;
     manager().sharePostToFacebookFromViewController(screen_.get(), [&] { ++completions; });
     ASSERT_TRUE(settleUntilAlert());
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(FacebookLoginManager::record().callNames(), QStringList{QStringLiteral("logInWithReadPermissions")});
     EXPECT_EQ(alertMessages(), QStringList{KVXUtilities::facebookLogInErrorAlertView()->message()});
     EXPECT_EQ(completions, 0);
@@ -236,7 +228,7 @@ TEST_F(Sharing, OfflineOnlyTheNoConnectionAlertAndNothingIsAskedOrSent)
     Util::setInternetConnectionActive(false);
     int completions = 0;
     manager().sharePostToFacebookFromViewController(screen_.get(), [&] { ++completions; });
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(alertMessages(), QStringList{text("MESSAGE_NO_INTERNET_CONNECTION")});
     EXPECT_TRUE(kit::FacebookGraph::shared().calls().isEmpty());
     EXPECT_TRUE(FacebookLoginManager::record().calls().isEmpty());
@@ -250,8 +242,8 @@ TEST_F(Sharing, ASecondShareReplacesThePendingCompletionWhichRunsOnceAtTheFirstS
     QStringList ran;
     manager().sharePostToFacebookFromViewController(screen_.get(), [&] { ran << QStringLiteral("first"); });
     manager().sharePostToFacebookFromViewController(screen_.get(), [&] { ran << QStringLiteral("second"); });
-    ASSERT_TRUE(settle([&] { return kit::AlertView::visibleAlerts().size() == 2; }));
-    settleFor(200);
+    ASSERT_TRUE(settleOn(clock_, [&] { return kit::AlertView::visibleAlerts().size() == 2; }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(received().size(), 2);
     EXPECT_EQ(ran, QStringList{QStringLiteral("second")});
 }

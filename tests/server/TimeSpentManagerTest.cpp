@@ -134,7 +134,7 @@ TEST_F(ServerTest, StartWhileCountingDropsTheRunningIntervalAndTakesANewStartVal
 
 TEST_F(ServerTest, AScreenSourceWithoutAColumnStoresNothing)
 {
-    storetest::LogCapture log;
+    LogCapture log;
     countFor(2, 9, 10, clock_);
     EXPECT_TRUE(user(QStringLiteral("SELECT id FROM time_spent")).isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("TIME SPENT: TimeSpentManager:stop self.shouldCount: YES")));

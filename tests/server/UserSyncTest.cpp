@@ -69,7 +69,7 @@ protected:
         UserManager::CompletionBlock success, error;
         const auto outcome = blocks(&success, &error);
         manager().createGuestUserWithMotherLanguage(1, 2, success, error);
-        ASSERT_TRUE(settle([&] { return outcome->done(); }));
+        ASSERT_TRUE(settleOn(clock_, [&] { return outcome->done(); }));
         ASSERT_EQ(outcome->successes, 1);
         ASSERT_TRUE(manager().isUserUploaded());
         server().clearReceivedRequests();
@@ -85,7 +85,7 @@ protected:
     Outcome sync(bool freshStart, bool forced)
     {
         const auto outcome = startSync(freshStart, forced);
-        EXPECT_TRUE(settle([&] { return outcome->done(); }));
+        EXPECT_TRUE(settleOn(clock_, [&] { return outcome->done(); }));
         return *outcome;
     }
 
@@ -358,9 +358,9 @@ TEST_F(UserSync, ALogWhoseReplyWasLostIsStoredOnceOnTheServer)
     ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/progress/add-log"), QStringLiteral("drop-after-commit"), 2));
     int completions = 0;
     manager().sendLearningUnitLog(log, [&] { ++completions; });
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("user/progress/add-log")).isEmpty(); }));
-    ASSERT_TRUE(settle([&] { return completions > 0; }));
-    settleFor(200);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("user/progress/add-log")).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return completions > 0; }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(storedLogUnits(), QStringList{QStringLiteral("lost reply")});
     EXPECT_EQ(serverLogCount(QStringLiteral("lost reply")), 1);
@@ -378,7 +378,7 @@ TEST_F(UserSync, AddLogByConnectionAndKey)
     Util::setInternetConnectionActive(false);
     std::shared_ptr<LearningUnitLog> log = saveLog(QStringLiteral("offline"), true);
     manager().sendLearningUnitLog(log);
-    settleFor(50);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_FALSE(LearningUnitLog::getObjectById(log->objectId())->duplicated());
     manager().sendLearningUnitLog(nullptr);
 
@@ -386,7 +386,7 @@ TEST_F(UserSync, AddLogByConnectionAndKey)
     Util::setInternetConnectionActive(true);
     manager().createDefaultUser();
     manager().sendLearningUnitLog(log);
-    settleFor(50);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(LearningUnitLog::getObjectById(log->objectId())->duplicated());
     EXPECT_TRUE(requestsTo(QStringLiteral("user/progress/add-log")).isEmpty());
 
@@ -395,7 +395,7 @@ TEST_F(UserSync, AddLogByConnectionAndKey)
     const std::shared_ptr<LearningUnitLog> sent = saveLog(QStringLiteral("sent"), true);
     int completions = 0;
     manager().sendLearningUnitLog(sent, [&] { ++completions; });
-    ASSERT_TRUE(settle([&] { return completions > 0; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return completions > 0; }));
     EXPECT_FALSE(LearningUnitLog::getObjectById(sent->objectId()));
     const QJsonObject body = lastBody(QStringLiteral("user/progress/add-log"));
     EXPECT_TRUE(body.contains(QStringLiteral("timezone")));
@@ -414,7 +414,7 @@ TEST_F(UserSync, AnAddLogReplyWithErrorsKeepsTheLog)
     ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/progress/add-log"), QStringLiteral("application-error"), 1));
     int completions = 0;
     manager().sendLearningUnitLog(log, [&] { ++completions; });
-    ASSERT_TRUE(settle([&] { return completions > 0; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return completions > 0; }));
     EXPECT_EQ(storedLogUnits(), QStringList{QStringLiteral("refused")});
 }
 
@@ -449,8 +449,8 @@ TEST_F(UserSync, AnUnsentLogEndsInItsCompletionAndStaysForTheSync)
         const std::shared_ptr<LearningUnitLog> log = saveLog(QString::fromLatin1(c.name), true);
         int completions = 0;
         manager().sendLearningUnitLog(log, [&] { ++completions; });
-        ASSERT_TRUE(settle([&] { return completions > 0; }));
-        settleFor(100);
+        ASSERT_TRUE(settleOn(clock_, [&] { return completions > 0; }));
+        EXPECT_TRUE(waitForPendingWork(clock_));
         EXPECT_EQ(completions, 1);
         EXPECT_EQ(storedLogUnits(), QStringList{QString::fromLatin1(c.name)});
     }
@@ -467,12 +467,12 @@ TEST_F(UserSync, InstallationIsCleanOnlyOnceAcknowledged)
 
     ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/new-installation"), QStringLiteral("application-error"), 1));
     manager().sendInstallation();
-    ASSERT_TRUE(settle([&] { return requestsTo(QStringLiteral("user/new-installation")).size() == 1; }));
-    settleFor(100);
+    ASSERT_TRUE(settleOn(clock_, [&] { return requestsTo(QStringLiteral("user/new-installation")).size() == 1; }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(dirtyStored());
 
     manager().sendInstallation();
-    ASSERT_TRUE(settle([&] { return !dirtyStored(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !dirtyStored(); }));
     EXPECT_EQ(lastBody(QStringLiteral("user/new-installation")).value(QStringLiteral("installation")).toObject().value(
                   QStringLiteral("installation_id")),
               QJsonValue(manager().currentInstallation()->installationId()));
@@ -480,7 +480,7 @@ TEST_F(UserSync, InstallationIsCleanOnlyOnceAcknowledged)
     manager().setCurrentInstallation(std::nullopt);
     server().clearReceivedRequests();
     manager().sendInstallation();
-    settleFor(50);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(requestsTo(QStringLiteral("user/new-installation")).isEmpty());
 }
 
@@ -493,8 +493,8 @@ TEST_F(UserSync, GuestCalledTwiceSendsOnceAndDropsTheSecond)
     const auto second = blocks(&secondSuccess, &secondError);
     manager().createGuestUserWithMotherLanguage(1, 2, firstSuccess, firstError);
     manager().createGuestUserWithMotherLanguage(1, 2, secondSuccess, secondError);
-    ASSERT_TRUE(settle([&] { return first->done(); }));
-    settleFor(100);
+    ASSERT_TRUE(settleOn(clock_, [&] { return first->done(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(first->successes, 1);
     EXPECT_FALSE(second->done());
     EXPECT_EQ(requestsTo(QStringLiteral("user/new")).size(), 1);
@@ -514,7 +514,7 @@ TEST_F(UserSync, GuestBodyMembers)
     UserManager::CompletionBlock success, error;
     const auto outcome = blocks(&success, &error);
     manager().createGuestUserWithMotherLanguage(1, 2, success, error);
-    ASSERT_TRUE(settle([&] { return outcome->done(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return outcome->done(); }));
 
     const QJsonObject body = lastBody(QStringLiteral("user/new"));
     QStringList keys = body.keys();
@@ -559,7 +559,7 @@ TEST_F(UserSync, GuestFailureRunsTheErrorBlockAndClearsTheFlag)
     UserManager::CompletionBlock success, error;
     const auto outcome = blocks(&success, &error);
     manager().createGuestUserWithMotherLanguage(1, 2, success, error);
-    ASSERT_TRUE(settle([&] { return outcome->done(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return outcome->done(); }));
     EXPECT_EQ(outcome->errors, 1);
     EXPECT_FALSE(manager().createGuestUserRequestStarted());
     EXPECT_FALSE(manager().isUserUploaded());
@@ -615,10 +615,10 @@ TEST_F(UserSync, TransientProgressBeforeAnAccountSwitch)
         int completions = 0;
         EXPECT_EQ(manager().hasTransientProgressFromViewController(nullptr, [&] { ++completions; }), c.answer);
         if (c.request) {
-            ASSERT_TRUE(settle([&] { return completions > 0; }));
+            ASSERT_TRUE(settleOn(clock_, [&] { return completions > 0; }));
             EXPECT_EQ(requestsTo(QString::fromLatin1(c.request)).size(), 1);
         } else {
-            settleFor(50);
+            EXPECT_TRUE(waitForPendingWork(clock_));
             EXPECT_EQ(completions, 0);
             EXPECT_TRUE(server().receivedRequests().isEmpty());
         }

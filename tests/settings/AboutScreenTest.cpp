@@ -2,8 +2,9 @@
 // (right-aligned for the right-to-left ones), the licence text fetched from the local server, an
 // empty page and one log line when it cannot be fetched; screenshots of both on every device.
 
-#include "ScreenWindow.h"
 #include "server/LocalServerTest.h"
+#include "support/Devices.h"
+#include "support/ScreenWindow.h"
 #include "support/Screenshots.h"
 
 #include "settings/AboutViewController.h"
@@ -96,7 +97,7 @@ TEST_F(AboutScreenTest, TheEntryOpensTheLicenceTextFromTheLocalServerAndBothClos
     open();
     NuanceEULAViewController *licence = openLicence();
     ASSERT_TRUE(licence);
-    ASSERT_TRUE(settle([&] { return !licence->webViewEULA()->text().isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !licence->webViewEULA()->text().isEmpty(); }));
     EXPECT_TRUE(licence->webViewEULA()->text().startsWith(QStringLiteral("SPEECH RECOGNITION LICENCE")));
     EXPECT_TRUE(licence->webViewEULA()->text().contains(QStringLiteral("4. Using spoken answers means agreeing to these terms.")));
     EXPECT_FALSE(licence->webViewEULA()->isEditable());
@@ -128,11 +129,11 @@ TEST_P(LicenceFailure, ShowsAnEmptyPageAndLogsOneLine)
     } else {
         Util::setInternetConnectionActive(false);
     }
-    storetest::LogCapture log;
+    LogCapture log;
     open();
     NuanceEULAViewController *licence = openLicence();
     ASSERT_TRUE(licence);
-    ASSERT_TRUE(settle([&] { return log.contains(kFailureLine); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return log.contains(kFailureLine); }));
     EXPECT_TRUE(licence->webViewEULA()->text().isEmpty());
     EXPECT_EQ(log.lines().filter(kFailureLine).size(), 1);
     EXPECT_EQ(requestsTo(kLicencePath).isEmpty(), row.fault == nullptr) << "nothing is asked without a connection";
@@ -148,19 +149,17 @@ class AboutLooks : public AboutScreenTest, public ::testing::WithParamInterface<
 TEST_P(AboutLooks, TheListAndTheLicence)
 {
     const Device device = GetParam();
-    const QString suffix = device == Device::Pad ? QStringLiteral("pad") : device == Device::Phone4 ? QStringLiteral("phone4") : QStringLiteral("phone");
+    const QString suffix = kit::Device::name(device);
     open(device);
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("about-") + suffix)));
     NuanceEULAViewController *licence = openLicence();
     ASSERT_TRUE(licence);
-    ASSERT_TRUE(settle([&] { return !licence->webViewEULA()->text().isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !licence->webViewEULA()->text().isEmpty(); }));
     clock_.advance(0.5);
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("about-licence-") + suffix)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AboutLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) {
-                             return std::string(info.param == Device::Pad ? "pad" : info.param == Device::Phone4 ? "phone4" : "phone");
-                         });
+                         deviceName);
 
 } // namespace

@@ -5,6 +5,7 @@
 // screenshots on every device class (set ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -40,7 +41,6 @@ namespace {
 using Device = kit::Device::Class;
 using Popup = BugReportViewController;
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
 
 class BugReportPopupTest : public servertest::LocalServerTest
 {
@@ -60,9 +60,8 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
-        settleAll();
+        dismissAlerts();
+        EXPECT_TRUE(waitForPendingWork(clock_));
         clock_.advance(30);
         ControllerManager::sharedManager().resetForTesting();
         root_.reset();
@@ -389,7 +388,7 @@ TEST_P(BugReportPopupClose, FadesOutAndHidesWithoutStoring)
     EXPECT_EQ(popup_->view()->superview(), page_->view()) << "hidden, not removed";
     EXPECT_EQ(popup_->parentViewController(), page_);
     EXPECT_EQ(storedReports(), 0);
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(requestsTo(QStringLiteral("bug-report")).isEmpty());
     EXPECT_FALSE(kit::Keyboard::shared().isVisible()) << "the hidden message does not take the keyboard back";
     EXPECT_FALSE(popup_->textViewMessage()->isFirstResponder());
@@ -414,7 +413,7 @@ TEST_F(BugReportPopupTest, OfflineSendShowsTheAlertAndStoresNothing)
     EXPECT_FALSE(popup_->view()->isHidden()) << "the popup stays for another try";
     EXPECT_EQ(popup_->view()->alpha(), 1);
     EXPECT_EQ(popup_->textViewMessage()->text(), "No connection here");
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(requestsTo(QStringLiteral("bug-report")).isEmpty());
 }
 
@@ -434,8 +433,8 @@ TEST_F(BugReportPopupTest, OnlineSendStoresTheReportTheServerGetsItAndItIsDelete
     EXPECT_EQ(rows.first().value("lesson_id"), "11");
     EXPECT_EQ(screenshotFiles(), QStringList({rows.first().value("id") + QStringLiteral(".jpg")}));
 
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("bug-report")).isEmpty(); }));
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("bug-report")).isEmpty(); }));
+    ASSERT_TRUE(waitForPendingWork(clock_));
     const QList<QJsonObject> sent = requestsTo(QStringLiteral("bug-report"));
     ASSERT_EQ(sent.size(), 1);
     const QJsonObject data = sent.first().value(QStringLiteral("body")).toObject().value(QStringLiteral("data")).toObject();
@@ -464,8 +463,8 @@ TEST_F(BugReportPopupTest, AReportWithoutAPictureIsStoredAndSentWithoutIt)
     driver_->tap(popup_->buttonSend());
     EXPECT_EQ(storedReports(), 1);
     EXPECT_TRUE(screenshotFiles().isEmpty());
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("bug-report")).isEmpty(); }));
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("bug-report")).isEmpty(); }));
+    ASSERT_TRUE(waitForPendingWork(clock_));
     const QJsonObject data = lastBody(QStringLiteral("bug-report")).value(QStringLiteral("data")).toObject();
     EXPECT_EQ(data.value("message").toString(), "No picture");
     EXPECT_TRUE(data.value("screenshot").isNull());
@@ -478,8 +477,8 @@ TEST_F(BugReportPopupTest, AFailedUploadKeepsTheReportForTheSync)
     type(QStringLiteral("Server down"));
     ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/bug-report"), QStringLiteral("status-500"), 1));
     driver_->tap(popup_->buttonSend());
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("bug-report")).isEmpty(); }));
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("bug-report")).isEmpty(); }));
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(storedReports(), 1);
     EXPECT_EQ(screenshotFiles().size(), 1);
     EXPECT_TRUE(kit::AlertView::visibleAlerts().empty()) << "no message";

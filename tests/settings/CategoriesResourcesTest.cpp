@@ -2,8 +2,10 @@
 // switches: the list of the sample course's categories, the category that ships with the app, and
 // a download behind the progress alert (completed, cancelled, failed).
 
-#include "ScreenWindow.h"
 #include "server/ContentServerTest.h"
+#include "support/Alerts.h"
+#include "support/Devices.h"
+#include "support/ScreenWindow.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -11,6 +13,7 @@
 #include "settings/CategoriesResourcesViewController.h"
 #include "store/MultiLang.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/controls/ProgressView.h"
 #include "kit/foundation/Bundle.h"
@@ -26,17 +29,10 @@ namespace {
 
 using Device = kit::Device::Class;
 
-std::string deviceName(const ::testing::TestParamInfo<Device> &row)
-{
-    static const char *names[] = {"phone", "phone4", "pad"};
-    return names[int(row.param)];
-}
 using Screen = CategoriesResourcesViewController;
 
-constexpr int kGerman = 2;
 const QString kArchivePath = QStringLiteral("/resources/resources_en_2.zip");
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
 
 class CategoriesResourcesTest : public servertest::ContentServerTest, protected ScreenWindow
 {
@@ -52,11 +48,10 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         if (screen_)
             screen_->resourcesDownloader().cancelDownload();
-        settleFor(100);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         screen_.reset();
         closeWindow();
         clock_.advance(1);
@@ -166,7 +161,7 @@ TEST_P(ShippedCategory, TheFirstRowTakesATapOnlyWhenItHasSomethingToDownload)
     EXPECT_EQ(alert().isVisible(), GetParam().firstRowEnabled);
     if (GetParam().firstRowEnabled) {
         EXPECT_EQ(screen_->resourcesDownloader().currentCategoryId(), 1);
-        EXPECT_TRUE(settle([&] { return requestsTo(QStringLiteral("resources/category/1")).size() == 1; }));
+        EXPECT_TRUE(settleOn(clock_, [&] { return requestsTo(QStringLiteral("resources/category/1")).size() == 1; }));
     } else {
         EXPECT_EQ(screen_->resourcesDownloader().currentCategoryId(), 0) << "no download started";
     }
@@ -185,9 +180,9 @@ TEST_F(CategoriesResourcesTest, ADownloadMovesTheBarThenClosesTheAlert)
     tapRow(1);
     ASSERT_TRUE(alert().isVisible());
     EXPECT_EQ(bar(), 0.0);
-    ASSERT_TRUE(settle([&] { return bar() > 0; })) << "the bar follows the download";
+    ASSERT_TRUE(settleOn(clock_, [&] { return bar() > 0; })) << "the bar follows the download";
     EXPECT_TRUE(alert().isVisible());
-    ASSERT_TRUE(settle([&] { return !alert().isVisible(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !alert().isVisible(); }));
     clock_.advance(kit::AlertView::disappearDuration + 0.05);
 
     EXPECT_EQ(bar(), 0.0);
@@ -203,7 +198,7 @@ TEST_F(CategoriesResourcesTest, CancelClosesAtOnceAndTheNextDownloadStartsAtZero
     ASSERT_TRUE(server().setFault(kArchivePath, QStringLiteral("slow-body"), 1, {{"duration_ms", 3000}, {"pieces", 6}}));
     open();
     tapRow(1);
-    ASSERT_TRUE(settle([&] { return bar() > 0; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return bar() > 0; }));
     ASSERT_TRUE(alert().buttonView(0));
     driver_->tap(alert().buttonView(0));
 
@@ -211,7 +206,7 @@ TEST_F(CategoriesResourcesTest, CancelClosesAtOnceAndTheNextDownloadStartsAtZero
     EXPECT_EQ(bar(), 0.0);
     EXPECT_TRUE(screen_->resourcesDownloader().cancelled());
     EXPECT_TRUE(screen_->resourcesDownloader().resourcesDownloadDataTasks().isEmpty());
-    settleFor(300);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1);
     EXPECT_EQ(bar(), 0.0);
     EXPECT_TRUE(kit::AlertView::visibleAlerts().empty()) << "no message";
@@ -221,7 +216,7 @@ TEST_F(CategoriesResourcesTest, CancelClosesAtOnceAndTheNextDownloadStartsAtZero
     tapRow(1);
     ASSERT_TRUE(alert().isVisible());
     EXPECT_EQ(bar(), 0.0);
-    ASSERT_TRUE(settle([&] { return !alert().isVisible(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !alert().isVisible(); }));
     EXPECT_TRUE(ResourcesDownloader::isResourcesAvailableForCategory(2, 1));
 }
 
@@ -244,8 +239,8 @@ TEST_P(FailedDownload, ClosesTheAlertWithoutAMessageOfItsOwn)
     open();
     tapRow(1);
     ASSERT_TRUE(alert().isVisible());
-    ASSERT_TRUE(settle([&] { return !alert().isVisible(); }));
-    settleFor(100);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !alert().isVisible(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(bar(), 0.0);
     EXPECT_EQ(otherAlertMessages(), QStringList{text("DIALOGUE_MESSAGE_ERROR")});
     EXPECT_FALSE(ResourcesDownloader::isResourcesAvailableForCategory(2, 1));
@@ -273,7 +268,7 @@ TEST_P(CategoriesResourcesLooks, TheListWithTheAlert)
     MultiLang::setTargetLanguage(1);
     ASSERT_TRUE(server().setFault(kArchivePath, QStringLiteral("slow-body"), 1, {{"duration_ms", 3000}, {"pieces", 6}}));
     tapRow(1);
-    ASSERT_TRUE(settle([&] { return bar() > 0; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return bar() > 0; }));
     clock_.advance(kit::AlertView::appearDuration + 0.05);
     ASSERT_TRUE(alert().isVisible());
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("resources-alert-%1").arg(device))));

@@ -75,7 +75,7 @@ TEST_F(FeedbackMailTest, TheBodyIsThreeEmptyLinesAndTheFactsWithoutAFinalLineBre
                                             "ID: 8c1f-installation\n"
                                             "User ID: u-4711")
                                  .arg(Util::getSystemVersion());
-    storetest::LogCapture log;
+    LogCapture log;
     EXPECT_EQ(FeedbackOn(QStringLiteral("iPad2,1")).mailBody(), expected);
     EXPECT_TRUE(log.contains(QStringLiteral("FEEDBACK: body: ") + expected));
 }

@@ -4,6 +4,8 @@
 // empties, hiding, and the invitation link shared through Facebook; screenshots on every device
 // class (set ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 #include "FriendsPopupTestSupport.h"
+#include "support/Alerts.h"
+#include "support/Devices.h"
 
 #include "kit/services/URLOpener.h"
 #include "toolkit/labels/DefaultLabel.h"
@@ -660,7 +662,7 @@ TEST_P(FriendsLooks, MainSearchResultsEmptyResultsAndInvite)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, FriendsLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace
 } // namespace friendstest

@@ -7,6 +7,7 @@
 // arrive through the event loop and their blocks run as the clock steps.
 
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
 #include "support/Screenshots.h"
 
 #include "progress/profile/FriendsLeaderboardHost.h"
@@ -59,7 +60,6 @@ public:
     int reloads = 0;
 };
 
-inline QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
 
 class FriendsPopupTest : public servertest::LocalServerTest
 {
@@ -77,8 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         popup_.reset();
         host_.reset();
         driver_.reset();
@@ -110,11 +109,7 @@ protected:
     }
 
     // Lets the requests started so far answer and their blocks run, then the fades end.
-    void settleReplies()
-    {
-        ASSERT_TRUE(settleAll());
-        clock_.advance(Popup::kFadeDuration + 0.01);
-    }
+    void settleReplies() { advance(clock_, Popup::kFadeDuration + 0.01); }
 
     // The learner taps into the search field (which opens the search face) and types.
     void typeSearch(const QString &typed)
@@ -152,17 +147,6 @@ protected:
     FriendTableViewCell *row(int index) const
     {
         return qobject_cast<FriendTableViewCell *>(popup_->tableViewSearchResults()->cellForRowAtIndexPath(kit::IndexPath{0, index}));
-    }
-    // The message of the alert on screen; a null string without one.
-    static QString alertMessage()
-    {
-        const auto alerts = kit::AlertView::visibleAlerts();
-        return alerts.empty() ? QString() : alerts.back()->message();
-    }
-    static void dismissAlerts()
-    {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
     }
     static double shown(const kit::View *view) { return view->layer()->presentation().opacity; }
     int requestCount(const char *endpoint) { return int(requestsTo(QString::fromLatin1(endpoint)).size()); }

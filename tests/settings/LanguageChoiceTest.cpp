@@ -5,6 +5,7 @@
 // target list open on every device.
 
 #include "LanguageChoiceTestSupport.h"
+#include "support/Devices.h"
 
 #include "server/TimeSpentManager.h"
 #include "server/User.h"
@@ -38,7 +39,7 @@ protected:
         if (level < 0) {
             manager().setCurrentProfile(std::nullopt);
         } else {
-            manager().createProfileWithTargetLanguage(kGerman, level);
+            manager().createProfileWithTargetLanguage(LanguageTable::kGerman, level);
         }
         openWindow(device);
         screen_ = std::make_shared<ChooseLangViewController>();
@@ -135,8 +136,8 @@ TEST_P(TargetListClose, SelectsTheStoredLevelOfTheNewLanguageOrBeginner)
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguageChoice, TargetListClose,
-                         ::testing::Values(RelevelCase{"StudiedAdvanced", kItalian, 3, 3}, RelevelCase{"NeverStudied", kSpanish, -1, 1},
-                                           RelevelCase{"StoredLevelZero", kFrench, 0, 1}),
+                         ::testing::Values(RelevelCase{"StudiedAdvanced", LanguageTable::kItalian, 3, 3}, RelevelCase{"NeverStudied", LanguageTable::kSpanish, -1, 1},
+                                           RelevelCase{"StoredLevelZero", LanguageTable::kFrench, 0, 1}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LanguageChoice, AListClosedWithoutAChoiceBringsBackTheStoredLevel)
@@ -174,12 +175,12 @@ TEST_F(LanguageChoice, ANewMotherLanguageRelocalisesTheScreenWhenItsListCloses)
     ASSERT_NO_FATAL_FAILURE(open(3));
     driver_->tap(languages()->motherLanguageDropdownButton());
     clock_.advance(0.5);
-    choose(languages()->motherLanguageDropdownList(), kSpanish);
+    choose(languages()->motherLanguageDropdownList(), LanguageTable::kSpanish);
     clock_.advance(0.5);
-    EXPECT_EQ(screen_->labelTitle()->text(), text("SETTING_CHANGE_LANGUAGE", kSpanish));
-    EXPECT_EQ(screen_->defaultLabelDifficultyTitle()->text(), text("SETTING_DIFFICULTY", kSpanish) + QStringLiteral(":"));
-    EXPECT_EQ(screen_->difficultyButtonAdvanced()->titleForState(kit::Control::Normal), text("SETTING_ADVANCED", kSpanish));
-    EXPECT_NE(text("SETTING_ADVANCED", kSpanish), text("SETTING_ADVANCED", kEnglish));
+    EXPECT_EQ(screen_->labelTitle()->text(), text("SETTING_CHANGE_LANGUAGE", LanguageTable::kSpanish));
+    EXPECT_EQ(screen_->defaultLabelDifficultyTitle()->text(), text("SETTING_DIFFICULTY", LanguageTable::kSpanish) + QStringLiteral(":"));
+    EXPECT_EQ(screen_->difficultyButtonAdvanced()->titleForState(kit::Control::Normal), text("SETTING_ADVANCED", LanguageTable::kSpanish));
+    EXPECT_NE(text("SETTING_ADVANCED", LanguageTable::kSpanish), text("SETTING_ADVANCED", LanguageTable::kEnglish));
     EXPECT_EQ(selectedLevels(), QList<int>({3})) << "the mother list leaves the level alone";
 }
 
@@ -203,7 +204,7 @@ TEST_P(Closing, StoresTheProfileEstimatesAndTheLastCategoryThenDismisses)
     ASSERT_NO_FATAL_FAILURE(open(1));
     kit::UserDefaults::standard().setInteger(kCategory, "lastPlayedCategory");
     kit::HomeScreenShortcuts::shared().setShortcutItems({});
-    if (row.target != kGerman) {
+    if (row.target != LanguageTable::kGerman) {
         ASSERT_NO_FATAL_FAILURE(openTargetList());
         choose(languages()->targetLanguageDropdownList(), row.target);
         clock_.advance(0.5);
@@ -229,8 +230,8 @@ TEST_P(Closing, StoresTheProfileEstimatesAndTheLastCategoryThenDismisses)
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguageChoice, Closing,
-                         ::testing::Values(CloseCase{"SameLanguageKeepsTheLastCategory", kGerman, 3},
-                                           CloseCase{"AnotherLanguageForgetsIt", kItalian, 0}),
+                         ::testing::Values(CloseCase{"SameLanguageKeepsTheLastCategory", LanguageTable::kGerman, 3},
+                                           CloseCase{"AnotherLanguageForgetsIt", LanguageTable::kItalian, 0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LanguageChoice, ClosingWithoutAProfileOrATapStoresLevelZero)
@@ -238,7 +239,7 @@ TEST_F(LanguageChoice, ClosingWithoutAProfileOrATapStoresLevelZero)
     ASSERT_NO_FATAL_FAILURE(open(-1));
     driver_->tap(screen_->buttonClose());
     ASSERT_TRUE(manager().currentProfile());
-    EXPECT_EQ(manager().currentProfile()->targetLanguage(), kGerman);
+    EXPECT_EQ(manager().currentProfile()->targetLanguage(), LanguageTable::kGerman);
     EXPECT_EQ(manager().currentProfile()->difficultyLevel(), 0);
 }
 
@@ -267,7 +268,7 @@ TEST_F(LanguageChoice, AGuestsButtonsOpenTheAccountScreenOnTheirTabs)
     for (const bool signUp : {true, false}) {
         ASSERT_NO_FATAL_FAILURE(open());
         driver_->tap(signUp ? screen_->createAccountLogOutButton() : screen_->logInProfileButton());
-        ASSERT_TRUE(settle([&] { return screen_->presentedViewController() != nullptr; }));
+        ASSERT_TRUE(settleOn(clock_, [&] { return screen_->presentedViewController() != nullptr; }));
         clock_.advance(1);
         auto *account = qobject_cast<AccountViewController *>(screen_->presentedViewController());
         ASSERT_TRUE(account) << signUp;
@@ -289,7 +290,7 @@ TEST_F(LanguageChoice, ASignOutStartsOverOnTheFirstRunScreen)
     ASSERT_NO_FATAL_FAILURE(open());
     driver_->tap(screen_->createAccountLogOutButton());
     // The log-out sends the unsent progress, then asks.
-    ASSERT_TRUE(settle([] { return !kit::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(settleOn(clock_, [] { return !kit::AlertView::visibleAlerts().empty(); }));
     const auto alerts = kit::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     ASSERT_EQ(alerts.front()->title(), text("APP_QUIT"));
@@ -316,7 +317,7 @@ class LanguageChoiceLooks : public LanguageChoice, public ::testing::WithParamIn
 TEST_P(LanguageChoiceLooks, WithTheTargetListOpen)
 {
     ASSERT_NO_FATAL_FAILURE(open(2, GetParam()));
-    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("language_choice_%1").arg(QString::fromStdString(deviceName({GetParam(), 0}))))));
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("language_choice_%1").arg(kit::Device::name(GetParam())))));
     ASSERT_NO_FATAL_FAILURE(openTargetList());
     AKLookupsListViewController *list = languages()->targetLanguageDropdownList();
     // The list runs from under its button to the bottom margin, over where the difficulty was.
@@ -324,7 +325,7 @@ TEST_P(LanguageChoiceLooks, WithTheTargetListOpen)
     EXPECT_GT(list->maskingView()->frame().height(), button.height());
     const double bottom = list->maskingView()->convertRect(list->maskingView()->bounds(), screen_->view()).bottom();
     EXPECT_LE(bottom, screen_->view()->bounds().height());
-    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("language_choice_list_%1").arg(QString::fromStdString(deviceName({GetParam(), 0}))))));
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("language_choice_list_%1").arg(kit::Device::name(GetParam())))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LanguageChoiceLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad), deviceName);

@@ -5,8 +5,10 @@
 // time estimates, the stored periodic lessons) and the start-up's seams in place. Time is the
 // virtual clock; the lists open and close by it.
 
-#include "ScreenWindow.h"
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
+#include "support/Devices.h"
+#include "support/ScreenWindow.h"
 #include "support/Screenshots.h"
 #include "toolkit/DropdownListTestSupport.h"
 
@@ -15,6 +17,7 @@
 #include "settings/LanguageSettingsViewController.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/controls/AKLookups.h"
 #include "toolkit/controls/AKLookupsListViewController.h"
 #include "toolkit/controls/DropdownCell.h"
@@ -32,26 +35,12 @@
 namespace languagechoice {
 
 using Device = kit::Device::Class;
-constexpr int kEnglish = 1;
-constexpr int kGerman = 2;
-constexpr int kItalian = 3;
-constexpr int kSpanish = 4;
-constexpr int kFrench = 5;
-constexpr int kAmerican = 19;
 constexpr int kMotherDropdown = 0;
 constexpr int kTargetDropdown = 1;
 
-inline QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
-inline QString text(const char *key, qint64 language) { return MultiLang::localizedStringForKey(QString::fromLatin1(key), language); }
 inline QString languageName(qint64 id, qint64 inLanguage)
 {
     return MultiLang::localizedStringForKey(Util::getInfoForLanguage(id)->languageNameKey, inLanguage);
-}
-
-inline std::string deviceName(const ::testing::TestParamInfo<Device> &row)
-{
-    static const char *names[] = {"phone", "phone4", "pad"};
-    return names[int(row.param)];
 }
 
 // What a host hears of the drop-downs, in order.
@@ -79,14 +68,13 @@ protected:
         AppServices::install();
         MultiLang::loadActiveMotherLanguages();
         MultiLang::loadActiveTargetLanguages();
-        registerGuest(kEnglish, kGerman);
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kGerman);
+        registerGuest(LanguageTable::kEnglish, LanguageTable::kGerman);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         clock_.advance(2);
         closeWindow();
         clock_.advance(1);

@@ -72,18 +72,18 @@ TEST_F(LanguageDropdowns, OfferTheLanguagesOfEachSideNamedAsEachSideNamesThem)
     // Mother languages by their own names, target languages in the mother language.
     const auto german = [](const QList<AKLookupsItem> &items) {
         for (const AKLookupsItem &item : items)
-            if (item->lookupId() == kGerman)
+            if (item->lookupId() == LanguageTable::kGerman)
                 return item->lookupTitle();
         return QString();
     };
     EXPECT_EQ(german(languages_->motherLanguageItems()), QStringLiteral("Deutsch"));
-    EXPECT_EQ(german(languages_->targetLanguageItems()), languageName(kGerman, kEnglish));
-    EXPECT_NE(languageName(kGerman, kEnglish), QStringLiteral("Deutsch"));
+    EXPECT_EQ(german(languages_->targetLanguageItems()), languageName(LanguageTable::kGerman, LanguageTable::kEnglish));
+    EXPECT_NE(languageName(LanguageTable::kGerman, LanguageTable::kEnglish), QStringLiteral("Deutsch"));
 
     EXPECT_EQ(motherButton()->currentTitle(), QStringLiteral("English"));
-    EXPECT_EQ(targetButton()->currentTitle(), languageName(kGerman, kEnglish));
-    EXPECT_EQ(languages_->selectedMotherLanguage(), kEnglish);
-    EXPECT_EQ(languages_->selectedTargetLanguage(), kGerman);
+    EXPECT_EQ(targetButton()->currentTitle(), languageName(LanguageTable::kGerman, LanguageTable::kEnglish));
+    EXPECT_EQ(languages_->selectedMotherLanguage(), LanguageTable::kEnglish);
+    EXPECT_EQ(languages_->selectedTargetLanguage(), LanguageTable::kGerman);
     EXPECT_EQ(languages_->motherLanguageHeaderLabel()->text(), text("I_SPEAK"));
     EXPECT_EQ(languages_->targetLanguageHeaderLabel()->text(), text("I_LEARN"));
 }
@@ -125,10 +125,10 @@ TEST_P(Disabling, GreysTheOtherSidesChoiceWithBothEnglishesAsOne)
 
 INSTANTIATE_TEST_SUITE_P(
     LanguageDropdowns, Disabling,
-    ::testing::Values(DisablingCase{"EnglishSpeakerCannotLearnEitherEnglish", kEnglish, kGerman, true, {kEnglish, kAmerican}, {kGerman, kSpanish}},
-                      DisablingCase{"GermanSpeakerCanLearnBothEnglishes", kGerman, kEnglish, true, {kGerman}, {kEnglish, kAmerican, kSpanish}},
-                      DisablingCase{"AmericanEnglishLearnerCannotSpeakEnglish", kGerman, kAmerican, false, {kEnglish}, {kGerman, kSpanish}},
-                      DisablingCase{"SpanishLearnerCanSpeakEnglish", kEnglish, kSpanish, false, {kSpanish}, {kEnglish, kGerman}}),
+    ::testing::Values(DisablingCase{"EnglishSpeakerCannotLearnEitherEnglish", LanguageTable::kEnglish, LanguageTable::kGerman, true, {LanguageTable::kEnglish, LanguageTable::kAmericanEnglish}, {LanguageTable::kGerman, LanguageTable::kSpanish}},
+                      DisablingCase{"GermanSpeakerCanLearnBothEnglishes", LanguageTable::kGerman, LanguageTable::kEnglish, true, {LanguageTable::kGerman}, {LanguageTable::kEnglish, LanguageTable::kAmericanEnglish, LanguageTable::kSpanish}},
+                      DisablingCase{"AmericanEnglishLearnerCannotSpeakEnglish", LanguageTable::kGerman, LanguageTable::kAmericanEnglish, false, {LanguageTable::kEnglish}, {LanguageTable::kGerman, LanguageTable::kSpanish}},
+                      DisablingCase{"SpanishLearnerCanSpeakEnglish", LanguageTable::kEnglish, LanguageTable::kSpanish, false, {LanguageTable::kSpanish}, {LanguageTable::kEnglish, LanguageTable::kGerman}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LanguageDropdowns, ChoosingATargetSwitchesTheCourseAtOnceAndGreysItOnTheMotherSide)
@@ -142,51 +142,51 @@ TEST_F(LanguageDropdowns, ChoosingATargetSwitchesTheCourseAtOnceAndGreysItOnTheM
                                               {QStringLiteral("2026-10"), 8, QStringLiteral("2026-10")}}),
               0);
     ASSERT_GT(ZivSQLiteHelper::executeInsert({QStringLiteral("INSERT INTO daily_lessons_completed (target_language_id, date) VALUES (?, ?)"),
-                                              {kGerman, QStringLiteral("2026-3-1")}}),
+                                              {LanguageTable::kGerman, QStringLiteral("2026-3-1")}}),
               0);
     const QString frenchEstimates = QStringLiteral("SELECT * FROM time_spent_estimate WHERE target_language_id = 5");
     ASSERT_TRUE(user(frenchEstimates).isEmpty());
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(openList(targetButton()));
     ASSERT_TRUE(isShown(targetList()));
-    choose(targetList(), kFrench);
+    choose(targetList(), LanguageTable::kFrench);
 
     // At the moment of the choice, before any host closes.
-    EXPECT_EQ(MultiLang::getTargetLanguage(), kFrench);
+    EXPECT_EQ(MultiLang::getTargetLanguage(), LanguageTable::kFrench);
     EXPECT_TRUE(user(QStringLiteral("SELECT * FROM daily_lesson")).isEmpty());
     EXPECT_TRUE(user(QStringLiteral("SELECT * FROM weekly_lesson")).isEmpty());
     EXPECT_EQ(user(QStringLiteral("SELECT * FROM daily_lessons_completed")).size(), 1);
     EXPECT_FALSE(user(frenchEstimates).isEmpty()) << "default estimates";
-    EXPECT_FALSE(Profile::getObjectByLanguage(kFrench)) << "the host makes the profile";
-    EXPECT_EQ(languages_->selectedTargetLanguage(), kFrench);
-    EXPECT_EQ(targetButton()->currentTitle(), languageName(kFrench, kEnglish));
+    EXPECT_FALSE(Profile::getObjectByLanguage(LanguageTable::kFrench)) << "the host makes the profile";
+    EXPECT_EQ(languages_->selectedTargetLanguage(), LanguageTable::kFrench);
+    EXPECT_EQ(targetButton()->currentTitle(), languageName(LanguageTable::kFrench, LanguageTable::kEnglish));
 
     clock_.advance(0.5);
     EXPECT_FALSE(isShown(targetList()));
     EXPECT_FALSE(targetButton()->isLookupOpened()) << "the arrow turned back";
     EXPECT_EQ(delegate_.events, QStringList({"willOpen 1", "willClose 1", "didClose 1 item"}));
     ASSERT_TRUE(languages_->motherLanguageDropdownList()->disabledItem());
-    EXPECT_EQ(motherList()->disabledItem()->lookupId(), kFrench);
+    EXPECT_EQ(motherList()->disabledItem()->lookupId(), LanguageTable::kFrench);
 }
 
 TEST_F(LanguageDropdowns, ANewMotherLanguageRenamesTheTargetLanguagesAndKeepsTheTarget)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(openList(motherButton()));
-    choose(motherList(), kSpanish);
-    EXPECT_EQ(MultiLang::getMotherLanguage(), kSpanish);
-    EXPECT_EQ(MultiLang::getTargetLanguage(), kGerman);
+    choose(motherList(), LanguageTable::kSpanish);
+    EXPECT_EQ(MultiLang::getMotherLanguage(), LanguageTable::kSpanish);
+    EXPECT_EQ(MultiLang::getTargetLanguage(), LanguageTable::kGerman);
     clock_.advance(0.5);
 
-    EXPECT_EQ(languages_->selectedTargetLanguage(), kGerman);
-    EXPECT_EQ(targetButton()->currentTitle(), languageName(kGerman, kSpanish));
-    EXPECT_NE(languageName(kGerman, kSpanish), languageName(kGerman, kEnglish));
+    EXPECT_EQ(languages_->selectedTargetLanguage(), LanguageTable::kGerman);
+    EXPECT_EQ(targetButton()->currentTitle(), languageName(LanguageTable::kGerman, LanguageTable::kSpanish));
+    EXPECT_NE(languageName(LanguageTable::kGerman, LanguageTable::kSpanish), languageName(LanguageTable::kGerman, LanguageTable::kEnglish));
     for (const AKLookupsItem &item : languages_->targetLanguageItems())
-        EXPECT_EQ(item->lookupTitle(), languageName(item->lookupId(), kSpanish)) << item->lookupId();
-    EXPECT_EQ(languages_->motherLanguageHeaderLabel()->text(), text("I_SPEAK", kSpanish));
-    EXPECT_EQ(languages_->targetLanguageHeaderLabel()->text(), text("I_LEARN", kSpanish));
+        EXPECT_EQ(item->lookupTitle(), languageName(item->lookupId(), LanguageTable::kSpanish)) << item->lookupId();
+    EXPECT_EQ(languages_->motherLanguageHeaderLabel()->text(), text("I_SPEAK", LanguageTable::kSpanish));
+    EXPECT_EQ(languages_->targetLanguageHeaderLabel()->text(), text("I_LEARN", LanguageTable::kSpanish));
     EXPECT_EQ(motherButton()->currentTitle(), QStringLiteral("Español"));
-    EXPECT_EQ(targetList()->disabledItem()->lookupId(), kSpanish);
+    EXPECT_EQ(targetList()->disabledItem()->lookupId(), LanguageTable::kSpanish);
     EXPECT_EQ(delegate_.events, QStringList({"willOpen 0", "willClose 0", "didClose 0 item"}));
 }
 
@@ -214,13 +214,13 @@ TEST_F(LanguageDropdowns, OpeningTheMotherListClosesTheTargetListFirst)
     EXPECT_FALSE(isShown(motherList()));
     EXPECT_FALSE(motherButton()->isLookupOpened());
     EXPECT_EQ(targetButton()->alpha(), 1.0);
-    EXPECT_EQ(MultiLang::getMotherLanguage(), kEnglish);
+    EXPECT_EQ(MultiLang::getMotherLanguage(), LanguageTable::kEnglish);
 }
 
 TEST_F(LanguageDropdowns, ADisabledTargetShowsTheLanguageWithoutArrowAndNeverOpens)
 {
     ASSERT_NO_FATAL_FAILURE(open(true, true));
-    EXPECT_EQ(targetButton()->currentTitle(), languageName(kGerman, kEnglish));
+    EXPECT_EQ(targetButton()->currentTitle(), languageName(LanguageTable::kGerman, LanguageTable::kEnglish));
     EXPECT_TRUE(targetButton()->arrowIndicator()->isHidden());
     EXPECT_FALSE(motherButton()->arrowIndicator()->isHidden());
     driver_->tap(targetButton());
@@ -263,7 +263,7 @@ TEST_F(LanguageDropdowns, AnEmptyTargetAsksForAChoiceAndPulsesFromThreeSecondsUn
 TEST_F(LanguageDropdowns, ACurrentLanguageTheListDoesNotOfferLeavesItsButtonAsking)
 {
     // American English is learnt, never spoken: as a mother language it has no row.
-    MultiLang::setMotherLanguage(kAmerican);
+    MultiLang::setMotherLanguage(LanguageTable::kAmericanEnglish);
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_FALSE(languages_->dropdownHasSelectedItem(kMotherDropdown));
     EXPECT_EQ(motherButton()->currentTitle(), text("SHOP_IAP_SELECT"));

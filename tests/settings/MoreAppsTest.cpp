@@ -3,8 +3,9 @@
 // opens the app's store page; a failed or broken reply keeps what is shown. Screenshots on every
 // device.
 
-#include "ScreenWindow.h"
 #include "server/LocalServerTest.h"
+#include "support/Devices.h"
+#include "support/ScreenWindow.h"
 #include "support/Screenshots.h"
 
 #include "settings/MoreAppsTableViewCell.h"
@@ -12,6 +13,7 @@
 #include "store/AppInfo.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Device.h"
@@ -29,10 +31,6 @@ namespace {
 
 using Device = kit::Device::Class;
 using Screen = MoreAppsViewController;
-
-constexpr int kEnglish = 1;
-constexpr int kSpanish = 4;
-constexpr int kThai = 26; // not offered as a target language
 
 class MoreAppsTest : public servertest::LocalServerTest, protected ScreenWindow
 {
@@ -52,7 +50,7 @@ protected:
     void TearDown() override
     {
         kit::URLOpener::shared().setHandler(nullptr);
-        settleAll();
+        EXPECT_TRUE(waitForPendingWork(clock_));
         // Running transitions end before their views go.
         clock_.advance(1);
         screen_.reset();
@@ -72,9 +70,9 @@ protected:
     // withdrawn.
     static void storeEarlierList()
     {
-        store(kSpanish, 900);
-        store(kEnglish, 800);
-        store(kThai, 700);
+        store(LanguageTable::kSpanish, 900);
+        store(LanguageTable::kEnglish, 800);
+        store(LanguageTable::kThai, 700);
     }
 
     // The screen presented over a host, the stored list on it; the request is still on its way.
@@ -86,13 +84,8 @@ protected:
         clock_.advance(0);
         ASSERT_TRUE(screen_->isVisible());
     }
-    // Until the server's answer has been taken in.
-    void settleReply()
-    {
-        ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("data/apps-info")).isEmpty(); }));
-        ASSERT_TRUE(settleAll());
-        clock_.advance(0.1);
-    }
+    // Until the server's answer (asked for as the screen loaded) has been taken in and shown.
+    void settleReply() { advance(clock_, 0.1); }
 
     QList<int> shownAppIds() const
     {
@@ -165,7 +158,7 @@ TEST_F(MoreAppsTest, EveryOfferedLanguageHasItsAppIconOnEveryDevice)
 
 TEST_F(MoreAppsTest, TheNamesFollowTheMotherLanguage)
 {
-    store(kSpanish, 900);
+    store(LanguageTable::kSpanish, 900);
     MultiLang::setMotherLanguage(2);
     open();
     MoreAppsTableViewCell *spanish = row(0);
@@ -220,14 +213,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MoreAppsTest, EntriesOfLanguagesNotOfferedOrWithoutAWholeIdAreSkipped)
 {
-    const QJsonArray apps{QJsonObject{{"language_id", 4}, {"app_id", "123"}},         // id as text
-                          QJsonObject{{"language_id", 5}, {"app_id", 12.5}},          // not whole
-                          QJsonObject{{"language_id", 2}, {"app_id", 5000000000.0}},  // beyond an int
-                          QJsonObject{{"language_id", 3}, {"app_id", -7}},            // no store id
-                          QJsonObject{{"language_id", kThai}, {"app_id", 66}},        // not offered
-                          QJsonObject{{"language_id", "10"}, {"app_id", 55}},         // language as text
+    const QJsonArray apps{QJsonObject{{"language_id", 4}, {"app_id", "123"}},                     // id as text
+                          QJsonObject{{"language_id", 5}, {"app_id", 12.5}},                      // not whole
+                          QJsonObject{{"language_id", 2}, {"app_id", 5000000000.0}},              // beyond an int
+                          QJsonObject{{"language_id", 3}, {"app_id", -7}},                        // no store id
+                          QJsonObject{{"language_id", LanguageTable::kThai}, {"app_id", 66}},     // not offered
+                          QJsonObject{{"language_id", "10"}, {"app_id", 55}},                     // language as text
                           QJsonObject{{"language_id", 17}, {"app_id", 44}},
-                          QJsonObject{{"language_id", kSpanish}, {"app_id", 33}}};
+                          QJsonObject{{"language_id", LanguageTable::kSpanish}, {"app_id", 33}}};
     ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/data/apps-info"), QStringLiteral("reply"), 1,
                                   QJsonObject{{"body", QJsonObject{{"apps", apps}}}}));
     open();
@@ -250,8 +243,8 @@ TEST_F(MoreAppsTest, AScreenClosedBeforeTheReplyHearsNothing)
     std::weak_ptr<Screen> gone = screen_;
     screen_.reset();
     EXPECT_TRUE(gone.expired());
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("data/apps-info")).isEmpty(); }));
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("data/apps-info")).isEmpty(); }));
+    ASSERT_TRUE(waitForPendingWork(clock_));
     clock_.advance(0.1);
 }
 
@@ -266,6 +259,6 @@ TEST_P(MoreAppsLooks, TheFreshList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MoreAppsLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

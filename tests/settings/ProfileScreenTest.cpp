@@ -3,8 +3,9 @@
 // the Save rules, what an update sends and what its answers do, the keyboard moves, the picture
 // and the badges; screenshots of the three modes on every device.
 
-#include "ScreenWindow.h"
 #include "server/LocalServerTest.h"
+#include "support/Devices.h"
+#include "support/ScreenWindow.h"
 #include "support/Screenshots.h"
 
 #include "devserver/AccountBook.h"
@@ -49,13 +50,6 @@ const QString kName = QStringLiteral("Ana Lopez");
 const QString kEmail = QStringLiteral("ana@example.com");
 const QString kPassword = QStringLiteral("secret-1");
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
-
-std::string deviceName(const ::testing::TestParamInfo<Device> &row)
-{
-    static const char *names[] = {"phone", "phone4", "pad"};
-    return names[int(row.param)];
-}
 
 // The account as the learner starts with it.
 struct Account
@@ -163,7 +157,7 @@ protected:
         // Save takes no tap while its colours change.
         clock_.advance(Screen::kButtonFadeDuration + 0.01);
         driver_->tap(screen_->buttonSave());
-        ASSERT_TRUE(settleAll());
+        ASSERT_TRUE(waitForPendingWork(clock_));
         clock_.advance(0.05);
     }
     void shoot(const QString &name, Device device)
@@ -351,7 +345,7 @@ TEST_F(ProfileScreenTest, APasswordChangeShowsTheSuccessViewThenReturnsToTheProf
     clock_.advance(Screen::kButtonFadeDuration + 0.01);
     driver_->tap(screen_->buttonSave());
     // The reply's blocks run as it arrives; no virtual time passes meanwhile.
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     ASSERT_EQ(updates().size(), 1);
     EXPECT_TRUE(updates().last().value(QStringLiteral("body")).toObject().contains(QStringLiteral("updatePassword")));
     EXPECT_TRUE(accountHasPassword(QStringLiteral("secret-2")));
@@ -498,7 +492,7 @@ TEST_F(ProfileScreenTest, ConnectedBadgesIgnoreTaps)
     driver_->tap(screen_->connectedSocialViewEmail()->buttonMain());
     driver_->tap(screen_->connectedSocialViewFacebook()->buttonMain());
     clock_.advance(0.5);
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_FALSE(screen_->isSignUp());
     EXPECT_FALSE(screen_->formInputViewEmail()->textField()->isFirstResponder());
     EXPECT_TRUE(server().receivedRequests().isEmpty());
@@ -511,7 +505,7 @@ TEST_F(ProfileScreenTest, ABadgeConnectsOnlyWhenItsLogInSucceeds)
     open(Device::Phone, {kEmail, {}});
     // No provider answers here: the Google sign-in ends without a user.
     driver_->tap(screen_->connectedSocialViewGoogle()->buttonMain());
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1.5);
     EXPECT_FALSE(screen_->connectedSocialViewGoogle()->isConnected());
     EXPECT_TRUE(screen_->connectedSocialViewGoogle()->checkButtonView()->isHidden());
@@ -563,7 +557,7 @@ protected:
         ASSERT_GE(index, 0);
         driver_->tap(sheet->buttonView(index));
         clock_.advance(kit::ActionSheet::slideDuration + 0.05);
-        ASSERT_TRUE(settle([] { return kit::AlertView::visibleAlerts().empty(); }));
+        ASSERT_TRUE(settleOn(clock_, [] { return kit::AlertView::visibleAlerts().empty(); }));
         clock_.advance(0.1);
     }
     QString writeFile(const QString &name, const QByteArray &bytes)

@@ -3,6 +3,7 @@
 // with and without a switch, the way to the choice of languages; screenshots with three cards.
 
 #include "server/ServerTestSupport.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "server/Profile.h"
@@ -13,6 +14,7 @@
 #include "shell/BaseViewController.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/graphics/ColorKVXUtilities.h"
 
 #include "kit/controls/Button.h"
@@ -30,12 +32,6 @@ namespace {
 
 using Device = kit::Device::Class;
 using Switcher = QuickLanguageSelectViewController;
-
-// English learner (mother 1); the fixture's levels begin at 0, 100 and 250 points (3 is the top).
-constexpr int kGerman = 2;
-constexpr int kItalian = 3;
-constexpr int kSpanish = 4;
-constexpr int kKorean = 14;
 
 // The screen hosting the switcher, counting the redraws it is asked for.
 class Host : public BaseViewController
@@ -55,6 +51,7 @@ struct StoredProfile
     int streakCount = 1;
 };
 
+// An English learner (mother 1); the fixture's levels begin at 0, 100 and 250 points (3 is the top).
 class QuickLanguageSelectTest : public servertest::ServerTest
 {
 protected:
@@ -146,10 +143,10 @@ protected:
 TEST_F(QuickLanguageSelectTest, TheCurrentLanguageComesFirstShadedAndTheOthersAlternate)
 {
     // The others by their latest streak: Korean kept up today, Italian yesterday, Spanish last week.
-    store({{kGerman, 2, 0, 1, 3}, {kSpanish, 1, 0, 1, 7}, {kKorean, 3, 0, 1, 0}, {kItalian, 2, 0, 1, 1}});
+    store({{LanguageTable::kGerman, 2, 0, 1, 3}, {LanguageTable::kSpanish, 1, 0, 1, 7}, {LanguageTable::kKorean, 3, 0, 1, 0}, {LanguageTable::kItalian, 2, 0, 1, 1}});
     open();
 
-    EXPECT_EQ(cardLanguages(), (QList<int>{kGerman, kKorean, kItalian, kSpanish}));
+    EXPECT_EQ(cardLanguages(), (QList<int>{LanguageTable::kGerman, LanguageTable::kKorean, LanguageTable::kItalian, LanguageTable::kSpanish}));
     const QList<LanguageInfoView *> cards = switcher_->languageInfoViews();
     ASSERT_EQ(cards.size(), 4);
     EXPECT_EQ(switcher_->selectedLanguageInfoView(), cards[0]);
@@ -160,7 +157,7 @@ TEST_F(QuickLanguageSelectTest, TheCurrentLanguageComesFirstShadedAndTheOthersAl
         EXPECT_EQ(cards[i]->backgroundColor(), expected[i]) << "card " << i;
         EXPECT_DOUBLE_EQ(cards[i]->frame().top(), i * LanguageInfoView::cardSize().height()) << "card " << i;
     }
-    EXPECT_EQ(cards[0]->labelLanguageName()->text(), MultiLang::getLanguageString(kGerman));
+    EXPECT_EQ(cards[0]->labelLanguageName()->text(), MultiLang::getLanguageString(LanguageTable::kGerman));
     EXPECT_EQ(cards[1]->labelDifficultyLevelName()->text(), Util::getDifficultyLevelName(3));
 
     // The add button sits under the last card and closes the panel.
@@ -180,24 +177,24 @@ TEST_F(QuickLanguageSelectTest, WithoutProfilesOnlyTheAddButtonShows)
 
 TEST_F(QuickLanguageSelectTest, ASwitchRunsTheStepsAndKeepsTheStoredDifficultyOfTheLanguage)
 {
-    store({{kGerman, 2}, {kSpanish, 3}, {kKorean, 1}});
+    store({{LanguageTable::kGerman, 2}, {LanguageTable::kSpanish, 3}, {LanguageTable::kKorean, 1}});
     open();
-    driver_->tap(cardOf(kSpanish));
+    driver_->tap(cardOf(LanguageTable::kSpanish));
 
-    EXPECT_EQ(MultiLang::getTargetLanguage(), kSpanish);
-    EXPECT_EQ(clearedWhileTarget, (QList<qint64>{kSpanish})) << "the periodic lessons go after the language is set";
+    EXPECT_EQ(MultiLang::getTargetLanguage(), LanguageTable::kSpanish);
+    EXPECT_EQ(clearedWhileTarget, (QList<qint64>{LanguageTable::kSpanish})) << "the periodic lessons go after the language is set";
     ASSERT_TRUE(UserManager::sharedManager().currentProfile());
-    EXPECT_EQ(UserManager::sharedManager().currentProfile()->targetLanguage(), kSpanish);
+    EXPECT_EQ(UserManager::sharedManager().currentProfile()->targetLanguage(), LanguageTable::kSpanish);
     EXPECT_EQ(UserManager::sharedManager().getDifficultyLevel(), 3);
-    EXPECT_EQ(Profile::getObjectByLanguage(kSpanish)->difficultyLevel(), 3);
-    EXPECT_EQ(Profile::getObjectByLanguage(kGerman)->difficultyLevel(), 2);
-    EXPECT_EQ(switcher_->selectedLanguageInfoView(), cardOf(kSpanish));
-    EXPECT_FALSE(cardOf(kGerman)->isSelected());
-    EXPECT_EQ(cardOf(kGerman)->backgroundColor(), LanguageInfoView::backgroundColorFor(false, 0));
+    EXPECT_EQ(Profile::getObjectByLanguage(LanguageTable::kSpanish)->difficultyLevel(), 3);
+    EXPECT_EQ(Profile::getObjectByLanguage(LanguageTable::kGerman)->difficultyLevel(), 2);
+    EXPECT_EQ(switcher_->selectedLanguageInfoView(), cardOf(LanguageTable::kSpanish));
+    EXPECT_FALSE(cardOf(LanguageTable::kGerman)->isSelected());
+    EXPECT_EQ(cardOf(LanguageTable::kGerman)->backgroundColor(), LanguageInfoView::backgroundColorFor(false, 0));
 
     clock_.advance(Switcher::kFadeDuration + 0.01);
     EXPECT_DOUBLE_EQ(switcher_->view()->alpha(), 0);
-    EXPECT_EQ(cardLanguages().value(0), kSpanish) << "rebuilt with the new language first";
+    EXPECT_EQ(cardLanguages().value(0), LanguageTable::kSpanish) << "rebuilt with the new language first";
     EXPECT_TRUE(switcher_->languageInfoViews().value(0)->isSelected());
 }
 
@@ -219,11 +216,11 @@ TEST_P(HideAfter, TellsTheHostAndResetsTheCategoryOnlyForANewLanguage)
 {
     const HideCase &row = GetParam();
     if (row.currentLanguageHasProfile) {
-        store({{kGerman, 2}, {kKorean, 1}});
+        store({{LanguageTable::kGerman, 2}, {LanguageTable::kKorean, 1}});
     } else {
         // Only another language was started: no card is the current one.
-        store({{kKorean, 1}});
-        MultiLang::setTargetLanguage(kGerman);
+        store({{LanguageTable::kKorean, 1}});
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
         UserManager::sharedManager().reset();
     }
     Util::saveLastPlayedCategoryWithId(7);
@@ -232,7 +229,7 @@ TEST_P(HideAfter, TellsTheHostAndResetsTheCategoryOnlyForANewLanguage)
     kit::HomeScreenShortcuts::shared().clearRecord();
 
     if (row.switchLanguage)
-        driver_->tap(cardOf(kKorean));
+        driver_->tap(cardOf(LanguageTable::kKorean));
     else
         driver_->tap(switcher_->viewBackground()->frame().bottomLeft() + QPointF(20, -20));
     EXPECT_EQ(host_->progressUpdates, row.progressUpdates) << "told at once";
@@ -252,14 +249,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, HideAfter,
 
 TEST_F(QuickLanguageSelectTest, TheCurrentCardAndTheAddButtonOpenTheLanguageChoiceWithoutSwitching)
 {
-    store({{kGerman, 2}, {kKorean, 1}});
+    store({{LanguageTable::kGerman, 2}, {LanguageTable::kKorean, 1}});
     for (bool addButton : {false, true}) {
         SCOPED_TRACE(addButton ? "add button" : "current card");
         open();
-        driver_->tap(addButton ? static_cast<kit::View *>(switcher_->buttonAddNewLanguage()) : cardOf(kGerman));
+        driver_->tap(addButton ? static_cast<kit::View *>(switcher_->buttonAddNewLanguage()) : cardOf(LanguageTable::kGerman));
         clock_.advance(1);
         EXPECT_TRUE(qobject_cast<ChooseLangViewController *>(host_->presentedViewController()));
-        EXPECT_EQ(MultiLang::getTargetLanguage(), kGerman);
+        EXPECT_EQ(MultiLang::getTargetLanguage(), LanguageTable::kGerman);
         EXPECT_TRUE(clearedWhileTarget.isEmpty());
         EXPECT_DOUBLE_EQ(switcher_->view()->alpha(), 1) << "the switcher stays under the choice";
         host_->dismissViewController(false);
@@ -279,9 +276,9 @@ class StreakBadge : public QuickLanguageSelectTest, public ::testing::WithParamI
 
 TEST_P(StreakBadge, IsRedAfterAWholeDay)
 {
-    store({{kGerman, 2, 0, 1, GetParam().daysSinceStreak, 12}});
+    store({{LanguageTable::kGerman, 2, 0, 1, GetParam().daysSinceStreak, 12}});
     open();
-    LanguageInfoView *card = cardOf(kGerman);
+    LanguageInfoView *card = cardOf(LanguageTable::kGerman);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->imageViewStreak()->backgroundColor(), GetParam().red ? KVXUtilities::getRedColor() : KVXUtilities::getVeryDarkGreenColor());
     EXPECT_EQ(card->labelStreakNumber()->text(), QStringLiteral("12"));
@@ -325,11 +322,11 @@ class LevelRing : public QuickLanguageSelectTest, public ::testing::WithParamInt
 TEST_P(LevelRing, ShowsTheWayToTheNextLevel)
 {
     const RingCase &row = GetParam();
-    store({{kGerman, 2, row.score, row.level}});
+    store({{LanguageTable::kGerman, 2, row.score, row.level}});
     open();
-    LeaderboardXPProgressView *ring = cardOf(kGerman)->progressViewXP();
+    LeaderboardXPProgressView *ring = cardOf(LanguageTable::kGerman)->progressViewXP();
     EXPECT_EQ(ring->levelText(), QString::number(row.level));
-    EXPECT_EQ(cardOf(kGerman)->labelPointsNumber()->text(), QString::number(row.score));
+    EXPECT_EQ(cardOf(LanguageTable::kGerman)->labelPointsNumber()->text(), QString::number(row.score));
     EXPECT_DOUBLE_EQ(ring->progress()->targetProgress(), row.progress);
     clock_.advance(LanguageInfoView::kRingDelay + LanguageInfoView::kRingDuration);
     EXPECT_DOUBLE_EQ(ring->progress()->progress(), row.progress);
@@ -344,12 +341,10 @@ class SwitcherLooks : public QuickLanguageSelectTest, public ::testing::WithPara
 
 TEST_P(SwitcherLooks, ThreeCards)
 {
-    store({{kGerman, 2, 175, 2, 0, 9}, {kKorean, 3, 420, 3, 1, 4}, {kItalian, 1, 40, 1, 5, 1}});
+    store({{LanguageTable::kGerman, 2, 175, 2, 0, 9}, {LanguageTable::kKorean, 3, 420, 3, 1, 4}, {LanguageTable::kItalian, 1, 40, 1, 5, 1}});
     open(GetParam());
     clock_.advance(1);
-    const QString name = QStringLiteral("quick-language-select-%1")
-                             .arg(GetParam() == Device::Pad ? QStringLiteral("pad") : GetParam() == Device::Phone4 ? QStringLiteral("phone4")
-                                                                                                                      : QStringLiteral("phone"));
+    const QString name = QStringLiteral("quick-language-select-%1").arg(kit::Device::name(GetParam()));
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(name)));
     // The panel stays on the screen.
     EXPECT_LE(switcher_->viewPopup()->frame().bottom(), kit::Device::screenSize().height());
@@ -357,8 +352,6 @@ TEST_P(SwitcherLooks, ThreeCards)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SwitcherLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) {
-                             return std::string(info.param == Device::Pad ? "pad" : info.param == Device::Phone4 ? "phone4" : "phone");
-                         });
+                         deviceName);
 
 } // namespace

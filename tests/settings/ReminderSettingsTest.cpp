@@ -3,9 +3,11 @@
 // alert and its answers, and how the switch follows the permission when the app becomes active.
 // Today's daily lesson is a real completion record of the user database.
 
-#include "ScreenWindow.h"
 #include "server/ServerTestSupport.h"
+#include "support/Deadline.h"
+#include "support/Devices.h"
 #include "support/LogCapture.h"
+#include "support/ScreenWindow.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -33,15 +35,9 @@ namespace {
 
 using Device = kit::Device::Class;
 
-std::string deviceName(const ::testing::TestParamInfo<Device> &row)
-{
-    static const char *names[] = {"phone", "phone4", "pad"};
-    return names[int(row.param)];
-}
 using Status = kit::LocalNotificationCenter::AuthorizationStatus;
 using Screen = NotificationsViewController;
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
 kit::LocalNotificationCenter &center() { return kit::LocalNotificationCenter::shared(); }
 QList<kit::LocalNotification> scheduled() { return center().scheduled(); }
 
@@ -339,7 +335,7 @@ TEST_F(ReminderSettingsTest, AnAnswerFromAnotherThreadMovesTheSwitchOnTheMainQue
     tapSwitch();
     ASSERT_TRUE(tapped_);
     kit::DispatchQueue::background().async([tapped = tapped_] { tapped(false); });
-    ASSERT_TRUE(kit::DispatchQueue::waitForBackgroundWork(5000));
+    ASSERT_TRUE(waitForPendingWork());
     EXPECT_TRUE(screen_->switchNotificationsState()->isOn()) << "not touched off the main thread";
     clock_.advance(0);
     EXPECT_FALSE(screen_->switchNotificationsState()->isOn());

@@ -3,8 +3,9 @@
 // the feedback mail's results, the store's review page, the connect button (account screen for a
 // guest, sign-out for a learner); screenshots of both on every device.
 
-#include "ScreenWindow.h"
 #include "server/LocalServerTest.h"
+#include "support/Devices.h"
+#include "support/ScreenWindow.h"
 #include "support/Screenshots.h"
 
 #include "devserver/AccountBook.h"
@@ -49,7 +50,6 @@ using Device = kit::Device::Class;
 using Screen = SettingsViewController;
 using kit::IndexPath;
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
 
 // A desktop without a mail program to hand the mail to.
 class SettingsWithoutMail : public SettingsViewController
@@ -80,7 +80,7 @@ protected:
         for (auto &alert : kit::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0, false);
         kit::URLOpener::shared().setHandler(nullptr);
-        settleAll();
+        EXPECT_TRUE(waitForPendingWork(clock_));
         // Running transitions end before their views go.
         clock_.advance(1);
         screen_.reset();
@@ -450,7 +450,7 @@ TEST_F(SettingsScreenTest, AGuestWithoutASavedCredentialGetsTheAccountScreenOnIt
 {
     open();
     driver_->tap(screen_->buttonConnect());
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1);
     auto *account = dynamic_cast<AccountViewController *>(screen_->presentedViewController());
     ASSERT_NE(account, nullptr);
@@ -483,7 +483,7 @@ TEST_F(SettingsScreenTest, SigningOutSyncsFirstThenMakesTheFirstRunScreenTheRoot
     open();
 
     driver_->tap(screen_->buttonConnect());
-    ASSERT_TRUE(settle([&] { return onlyAlert() != nullptr; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return onlyAlert() != nullptr; }));
     EXPECT_EQ(requestsTo(QStringLiteral("user/sync")).size(), 1);
     auto alert = onlyAlert();
     EXPECT_EQ(alert->title(), text("APP_QUIT"));
@@ -495,7 +495,7 @@ TEST_F(SettingsScreenTest, SigningOutSyncsFirstThenMakesTheFirstRunScreenTheRoot
     EXPECT_TRUE(manager().isUserLoggedInDoviri());
 
     driver_->tap(screen_->buttonConnect());
-    ASSERT_TRUE(settle([&] { return onlyAlert() != nullptr; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return onlyAlert() != nullptr; }));
     alert = onlyAlert();
     driver_->tap(alert->buttonView(1 - cancel));
     clock_.advance(2);
@@ -523,6 +523,6 @@ TEST_P(SettingsLooks, GuestAndRegistered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SettingsLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -104,19 +104,17 @@ protected:
         ASSERT_TRUE(server_.started());
         ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
         UserManager::sharedManager().reset();
-        UserManager::sharedManager().setRequestTimeout(std::chrono::milliseconds(3000));
         TimeSpentManager::sharedTimeSpentManager().reset();
         AppServices::install();
         kit::Reachability::setSimulatedStatus(Status::ReachableViaWiFi);
     }
     void TearDown() override
     {
-        settleFor(200);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         kit::Application::shared().terminate();
         kit::Application::shared().resetForTesting();
         delegate_.reset();
         kit::Reachability::setSimulatedStatus(std::nullopt);
-        UserManager::sharedManager().setRequestTimeout(UserManager::defaultRequestTimeout);
         UserManager::sharedManager().reset();
         TimeSpentManager::sharedTimeSpentManager().reset();
         ControllerManager::sharedManager().resetForTesting();
@@ -139,28 +137,18 @@ protected:
     // Quits and starts the app again with the same data folder.
     AppDelegate &relaunch(bool returning)
     {
-        settleFor(200);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         kit::Application::shared().terminate();
         kit::Application::shared().resetForTesting();
         UserManager::sharedManager().reset();
         return launch(returning);
     }
     // Lets a link's effect finish: the periodic-lesson popup's hop and entrance, a tab's dissolve,
-    // a category screen's transition.
-    void settleLink()
-    {
-        settleFor(200);
-        clock_.advance(1);
-    }
+    // a category screen's transition (what it fetched on the way answers first).
+    void settleLink() { advance(clock_, 1); }
 
     // The requests the server received for an endpoint below "/v1/ios/", oldest first.
     QList<QJsonObject> requestsTo(const QString &path) { return receivedRequestsTo(server_.server(), path); }
-    template <typename Done>
-    bool settle(Done done, int milliseconds = 10000)
-    {
-        return settleOn(clock_, done, milliseconds);
-    }
-    void settleFor(int milliseconds) { settle([] { return false; }, milliseconds); }
 
     kit::testing::VirtualClock clock_{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
     DevServerFixture server_{devserver::Options{.memory = true}};
@@ -224,12 +212,12 @@ TEST_P(LaunchOrder, TheLayersComeUpInTheirOrder)
     EXPECT_EQ(kit::TabBarItem::appearance().normal.color, IOUtilities::whiteColorWithAlpha(0.5));
     EXPECT_EQ(kit::TabBarItem::appearance().selected.color, QColor(Qt::white));
     EXPECT_TRUE(kit::TabBar::appearance().shadowImage.has_value() && kit::TabBar::appearance().shadowImage->isNull());
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("user/new-installation")).isEmpty(); }));
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("data/ab-tests")).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("user/new-installation")).isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("data/ab-tests")).isEmpty(); }));
     if (returning) {
-        EXPECT_TRUE(settle([&] { return !requestsTo(QStringLiteral("user/new")).isEmpty(); })) << "a returning learner without a key";
+        EXPECT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("user/new")).isEmpty(); })) << "a returning learner without a key";
     } else {
-        settleFor(300);
+        EXPECT_TRUE(waitForPendingWork(clock_));
         EXPECT_TRUE(requestsTo(QStringLiteral("user/new")).isEmpty()) << "a new learner gets the guest from the first-run flow";
     }
 }
@@ -330,10 +318,7 @@ TEST_P(AppLinksOnHome, WebLinksOpenWhatTheirPathNames)
         }
         settleLink();
         if (StatisticsProfileViewController *statistics = home->statisticsProfileViewController()) {
-            ASSERT_TRUE(waitFor([&] {
-                clock_.runDue();
-                return !statistics->isLearnedWordsCatchUpRunning();
-            }));
+            ASSERT_TRUE(settleOn(clock_, [&] { return !statistics->isLearnedWordsCatchUpRunning(); }));
         }
         EXPECT_EQ(openedCategoryId(home), row.category);
         EXPECT_EQ(openedPeriodicLessonType(home), row.periodic);
@@ -431,8 +416,8 @@ protected:
     void restartUploaded()
     {
         launch(true);
-        ASSERT_TRUE(settle([&] { return UserManager::sharedManager().isUserUploaded(); })) << "the guest of a returning learner";
-        settleFor(200);
+        ASSERT_TRUE(settleOn(clock_, [&] { return UserManager::sharedManager().isUserUploaded(); })) << "the guest of a returning learner";
+        EXPECT_TRUE(waitForPendingWork(clock_));
         kit::Application::shared().terminate();
         kit::Application::shared().resetForTesting();
         UserManager::sharedManager().reset();
@@ -459,8 +444,8 @@ TEST_F(AppTraffic, TwoQuickActivationsUseTheFreshFlagsAsTheyLast)
     app.willResignActive(kit::Application::shared());
     app.didBecomeActive(kit::Application::shared());
     EXPECT_TRUE(app.isUserDataSyncFromFreshStart());
-    ASSERT_TRUE(settle([&] { return !app.isUserDataSyncFromFreshStart(); })) << "the reply clears it";
-    settleFor(200);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !app.isUserDataSyncFromFreshStart(); })) << "the reply clears it";
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(syncs(), 1) << "one sync for both activations";
     EXPECT_EQ(abRefreshes(), 1);
 }
@@ -474,14 +459,14 @@ TEST_F(AppTraffic, ARegainedNetworkSyncsOnlyAfterTheFirstReply)
     EXPECT_FALSE(Util::isInternetConnectionActive());
     kit::Reachability::setSimulatedStatus(Status::ReachableViaWiFi);
     EXPECT_TRUE(Util::isInternetConnectionActive());
-    ASSERT_TRUE(settle([&] { return !app.isUserDataSyncFromFreshStart(); }));
-    settleFor(200);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !app.isUserDataSyncFromFreshStart(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(syncs(), 1);
 
     waitPastSyncInterval();
     kit::Reachability::setSimulatedStatus(Status::NotReachable);
     kit::Reachability::setSimulatedStatus(Status::ReachableViaWWAN);
-    ASSERT_TRUE(settle([&] { return syncs() == 2; })) << "after the reply a regained network syncs";
+    ASSERT_TRUE(settleOn(clock_, [&] { return syncs() == 2; })) << "after the reply a regained network syncs";
 }
 
 TEST_F(AppStart, ARegainedNetworkMakesTheGuestOfAReturningLearnerOnly)
@@ -489,12 +474,12 @@ TEST_F(AppStart, ARegainedNetworkMakesTheGuestOfAReturningLearnerOnly)
     // The server cannot be reached at first: the guest of the launch fails.
     ServerAddresses::setServerOverride(QUrl(QStringLiteral("http://127.0.0.1:9")));
     launch(true);
-    settleFor(300);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     ASSERT_FALSE(UserManager::sharedManager().isUserUploaded());
     ServerAddresses::setServerOverride(QUrl(server_.baseUrl()));
     kit::Reachability::setSimulatedStatus(Status::NotReachable);
     kit::Reachability::setSimulatedStatus(Status::ReachableViaWiFi);
-    ASSERT_TRUE(settle([&] { return UserManager::sharedManager().isUserUploaded(); })) << "a guest on the regained network";
+    ASSERT_TRUE(settleOn(clock_, [&] { return UserManager::sharedManager().isUserUploaded(); })) << "a guest on the regained network";
     kit::Application::shared().terminate();
     kit::Application::shared().resetForTesting();
     UserManager::sharedManager().reset();
@@ -504,7 +489,7 @@ TEST_F(AppStart, ARegainedNetworkMakesTheGuestOfAReturningLearnerOnly)
     launch(false);
     kit::Reachability::setSimulatedStatus(Status::NotReachable);
     kit::Reachability::setSimulatedStatus(Status::ReachableViaWiFi);
-    settleFor(300);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(requestsTo(QStringLiteral("user/new")).size(), guests);
 }
 

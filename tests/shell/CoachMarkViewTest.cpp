@@ -6,6 +6,7 @@
 #include "kit/text/Label.h"
 #include "kit/layers/ReplicatorLayer.h"
 #include "kit/layers/ShapeLayer.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 #include "store/CoachMark.h"
 #include "store/StoreTestSupport.h"
@@ -433,10 +434,8 @@ TEST_F(CoachMarkRecordTest, ScreenSavesTheHintAsDoneAfterItsCompletion)
     EXPECT_TRUE(s.overlay->isHidden());
 }
 
-class CoachMarkScreenshotTest : public ::testing::TestWithParam<kit::Device::Class>
+class CoachMarkScreenshotTest : public OnEachDevice
 {
-protected:
-    void TearDown() override { kit::Device::setCurrent(kit::Device::Class::Phone); }
 };
 
 TEST_P(CoachMarkScreenshotTest, HoleRingsAndTextOverASampleScreen)
@@ -466,6 +465,6 @@ TEST_P(CoachMarkScreenshotTest, HoleRingsAndTextOverASampleScreen)
 
 INSTANTIATE_TEST_SUITE_P(Devices, CoachMarkScreenshotTest,
                          ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 #include "server/ServerTestSupport.h"
 
@@ -151,16 +152,15 @@ TEST_F(DoneButton, EditingEndedBeforeTheKeyboardCameLeavesNoButtonAndNoTimerBehi
     EXPECT_EQ(kit::Clock::shared().pendingCount(), pending) << "no endless asking again";
 }
 
-struct ShotCase { const char *name; kit::Device::Class device; };
-class DoneButtonShots : public DoneButton, public ::testing::WithParamInterface<ShotCase> {};
+class DoneButtonShots : public DoneButton, public ::testing::WithParamInterface<kit::Device::Class> {};
 
 TEST_P(DoneButtonShots, NumberPadWithTheDoneButton)
 {
-    open(GetParam().device);
+    open(GetParam());
     screen->age->becomeFirstResponder();
     clock_.advance(1);
     ASSERT_TRUE(buttonShown());
-    const QString path = screenshotPath(QStringLiteral("done_button_%1").arg(QString::fromLatin1(GetParam().name)));
+    const QString path = screenshotPath(QStringLiteral("done_button_%1").arg(kit::Device::name(GetParam())));
     ASSERT_TRUE(driver->screenshot(path));
     const QImage shot(path);
     // The button's title is drawn inside the keyboard's bottom-left key cell.
@@ -173,6 +173,5 @@ TEST_P(DoneButtonShots, NumberPadWithTheDoneButton)
     EXPECT_TRUE(ink) << "the title shows over the keyboard panel";
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DoneButtonShots, ::testing::Values(
-    ShotCase{"phone", kit::Device::Class::Phone}, ShotCase{"phone4", kit::Device::Class::Phone4}, ShotCase{"pad", kit::Device::Class::Pad}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, DoneButtonShots,
+                         ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad), deviceName);

@@ -1,4 +1,5 @@
 #include "store/StoreTestSupport.h"
+#include "support/Alerts.h"
 
 #include "shell/RFRateMe.h"
 #include "store/MultiLang.h"
@@ -43,8 +44,7 @@ protected:
     }
     void dismissAll()
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         clock.advance(1);
     }
     // Asks; true when the prompt appeared (it is closed again without an answer).
@@ -171,7 +171,7 @@ TEST_F(RatingPrompt, AnUnreadableStartDayDoesNotSilenceThePromptForGood)
 
 TEST_F(RatingPrompt, CountingOpeningsAsksFromTheNthOpening)
 {
-    storetest::LogCapture log;
+    LogCapture log;
     QList<bool> shown;
     for (int i = 0; i < 4; ++i) {
         RFRateMe::showRateAlertAfterTimesOpened(3);

@@ -105,7 +105,7 @@ protected:
 TEST_F(LessonMaterial, ResourceFoldersFollowTheCategoryAndTheLanguages)
 {
     SuperViewController screen;
-    storetest::LogCapture log;
+    LogCapture log;
     screen.setCategoryLessonId(2, 17, false);
     const QString downloads = kit::AppPaths::documentsDirectory() + QStringLiteral("/Downloads");
     EXPECT_EQ(screen.getCategoryId(), 2);
@@ -203,7 +203,7 @@ TEST_F(LessonMaterial, AudioPlaysFromTheCategoryFolderAtNormalOrSlowSpeed)
     const float duration = screen.audioDurationIAP(QStringLiteral("line.mp3"));
     ASSERT_GT(duration, 0.9f);
 
-    storetest::LogCapture log;
+    LogCapture log;
     double start = clock_.now();
     screen.playIAPAudio(QStringLiteral("line.mp3"), 0);
     clock_.advance(3);

@@ -54,19 +54,13 @@ protected:
         SpeechTargetLanguage::setProvider(nullptr);
     }
 
-    // Plays the microphone's stand-in on the virtual clock, a chunk per turn of the event loop,
-    // and lets the network run, until done. The deadline is a safety net for a broken test, not a
-    // timing of the app.
+    // Plays the microphone's stand-in to its end on the virtual clock (every recording has ended
+    // and sent its request by then), then waits in real time until done: the service answers over
+    // loopback, in its own time.
     bool runUntil(const std::function<bool()> &done)
     {
-        return waitFor(
-            [&] {
-                if (done())
-                    return true;
-                clock.advance(0.1);
-                return done();
-            },
-            20000);
+        advance(clock, testsupport::audioDuration(kit::MicrophoneInput::testInputFile()) + 0.5);
+        return settleOn(clock, done);
     }
 
     // The stored A/B tests the recogniser reads.

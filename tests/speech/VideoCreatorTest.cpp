@@ -1,12 +1,11 @@
-#include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/AppPaths.h"
 #include "kit/testing/VirtualClock.h"
 #include "speech/AudioOverlap.h"
 #include "speech/VideoCreator.h"
+#include "support/Deadline.h"
 #include "support/MediaFixtures.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -41,11 +40,7 @@ public:
     }
     std::optional<Outcome> wait()
     {
-        QDeadlineTimer deadline(60000); // a safety net for a broken test, not a timing of the app
-        while (!outcome_ && !deadline.hasExpired()) {
-            kit::DispatchQueue::waitForBackgroundWork(20);
-            clock_.runDue();
-        }
+        settleOn(clock_, [this] { return outcome_.has_value(); });
         return outcome_;
     }
     int calls() const { return calls_; }
@@ -216,8 +211,7 @@ TEST(VideoCreator, ACreatorGoneBeforeTheEndIsNeverCalledBack)
     creator.reset();
 
     // The work winds down on the pool by itself; what it hands the main queue is dropped there.
-    ASSERT_TRUE(kit::DispatchQueue::waitForBackgroundWork(60000));
-    clock.runDue();
+    ASSERT_TRUE(waitForPendingWork(clock));
     EXPECT_EQ(waiter.calls(), 0);
     EXPECT_EQ(silentVideosLeft(), QStringList());
 }

@@ -6,6 +6,7 @@
 #include "store/schema/LanguageTable.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "support/Deadline.h"
 
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/DispatchGroup.h"
@@ -182,13 +183,13 @@ TEST_F(LanguagesTest, FreshInstallTakesTheDesktopLanguageAndStoresIt)
         std::atomic<int> refreshes{0};
         MultiLang::setMotherLanguageChangedHandler([&refreshes] { ++refreshes; });
         EXPECT_EQ(MultiLang::getMotherLanguage(), expected) << locale;
-        kit::DispatchQueue::waitForBackgroundWork();
+        ASSERT_TRUE(waitForPendingWork());
         EXPECT_EQ(refreshes.load(), 1) << locale;
         kit::UserDefaults::resetStandard();
         EXPECT_EQ(kit::UserDefaults::standard().integerForKey(QStringLiteral("MotherLang_Key")), expected) << locale;
         // The cached id answers from now on; the same id again writes and refreshes nothing.
         MultiLang::setMotherLanguage(expected);
-        kit::DispatchQueue::waitForBackgroundWork();
+        ASSERT_TRUE(waitForPendingWork());
         EXPECT_EQ(refreshes.load(), 1) << locale;
         MultiLang::setMotherLanguageChangedHandler(nullptr);
     }
@@ -368,7 +369,7 @@ TEST_P(BrokenTexts, AreReportedAndReadEnglish)
     const QStringList saved = kit::AppPaths::resourceDirectories();
     kit::AppPaths::setResourceDirectories({resources.path()});
     MultiLang::reloadTexts();
-    storetest::LogCapture log;
+    LogCapture log;
     EXPECT_EQ(MultiLang::localizedStringForKey(QStringLiteral("SETTING_BEGINNER"), 2), QStringLiteral("Beginner"));
     EXPECT_EQ(MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_OK"), 2), QStringLiteral("OK"));
     EXPECT_TRUE(log.contains(QString::fromUtf8(c.warning))) << qPrintable(log.lines().join('\n'));

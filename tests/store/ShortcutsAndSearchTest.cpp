@@ -7,6 +7,7 @@
 
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/foundation/DispatchGroup.h"
 #include "kit/foundation/DispatchQueue.h"
@@ -24,12 +25,6 @@ using ::testing::UnorderedElementsAreArray;
 
 QString S(const char *utf8) { return QString::fromUtf8(utf8); }
 
-constexpr qint64 kEnglish = 1;
-constexpr qint64 kGerman = 2;
-constexpr qint64 kSpanish = 4;
-constexpr qint64 kKorean = 14;
-constexpr qint64 kPolish = 35; // no interface texts of its own: it reads the English ones
-
 const QString kDaily = QStringLiteral("com.kvxlabs.shortcut.periodicLesson");
 const QString kLastPlayed = QStringLiteral("com.kvxlabs.shortcut.lastPlayedCategory");
 
@@ -44,14 +39,14 @@ protected:
         MigratedStoreTest::SetUp();
         MultiLang::loadActiveMotherLanguages();
         MultiLang::loadActiveTargetLanguages();
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kKorean);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kKorean);
     }
     void TearDown() override
     {
         MultiLang::setMotherLanguageChangedHandler(nullptr);
         // A rebuild still running reads the databases the fixture closes.
-        kit::DispatchQueue::waitForBackgroundWork();
+        EXPECT_TRUE(waitForPendingWork());
         MultiLang::resetForNewRun();
         MigratedStoreTest::TearDown();
     }
@@ -104,7 +99,7 @@ TEST_F(ShortcutsAndSearch, TheCategoryActionFollowsThePlayedCategoryUntilTheSett
     EXPECT_EQ(kit::UserDefaults::standard().integerForKey("lastPlayedCategory"), 2);
 
     // Titles follow the mother language.
-    MultiLang::setMotherLanguage(kSpanish);
+    MultiLang::setMotherLanguage(LanguageTable::kSpanish);
     Util::updateApplicationShortcutItems();
     EXPECT_EQ(shortcuts.itemOfType(kDaily)->localizedTitle, S("Lección diaria"));
     EXPECT_EQ(shortcuts.itemOfType(kLastPlayed)->localizedTitle, "Comida");
@@ -165,10 +160,11 @@ TEST_P(AppKeywords, NameTheAppLanguageInEnglishAndInTheMotherLanguage)
 
 INSTANTIATE_TEST_SUITE_P(
     Search, AppKeywords,
-    ::testing::Values(AppKeywordsCase{"EnglishOnce", kEnglish, {"learn", "language", "Korean"}},
-                      AppKeywordsCase{"German", kGerman, {"learn", "language", "Korean", "Koreanisch"}},
-                      AppKeywordsCase{"KoreanItself", kKorean, {"learn", "language", "Korean", S("한국어")}},
-                      AppKeywordsCase{"WithoutOwnTexts", kPolish, {"learn", "language", "Korean"}}),
+    ::testing::Values(AppKeywordsCase{"EnglishOnce", LanguageTable::kEnglish, {"learn", "language", "Korean"}},
+                      AppKeywordsCase{"German", LanguageTable::kGerman, {"learn", "language", "Korean", "Koreanisch"}},
+                      AppKeywordsCase{"KoreanItself", LanguageTable::kKorean, {"learn", "language", "Korean", S("한국어")}},
+                      // Polish has no interface texts of its own: it reads the English ones.
+                      AppKeywordsCase{"WithoutOwnTexts", LanguageTable::kPolish, {"learn", "language", "Korean"}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ShortcutsAndSearch, ACategoryIsFoundByItsNamesInTheOtherTargetLanguages)
@@ -183,7 +179,7 @@ TEST_F(ShortcutsAndSearch, ACategoryIsFoundByItsNamesInTheOtherTargetLanguages)
     EXPECT_TRUE(set.thumbnailData.isEmpty()) << "the category rows name no picture";
 
     // Spanish as mother language is also a target language: its name is the title, no keyword.
-    MultiLang::setMotherLanguage(kSpanish);
+    MultiLang::setMotherLanguage(LanguageTable::kSpanish);
     set = Util::getSearchableItemAttributeSetForCategoryWithId(2, true);
     EXPECT_EQ(set.title, "Comida");
     EXPECT_THAT(set.keywords, UnorderedElementsAreArray(others + QStringList{"Food"}));
@@ -199,7 +195,7 @@ TEST_F(ShortcutsAndSearch, UnknownCategoriesAndFailedQueriesKeepTheFixedKeywords
 
     // Before the target list is built no language is left to ask.
     MultiLang::resetForNewRun();
-    MultiLang::setMotherLanguage(kEnglish);
+    MultiLang::setMotherLanguage(LanguageTable::kEnglish);
     EXPECT_THAT(Util::getSearchableItemAttributeSetForCategoryWithId(2, false).keywords,
                 UnorderedElementsAreArray({"Zentra", "category"}));
 
@@ -235,14 +231,14 @@ TEST_P(CategoryNamesQuery, JoinsOneSelectPerOtherLanguage)
 
 INSTANTIATE_TEST_SUITE_P(
     Search, CategoryNamesQuery,
-    ::testing::Values(NamesQueryCase{"OnlyTheMotherLanguage", {kSpanish}, kSpanish, nullptr},
-                      NamesQueryCase{"NoLanguages", {}, kEnglish, nullptr},
-                      NamesQueryCase{"One", {kGerman}, kEnglish, "SELECT name FROM category_de WHERE id = 7\n"},
+    ::testing::Values(NamesQueryCase{"OnlyTheMotherLanguage", {LanguageTable::kSpanish}, LanguageTable::kSpanish, nullptr},
+                      NamesQueryCase{"NoLanguages", {}, LanguageTable::kEnglish, nullptr},
+                      NamesQueryCase{"One", {LanguageTable::kGerman}, LanguageTable::kEnglish, "SELECT name FROM category_de WHERE id = 7\n"},
                       NamesQueryCase{"MotherLeftOut",
-                                     {kEnglish, kSpanish, kGerman},
-                                     kSpanish,
+                                     {LanguageTable::kEnglish, LanguageTable::kSpanish, LanguageTable::kGerman},
+                                     LanguageTable::kSpanish,
                                      "SELECT name FROM category_en WHERE id = 7\nUNION\nSELECT name FROM category_de WHERE id = 7\n"},
-                      NamesQueryCase{"OutsideTheTable", {0, 6, -1, 36, 9}, kEnglish, "SELECT name FROM category_cz WHERE id = 7\n"}),
+                      NamesQueryCase{"OutsideTheTable", {0, 6, -1, 36, 9}, LanguageTable::kEnglish, "SELECT name FROM category_cz WHERE id = 7\n"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---- The index ----
@@ -284,26 +280,26 @@ TEST_F(ShortcutsAndSearch, AMotherLanguageChangeRebuildsTheIndexInTheNewLanguage
         return indexFile().value("category-2").toMap().value("attributes").toMap().value("title").toString();
     };
 
-    MultiLang::setMotherLanguage(kSpanish);
+    MultiLang::setMotherLanguage(LanguageTable::kSpanish);
     ASSERT_TRUE(waitFor([&] { return indexCalls() == 1; }));
-    kit::DispatchQueue::waitForBackgroundWork();
+    ASSERT_TRUE(waitForPendingWork());
     EXPECT_EQ(titleOfCategory2(), "Comida");
     EXPECT_THAT(indexFile().value("application").toMap().value("attributes").toMap().value("keywords").toStringList(),
                 ::testing::Contains(QStringLiteral("Coreano")));
 
     // Changes in quick succession: their rebuilds overlap on the background queue, and the last
     // language is the one that stays.
-    const QList<qint64> changes = {kGerman, kKorean, kSpanish, kGerman, kKorean, kSpanish, kGerman, kEnglish};
+    const QList<qint64> changes = {LanguageTable::kGerman, LanguageTable::kKorean, LanguageTable::kSpanish, LanguageTable::kGerman, LanguageTable::kKorean, LanguageTable::kSpanish, LanguageTable::kGerman, LanguageTable::kEnglish};
     for (qint64 language : changes)
         MultiLang::setMotherLanguage(language);
     ASSERT_TRUE(waitFor([&] { return indexCalls() == 1 + changes.size(); }));
-    kit::DispatchQueue::waitForBackgroundWork();
+    ASSERT_TRUE(waitForPendingWork());
     EXPECT_EQ(titleOfCategory2(), "Food");
     EXPECT_EQ(indexFile().size(), 16) << "the same identifiers are replaced, none added";
 
     // Setting the same language again rebuilds nothing.
-    MultiLang::setMotherLanguage(kEnglish);
-    kit::DispatchQueue::waitForBackgroundWork();
+    MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+    ASSERT_TRUE(waitForPendingWork());
     EXPECT_EQ(indexCalls(), 1 + changes.size());
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // Shared pieces of the store tests: fixture databases written once per run, a fixture that puts
-// them in the resource folder of each test's fresh data folder, a log capture, and a small record
-// with a text field.
+// them in the resource folder of each test's fresh data folder, and a small record with a text
+// field.
 
 #include "AppServices.h"
+#include "store/AppTexts.h"
+#include "support/LogCapture.h"
 
 #include "store/MigrationManager.h"
 #include "store/MigrationRunner.h"
@@ -20,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
@@ -75,47 +76,6 @@ inline void changeContent(const QList<SQLStatement> &statements)
         ASSERT_TRUE(sqlite::run(db, statement)) << qPrintable(statement.sql);
     sqlite3_close(db);
 }
-
-// Captures the app's log lines while alive.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        current() = this;
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
-            QMutexLocker lock(&current()->mutex_);
-            current()->lines_ << message;
-        });
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previous_);
-        current() = nullptr;
-    }
-    QStringList lines() const
-    {
-        QMutexLocker lock(&mutex_);
-        return lines_;
-    }
-    bool contains(const QString &text) const
-    {
-        for (const QString &line : lines())
-            if (line.contains(text))
-                return true;
-        return false;
-    }
-
-private:
-    static LogCapture *&current()
-    {
-        static LogCapture *capture = nullptr;
-        return capture;
-    }
-    mutable QMutex mutex_;
-    QStringList lines_;
-    QtMessageHandler previous_ = nullptr;
-};
 
 // While alive, every write that would take any file of this process beyond `bytes` fails, as on a
 // full disk: the code under test meets a real failing write(2) (EFBIG where a full disk gives

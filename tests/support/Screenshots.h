@@ -1,10 +1,17 @@
 #pragma once
 
+#include "store/schema/LanguageTable.h"
+
 #include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Device.h"
 
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
 
 // Where screenshot tests write their PNGs: ZENTRA_SCREENSHOT_DIR when set (to look at them), else
 // the test's temporary folder.
@@ -33,4 +40,36 @@ inline std::pair<int, int> inkColumns(const QImage &image, int threshold = 160)
             }
         }
     return {first, last};
+}
+
+// A screen on a device for a learner of a mother language: the rows of the suites that picture or
+// measure a screen on each device, left to right and right to left.
+struct ScreenCase
+{
+    kit::Device::Class device;
+    int mother;
+
+    // "phone_en", "pad_ar": the row's test name, and what the names of its pictures end in.
+    QString name() const
+    {
+        const LanguageTable::Row *language = LanguageTable::find(mother);
+        const QString tag = language ? QString::fromUtf8(language->languageTagName) : QStringLiteral("language%1").arg(mother);
+        return kit::Device::name(device) + QLatin1Char('_') + tag;
+    }
+};
+
+inline void PrintTo(const ScreenCase &row, std::ostream *out) { *out << row.name().toStdString(); }
+
+// The row names of a suite of ScreenCases.
+inline std::string screenCaseName(const ::testing::TestParamInfo<ScreenCase> &row) { return row.param.name().toStdString(); }
+
+// Every device for a learner whose mother language reads left to right (English), then right to
+// left (Arabic).
+inline std::vector<ScreenCase> screenCases()
+{
+    std::vector<ScreenCase> rows;
+    for (int mother : {LanguageTable::kEnglish, LanguageTable::kArabic})
+        for (kit::Device::Class device : {kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad})
+            rows.push_back({device, mother});
+    return rows;
 }

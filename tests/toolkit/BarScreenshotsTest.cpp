@@ -17,6 +17,7 @@
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/bars/LDProgressView.h"
 
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,6 @@ TEST_P(BarScreens, StepBarStates)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BarScreens, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "toolkit/controls/DefaultButton.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/graphics/LayerKVXUtilities.h"
+#include "support/Devices.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -207,10 +208,8 @@ TEST(Buttons, LocalizedTitles)
 }
 
 // --- Shaped buttons sink onto their sharp shadow.
-class ShapeButton : public ::testing::TestWithParam<kit::Device::Class>
+class ShapeButton : public OnEachDevice
 {
-protected:
-    void SetUp() override { kit::Device::setCurrent(GetParam()); }
 };
 
 TEST_P(ShapeButton, SinksByTheShadowDistanceWhilePressed)
@@ -244,7 +243,7 @@ TEST_P(ShapeButton, SinksByTheShadowDistanceWhilePressed)
 
 INSTANTIATE_TEST_SUITE_P(Devices, ShapeButton,
     ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Pad),
-    [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+    deviceName);
 
 // --- DefaultButton follows the mother language.
 TEST(DefaultButton, ContentFollowsTheMotherLanguage)

@@ -3,7 +3,8 @@
 // check-marked, a disabled one greyed; checked at a few pixels.
 
 #include "DropdownTestSupport.h"
-#include "ToolkitScreens.h"
+#include "support/Devices.h"
+#include "support/Screenshots.h"
 
 #include "toolkit/controls/DropdownCell.h"
 
@@ -16,10 +17,8 @@
 
 namespace {
 
-class DropdownScreenshots : public ::testing::TestWithParam<kit::Device::Class>
+class DropdownScreenshots : public OnEachDevice
 {
-protected:
-    void SetUp() override { kit::Device::setCurrent(GetParam()); }
 };
 
 // The colour drawn at a point of the window (points).
@@ -63,6 +62,6 @@ TEST_P(DropdownScreenshots, AnOpenListOfLanguages)
 
 INSTANTIATE_TEST_SUITE_P(Devices, DropdownScreenshots,
                          ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-                         [](const auto &row) { return deviceRowName(row.param); });
+                         deviceName);
 
 } // namespace

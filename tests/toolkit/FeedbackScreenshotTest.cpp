@@ -1,11 +1,14 @@
 // What the form inputs (neutral, valid, error shown; left to right and right to left) and the
 // check-mark badge, success mark and loading dots look like on each device class. PNGs go to
 // ZENTRA_SCREENSHOT_DIR when set; the checks look at the drawn pixels.
-#include "ToolkitScreens.h"
+#include "support/Devices.h"
+#include "support/Screenshots.h"
+
 #include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 #include "store/MultiLang.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/labels/AttributedStringKVXUtilities.h"
 #include "toolkit/controls/CheckButtonView.h"
 #include "toolkit/graphics/ColorKVXUtilities.h"
@@ -20,20 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr qint64 kArabic = 22;
-constexpr qint64 kEnglish = 1;
-
-struct ScreenCase
-{
-    kit::Device::Class device;
-    bool rightToLeft;
-};
-
-std::string caseName(const ScreenCase &row)
-{
-    return deviceRowName(row.device) + (row.rightToLeft ? "_rtl" : "_ltr");
-}
 
 // Whether the pixel at a point (in points) is the error red.
 bool isErrorRed(const QImage &image, const QPointF &point)
@@ -60,12 +49,12 @@ class FormScreens : public ::testing::TestWithParam<ScreenCase>
 {
 protected:
     void SetUp() override { kit::Device::setCurrent(GetParam().device); }
-    void TearDown() override { MultiLang::setMotherLanguage(kEnglish); }
+    void TearDown() override { MultiLang::setMotherLanguage(LanguageTable::kEnglish); }
 };
 
 TEST_P(FormScreens, FieldsNeutralValidAndInError)
 {
-    MultiLang::setMotherLanguage(GetParam().rightToLeft ? kArabic : kEnglish);
+    MultiLang::setMotherLanguage(GetParam().mother);
     kit::testing::VirtualClock clock;
     kit::Window window(GetParam().device);
     kit::testing::Driver driver(window);
@@ -113,7 +102,7 @@ TEST_P(FormScreens, FieldsNeutralValidAndInError)
     clock.advance(0.7);
 
     const QImage image = window.renderImage();
-    ASSERT_TRUE(image.save(screenshotPath("form_inputs_" + QString::fromStdString(caseName(GetParam())))));
+    ASSERT_TRUE(image.save(screenshotPath("form_inputs_" + GetParam().name())));
 
     const double th = FormInputFeedbackLabel::tabHeight();
     for (FormInputView *field : fields) {
@@ -135,21 +124,16 @@ TEST_P(FormScreens, FieldsNeutralValidAndInError)
     const QRectF text = valid->textField()->frame().translated(valid->frame().topLeft());
     const double ink = whiteInkCentre(image, text.adjusted(2, 4, -2, -4));
     ASSERT_GT(ink, 0);
-    if (GetParam().rightToLeft)
+    if (GetParam().mother == LanguageTable::kArabic)
         EXPECT_GT(ink, text.center().x());
     else
         EXPECT_LT(ink, text.center().x());
 }
 
-INSTANTIATE_TEST_SUITE_P(FeedbackViews, FormScreens, ::testing::Values(
-    ScreenCase{kit::Device::Class::Phone, false}, ScreenCase{kit::Device::Class::Phone4, false}, ScreenCase{kit::Device::Class::Pad, false},
-    ScreenCase{kit::Device::Class::Phone, true}, ScreenCase{kit::Device::Class::Phone4, true}, ScreenCase{kit::Device::Class::Pad, true}),
-    [](const auto &row) { return caseName(row.param); });
+INSTANTIATE_TEST_SUITE_P(FeedbackViews, FormScreens, ::testing::ValuesIn(screenCases()), screenCaseName);
 
-class FeedbackScreens : public ::testing::TestWithParam<kit::Device::Class>
+class FeedbackScreens : public OnEachDevice
 {
-protected:
-    void SetUp() override { kit::Device::setCurrent(GetParam()); }
 };
 
 TEST_P(FeedbackScreens, BadgeDotsAndSuccessMark)
@@ -194,7 +178,7 @@ TEST_P(FeedbackScreens, BadgeDotsAndSuccessMark)
     clock.advance(0.61 + 0.6 + 0.01); // two dot steps have run; badge and mark are in
 
     const QImage image = window.renderImage();
-    ASSERT_TRUE(image.save(screenshotPath("feedback_views_" + QString::fromStdString(deviceRowName(GetParam())))));
+    ASSERT_TRUE(image.save(screenshotPath("feedback_views_" + kit::Device::name(GetParam()))));
 
     EXPECT_EQ(badge->alpha(), 1);
     EXPECT_EQ(success->alpha(), 1);
@@ -207,6 +191,6 @@ TEST_P(FeedbackScreens, BadgeDotsAndSuccessMark)
 
 INSTANTIATE_TEST_SUITE_P(FeedbackViews, FeedbackScreens,
                          ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-                         [](const auto &row) { return deviceRowName(row.param); });
+                         deviceName);
 
 } // namespace

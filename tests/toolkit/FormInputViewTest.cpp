@@ -1,6 +1,7 @@
 // Form inputs on a window: the sign-up form's return-key flow, when errors show and hide (on the
 // virtual clock), the password pairs, the flags screens read, and the set-up of each kind.
 #include "Printers.h"
+#include "store/AppTexts.h"
 #include "kit/text/Font.h"
 #include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
@@ -20,7 +21,6 @@ namespace {
 
 using Traits = kit::TextInputTraits;
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
 
 void sendKey(FormInputView *view, Qt::Key key)
 {

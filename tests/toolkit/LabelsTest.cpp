@@ -4,6 +4,7 @@
 #include "kit/text/Font.h"
 #include "kit/testing/VirtualClock.h"
 #include "store/MultiLang.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/labels/DefaultLabel.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/labels/LabelIOUtilities.h"
@@ -16,12 +17,9 @@
 
 namespace {
 
-constexpr qint64 kEnglish = 1;
-constexpr qint64 kArabic = 22;
-
 TEST(Labels, ConstructorsMakeTheClassAskedForWithAutoshrink)
 {
-    MultiLang::setMotherLanguage(kArabic);
+    MultiLang::setMotherLanguage(LanguageTable::kArabic);
     std::unique_ptr<DefaultLabel> label(IOUtilities::labelWithText<DefaultLabel>(QStringLiteral("مرحبا"), QSizeF(120, 30)));
     EXPECT_EQ(label->frame(), QRectF(0, 0, 120, 30));
     EXPECT_EQ(label->text(), QStringLiteral("مرحبا"));
@@ -33,7 +31,7 @@ TEST(Labels, ConstructorsMakeTheClassAskedForWithAutoshrink)
     EXPECT_TRUE(plain->text().isEmpty());
     EXPECT_EQ(plain->frame(), QRectF(5, 6, 7, 8));
     EXPECT_TRUE(plain->adjustsFontSizeToFitWidth());
-    MultiLang::setMotherLanguage(kEnglish);
+    MultiLang::setMotherLanguage(LanguageTable::kEnglish);
 }
 
 TEST(Labels, LongTextShrinksToFitButNotBelowTheFactor)
@@ -182,11 +180,11 @@ TEST(LabelPop, ALabelOfNoWidthStaysStill)
 // --- DefaultLabel follows the mother language when made, and again only on updateRTL.
 TEST(DefaultLabel, AlignsToTheMotherLanguageAndKeepsItUntilUpdated)
 {
-    MultiLang::setMotherLanguage(kArabic);
+    MultiLang::setMotherLanguage(LanguageTable::kArabic);
     DefaultLabel arabic;
     EXPECT_EQ(arabic.textAlignment(), kit::TextAlignment::Right);
 
-    MultiLang::setMotherLanguage(kEnglish);
+    MultiLang::setMotherLanguage(LanguageTable::kEnglish);
     EXPECT_EQ(arabic.textAlignment(), kit::TextAlignment::Right); // not yet told
     arabic.updateRTL();
     EXPECT_EQ(arabic.textAlignment(), kit::TextAlignment::Left);
@@ -198,7 +196,7 @@ TEST(DefaultLabel, AlignsToTheMotherLanguageAndKeepsItUntilUpdated)
 TEST(DefaultLabel, LocalizedTransitionReadsTheMotherLanguage)
 {
     kit::testing::VirtualClock clock;
-    MultiLang::setMotherLanguage(kEnglish);
+    MultiLang::setMotherLanguage(LanguageTable::kEnglish);
     DefaultLabel label(QRectF(0, 0, 200, 30));
     KVXUtilities::transitionWithLocalizedText(&label, QStringLiteral("MAINLESSON_UI_CONTINUE"));
     EXPECT_EQ(label.text(), QStringLiteral("Continue"));

@@ -133,8 +133,9 @@ TEST_P(GoogleFailure, CallsNothing)
     server.replies["/plus/v1/people/g9"] = GetParam().reply;
     int calls = 0;
     person("m1", QString(), "g9", false).getProfilePictureURLStringWithGoogleCompletion([&](const QString &) { ++calls; });
-    ASSERT_TRUE(waitFor([&] { return !server.requests.isEmpty(); }));
-    spin(200);
+    // The reply is in and handled before the look.
+    ASSERT_TRUE(waitForPendingWork());
+    EXPECT_EQ(server.requests.size(), 1);
     EXPECT_EQ(calls, 0);
 }
 

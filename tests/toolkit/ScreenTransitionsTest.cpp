@@ -1,6 +1,7 @@
 // The push and zoom animators inside kit's modal presentations, at virtual time: where each view
 // starts and ends, which screen is on top afterwards, the cancelled zoom, and a frame from the
 // middle of each drawn to PNG on phone and pad.
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "kit/foundation/Device.h"
@@ -230,6 +231,6 @@ TEST_P(Transitions, CancelledPushReportsNotFinished)
 
 INSTANTIATE_TEST_SUITE_P(Devices, Transitions,
                          ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 } // namespace

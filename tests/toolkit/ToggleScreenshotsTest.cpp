@@ -17,6 +17,8 @@
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 
+#include "support/Devices.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <gtest/gtest.h>
@@ -134,6 +136,6 @@ TEST_P(Screenshots, EveryStateOfBothToggles)
 
 INSTANTIATE_TEST_SUITE_P(Devices, Screenshots,
                          ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -1,6 +1,8 @@
 // What the continue button, labels that shrink to fit and right-to-left DefaultLabels look like on
 // each device class (PNGs in ZENTRA_SCREENSHOT_DIR when set), with checks on the drawn pixels.
-#include "ToolkitScreens.h"
+#include "support/Devices.h"
+#include "support/Screenshots.h"
+
 #include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
@@ -32,10 +34,8 @@ std::pair<int, int> inkIn(const QImage &image, const QRectF &band)
     return {first / 2, last / 2};
 }
 
-class ToolkitScreens : public ::testing::TestWithParam<kit::Device::Class>
+class ToolkitScreens : public OnEachDevice
 {
-protected:
-    void SetUp() override { kit::Device::setCurrent(GetParam()); }
 };
 
 TEST_P(ToolkitScreens, ContinueButtonShrinkingLabelsAndRightToLeftLabels)
@@ -109,6 +109,6 @@ TEST_P(ToolkitScreens, ContinueButtonShrinkingLabelsAndRightToLeftLabels)
 
 INSTANTIATE_TEST_SUITE_P(Devices, ToolkitScreens,
     ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-    [](const auto &row) { return deviceRowName(row.param); });
+    deviceName);
 
 } // namespace

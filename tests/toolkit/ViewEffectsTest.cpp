@@ -1,6 +1,7 @@
 // View effects at virtual time: the chained bounce and shakes step by step, the wobble and the pop
 // on the layer, glows and thin shadows, the pulsing halo's settings and the shape with its sharp
 // shadow (also drawn, on phone and pad).
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "kit/foundation/Device.h"
@@ -327,10 +328,8 @@ TEST(Shape, MaskAndShadowLayerBelowTheView)
 
 // A card with a border, rounding and a sharp shadow, and a shape with its sharp shadow, drawn on
 // each device class: the hard shadow lies down and to the left by the device's distance.
-class EffectsPicture : public ::testing::TestWithParam<kit::Device::Class>
+class EffectsPicture : public OnEachDevice
 {
-protected:
-    void SetUp() override { kit::Device::setCurrent(GetParam()); }
 };
 
 TEST_P(EffectsPicture, BorderRoundingAndSharpShadows)
@@ -384,6 +383,6 @@ TEST_P(EffectsPicture, BorderRoundingAndSharpShadows)
 
 INSTANTIATE_TEST_SUITE_P(Devices, EffectsPicture,
                          ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -3,6 +3,7 @@
 // verb forms), the toggles and the way back; screenshots on every device class (set
 // ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 #include "LearningUnitReviewTestSupport.h"
+#include "support/Devices.h"
 
 #include "shell/SuperViewController.h"
 #include "speech/AudioMng.h"
@@ -148,15 +149,15 @@ TEST_P(RowAlignment, FollowsEachTextsScriptAndTheRomanisedFormReadsLeftToRight)
 
 using A = kit::TextAlignment;
 INSTANTIATE_TEST_SUITE_P(Languages, RowAlignment,
-                         ::testing::Values(AlignmentCase{"left_to_right", kEnglish, kGerman, false, A::Left, A::Left},
-                                           AlignmentCase{"arabic_target", kEnglish, kArabic, false, A::Right, A::Left},
-                                           AlignmentCase{"arabic_target_romanised", kEnglish, kArabic, true, A::Left, A::Left},
-                                           AlignmentCase{"arabic_mother", kArabic, kGerman, false, A::Left, A::Right}),
+                         ::testing::Values(AlignmentCase{"left_to_right", LanguageTable::kEnglish, LanguageTable::kGerman, false, A::Left, A::Left},
+                                           AlignmentCase{"arabic_target", LanguageTable::kEnglish, LanguageTable::kArabic, false, A::Right, A::Left},
+                                           AlignmentCase{"arabic_target_romanised", LanguageTable::kEnglish, LanguageTable::kArabic, true, A::Left, A::Left},
+                                           AlignmentCase{"arabic_mother", LanguageTable::kArabic, LanguageTable::kGerman, false, A::Left, A::Right}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ReviewTest, ThePhoneticToggleSwitchesEveryVisibleRowAndIsRemembered)
 {
-    MultiLang::setTargetLanguage(kArabic);
+    MultiLang::setTargetLanguage(LanguageTable::kArabic);
     ControllerManager::setPhonetic(false);
     auto *screen = open(0, 23);
     kit::Button *toggle = screen->buttonPhoneticToggle();
@@ -374,6 +375,6 @@ TEST_P(ReviewLooks, WordsPhrasesAndVerbsUnderTheCloud)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ReviewLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const ::testing::TestParamInfo<Device> &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

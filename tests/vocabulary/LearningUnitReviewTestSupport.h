@@ -22,6 +22,7 @@
 #include "store/Util.h"
 #include "store/VerbItem.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/LanguageTable.h"
 #include "store/schema/SQLite.h"
 #include "vocabulary/LearningUnitReviewPhraseTableViewCell.h"
 #include "vocabulary/LearningUnitReviewVerbTableViewCell.h"
@@ -44,10 +45,6 @@
 namespace reviewtest {
 
 using Device = kit::Device::Class;
-
-constexpr int kEnglish = 1;
-constexpr int kGerman = 2;
-constexpr int kArabic = 22;
 constexpr int kFood = 2;
 constexpr int kCafe = 5;
 constexpr int kPictureLesson = 9001;

@@ -47,7 +47,7 @@ TEST_F(Quiz, WordsAnsweredWithoutAMistakeTakeTwoCardsEachAndComplete)
     EXPECT_EQ(GameScore::getStarsForVocabulary(kFood), 3);
     EXPECT_EQ(userInt(QStringLiteral("SELECT finished_count AS n FROM vocabulary_completed WHERE vocabulary_id = ?"), {kFood}), 1);
 
-    ASSERT_TRUE(settle([&] { return !sentLogs().isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !sentLogs().isEmpty(); }));
     const QJsonObject sent = sentLogs().last();
     EXPECT_EQ(sent.value(QStringLiteral("unit_type")).toInt(), 4);
     EXPECT_EQ(sent.value(QStringLiteral("stars")).toInt(), 3);
@@ -168,7 +168,7 @@ TEST_F(Quiz, TheFifthMistakeFailsAndRedoStartsANewDeckAndAttempt)
     EXPECT_GT(redoLog->objectId(), 0);
     EXPECT_EQ(redoLog->unitType(), 4);
     EXPECT_EQ(redoLog->unitId(), QString::number(kFood));
-    ASSERT_TRUE(settle([&] { return !sentLogs().isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !sentLogs().isEmpty(); }));
     EXPECT_TRUE(flag(sentLogs().last(), "failed"));
 
     kit::testing::Driver(*window_).tap(fail->buttonRedo());
@@ -211,7 +211,7 @@ TEST_F(Quiz, QuittingFinishesTheAttemptWithoutDoneAndLeaves)
     EXPECT_FALSE(log_->done());
     EXPECT_EQ(ControllerManager::sharedManager().currentLearningUnitLog(), nullptr);
     EXPECT_EQ(probe_.states, QList<qint32>{0});
-    ASSERT_TRUE(settle([&] { return !sentLogs().isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !sentLogs().isEmpty(); }));
     EXPECT_FALSE(flag(sentLogs().last(), "done"));
     EXPECT_FALSE(GameScore::isVocabularyCompleted(kFood));
 }
@@ -224,15 +224,15 @@ TEST_F(Quiz, AFailedUploadKeepsTheLogAndTheStars)
     while (!quiz_->allAnswers().isEmpty() && !completeScreen())
         answer(true);
     ASSERT_NE(completeScreen(), nullptr);
-    ASSERT_TRUE(settle([&] { return !requestsTo(QStringLiteral("user/progress/add-log")).isEmpty(); }));
-    settleAll();
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(QStringLiteral("user/progress/add-log")).isEmpty(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(LearningUnitLog::getObjectById(log_->objectId()).has_value()) << "kept for the next sync";
     EXPECT_EQ(GameScore::getStarsForVocabulary(kFood), 2);
 }
 
 TEST_F(Quiz, ThePhoneticSwitchChangesOnlyTheCardOnScreen)
 {
-    MultiLang::setTargetLanguage(kKorean);
+    MultiLang::setTargetLanguage(LanguageTable::kKorean);
     ControllerManager::setPhonetic(false);
     open();
     ASSERT_NE(quiz_->phoneticButton(), nullptr);

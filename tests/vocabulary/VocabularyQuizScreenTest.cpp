@@ -3,6 +3,7 @@
 // blurred copy of the background shows through the card only, also while it flies), checked on
 // rendered pixels. Screenshots go to ZENTRA_SCREENSHOT_DIR when it is set.
 #include "VocabularyQuizTestSupport.h"
+#include "support/Devices.h"
 
 #include "kit/layers/ShapeLayer.h"
 #include "kit/services/UserActivity.h"
@@ -110,7 +111,7 @@ TEST_P(PhoneticButton, OnlyALanguageWithAPhoneticFormGetsTheButtonAndItsHint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PhoneticButton,
-                         ::testing::Values(PhoneticCase{"german", kGerman, false}, PhoneticCase{"korean", kKorean, true}),
+                         ::testing::Values(PhoneticCase{"german", LanguageTable::kGerman, false}, PhoneticCase{"korean", LanguageTable::kKorean, true}),
                          [](const auto &row) { return std::string(row.param.name); });
 
 // ---- The frosted card ----
@@ -238,6 +239,6 @@ TEST_P(QuizLooks, ComingInFlyingAndLosingStars)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, QuizLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 } // namespace

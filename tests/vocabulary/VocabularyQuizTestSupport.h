@@ -6,6 +6,7 @@
 // fixed generator, so every run deals the same cards.
 
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -19,6 +20,7 @@
 #include "speech/AudioMng.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/foundation/ArrayIOUtilities.h"
 #include "vocabulary/KSCardView.h"
 #include "vocabulary/quiz/VocabularyViewController.h"
@@ -39,9 +41,6 @@
 namespace quiztest {
 
 using Device = kit::Device::Class;
-constexpr int kEnglish = 1;
-constexpr int kGerman = 2;
-constexpr int kKorean = 14;
 // Category 2 of the sample course: 14 words (5201-5214).
 constexpr int kFood = 2;
 constexpr int kFoodWords = 14;
@@ -73,8 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         quiz_.reset();
         root_.reset();
         window_.reset();
@@ -84,7 +82,7 @@ protected:
         ControllerManager::sharedManager().resetControllers();
         Util::setInternetConnectionActive(false);
         kit::UserDefaults::standard().removeObjectForKey(QStringLiteral("phonetic"));
-        MultiLang::setTargetLanguage(kGerman);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
         kit::Device::setCurrent(savedDevice_);
         servertest::LocalServerTest::TearDown();
     }

@@ -7,13 +7,12 @@
 #include "support/Deadline.h"
 
 #include "progress/BrainMapDotButton.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
 
 using namespace wordcloudtest;
 
 namespace {
-
-constexpr int kSpanish = 4;
 
 void addDotWord(int language, int area, int dot, int word, int category)
 {
@@ -46,12 +45,12 @@ protected:
 
 TEST_F(WordCloudDot, ShowsTheDotsWordsOfTheCurrentLanguageInWordOrderWithTheirCategories)
 {
-    addDotWord(kGerman, 2, 3, 205, 4);
-    addDotWord(kGerman, 2, 3, 203, 7);
-    addDotWord(kGerman, 2, 3, 201, 5);
-    addDotWord(kSpanish, 2, 3, 202, 6); // another language
-    addDotWord(kGerman, 2, 4, 206, 6);  // another dot
-    addDotWord(kGerman, 1, 3, 207, 6);  // another area
+    addDotWord(LanguageTable::kGerman, 2, 3, 205, 4);
+    addDotWord(LanguageTable::kGerman, 2, 3, 203, 7);
+    addDotWord(LanguageTable::kGerman, 2, 3, 201, 5);
+    addDotWord(LanguageTable::kSpanish, 2, 3, 202, 6); // another language
+    addDotWord(LanguageTable::kGerman, 2, 4, 206, 6);  // another dot
+    addDotWord(LanguageTable::kGerman, 1, 3, 207, 6);  // another area
     BrainMapDotButton *source = dot(2, 3);
     WordCloudView *cloud = makeCloud(std::nullopt, [&](WordCloudView *c) {
         c->setArea(0);
@@ -69,11 +68,11 @@ TEST_F(WordCloudDot, WordsAfterADroppedDuplicateKeepTheirOwnCategories)
 {
     // 204 and 214 share the mother text "dog": one of them is dropped, and the words after it must
     // not take the category of the row at their new position.
-    addDotWord(kGerman, 2, 3, 203, 7);
-    addDotWord(kGerman, 2, 3, 204, 5);
-    addDotWord(kGerman, 2, 3, 214, 6);
-    addDotWord(kGerman, 2, 3, 220, 8);
-    addDotWord(kGerman, 2, 3, 230, 3);
+    addDotWord(LanguageTable::kGerman, 2, 3, 203, 7);
+    addDotWord(LanguageTable::kGerman, 2, 3, 204, 5);
+    addDotWord(LanguageTable::kGerman, 2, 3, 214, 6);
+    addDotWord(LanguageTable::kGerman, 2, 3, 220, 8);
+    addDotWord(LanguageTable::kGerman, 2, 3, 230, 3);
     BrainMapDotButton *source = dot(2, 3);
     WordCloudView *cloud = makeCloud(std::nullopt, [&](WordCloudView *c) { c->setDotButton(source); });
     const QHash<int, int> categories{{203, 7}, {204, 5}, {214, 6}, {220, 8}, {230, 3}};
@@ -84,7 +83,7 @@ TEST_F(WordCloudDot, WordsAfterADroppedDuplicateKeepTheirOwnCategories)
 
 TEST_F(WordCloudDot, GivenIdsWinOverTheDotsRowsAndTakeTheCloudsCategory)
 {
-    addDotWord(kGerman, 2, 3, 205, 4);
+    addDotWord(LanguageTable::kGerman, 2, 3, 205, 4);
     BrainMapDotButton *source = dot(2, 3);
     WordCloudView *cloud = makeCloud(QList<int>{202}, [&](WordCloudView *c) { c->setDotButton(source); });
     ASSERT_EQ(cloud->wordButtons().size(), 1);
@@ -103,7 +102,7 @@ TEST_F(WordCloudDot, WordsBeyondTheCapacityShrinkTheFontAPointPerThree)
     for (const Case &c : {Case{25, 18}, Case{27, 18}, Case{28, 17}, Case{39, 14}}) {
         ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM brain_map_dot")));
         for (int id : firstIds(c.words))
-            addDotWord(kGerman, 3, 0, id, 1);
+            addDotWord(LanguageTable::kGerman, 3, 0, id, 1);
         BrainMapDotButton *source = dot(3, 0);
         ASSERT_EQ(source->maximumTextResourcesPerDot(), 25);
         WordCloudView *cloud = makeCloud(std::nullopt, [&](WordCloudView *cl) { cl->setDotButton(source); });

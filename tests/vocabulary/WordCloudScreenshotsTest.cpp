@@ -3,6 +3,7 @@
 
 #include "WordCloudTestSupport.h"
 
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 using namespace wordcloudtest;
@@ -43,6 +44,6 @@ TEST_P(WordCloudScreens, TwelveWords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WordCloudScreens, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const ::testing::TestParamInfo<Device> &info) { return kit::Device::name(info.param).toStdString(); });
+                         deviceName);
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "kit/text/Label.h"
 #include "kit/views/Window.h"
 #include "store/MultiLang.h"
+#include "store/schema/LanguageTable.h"
 #include "store/schema/SQLite.h"
 #include "toolkit/bars/AudioProgressView.h"
 #include "toolkit/controls/LanguageToggleButton.h"
@@ -28,9 +29,6 @@
 #include <optional>
 
 namespace wordcloudtest {
-
-constexpr int kEnglish = 1;
-constexpr int kGerman = 2;
 
 // The brain map and its chrome as the cloud sees them.
 class CloudHost : public WordCloudBrainMap, public WordCloudChrome
@@ -77,8 +75,8 @@ protected:
         openBoth();
         MigrationRunner::setAppVersion(QStringLiteral("5.6"));
         MigrationManager::sharedManager().runMigrations();
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kGerman);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
         kit::MotionManager::setGyroAvailableForTesting(false);
         kit::MotionManager::setRotationRateForTesting(std::nullopt);
         showWindow(kit::Device::Class::Phone);

@@ -7,6 +7,7 @@
 #include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
+#include "support/Alerts.h"
 
 #include <QDir>
 #include <QPointer>
@@ -37,8 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         clock.advance(0);
     }
 

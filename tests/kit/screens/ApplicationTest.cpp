@@ -14,7 +14,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <gtest/gtest.h>
@@ -212,17 +211,14 @@ TEST_F(ApplicationLife, ALaterLaunchLeavesTheSocketOfTheInstanceThatAnswersOnIt)
     // The hand-over reaches the first instance (the later launch may have knocked once, silently).
     QByteArray received;
     QList<QLocalSocket *> connections;
-    QDeadlineTimer deadline(10000);
-    while (!received.contains("zentra://app/vocabulary") && !deadline.hasExpired()) {
-        first.waitForNewConnection(20);
+    const bool handedOver = waitFor([&] {
         while (QLocalSocket *socket = first.nextPendingConnection())
             connections << socket;
-        for (QLocalSocket *socket : std::as_const(connections)) {
-            socket->waitForReadyRead(5);
+        for (QLocalSocket *socket : std::as_const(connections))
             received += socket->readAll();
-        }
-    }
-    EXPECT_TRUE(received.contains("zentra://app/vocabulary")) << received.constData();
+        return received.contains("zentra://app/vocabulary");
+    });
+    EXPECT_TRUE(handedOver) << received.constData();
 }
 
 TEST_F(ApplicationLife, AReminderFiringWhileActiveShowsABannerThatOpensItWhenTapped)

@@ -1,4 +1,5 @@
 #include "HookLog.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 #include "kit/screens/ActionSheet.h"
 #include "kit/screens/AlertView.h"
@@ -22,23 +23,16 @@ std::shared_ptr<LoggingController> colouredScreen(const QString &name, const QCo
     return screen;
 }
 
-struct DeviceCase
-{
-    const char *name;
-    kit::Device::Class device;
-};
-
-class Screenshots : public ::testing::TestWithParam<DeviceCase>
+class Screenshots : public OnEachDevice
 {
 protected:
-    void SetUp() override { kit::Device::setCurrent(GetParam().device); }
     QStringList log;
     kit::testing::VirtualClock clock;
 };
 
 TEST_P(Screenshots, APresentedAlertDimsTheScreenAndSitsInTheMiddle)
 {
-    kit::Window window(GetParam().device);
+    kit::Window window(GetParam());
     window.setRootViewController(colouredScreen("A", QColor(40, 120, 200), log));
     window.makeKeyAndVisible();
     auto alert = kit::AlertView::make("Leave the lesson?", "Your progress in this lesson will be lost.", "Cancel",
@@ -47,7 +41,7 @@ TEST_P(Screenshots, APresentedAlertDimsTheScreenAndSitsInTheMiddle)
     alert->show();
     clock.advance(kit::AlertView::appearDuration);
     kit::testing::Driver driver(window);
-    const QString file = screenshotPath(QStringLiteral("alert-%1").arg(GetParam().name));
+    const QString file = screenshotPath(QStringLiteral("alert-%1").arg(kit::Device::name(GetParam())));
     ASSERT_TRUE(driver.screenshot(file));
     const QImage picture(file);
     const QPointF middle = alert->alertBoxView()->convertPoint(QPointF(20, 8), nullptr) * 2;
@@ -61,14 +55,14 @@ TEST_P(Screenshots, APresentedAlertDimsTheScreenAndSitsInTheMiddle)
 
 TEST_P(Screenshots, AFrameInTheMiddleOfACoverVerticalPresentationShowsBothScreens)
 {
-    kit::Window window(GetParam().device);
+    kit::Window window(GetParam());
     window.setRootViewController(colouredScreen("A", QColor(40, 120, 200), log));
     window.makeKeyAndVisible();
     auto b = colouredScreen("B", QColor(240, 160, 40), log);
     window.rootViewController()->presentViewController(b, true);
     clock.advance(kit::ViewController::coverVerticalDuration / 2);
     kit::testing::Driver driver(window);
-    const QString file = screenshotPath(QStringLiteral("cover-vertical-middle-%1").arg(GetParam().name));
+    const QString file = screenshotPath(QStringLiteral("cover-vertical-middle-%1").arg(kit::Device::name(GetParam())));
     ASSERT_TRUE(driver.screenshot(file));
     const QImage picture(file);
     EXPECT_EQ(picture.pixelColor(10, picture.height() / 4 + 200), QColor(40, 120, 200)) << "the old screen above";
@@ -78,14 +72,14 @@ TEST_P(Screenshots, AFrameInTheMiddleOfACoverVerticalPresentationShowsBothScreen
 
 TEST_P(Screenshots, AnActionSheetRestsAtTheBottomOverTheDim)
 {
-    kit::Window window(GetParam().device);
+    kit::Window window(GetParam());
     window.setRootViewController(colouredScreen("A", QColor(40, 120, 200), log));
     window.makeKeyAndVisible();
     auto sheet = kit::ActionSheet::make("Change your photo", "Cancel", "Remove photo", {"Take photo", "Choose photo"});
     sheet->show();
     clock.advance(kit::ActionSheet::slideDuration);
     kit::testing::Driver driver(window);
-    const QString file = screenshotPath(QStringLiteral("action-sheet-%1").arg(GetParam().name));
+    const QString file = screenshotPath(QStringLiteral("action-sheet-%1").arg(kit::Device::name(GetParam())));
     ASSERT_TRUE(driver.screenshot(file));
     const QImage picture(file);
     const QPointF cancel = driver.centerOf(sheet->buttonView(sheet->cancelButtonIndex())) * 2;
@@ -100,14 +94,14 @@ TEST_P(Screenshots, AnActionSheetRestsAtTheBottomOverTheDim)
 
 TEST_P(Screenshots, AFrameInTheMiddleOfAPushShowsBothScreensSideBySide)
 {
-    kit::Window window(GetParam().device);
+    kit::Window window(GetParam());
     auto nav = std::make_shared<kit::NavigationController>(colouredScreen("A", QColor(40, 120, 200), log));
     window.setRootViewController(nav);
     window.makeKeyAndVisible();
     nav->pushViewController(colouredScreen("B", QColor(240, 160, 40), log), true);
     clock.advance(kit::NavigationController::pushDuration / 2);
     kit::testing::Driver driver(window);
-    const QString file = screenshotPath(QStringLiteral("push-middle-%1").arg(GetParam().name));
+    const QString file = screenshotPath(QStringLiteral("push-middle-%1").arg(kit::Device::name(GetParam())));
     ASSERT_TRUE(driver.screenshot(file));
     const QImage picture(file);
     const int y = picture.height() / 2;
@@ -117,9 +111,6 @@ TEST_P(Screenshots, AFrameInTheMiddleOfAPushShowsBothScreensSideBySide)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Screenshots,
-                         ::testing::Values(DeviceCase{"phone", kit::Device::Class::Phone},
-                                           DeviceCase{"phone4", kit::Device::Class::Phone4},
-                                           DeviceCase{"pad", kit::Device::Class::Pad}),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         ::testing::Values(kit::Device::Class::Phone, kit::Device::Class::Phone4, kit::Device::Class::Pad), deviceName);
 
 } // namespace

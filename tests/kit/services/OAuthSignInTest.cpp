@@ -50,7 +50,7 @@ protected:
         EXPECT_FALSE(result) << "the completion never runs inside start()";
         EXPECT_TRUE(settleOn(clock_, [&] { return result.has_value(); }));
         // Nothing else comes: the browser's last step ends and the completion ran once.
-        settleOn(clock_, [&] { return browser_.finishedVisits() >= browser_.openedPages().size(); }, 3000);
+        EXPECT_TRUE(settleOn(clock_, [&] { return browser_.finishedVisits() >= browser_.openedPages().size(); }));
         clock_.advance(0);
         EXPECT_EQ(completions, 1);
         return result.value_or(OAuthSignIn::Result{});

@@ -11,6 +11,7 @@
 #include "kit/services/SharedWebCredentials.h"
 #include "kit/services/UserActivity.h"
 #include "kit/testing/VirtualClock.h"
+#include "support/Deadline.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -178,8 +179,10 @@ TEST(SearchIndex, ABackgroundRebuildAndMainThreadReadsDoNotCollide)
                 items << item(QStringLiteral("category-%1").arg(batch * 25 + i), "com.kvxlabs.activity.category", "c");
             index.indexSearchableItems(items);
         });
-    while (!group.wait(0))
+    // Reads as fast as the main thread can while the workers write (bounded like every wait on them).
+    for (const QDeadlineTimer deadline(kRealWaitMilliseconds); !group.wait(0) && !deadline.hasExpired();)
         (void)index.items();
+    ASSERT_TRUE(group.wait(0)) << "the workers did not end";
     EXPECT_EQ(index.items().size(), 100);
 }
 

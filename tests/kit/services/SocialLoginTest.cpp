@@ -124,7 +124,7 @@ protected:
         });
         EXPECT_FALSE(answer) << "never inside the call";
         EXPECT_TRUE(settleOn(clock_, [&] { return answer.has_value(); }));
-        settleOn(clock_, [&] { return browser_.finishedVisits() >= browser_.openedPages().size(); }, 3000);
+        EXPECT_TRUE(settleOn(clock_, [&] { return browser_.finishedVisits() >= browser_.openedPages().size(); }));
         clock_.advance(0);
         EXPECT_EQ(answers, 1);
         return answer.value_or(Answer{});
@@ -292,7 +292,7 @@ TEST_F(SocialFlow, TwoGoogleSignInsInARowReachTheDelegateOnceEach)
     google().signOut();
     google().signIn();
     ASSERT_TRUE(settleOn(clock_, [&] { return delegate_.calls.size() == 2; }));
-    settleOn(clock_, [&] { return browser_.finishedVisits() >= browser_.openedPages().size(); }, 3000);
+    EXPECT_TRUE(settleOn(clock_, [&] { return browser_.finishedVisits() >= browser_.openedPages().size(); }));
     settleOn(clock_, [] { return false; }, 200);
     ASSERT_EQ(delegate_.calls.size(), 2) << "each sign-in ends once";
     EXPECT_FALSE(delegate_.calls.at(0).first) << "the first, left waiting, is cancelled";

@@ -3,6 +3,8 @@
 // reset against the local server with their alerts, the back button's rules, the sign-up form
 // sliding in and out, and the keyboard (the 3.5-inch phone's shift, the ending tap).
 #include "AccountScreensTestSupport.h"
+#include "support/Alerts.h"
+#include "support/Devices.h"
 
 #include "store/AlertViewKVXUtilities.h"
 #include "toolkit/controls/SuccessView.h"
@@ -69,7 +71,7 @@ TEST_P(LogInButton, NeedsAValidAddressAndSixCharactersAndShowsItsStateInColour)
 
     // A tap while disabled sends nothing.
     tapSettled(account_->buttonLogIn());
-    settleReplies();
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(requestCount("user/login"), row.enabled ? 1 : 0);
 }
 
@@ -87,7 +89,7 @@ TEST_F(AccountScreensTest, OfflineTapShowsTheConnectionAlertAndSendsNothing)
     typeInto(account_->formInputPassword(), QString::fromLatin1(kPassword));
     Util::setInternetConnectionActive(false);
     tapSettled(account_->buttonLogIn());
-    settleReplies();
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(alertMessage(), text("MESSAGE_NO_INTERNET_CONNECTION"));
     EXPECT_EQ(requestCount("user/login"), 0);
     EXPECT_TRUE(screenShown());
@@ -151,7 +153,7 @@ TEST_F(AccountScreensTest, ResetRequestForAnUnknownAddressShowsTheServersKeyAndS
     driver_->tap(account_->buttonForgotPassword());
     clock_.advance(0.7);
     tapSettled(account_->buttonLogIn());
-    settleReplies();
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(requestCount("user/reset-password"), 1);
     EXPECT_EQ(alertMessage(), text("RESET_POPUP_EMAIL_NOT_FOUND"));
     EXPECT_TRUE(account_->isResetMode());
@@ -166,7 +168,7 @@ TEST_F(AccountScreensTest, ResetRequestForAKnownAddressLeavesResetModeUnderTheSu
     driver_->tap(account_->buttonForgotPassword());
     clock_.advance(0.7);
     tapSettled(account_->buttonLogIn());
-    settleReplies();
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_EQ(alertTitle(), KVXUtilities::successAlertView()->message());
     EXPECT_EQ(alertMessage(), text("RESET_POPUP_CHECK_EMAIL"));
     EXPECT_FALSE(account_->isResetMode());
@@ -231,7 +233,7 @@ TEST_P(TabScroll, TakesThreeTenthsOnPhonesAndSixOnAPad)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TabScroll, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return std::string(deviceName(info.param)); });
+                         deviceName);
 
 // ---- Log-in against the server ------------------------------------------------------------------------
 
@@ -242,7 +244,7 @@ TEST_F(AccountScreensTest, LogInShowsTheCheckMarkThenClosesAndThenTellsTheOpener
     typeInto(account_->formInputEmail(), QString::fromLatin1(kEmail));
     typeInto(account_->formInputPassword(), QString::fromLatin1(kPassword));
     tapSettled(account_->buttonLogIn());
-    ASSERT_TRUE(settle([&] { return !account_->view()->findChildren<SuccessView *>().isEmpty() || !alertMessage().isNull(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !account_->view()->findChildren<SuccessView *>().isEmpty() || !alertMessage().isNull(); }));
     ASSERT_TRUE(alertMessage().isNull()) << alertMessage().toStdString();
     const QList<SuccessView *> successes = account_->view()->findChildren<SuccessView *>();
     ASSERT_EQ(successes.size(), 1);
@@ -265,7 +267,7 @@ TEST_F(AccountScreensTest, WrongPasswordShowsTheIncorrectAlertAndKeepsTheInputs)
     typeInto(account_->formInputEmail(), QString::fromLatin1(kEmail));
     typeInto(account_->formInputPassword(), QStringLiteral("wrong-one"));
     tapSettled(account_->buttonLogIn());
-    settleReplies();
+    ASSERT_TRUE(waitForPendingWork(clock_));
     clock_.advance(2);
     EXPECT_EQ(alertMessage(), text("LOGIN_POPUP_INCORRECT"));
     const auto alerts = kit::AlertView::visibleAlerts();
@@ -351,7 +353,7 @@ TEST_P(SocialButtons, AskTheirProviderAndAnUnfinishedLogInLeavesTheScreenOpen)
     kit::Button *button = row.signUpTab ? (row.google ? account_->buttonSignUpGoogle() : account_->buttonSignUpFacebook())
                                         : (row.google ? account_->buttonGoogle() : account_->buttonFacebook());
     driver_->tap(button);
-    settleFor(300);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1);
     EXPECT_EQ(record.callsNamed(call).size(), before + 1);
     EXPECT_TRUE(screenShown()) << "no identity was given";
@@ -427,7 +429,7 @@ class AccountScreenshots : public AccountScreensTest, public ::testing::WithPara
 
 TEST_P(AccountScreenshots, LogInResetAndSignUpTabs)
 {
-    const QString device = QString::fromLatin1(deviceName(GetParam()));
+    const QString device = kit::Device::name(GetParam());
     open(GetParam());
     typeInto(account_->formInputEmail(), QString::fromLatin1(kEmail));
     account_->formInputEmail()->resignFirstResponder();
@@ -446,7 +448,7 @@ TEST_P(AccountScreenshots, LogInResetAndSignUpTabs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AccountScreenshots, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return std::string(deviceName(info.param)); });
+                         deviceName);
 
 } // namespace
 } // namespace accountscreenstest

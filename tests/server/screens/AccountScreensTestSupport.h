@@ -7,6 +7,8 @@
 // clock steps.
 
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
+#include "support/Devices.h"
 #include "support/Screenshots.h"
 
 #include "server/screens/AccountViewController.h"
@@ -52,17 +54,6 @@ public:
     QStringList heard;
 };
 
-inline QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
-
-inline const char *deviceName(Device device)
-{
-    switch (device) {
-    case Device::Phone: return "phone";
-    case Device::Phone4: return "phone4";
-    case Device::Pad: return "pad";
-    }
-    return "";
-}
 
 class AccountScreensTest : public servertest::LocalServerTest
 {
@@ -93,8 +84,8 @@ protected:
         servertest::LocalServerTest::TearDown();
     }
 
-    // The host on screen with the account screen presented over it on the given tab.
-    void open(Device device = Device::Phone, bool signUp = false)
+    // The host as the window's root, on screen, with a driver for touches on it.
+    void showHost(Device device)
     {
         kit::Device::setCurrent(device);
         window_ = std::make_unique<kit::Window>(device);
@@ -103,6 +94,11 @@ protected:
         window_->setRootViewController(host_);
         window_->makeKeyAndVisible();
         driver_ = std::make_unique<kit::testing::Driver>(*window_);
+    }
+    // The host on screen with the account screen presented over it on the given tab.
+    void open(Device device = Device::Phone, bool signUp = false)
+    {
+        showHost(device);
         account_ = std::make_shared<Account>();
         account_->setDelegate(host_.get());
         account_->setSignUp(signUp);
@@ -149,24 +145,7 @@ protected:
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(input->textField()->lineEdit(), &press);
     }
-    // Lets the requests started so far answer and their blocks run.
-    void settleReplies() { ASSERT_TRUE(settleAll()); }
 
-    static QString alertMessage()
-    {
-        const auto alerts = kit::AlertView::visibleAlerts();
-        return alerts.empty() ? QString() : alerts.back()->message();
-    }
-    static QString alertTitle()
-    {
-        const auto alerts = kit::AlertView::visibleAlerts();
-        return alerts.empty() ? QString() : alerts.back()->title();
-    }
-    static void dismissAlerts()
-    {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
-    }
     static double shown(const kit::View *view) { return view->layer()->presentation().opacity; }
     int requestCount(const char *endpoint) { return int(requestsTo(QString::fromLatin1(endpoint)).size()); }
     SignUp *form() const { return account_->signUpViewController(); }

@@ -2,6 +2,7 @@
 // from its superview), closing by any tap or the later button, and create-account opening the
 // account screen on its sign-up tab with no delegate; screenshots on every device class.
 #include "AccountScreensTestSupport.h"
+#include "support/Devices.h"
 
 #include "server/screens/ProfilePopupViewController.h"
 
@@ -19,13 +20,7 @@ protected:
     // The host on screen with the popup's view added over it (as a child screen).
     void show(Device device = Device::Phone)
     {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        host_ = std::make_shared<Host>();
-        host_->view()->setBackgroundColor(QColor(1, 169, 176));
-        window_->setRootViewController(host_);
-        window_->makeKeyAndVisible();
-        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        showHost(device);
         popup_ = std::make_shared<ProfilePopupViewController>();
         host_->addChildViewController(popup_);
         host_->view()->addSubview(popup_->view());
@@ -106,11 +101,11 @@ TEST_P(PopupScreenshots, OverTheHost)
     const kit::View *card = popup_->popupView();
     EXPECT_GE(card->frame().top(), 0);
     EXPECT_LE(card->frame().bottom(), window_->bounds().height());
-    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("account-popup-") + QString::fromLatin1(deviceName(GetParam())))));
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("account-popup-") + kit::Device::name(GetParam()))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PopupScreenshots, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return std::string(deviceName(info.param)); });
+                         deviceName);
 
 } // namespace
 } // namespace accountscreenstest

@@ -4,6 +4,8 @@
 // of the second step.
 #include "AccountScreensTestSupport.h"
 
+#include "support/Alerts.h"
+#include "support/Devices.h"
 #include "support/MediaFixtures.h"
 #include "toolkit/bars/ARBSegmentButton.h"
 #include "toolkit/controls/SuccessView.h"
@@ -102,7 +104,7 @@ TEST_F(SignUpFormTest, OnTheLastStepEqualLengthsEnableAndTheTapValidates)
     EXPECT_TRUE(form()->buttonContinue()->isEnabled()) << "same length, different text";
 
     tapSettled(form()->buttonContinue());
-    settleReplies();
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_FALSE(form()->buttonContinue()->isEnabled());
     EXPECT_TRUE(form()->formInputCheckPassword()->textField()->isFirstResponder());
     EXPECT_EQ(requestCount("user/signup"), 0);
@@ -169,7 +171,7 @@ TEST_P(Card, NameAndAddressFlyBesideThePicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Card, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return std::string(deviceName(info.param)); });
+                         deviceName);
 
 TEST_F(SignUpFormTest, GoingBackAndChangingTheNameReplacesItInTheCardAnUnchangedOneStays)
 {
@@ -254,7 +256,7 @@ TEST_P(FormLayout, PiecesFollowEachOtherWithoutOverlapInsideTheVisibleArea)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, FormLayout, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return std::string(deviceName(info.param)); });
+                         deviceName);
 
 // ---- The photo ---------------------------------------------------------------------------------------
 
@@ -277,7 +279,7 @@ TEST_F(SignUpFormTest, APickedPhotoIsScaledToTwoHundredAndKeptThroughAReset)
     EXPECT_EQ(sheet->buttonTitleAtIndex(1), text("ACCOUNT_CHOOSE_PHOTO"));
     EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), text("MESSAGE_CANCEL"));
     driver_->tap(sheet->buttonView(1));
-    ASSERT_TRUE(settle([&] { return !form()->profilePictureData().isEmpty(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !form()->profilePictureData().isEmpty(); }));
     clock_.advance(0.5); // the sheet's way out
 
     QImage stored;
@@ -310,7 +312,7 @@ TEST_F(SignUpFormTest, TakingAPhotoEndsLikeACancelWithoutACamera)
     const auto alerts = kit::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     driver_->tap(alerts.front()->buttonView(0));
-    settleFor(200);
+    EXPECT_TRUE(waitForPendingWork(clock_));
     clock_.advance(0.5);
     EXPECT_TRUE(form()->profilePictureData().isEmpty());
     EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
@@ -328,7 +330,7 @@ TEST_F(SignUpFormTest, SignUpShowsTheCheckMarkThenClosesTheAccountScreenAndTells
     typeInto(form()->formInputCheckPassword(), QStringLiteral("secret-42"));
     tapSettled(form()->buttonContinue());
     EXPECT_FALSE(form()->buttonContinue()->isEnabled()) << "off while the request runs";
-    ASSERT_TRUE(settle([&] { return !form()->view()->findChildren<SuccessView *>().isEmpty() || !alertMessage().isNull(); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return !form()->view()->findChildren<SuccessView *>().isEmpty() || !alertMessage().isNull(); }));
     ASSERT_TRUE(alertMessage().isNull()) << alertMessage().toStdString();
     const QJsonObject body = lastBody(QStringLiteral("user/signup"));
     EXPECT_EQ(body.value(QStringLiteral("native")).toObject().value(QStringLiteral("email")).toString(), QStringLiteral("new@example.org"));
@@ -348,7 +350,7 @@ TEST_F(SignUpFormTest, ATakenAddressShowsItsAlertAndSwitchesContinueOnAgain)
     driver_->typeText(QStringLiteral("secret-42"));
     typeInto(form()->formInputCheckPassword(), QStringLiteral("secret-42"));
     tapSettled(form()->buttonContinue());
-    settleReplies();
+    ASSERT_TRUE(waitForPendingWork(clock_));
     clock_.advance(0.5);
     EXPECT_EQ(alertMessage(), text("CREATE_PROFILE_EMAIL_EXISTS"));
     EXPECT_TRUE(form()->buttonContinue()->isEnabled());
@@ -370,14 +372,14 @@ TEST_P(FormScreenshots, SecondStepWithTheNameInTheCard)
     continueWith(QStringLiteral("Ana Lima"));
     driver_->typeText(QString::fromLatin1(kEmail));
     clock_.advance(1.5);
-    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("account-form-step-2-") + QString::fromLatin1(deviceName(GetParam())))));
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("account-form-step-2-") + kit::Device::name(GetParam()))));
     tapSettled(form()->buttonContinue());
     clock_.advance(1.5);
-    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("account-form-step-3-") + QString::fromLatin1(deviceName(GetParam())))));
+    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("account-form-step-3-") + kit::Device::name(GetParam()))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, FormScreenshots, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return std::string(deviceName(info.param)); });
+                         deviceName);
 
 } // namespace
 } // namespace accountscreenstest

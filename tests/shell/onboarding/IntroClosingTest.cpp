@@ -4,6 +4,7 @@
 // are real; the content is the small fixture course (with category rows a test adds) or, for the
 // screenshots, the built sample course.
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -16,6 +17,7 @@
 #include "store/MultiLang.h"
 #include "store/UserDefaultsManager.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/controls/ActivityIndicatorView.h"
@@ -36,8 +38,6 @@
 namespace {
 
 using Device = kit::Device::Class;
-constexpr qint64 kEnglish = 1;
-constexpr qint64 kArabic = 22;
 constexpr int kCategoriesPage = 5;
 constexpr int kNotificationPage = 8;
 constexpr int kLastPage = 9;
@@ -64,7 +64,7 @@ protected:
             return std::shared_ptr<HomeScreen>();
         });
         savedDevice_ = kit::Device::current();
-        MultiLang::setMotherLanguage(kEnglish);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
         manager().setCurrentInstallationAnalytics(InstallationAnalytics::getCurrentInstallationAnalytics());
         abGroupKey_ = UserDefaultsManager::getKeyNameForUserDefault(UserDefaultsManager::ABGroup);
         UserDefaultsManager::sharedManager().userDefaults().removeObjectForKey(abGroupKey_);
@@ -72,16 +72,14 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         intro_.reset();
         host_.reset();
         driver_.reset();
         window_.reset();
         clock_.advance(6); // a pending permission request runs and its alert goes
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
-        settleAll();
+        dismissAlerts();
+        EXPECT_TRUE(waitForPendingWork(clock_));
         UserDefaultsManager::sharedManager().userDefaults().removeObjectForKey(abGroupKey_);
         kit::LocalNotificationCenter::shared().setAuthorizationStatus(kit::LocalNotificationCenter::AuthorizationStatus::NotDetermined);
         kit::LocalNotificationCenter::shared().setDesktopAnswer(true);
@@ -122,22 +120,18 @@ protected:
         clock_.advance(0.5);
         ASSERT_EQ(restingPage(), page);
     }
-    // Steps the clock in hundredths until the condition holds; the time it took, or -1.
-    double advanceUntil(const std::function<bool()> &done, double limit = 10)
+    // Steps the clock in hundredths until the condition holds; the virtual time it took, or -1.
+    double secondsUntil(const std::function<bool()> &done, double limit = 10)
     {
-        for (double elapsed = 0; elapsed <= limit; elapsed += 0.01) {
-            if (done())
-                return elapsed;
-            clock_.advance(0.01);
-        }
-        return -1;
+        const double start = clock_.now();
+        return advanceUntil(clock_, done, limit, 0.01) ? clock_.now() - start : -1;
     }
     // Settles on the last page from the notification page and waits out its entrance.
     void finishEntrance()
     {
         if (shownPage() != kLastPage)
             goToPage(kLastPage);
-        ASSERT_GE(advanceUntil([this] { return intro_->isLastScreenAnimated(); }), 0);
+        ASSERT_GE(secondsUntil([this] { return intro_->isLastScreenAnimated(); }), 0);
     }
 
     CategoriesTableViewCell *cell(int page, int row) const
@@ -243,7 +237,7 @@ TEST_F(IntroClosing, NamesFollowTheMotherLanguagesDirection)
     host_.reset();
     window_.reset();
 
-    MultiLang::setMotherLanguage(kArabic);
+    MultiLang::setMotherLanguage(LanguageTable::kArabic);
     open();
     EXPECT_EQ(cell(5, 0)->labelText()->textAlignment(), kit::TextAlignment::Right);
 }
@@ -346,7 +340,7 @@ TEST_P(IntroPermissionRequest, ComesFiveSecondsAfterTheNotificationPageAndTheInt
     open();
     goToPage(7);
     intro_->moveToPage(kNotificationPage);
-    ASSERT_GE(advanceUntil([this] { return intro_->isAlertShown(); }), 0);
+    ASSERT_GE(secondsUntil([this] { return intro_->isAlertShown(); }), 0);
     EXPECT_EQ(restingPage(), kNotificationPage);
 
     clock_.advance(4.99);
@@ -360,11 +354,11 @@ TEST_P(IntroPermissionRequest, ComesFiveSecondsAfterTheNotificationPageAndTheInt
     // The intro is already on its way to the last page; the answer changes nothing of that.
     const int accept = alert->cancelButtonIndex();
     alert->dismissWithClickedButtonIndex(GetParam().answer == Answer::Deny ? 1 - accept : accept, false);
-    const double toEntrance = advanceUntil([this] { return !intro_->buttonBackPage()->isEnabled(); }, 1);
+    const double toEntrance = secondsUntil([this] { return !intro_->buttonBackPage()->isEnabled(); }, 1);
     ASSERT_GE(toEntrance, 0);
     EXPECT_LE(toEntrance, 0.35);
     EXPECT_EQ(restingPage(), kLastPage);
-    const double entrance = advanceUntil([this] { return intro_->isLastScreenAnimated(); });
+    const double entrance = secondsUntil([this] { return intro_->isLastScreenAnimated(); });
     EXPECT_GE(entrance, 3.45);
     EXPECT_LE(entrance, 3.6);
 }
@@ -398,7 +392,7 @@ TEST_P(IntroAfterTheRequest, TheIntroMovesToTheLastPageUnlessTheGroupFlagIsSetAn
     open();
     goToPage(7);
     intro_->moveToPage(kNotificationPage);
-    ASSERT_GE(advanceUntil([this] { return intro_->isAlertShown(); }), 0);
+    ASSERT_GE(secondsUntil([this] { return intro_->isAlertShown(); }), 0);
     if (c.backToSeven) {
         clock_.advance(1);
         driver_->tap(intro_->buttonBackPage());
@@ -425,7 +419,7 @@ TEST_F(IntroClosing, TheAllowButtonLeadsOnAtOnceAndTheRequestStillWaitsItsFiveSe
     open();
     goToPage(7);
     intro_->moveToPage(kNotificationPage);
-    ASSERT_GE(advanceUntil([this] { return intro_->isAlertShown(); }), 0);
+    ASSERT_GE(secondsUntil([this] { return intro_->isAlertShown(); }), 0);
     clock_.advance(1);
     kit::Button *allow = nullptr;
     for (kit::View *view : intro_->viewAlertWrapper()->subviews())
@@ -487,7 +481,7 @@ TEST_F(IntroClosing, TheEntranceRunsOnceInHalfSecondStepsWithTouchesOff)
     clock_.advance(5);
     ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1u);
     kit::AlertView::visibleAlerts().front()->dismissWithClickedButtonIndex(0, false);
-    ASSERT_GE(advanceUntil([this] { return !intro_->buttonBackPage()->isEnabled(); }, 1), 0);
+    ASSERT_GE(secondsUntil([this] { return !intro_->buttonBackPage()->isEnabled(); }, 1), 0);
     EXPECT_EQ(restingPage(), kLastPage);
     EXPECT_FALSE(intro_->scrollViewContent()->isUserInteractionEnabled());
     // The button cannot be tapped while the rows come in.
@@ -607,14 +601,7 @@ INSTANTIATE_TEST_SUITE_P(Intro, IntroEnd,
 
 namespace {
 
-struct LookCase
-{
-    const char *name;
-    Device device;
-    qint64 mother;
-};
-
-class IntroClosingLooks : public IntroClosing, public ::testing::WithParamInterface<LookCase>
+class IntroClosingLooks : public IntroClosing, public ::testing::WithParamInterface<ScreenCase>
 {
 protected:
     bool onSampleCourse() const override { return true; }
@@ -624,10 +611,10 @@ protected:
 
 TEST_P(IntroClosingLooks, CategoriesNotificationAndLastPage)
 {
-    const LookCase &c = GetParam();
+    const ScreenCase &c = GetParam();
     MultiLang::setMotherLanguage(c.mother);
     open(c.device);
-    const QString suffix = QStringLiteral("-%1").arg(QString::fromLatin1(c.name));
+    const QString suffix = QLatin1Char('-') + c.name();
 
     goToPage(kCategoriesPage);
     tickCategory(2);
@@ -648,12 +635,4 @@ TEST_P(IntroClosingLooks, CategoriesNotificationAndLastPage)
     EXPECT_LE(lastRow.bottom(), buttonOnScreen.top()) << "the rows end above the button";
 }
 
-INSTANTIATE_TEST_SUITE_P(Intro, IntroClosingLooks,
-                         ::testing::Values(LookCase{"phone-en", Device::Phone, kEnglish}, LookCase{"phone4-en", Device::Phone4, kEnglish},
-                                           LookCase{"pad-en", Device::Pad, kEnglish}, LookCase{"phone-ar", Device::Phone, kArabic},
-                                           LookCase{"phone4-ar", Device::Phone4, kArabic}, LookCase{"pad-ar", Device::Pad, kArabic}),
-                         [](const auto &row) {
-                             std::string name = row.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Intro, IntroClosingLooks, ::testing::ValuesIn(screenCases()), screenCaseName);

@@ -9,20 +9,12 @@ using namespace introtest;
 
 namespace {
 
-struct LooksRow
-{
-    const char *name;
-    Device device;
-    qint64 mother;
-};
-
-class IntroPagesLooks : public IntroTest, public ::testing::WithParamInterface<LooksRow>
+class IntroPagesLooks : public IntroTest, public ::testing::WithParamInterface<ScreenCase>
 {
 protected:
     void shoot(const QString &page)
     {
-        ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("intro-") + page + QLatin1Char('-') +
-                                                               QString::fromLatin1(GetParam().name))));
+        ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("intro-") + page + QLatin1Char('-') + GetParam().name())));
     }
     // The frame of a view in the window.
     QRectF onScreen(const kit::View *view) const { return view->superview()->convertRect(view->frame(), nullptr); }
@@ -32,7 +24,7 @@ protected:
 
 TEST_P(IntroPagesLooks, TheCardPages)
 {
-    const LooksRow &row = GetParam();
+    const ScreenCase &row = GetParam();
     MultiLang::setMotherLanguage(row.mother);
     open(row.device);
     const QRectF screen = intro_->view()->bounds();
@@ -68,8 +60,4 @@ TEST_P(IntroPagesLooks, TheCardPages)
     shoot(QStringLiteral("page4"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, IntroPagesLooks,
-                         ::testing::Values(LooksRow{"phone_en", Device::Phone, kEnglish}, LooksRow{"phone4_en", Device::Phone4, kEnglish},
-                                           LooksRow{"pad_en", Device::Pad, kEnglish}, LooksRow{"phone_ar", Device::Phone, kArabic},
-                                           LooksRow{"phone4_ar", Device::Phone4, kArabic}, LooksRow{"pad_ar", Device::Pad, kArabic}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, IntroPagesLooks, ::testing::ValuesIn(screenCases()), screenCaseName);

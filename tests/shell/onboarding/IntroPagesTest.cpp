@@ -386,14 +386,7 @@ TEST_F(IntroPages, MissingPicturesLeaveEmptyImageViewsAndThePagesStillWork)
 
 namespace {
 
-struct TitlesCase
-{
-    const char *name;
-    Device device;
-    qint64 mother;
-};
-
-class IntroTitles : public IntroTest, public ::testing::WithParamInterface<TitlesCase> {};
+class IntroTitles : public IntroTest, public ::testing::WithParamInterface<ScreenCase> {};
 
 } // namespace
 
@@ -416,9 +409,9 @@ TEST_P(IntroTitles, EveryPagesTextsAreWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, IntroTitles,
-                         ::testing::Values(TitlesCase{"english_phone4", Device::Phone4, 1}, TitlesCase{"german_phone4", Device::Phone4, 2},
-                                           TitlesCase{"spanish_phone4", Device::Phone4, 4}, TitlesCase{"french_phone4", Device::Phone4, 5},
-                                           TitlesCase{"korean_phone4", Device::Phone4, 14}, TitlesCase{"japanese_phone4", Device::Phone4, 17},
-                                           TitlesCase{"arabic_phone4", Device::Phone4, kArabic}, TitlesCase{"spanish_phone", Device::Phone, 4},
-                                           TitlesCase{"german_pad", Device::Pad, 2}),
-                         [](const ::testing::TestParamInfo<TitlesCase> &info) { return std::string(info.param.name); });
+                         ::testing::Values(ScreenCase{Device::Phone4, LanguageTable::kEnglish}, ScreenCase{Device::Phone4, LanguageTable::kGerman},
+                                           ScreenCase{Device::Phone4, LanguageTable::kSpanish}, ScreenCase{Device::Phone4, LanguageTable::kFrench},
+                                           ScreenCase{Device::Phone4, LanguageTable::kKorean}, ScreenCase{Device::Phone4, LanguageTable::kJapanese},
+                                           ScreenCase{Device::Phone4, LanguageTable::kArabic}, ScreenCase{Device::Phone, LanguageTable::kSpanish},
+                                           ScreenCase{Device::Pad, LanguageTable::kGerman}),
+                         screenCaseName);

@@ -5,6 +5,7 @@
 // with an installation whose analytics record the pages reached.
 
 #include "server/ServerTestSupport.h"
+#include "support/ScreenWindow.h"
 
 #include "AppServices.h"
 #include "kit/foundation/Device.h"
@@ -14,6 +15,7 @@
 #include "server/Installation.h"
 #include "shell/ControllerManager.h"
 #include "shell/onboarding/IntroViewController.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/foundation/ArrayIOUtilities.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +26,7 @@ namespace introtest {
 
 using Device = kit::Device::Class;
 
-inline constexpr qint64 kEnglish = 1;
-inline constexpr qint64 kGerman = 2;
-inline constexpr qint64 kArabic = 22;
-
-class IntroTest : public servertest::ServerTest
+class IntroTest : public servertest::ServerTest, protected ScreenWindow
 {
 protected:
     bool onSampleCourse() const override { return sampleCourse_; }
@@ -36,9 +34,8 @@ protected:
     {
         servertest::ServerTest::SetUp();
         AppServices::install();
-        savedDevice_ = kit::Device::current();
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kGerman);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
         ControllerManager::sharedManager().resetForTesting();
         UserManager::sharedManager().setControllerManager(&ControllerManager::sharedManager());
         Installation::createInstallation();
@@ -47,7 +44,6 @@ protected:
     void TearDown() override
     {
         close();
-        kit::Device::setCurrent(savedDevice_);
         servertest::ServerTest::TearDown();
     }
     // Ends the intro and its window (a table's row opens the next one).
@@ -57,9 +53,7 @@ protected:
         if (host_ && host_->presentedViewController())
             host_->dismissViewController(false);
         intro_.reset();
-        driver_.reset();
-        host_.reset();
-        window_.reset();
+        closeWindow();
         clock_.advance(1);
         ControllerManager::sharedManager().resetForTesting();
         UserManager::sharedManager().setControllerManager(&ControllerManager::sharedManager());
@@ -69,12 +63,7 @@ protected:
     // The intro made with the host's bounds and shown, as the first-run screen does.
     void open(Device device = Device::Phone)
     {
-        kit::Device::setCurrent(device);
-        window_ = std::make_unique<kit::Window>(device);
-        host_ = std::make_shared<kit::ViewController>();
-        window_->setRootViewController(host_);
-        window_->makeKeyAndVisible();
-        driver_ = std::make_unique<kit::testing::Driver>(*window_);
+        openWindow(device);
         ControllerManager::sharedManager().setIsIntro(true);
         UserManager::sharedManager().setAbCounterStepsQueue({});
         intro_ = std::make_shared<IntroViewController>(host_->view()->bounds());
@@ -115,10 +104,6 @@ protected:
     }
 
     bool sampleCourse_ = true;
-    Device savedDevice_ = Device::Phone;
-    std::unique_ptr<kit::Window> window_;
-    std::shared_ptr<kit::ViewController> host_;
-    std::unique_ptr<kit::testing::Driver> driver_;
     std::shared_ptr<IntroViewController> intro_;
 };
 

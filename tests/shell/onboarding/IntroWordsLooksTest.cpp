@@ -8,20 +8,12 @@ using namespace introwords;
 
 namespace {
 
-struct LooksCase
-{
-    Device device;
-    int mother;
-    const char *tag;
-};
-
-class IntroWordsLooks : public IntroWordsTest, public ::testing::WithParamInterface<LooksCase>
+class IntroWordsLooks : public IntroWordsTest, public ::testing::WithParamInterface<ScreenCase>
 {
 protected:
     QString name(const QString &page) const
     {
-        return QStringLiteral("intro-words-%1-%2-%3")
-            .arg(page, kit::Device::name(GetParam().device), QString::fromLatin1(GetParam().tag));
+        return QStringLiteral("intro-words-%1-%2").arg(page, GetParam().name());
     }
     // How many pixels of the picture are near the colour.
     static int pixelsNear(const QImage &image, const QColor &colour)
@@ -62,8 +54,4 @@ TEST_P(IntroWordsLooks, PageZeroAndTheFunnelOfPageOne)
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(name(QStringLiteral("page1-risen")))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, IntroWordsLooks,
-                         ::testing::Values(LooksCase{Device::Phone, kEnglish, "en"}, LooksCase{Device::Phone4, kEnglish, "en"},
-                                           LooksCase{Device::Pad, kEnglish, "en"}, LooksCase{Device::Phone, kArabic, "ar"},
-                                           LooksCase{Device::Phone4, kArabic, "ar"}, LooksCase{Device::Pad, kArabic, "ar"}),
-                         [](const auto &row) { return kit::Device::name(row.param.device).toStdString() + "_" + row.param.tag; });
+INSTANTIATE_TEST_SUITE_P(Devices, IntroWordsLooks, ::testing::ValuesIn(screenCases()), screenCaseName);

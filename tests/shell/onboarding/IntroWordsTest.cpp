@@ -2,6 +2,7 @@
 // page 0 (boundaries, pushes, the nodding head), the stop at the first scroll, the float and the
 // funnel of page 1, and the bubbles' removal on page 2.
 #include "IntroWordsTestSupport.h"
+#include "support/Devices.h"
 
 #include "store/StoreTestSupport.h"
 
@@ -86,7 +87,7 @@ TEST_F(IntroWords, TwoRunsWithTheSameSeedMoveTheBubblesAlikeAndAnotherSeedDoesNo
     const auto run = [this](unsigned value) {
         seed(value);
         // Every run starts at the same virtual time, with nothing else scheduled.
-        settleAll();
+        EXPECT_TRUE(waitForPendingWork(clock_));
         kit::Clock::shared().setVirtual(true, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
         openIntro();
         clock_.advance(5);
@@ -122,7 +123,7 @@ TEST_P(BubbleBox, HoldsEveryBubbleAtEveryStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BubbleBox, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 namespace {
 
@@ -334,7 +335,7 @@ TEST_P(Funnel, PageOneFloatsTheBubblesThenDropsThemThroughTheFunnelAndRaisesTheI
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Funnel, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
+                         deviceName);
 
 TEST_F(IntroWords, TheIconAndItsTextsRiseOnTheirOwnScheduleAndEndInOnePlaceWhenPageOneSettlesAgain)
 {

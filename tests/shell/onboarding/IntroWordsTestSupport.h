@@ -12,6 +12,7 @@
 #include "shell/onboarding/IntroViewController.h"
 #include "shell/onboarding/WordBubbleLabel.h"
 #include "store/MultiLang.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/foundation/ArrayIOUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 
@@ -31,9 +32,6 @@
 namespace introwords {
 
 using Device = kit::Device::Class;
-constexpr int kEnglish = 1;
-constexpr int kGerman = 2;
-constexpr int kArabic = 22;
 constexpr double kFrame = 1.0 / 60;
 
 class IntroWordsTest : public servertest::LocalServerTest
@@ -45,9 +43,9 @@ protected:
         servertest::LocalServerTest::SetUp();
         AppServices::install();
         savedDevice_ = kit::Device::current();
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kGerman);
-        registerGuest(kEnglish, kGerman);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
+        registerGuest(LanguageTable::kEnglish, LanguageTable::kGerman);
         seed(1);
     }
     void TearDown() override
@@ -84,7 +82,7 @@ protected:
         window_.reset();
         // Let what the intro queued run out while nothing of it is left.
         clock_.advance(0.1);
-        settleAll();
+        EXPECT_TRUE(waitForPendingWork(clock_));
     }
 
     double width() const { return intro_->view()->bounds().width(); }

@@ -47,17 +47,6 @@ protected:
         kit::AudioDevices::setEnabled(true);
     }
 
-    // Steps the clock until the condition holds, at most `seconds`.
-    bool advanceUntil(const std::function<bool()> &done, double seconds = 20)
-    {
-        for (double elapsed = 0; elapsed <= seconds; elapsed += 0.05) {
-            if (done())
-                return true;
-            clock_.advance(0.05);
-        }
-        return done();
-    }
-
     // The screens presented from the root up.
     QString chain() const
     {
@@ -79,9 +68,9 @@ TEST_P(OnboardingWalkthrough, FromTheChoiceThroughTheTutorialToTheHomeScreen)
 
     // The mother language from the drop-down, then a difficulty and Start.
     ASSERT_NO_FATAL_FAILURE(openMotherList());
-    choose(languages()->motherLanguageDropdownList(), kSpanish);
+    choose(languages()->motherLanguageDropdownList(), LanguageTable::kSpanish);
     clock_.advance(1);
-    EXPECT_EQ(MultiLang::getMotherLanguage(), kSpanish);
+    EXPECT_EQ(MultiLang::getMotherLanguage(), LanguageTable::kSpanish);
     driver_->tap(screen_->difficultyButtonIntermediate());
     clock_.advance(0.5);
     start();
@@ -90,7 +79,7 @@ TEST_P(OnboardingWalkthrough, FromTheChoiceThroughTheTutorialToTheHomeScreen)
         auto *introScreen = qobject_cast<IntroViewController *>(screen_->presentedViewController());
         ASSERT_NE(introScreen, nullptr) << "the intro comes first";
         ASSERT_NO_FATAL_FAILURE(tutorialtest::walkThroughIntro(introScreen, *driver_, clock_));
-        ASSERT_TRUE(advanceUntil([&] { return qobject_cast<TutorialIntroViewController *>(screen_->presentedViewController()) != nullptr; }, 5))
+        ASSERT_TRUE(advanceUntil(clock_, [&] { return qobject_cast<TutorialIntroViewController *>(screen_->presentedViewController()) != nullptr; }, 5))
             << chain().toStdString();
         EXPECT_EQ(InstallationAnalytics::getCurrentInstallationAnalytics().introCategories(), QStringLiteral("2,8"));
     }
@@ -106,20 +95,20 @@ TEST_P(OnboardingWalkthrough, FromTheChoiceThroughTheTutorialToTheHomeScreen)
 
     if (!intro) {
         // The lesson flow unwinds to the first-run screen's last screen.
-        ASSERT_TRUE(advanceUntil([&] { return screen_->screenState() == 3 && !screen_->presentedViewController(); }, 5))
+        ASSERT_TRUE(advanceUntil(clock_, [&] { return screen_->screenState() == 3 && !screen_->presentedViewController(); }, 5))
             << chain().toStdString();
-        ASSERT_TRUE(advanceUntil([&] { return tutorialtest::isTouchable(screen_->buttonContinue()) && screen_->buttonContinue()->alpha() > 0.99; }, 10));
+        ASSERT_TRUE(advanceUntil(clock_, [&] { return tutorialtest::isTouchable(screen_->buttonContinue()) && screen_->buttonContinue()->alpha() > 0.99; }, 10));
         // The chain's last step ends.
         clock_.advance(1);
         driver_->tap(screen_->buttonContinue());
     }
-    ASSERT_TRUE(advanceUntil([&] { return qobject_cast<MainViewController *>(window_->rootViewController()) != nullptr; }, 10))
+    ASSERT_TRUE(advanceUntil(clock_, [&] { return qobject_cast<MainViewController *>(window_->rootViewController()) != nullptr; }, 10))
         << "the home screen becomes the root: " << window_->rootViewController()->metaObject()->className() << " " << chain().toStdString();
     EXPECT_EQ(ControllerManager::sharedManager().rootViewController(), nullptr);
     EXPECT_TRUE(Util::isTutorialCompleted());
     ASSERT_NE(manager().currentProfile(), nullptr);
     EXPECT_EQ(manager().currentProfile()->difficultyLevel(), kIntermediate);
-    EXPECT_TRUE(settle([&] { return requestsTo(QStringLiteral("user/new")).size() == 1; })) << "the guest user";
+    EXPECT_TRUE(settleOn(clock_, [&] { return requestsTo(QStringLiteral("user/new")).size() == 1; })) << "the guest user";
     const SQLRows logs = user(QStringLiteral("SELECT id FROM learning_unit_log WHERE unit_id = 'tutorial'"));
     EXPECT_EQ(logs.size(), 1) << "the tutorial's log";
 }

@@ -10,19 +10,12 @@ namespace {
 
 using namespace firstrun;
 
-struct LooksCase
-{
-    Device device;
-    int mother;
-};
-
-class FirstRunLooks : public FirstRunTest, public ::testing::WithParamInterface<LooksCase>
+class FirstRunLooks : public FirstRunTest, public ::testing::WithParamInterface<ScreenCase>
 {
 protected:
     QString shotName(const char *what) const
     {
-        return QStringLiteral("first_run_%1_%2_%3")
-            .arg(QLatin1String(what), kit::Device::name(GetParam().device), GetParam().mother == kArabic ? QStringLiteral("ar") : QStringLiteral("en"));
+        return QStringLiteral("first_run_%1_%2").arg(QLatin1String(what), GetParam().name());
     }
     // In the screen's coordinates.
     QRectF frameOf(kit::View *view) const { return view->convertRect(view->bounds(), screen_->view()); }
@@ -74,12 +67,6 @@ TEST_P(FirstRunLooks, ChoiceListAndLastScreen)
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(shotName("last_screen"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstRun, FirstRunLooks,
-                         ::testing::Values(LooksCase{Device::Phone, kEnglish}, LooksCase{Device::Phone4, kEnglish}, LooksCase{Device::Pad, kEnglish},
-                                           LooksCase{Device::Phone, kArabic}, LooksCase{Device::Phone4, kArabic}, LooksCase{Device::Pad, kArabic}),
-                         [](const auto &info) {
-                             return (kit::Device::name(info.param.device) + (info.param.mother == kArabic ? QStringLiteral("_ar") : QStringLiteral("_en")))
-                                 .toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(FirstRun, FirstRunLooks, ::testing::ValuesIn(screenCases()), screenCaseName);
 
 } // namespace

@@ -77,12 +77,12 @@ TEST_P(LeavingTheChoice, ANewLearnerGetsTheProfileTheGuestAndTheTutorial)
         driver_->tap(buttonOfLevel(row.touched));
     EXPECT_EQ(selectedLevels(), QList<int>({row.touched ? row.touched : 1}));
     ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_EQ(storedDifficulty(kGerman), row.stored);
+    EXPECT_EQ(storedDifficulty(LanguageTable::kGerman), row.stored);
 
     ASSERT_NE(manager().currentProfile(), nullptr);
-    EXPECT_EQ(manager().currentProfile()->targetLanguage(), kGerman);
+    EXPECT_EQ(manager().currentProfile()->targetLanguage(), LanguageTable::kGerman);
     EXPECT_EQ(manager().currentProfile()->difficultyLevel(), row.stored);
-    EXPECT_GT(estimateRows(kGerman), 0) << "the default time estimates";
+    EXPECT_GT(estimateRows(LanguageTable::kGerman), 0) << "the default time estimates";
 
     // The intro variant is off without received A/B tests: straight to the tutorial.
     EXPECT_EQ(screen_->screenState(), StartChooseLangViewController::Tutorial);
@@ -104,7 +104,7 @@ TEST_P(LeavingTheChoice, ANewLearnerGetsTheProfileTheGuestAndTheTutorial)
     EXPECT_EQ(log->unitType(), 0);
     EXPECT_EQ(user(QStringLiteral("SELECT * FROM learning_unit_log WHERE unit_id = 'tutorial'")).size(), 1);
 
-    ASSERT_TRUE(settleAll());
+    ASSERT_TRUE(waitForPendingWork(clock_));
     const QList<QJsonObject> guests = requestsTo(QStringLiteral("user/new"));
     ASSERT_EQ(guests.size(), 1) << "the guest user, once";
     EXPECT_TRUE(manager().isUserUploaded());
@@ -147,14 +147,14 @@ TEST_F(FirstRun, TheTutorialItemsAreTheFourScriptedPages)
 
 TEST_F(FirstRun, ALearnerWithAnAccountKeepsItAndTheCurrentProfileTakesTheDifficulty)
 {
-    registerGuest(kEnglish, kGerman);
-    manager().createProfileWithTargetLanguage(kGerman, 1);
+    registerGuest(LanguageTable::kEnglish, LanguageTable::kGerman);
+    manager().createProfileWithTargetLanguage(LanguageTable::kGerman, 1);
     ASSERT_NO_FATAL_FAILURE(open());
     driver_->tap(buttonOfLevel(3));
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(manager().currentProfile()->difficultyLevel(), 3);
-    EXPECT_EQ(storedDifficulty(kGerman), 3);
-    ASSERT_TRUE(settleAll());
+    EXPECT_EQ(storedDifficulty(LanguageTable::kGerman), 3);
+    ASSERT_TRUE(waitForPendingWork(clock_));
     EXPECT_TRUE(requestsTo(QStringLiteral("user/new")).isEmpty()) << "no second guest";
 }
 
@@ -255,7 +255,7 @@ TEST_F(FirstRun, TheTargetIsPreselectedAndFixedAndTheFourElementsLeaveWhileAList
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_TRUE(languages()->autoselectTargetLanguage());
     EXPECT_TRUE(languages()->disabledTargetLanguage());
-    EXPECT_EQ(languages()->selectedTargetLanguage(), kGerman);
+    EXPECT_EQ(languages()->selectedTargetLanguage(), LanguageTable::kGerman);
     EXPECT_FALSE(languages()->targetLanguageDropdownButton()->isUserInteractionEnabled());
 
     const double height = screen_->view()->bounds().height();
@@ -282,22 +282,22 @@ TEST_F(FirstRun, ANewMotherLanguageRelocalisesEveryTextBeforeTheElementsComeBack
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(openMotherList());
     const double height = screen_->view()->bounds().height();
-    choose(languages()->motherLanguageDropdownList(), kSpanish);
+    choose(languages()->motherLanguageDropdownList(), LanguageTable::kSpanish);
     // The list is closing: the elements are still away, their texts already Spanish.
     EXPECT_DOUBLE_EQ(screen_->defaultLabelDifficultyTitle()->layer()->presentation().frame().top(), height);
-    EXPECT_EQ(screen_->defaultLabelDifficultyTitle()->text(), text("SETTING_DIFFICULTY", kSpanish) + QStringLiteral(":"));
-    EXPECT_EQ(screen_->difficultyButtonAdvanced()->titleForState(kit::Control::Normal), text("SETTING_ADVANCED", kSpanish));
-    EXPECT_EQ(screen_->buttonChooseLanguageComplete()->titleForState(kit::Control::Normal), text("INTRO_START", kSpanish));
+    EXPECT_EQ(screen_->defaultLabelDifficultyTitle()->text(), text("SETTING_DIFFICULTY", LanguageTable::kSpanish) + QStringLiteral(":"));
+    EXPECT_EQ(screen_->difficultyButtonAdvanced()->titleForState(kit::Control::Normal), text("SETTING_ADVANCED", LanguageTable::kSpanish));
+    EXPECT_EQ(screen_->buttonChooseLanguageComplete()->titleForState(kit::Control::Normal), text("INTRO_START", LanguageTable::kSpanish));
     EXPECT_EQ(screen_->buttonLogin()->titleForState(kit::Control::Normal),
-              text("LOGIN_POPUP_LOGIN", kSpanish) + QStringLiteral(" / ") + text("ACCOUNT_SIGNUP", kSpanish));
-    EXPECT_EQ(screen_->labelLastScreenHeaderText()->text(), text("INTRO_LAST_SCREEN_TITLE", kSpanish));
-    EXPECT_EQ(screen_->buttonContinue()->titleForState(kit::Control::Normal), text("MAINLESSON_UI_CONTINUE", kSpanish));
-    EXPECT_NE(text("SETTING_ADVANCED", kSpanish), text("SETTING_ADVANCED", kEnglish));
+              text("LOGIN_POPUP_LOGIN", LanguageTable::kSpanish) + QStringLiteral(" / ") + text("ACCOUNT_SIGNUP", LanguageTable::kSpanish));
+    EXPECT_EQ(screen_->labelLastScreenHeaderText()->text(), text("INTRO_LAST_SCREEN_TITLE", LanguageTable::kSpanish));
+    EXPECT_EQ(screen_->buttonContinue()->titleForState(kit::Control::Normal), text("MAINLESSON_UI_CONTINUE", LanguageTable::kSpanish));
+    EXPECT_NE(text("SETTING_ADVANCED", LanguageTable::kSpanish), text("SETTING_ADVANCED", LanguageTable::kEnglish));
     clock_.advance(0.5);
     EXPECT_DOUBLE_EQ(screen_->defaultLabelDifficultyTitle()->layer()->presentation().frame().top(),
                      height - screen_->difficultyTitleBottomMargin());
-    EXPECT_EQ(MultiLang::getMotherLanguage(), kSpanish);
-    EXPECT_EQ(languages()->selectedMotherLanguage(), kSpanish);
+    EXPECT_EQ(MultiLang::getMotherLanguage(), LanguageTable::kSpanish);
+    EXPECT_EQ(languages()->selectedMotherLanguage(), LanguageTable::kSpanish);
 }
 
 TEST_F(FirstRun, TheStartButtonFollowsTheMotherChoice)
@@ -309,7 +309,7 @@ TEST_F(FirstRun, TheStartButtonFollowsTheMotherChoice)
 
     // Without a mother choice (a stored language the list does not offer) it waits for one.
     closeScreen();
-    MultiLang::setMotherLanguage(kGerman + 1000);
+    MultiLang::setMotherLanguage(LanguageTable::kGerman + 1000);
     ASSERT_NO_FATAL_FAILURE(open());
     startButton = screen_->buttonChooseLanguageComplete();
     ASSERT_FALSE(languages()->dropdownHasSelectedItem(0));
@@ -320,7 +320,7 @@ TEST_F(FirstRun, TheStartButtonFollowsTheMotherChoice)
     clock_.advance(0.5);
     EXPECT_FALSE(startButton->isEnabled()) << "a list closed without a choice";
     ASSERT_NO_FATAL_FAILURE(openMotherList());
-    choose(languages()->motherLanguageDropdownList(), kEnglish);
+    choose(languages()->motherLanguageDropdownList(), LanguageTable::kEnglish);
     clock_.advance(0.5);
     EXPECT_TRUE(startButton->isEnabled());
     EXPECT_DOUBLE_EQ(startButton->alpha(), 1.0);
@@ -332,7 +332,7 @@ TEST_F(FirstRun, ALogInWithoutASavedCredentialOpensTheAccountScreenAndGivesTheBu
 {
     ASSERT_NO_FATAL_FAILURE(open());
     driver_->tap(screen_->buttonLogin());
-    ASSERT_TRUE(settle([&] { return screen_->presentedViewController() != nullptr; }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return screen_->presentedViewController() != nullptr; }));
     auto *account = qobject_cast<AccountViewController *>(screen_->presentedViewController());
     ASSERT_NE(account, nullptr);
     EXPECT_EQ(account->delegate(), screen_.get());
@@ -521,8 +521,8 @@ TEST_P(FailingServer, TheOnboardingGoesOn)
     EXPECT_EQ(screen_->screenState(), StartChooseLangViewController::Tutorial);
     EXPECT_TRUE(qobject_cast<TutorialIntroViewController *>(screen_->presentedViewController()));
     EXPECT_FALSE(ControllerManager::sharedManager().isIntroABTestActive()) << "no tests: their defaults";
-    ASSERT_TRUE(settleAll());
-    EXPECT_EQ(storedDifficulty(kGerman), 2);
+    ASSERT_TRUE(waitForPendingWork(clock_));
+    EXPECT_EQ(storedDifficulty(LanguageTable::kGerman), 2);
     EXPECT_EQ(manager().isUserUploaded(), !row.guestFails);
 }
 

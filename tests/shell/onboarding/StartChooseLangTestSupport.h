@@ -5,6 +5,7 @@
 // the local server for the guest user, the A/B tests and the counters. Time is the virtual clock.
 
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
 #include "support/Screenshots.h"
 #include "toolkit/DropdownListTestSupport.h"
 
@@ -18,6 +19,7 @@
 #include "store/MultiLang.h"
 #include "store/UserDefaultsManager.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/controls/AKLookups.h"
 #include "toolkit/controls/AKLookupsListViewController.h"
 
@@ -36,13 +38,6 @@
 namespace firstrun {
 
 using Device = kit::Device::Class;
-inline constexpr int kEnglish = 1;
-inline constexpr int kGerman = 2;
-inline constexpr int kSpanish = 4;
-inline constexpr int kArabic = 22;
-
-inline QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
-inline QString text(const char *key, qint64 language) { return MultiLang::localizedStringForKey(QString::fromLatin1(key), language); }
 
 class FirstRunTest : public servertest::LocalServerTest
 {
@@ -56,8 +51,8 @@ protected:
         AppServices::install();
         MultiLang::loadActiveMotherLanguages();
         MultiLang::loadActiveTargetLanguages();
-        MultiLang::setMotherLanguage(kEnglish);
-        MultiLang::setTargetLanguage(kGerman);
+        MultiLang::setMotherLanguage(LanguageTable::kEnglish);
+        MultiLang::setTargetLanguage(LanguageTable::kGerman);
         savedDevice_ = kit::Device::current();
         ControllerManager::sharedManager().resetForTesting();
         manager().setControllerManager(&ControllerManager::sharedManager());
@@ -67,11 +62,11 @@ protected:
     }
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         Util::setRandomSource(nullptr);
-        if (server_.started())
-            settleAll();
+        if (server_.started()) {
+            EXPECT_TRUE(waitForPendingWork(clock_));
+        }
         closeScreen();
         kit::Device::setCurrent(savedDevice_);
         servertest::LocalServerTest::TearDown();
@@ -114,12 +109,12 @@ protected:
     {
         const devserver::Reply reply = server().control(
             QStringLiteral("ab-values"),
-            {{QStringLiteral("language_id"), kGerman},
+            {{QStringLiteral("language_id"), LanguageTable::kGerman},
              {QStringLiteral("values"), QJsonObject{{QStringLiteral("tutorialSubscription"), intro}, {QStringLiteral("tutorialSubscriptionGift"), gift}}}});
         ASSERT_EQ(reply.status, 200) << reply.body.constData();
         manager().setLastABTestsUpdateTimestamp(0);
         manager().updateABTestsFromFreshStart(false);
-        ASSERT_TRUE(settleAll());
+        ASSERT_TRUE(waitForPendingWork(clock_));
     }
 
     // The learner taps a language's row in the open list.

@@ -6,24 +6,14 @@ using namespace tutorialtest;
 
 namespace {
 
-struct LooksCase
-{
-    Device device;
-    // English, or Arabic (right to left).
-    qint64 mother;
-};
-
-QString caseName(const LooksCase &c) { return kit::Device::name(c.device) + (c.mother == 22 ? QStringLiteral("-ar") : QStringLiteral("-en")); }
-void PrintTo(const LooksCase &c, std::ostream *os) { *os << caseName(c).toStdString(); }
-
-class TutorialLooks : public TutorialTest, public ::testing::WithParamInterface<LooksCase>
+class TutorialLooks : public TutorialTest, public ::testing::WithParamInterface<ScreenCase>
 {
 protected:
     void save(const QString &name)
     {
         const QImage image = window_->renderImage();
         ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(screenshotPath(QStringLiteral("tutorial-%1-%2").arg(name, caseName(GetParam())))));
+        ASSERT_TRUE(image.save(screenshotPath(QStringLiteral("tutorial-%1-%2").arg(name, GetParam().name()))));
     }
 };
 
@@ -51,7 +41,4 @@ TEST_P(TutorialLooks, PagesAndTheMiddleOfEachSlide)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, TutorialLooks,
-                         ::testing::Values(LooksCase{Device::Phone, 1}, LooksCase{Device::Phone4, 1}, LooksCase{Device::Pad, 1},
-                                           LooksCase{Device::Phone, 22}, LooksCase{Device::Phone4, 22}, LooksCase{Device::Pad, 22}),
-                         [](const auto &info) { return caseName(info.param).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Devices, TutorialLooks, ::testing::ValuesIn(screenCases()), screenCaseName);

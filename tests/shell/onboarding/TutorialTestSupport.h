@@ -7,6 +7,7 @@
 // audio is silent with true durations and random draws are fixed.
 
 #include "server/LocalServerTest.h"
+#include "support/Alerts.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -79,9 +80,7 @@ inline void endHand(kit::testing::Driver &driver, kit::testing::VirtualClock &cl
 inline void finishConversation(ConversationViewController *conversation, kit::testing::Driver &driver, kit::testing::VirtualClock &clock)
 {
     ASSERT_NE(conversation, nullptr);
-    for (int step = 0; step < 600 && !conversation->continueButton(); ++step)
-        clock.advance(0.1);
-    ASSERT_TRUE(conversation->continueButton());
+    ASSERT_TRUE(advanceUntil(clock, [&] { return conversation->continueButton() != nullptr; }, 60, 0.1));
     clock.advance(0.5);
     driver.tap(conversation->continueButton());
 }
@@ -179,18 +178,6 @@ inline void playTutorial(TutorialIntroViewController &tutorial, kit::testing::Dr
 
 // ---- The intro before the tutorial and the result screen after it ----
 
-// Steps the clock (letting the server's replies in) until `done` holds, at most `seconds`.
-inline bool stepUntil(kit::testing::VirtualClock &clock, const std::function<bool()> &done, double seconds)
-{
-    for (double elapsed = 0; elapsed <= seconds; elapsed += 0.05) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents();
-        clock.advance(0.05);
-    }
-    return done();
-}
-
 // The view and every view above it take touches and are shown.
 inline bool isTouchable(const kit::View *view)
 {
@@ -217,10 +204,9 @@ inline void walkThroughIntro(IntroViewController *intro, kit::testing::Driver &d
         const double pages = intro->scrollViewContent()->contentOffset().x() / intro->view()->frame().width();
         return pages == std::floor(pages) ? int(pages) : -1;
     };
-    const auto until = [&clock](const std::function<bool()> &done, double seconds) { return stepUntil(clock, done, seconds); };
     const auto swipeOn = [&](int to) {
         driver.swipe(intro->scrollViewContent(), kit::testing::Driver::Direction::Left);
-        ASSERT_TRUE(until([&] { return resting() == to; }, 3)) << "page " << to;
+        ASSERT_TRUE(advanceUntil(clock, [&] { return resting() == to; }, 3)) << "page " << to;
     };
     look(QStringLiteral("intro-words"));
     for (int page = 1; page <= 6; ++page) {
@@ -236,21 +222,21 @@ inline void walkThroughIntro(IntroViewController *intro, kit::testing::Driver &d
     tick(8);
     look(QStringLiteral("intro-categories-ticked"));
     driver.tap(intro->buttonBackPage());
-    ASSERT_TRUE(until([&] { return resting() == 5; }, 3));
+    ASSERT_TRUE(advanceUntil(clock, [&] { return resting() == 5; }, 3));
     tick(2);
     for (int page = 6; page <= 8; ++page) {
         driver.tap(intro->buttonNextPage());
-        ASSERT_TRUE(until([&] { return resting() == page; }, 3)) << "page " << page;
+        ASSERT_TRUE(advanceUntil(clock, [&] { return resting() == page; }, 3)) << "page " << page;
     }
     // The notification request comes after 5 s (the learner allows it); the intro then moves on
     // to its last page.
-    ASSERT_TRUE(until([] { return kit::AlertView::visibleAlerts().size() == 1; }, 6));
+    ASSERT_TRUE(advanceUntil(clock, [] { return kit::AlertView::visibleAlerts().size() == 1; }, 6));
     const std::shared_ptr<kit::AlertView> ask = kit::AlertView::visibleAlerts().front();
     clock.advance(0.5);
     look(QStringLiteral("intro-notifications"));
     driver.tap(ask->buttonView(ask->cancelButtonIndex()));
-    ASSERT_TRUE(until([&] { return resting() == 9 && kit::AlertView::visibleAlerts().empty(); }, 8));
-    ASSERT_TRUE(until([&] { return intro->isLastScreenAnimated(); }, 8));
+    ASSERT_TRUE(advanceUntil(clock, [&] { return resting() == 9 && kit::AlertView::visibleAlerts().empty(); }, 8));
+    ASSERT_TRUE(advanceUntil(clock, [&] { return intro->isLastScreenAnimated(); }, 8));
     look(QStringLiteral("intro-last"));
     driver.tap(intro->lastScreenContinueButton());
 }
@@ -267,11 +253,11 @@ inline void leaveTutorialResult(MainLessonCompleteViewController *complete, kit:
         WordCloudBackgroundView *chrome = map ? map->wordCloudBackgroundViewObject() : nullptr;
         return chrome ? chrome->buttonContinue() : nullptr;
     };
-    ASSERT_TRUE(stepUntil(clock, [&] { return isTouchable(cloudButton()); }, 15));
+    ASSERT_TRUE(advanceUntil(clock, [&] { return isTouchable(cloudButton()); }, 15));
     if (shot)
         shot(QStringLiteral("tutorial-word-cloud"));
     driver.tap(cloudButton());
-    ASSERT_TRUE(stepUntil(clock, [&] { return complete->resultSequenceStarted(); }, 5));
+    ASSERT_TRUE(advanceUntil(clock, [&] { return complete->resultSequenceStarted(); }, 5));
     clock.advance(12);
     if (shot)
         shot(QStringLiteral("tutorial-result"));
@@ -312,8 +298,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto &alert : kit::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts();
         clock_.advance(30);
         driver_.reset();
         tutorial_.reset();

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-// The window the settings screens are tried in: a window of a device whose root is a bare screen
+// The window a screen under test is tried in: a window of a device whose root is a bare screen
 // (the host that presents the screen under test), and the driver that taps and types in it.
 // closeWindow releases the driver, the host and then the window, and puts the device back.
 class ScreenWindow
