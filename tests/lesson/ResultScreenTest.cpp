@@ -291,6 +291,9 @@ TEST_P(ResultScreenUpload, SendsTheFinishedAttemptKeepsItWhenNotTakenAndLoadsThe
     const UploadCase &c = GetParam();
     if (*c.fault)
         server().faults().set(QStringLiteral("/v1/ios/user/progress/add-log"), QString::fromLatin1(c.fault), 1);
+    // A server that never answers is given up on after the request's time-out, short here.
+    if (QLatin1String(c.fault) == QLatin1String("timeout"))
+        manager().setRequestTimeout(std::chrono::milliseconds(300));
     if (!c.withKey)
         manager().currentUser()->setAuthKey(QString());
     startAttempt();
