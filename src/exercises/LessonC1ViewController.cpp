@@ -44,7 +44,7 @@ void LessonC1ViewController::loadData()
     tokensWords_.clear();
     setOtherWordId(drawOtherWordId());
     const qint64 language = answerLanguage();
-    if (language != kChinese && language != kJapanese && language != kKorean)
+    if (answersGetDistractors(language))
         setOtherAudioFilePath(targetAudioFullPath(otherWordId()));
     updateQuizData();
 

@@ -35,7 +35,7 @@ void LessonT1ViewController::loadTokenWords()
     setOtherWordId(drawOtherWordId());
     const bool tutorial = controllerManager().isTutorialIntro();
     const qint64 language = answerLanguage();
-    const bool distractors = !tutorial && language != kChinese && language != kJapanese && language != kKorean;
+    const bool distractors = !tutorial && answersGetDistractors(language);
     if (distractors)
         setOtherAudioFilePath(targetAudioFullPath(otherWordId()));
 

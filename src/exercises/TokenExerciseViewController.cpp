@@ -9,6 +9,7 @@
 #include "speech/SoundPlayButton.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/ArrayIOUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -33,6 +34,11 @@ constexpr double kAnswerAlpha = 0.5;
 constexpr double kAnswerScale = 0.7;
 
 } // namespace
+
+bool TokenExerciseViewController::answersGetDistractors(qint64 language)
+{
+    return language != LanguageTable::kChinese && language != LanguageTable::kJapanese && language != LanguageTable::kKorean;
+}
 
 TokenExerciseViewController::TokenExerciseViewController()
     : tokenSideSpace_(wordTokenSideSpace())
@@ -308,7 +314,7 @@ QString TokenExerciseViewController::answerString() const
     case TokenCheck::Answer::WordsWithBlanks:
         break;
     }
-    const QString blank = answerLanguage() == kJapanese ? QString() : QStringLiteral(" ");
+    const QString blank = answerLanguage() == LanguageTable::kJapanese ? QString() : QStringLiteral(" ");
     QString text;
     for (TokenButton *token : answer)
         text += token->getText() + blank;

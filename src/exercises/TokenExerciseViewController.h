@@ -34,11 +34,8 @@ class TokenExerciseViewController : public WordExerciseViewController,
 public:
     // A word found in neither word list of a token.
     static constexpr qint32 kNotFound = std::numeric_limits<qint32>::max();
-    // Languages whose answers get no distractor words (Chinese, Japanese, Korean) and the one whose
-    // answers are written without blanks.
-    static constexpr qint64 kChinese = 20;
-    static constexpr qint64 kJapanese = 17;
-    static constexpr qint64 kKorean = 14;
+    // Whether answers in the language get distractor words (not Chinese, Japanese or Korean ones).
+    static bool answersGetDistractors(qint64 language);
 
     // How an exercise's check differs from the others.
     struct TokenCheck

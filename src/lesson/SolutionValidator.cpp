@@ -3,6 +3,7 @@
 #include "kit/foundation/DispatchQueue.h"
 #include "store/MultiLang.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/LanguageTable.h"
 #include "toolkit/text/IcuRegex.h"
 #include "toolkit/text/StringIOUtilities.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 using Run = kit::TextDifference::Run;
 using Kind = kit::TextDifference::Kind;
-
-constexpr qint64 kEnglish = 1;
-constexpr qint64 kAmericanEnglish = 19; // its alternatives are stored as English ones
-constexpr qint64 kJapanese = 17;        // blanks between words are optional there
 
 // A text and then a bracketed part, in ASCII or full-width brackets: "cansado(a)", "bon(-ne)".
 const IcuRegex &genderPattern()
@@ -208,7 +205,8 @@ int SolutionValidator::countDifferences(const QList<Run> &runs)
         if (isEdit(run)) {
             // A one-character substitution (one out, one in) counts once.
             const bool substitution = run.text.size() == 1 && previous && isEdit(*previous) && previous->text.size() == 1;
-            const bool optionalBlank = solutionLanguage_ == kJapanese && run.text == QLatin1String(" ");
+            // Blanks between words are optional in Japanese.
+            const bool optionalBlank = solutionLanguage_ == LanguageTable::kJapanese && run.text == QLatin1String(" ");
             if (!substitution && !optionalBlank)
                 count += int(std::min<qsizetype>(run.text.size(), std::numeric_limits<int>::max() - count));
         }
@@ -265,8 +263,9 @@ QStringList SolutionValidator::getSynonymVariants(const QString &text, bool reve
 QStringList SolutionValidator::getAlternateVariants(qint64 wordId, bool reversed) const
 {
     qint64 language = reversed ? MultiLang::getTargetLanguage() : MultiLang::getMotherLanguage();
-    if (language == kAmericanEnglish)
-        language = kEnglish;
+    // American English alternatives are stored as English ones.
+    if (language == LanguageTable::kAmericanEnglish)
+        language = LanguageTable::kEnglish;
     const QString tag = MultiLang::getLanguageShortDesc(language);
     if (tag.isEmpty() || !ZivSQLiteHelper::hasContentTable(QStringLiteral("alternative")))
         return {};

@@ -5,6 +5,7 @@
 #include "server/UserManager.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/schema/LanguageTable.h"
 
 #include "kit/foundation/Bundle.h"
 
@@ -13,14 +14,12 @@
 namespace {
 
 // Languages are named in English on the mail, whatever the learner reads.
-constexpr qint64 kEnglish = 1;
-
 QString englishNameOfLanguage(qint64 language)
 {
     const std::optional<LanguageInfo> info = Util::getInfoForLanguage(language);
     if (!info || info->languageNameKey.isEmpty())
         return QString();
-    return MultiLang::localizedStringForKey(info->languageNameKey, kEnglish);
+    return MultiLang::localizedStringForKey(info->languageNameKey, LanguageTable::kEnglish);
 }
 
 } // namespace

@@ -290,11 +290,10 @@ TEST_P(KeyScreens, HomeStatisticsAccountSettingsLeaderboardCategoryAndLesson)
     StatisticsProfileViewController *statistics = main->statisticsProfileViewController();
     ASSERT_TRUE(statistics);
     // The brain map's picture comes from the local server once (the small phone shows none).
-    ASSERT_TRUE(settle([&] {
-        clock_.advance(0.05);
+    ASSERT_TRUE(advanceUntil([&] {
         BrainMapView *map = statistics->wordsBrainMapView();
         return map && (!BrainMapView::deviceShowsBrainMapGIF() || map->pictureStatus() == BrainMapView::PictureStatus::Playing);
-    })) << "the brain map";
+    }, 10)) << "the brain map";
     wait(2);
     look("statistics");
 

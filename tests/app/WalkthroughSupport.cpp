@@ -224,7 +224,7 @@ bool Walkthrough::answerHint(const QString &name)
                 return hint;
         return nullptr;
     };
-    CoachMarkView *hint = window().rootView() ? find(window().rootView()) : nullptr;
+    CoachMarkView *hint = window().view() ? find(window().view()) : nullptr;
     if (!hint)
         return false;
     wait(1);

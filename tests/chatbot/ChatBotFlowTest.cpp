@@ -16,7 +16,6 @@ namespace {
 const QString kAnalyze = QStringLiteral("/v1/ios/chatbot/analyze");
 const QString kStart = QStringLiteral("/v1/ios/chatbot/start");
 
-
 } // namespace
 
 class ChatBotFlow : public ChatBotScreenTest

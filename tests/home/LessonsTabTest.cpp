@@ -98,6 +98,9 @@ protected:
         tab_.reset();
         clock_.advance(1);
         EXPECT_TRUE(waitForPendingWork(clock_));
+        // A lesson whose fetch answered during those waits has become the current one; the next
+        // test starts with none.
+        ControllerManager::sharedManager().resetForTesting();
         kit::Device::setCurrent(savedDevice_);
         servertest::ContentServerTest::TearDown();
     }

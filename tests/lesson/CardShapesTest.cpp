@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <set>
 
-using servertest::ServerTest;
 using Device = kit::Device::Class;
 
 namespace {
@@ -184,22 +183,9 @@ class ShapedScreen : public LessonViewController
 {
 };
 
-class ShapedCards : public ServerTest
+class ShapedCards : public PlacedScreenTest<ShapedScreen>
 {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        ControllerManager::sharedManager().resetForTesting();
-        UserManager::sharedManager().createProfileWithTargetLanguage(2, 2);
-    }
-    void TearDown() override
-    {
-        screen_.reset();
-        placed_.reset();
-        ControllerManager::sharedManager().resetForTesting();
-        ServerTest::TearDown();
-    }
     // The screen in a container, as the lesson places it, with `count` red cards side by side on
     // a dark ground.
     ShapedScreen &place(Device device, int count, QSizeF cardSize = QSizeF(100, 80))
@@ -243,8 +229,6 @@ protected:
 
     static inline const QColor kGround{40, 40, 48};
     static inline const QColor kCard{220, 30, 30};
-    ScreenInContainer placed_;
-    std::shared_ptr<ShapedScreen> screen_;
     QList<kit::View *> cards_;
 };
 

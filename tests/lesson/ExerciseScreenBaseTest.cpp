@@ -20,8 +20,6 @@
 #include "kit/testing/Driver.h"
 #include "kit/views/Window.h"
 
-using servertest::ServerTest;
-
 namespace {
 
 // An exercise that counts the phonetic toggles.
@@ -32,22 +30,9 @@ public:
     int toggles = 0;
 };
 
-class ExerciseScreenBase : public ServerTest
+class ExerciseScreenBase : public PlacedScreenTest<CountingExercise>
 {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        ControllerManager::sharedManager().resetForTesting();
-        UserManager::sharedManager().createProfileWithTargetLanguage(2, 2);
-    }
-    void TearDown() override
-    {
-        screen_.reset();
-        placed_.reset();
-        ControllerManager::sharedManager().resetForTesting();
-        ServerTest::TearDown();
-    }
     // The screen as the container places it: child first, then its view in the container's.
     CountingExercise &place(kit::Device::Class device = kit::Device::Class::Phone)
     {
@@ -66,9 +51,6 @@ protected:
             count += qobject_cast<CoachMarkView *>(view) != nullptr;
         return count;
     }
-
-    ScreenInContainer placed_;
-    std::shared_ptr<CountingExercise> screen_;
 };
 
 } // namespace

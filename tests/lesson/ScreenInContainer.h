@@ -1,5 +1,10 @@
 #pragma once
 
+#include "server/ServerTestSupport.h"
+
+#include "server/UserManager.h"
+#include "shell/ControllerManager.h"
+
 #include "kit/foundation/Device.h"
 #include "kit/screens/ViewController.h"
 #include "kit/views/View.h"
@@ -36,4 +41,28 @@ struct ScreenInContainer
 
     std::unique_ptr<kit::Window> window;
     kit::ViewController::Ptr container;
+};
+
+// One exercise screen of class Screen placed in a container, for a learner of German, with the
+// lesson's controllers at their start state before and after.
+template <class Screen>
+class PlacedScreenTest : public servertest::ServerTest
+{
+protected:
+    void SetUp() override
+    {
+        servertest::ServerTest::SetUp();
+        ControllerManager::sharedManager().resetForTesting();
+        UserManager::sharedManager().createProfileWithTargetLanguage(2, 2);
+    }
+    void TearDown() override
+    {
+        screen_.reset();
+        placed_.reset();
+        ControllerManager::sharedManager().resetForTesting();
+        servertest::ServerTest::TearDown();
+    }
+
+    ScreenInContainer placed_;
+    std::shared_ptr<Screen> screen_;
 };

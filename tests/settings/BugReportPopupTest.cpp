@@ -41,7 +41,6 @@ namespace {
 using Device = kit::Device::Class;
 using Popup = BugReportViewController;
 
-
 class BugReportPopupTest : public servertest::LocalServerTest
 {
 protected:

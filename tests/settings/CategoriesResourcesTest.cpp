@@ -33,7 +33,6 @@ using Screen = CategoriesResourcesViewController;
 
 const QString kArchivePath = QStringLiteral("/resources/resources_en_2.zip");
 
-
 class CategoriesResourcesTest : public servertest::ContentServerTest, protected ScreenWindow
 {
 protected:

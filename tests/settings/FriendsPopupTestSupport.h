@@ -60,7 +60,6 @@ public:
     int reloads = 0;
 };
 
-
 class FriendsPopupTest : public servertest::LocalServerTest
 {
 protected:

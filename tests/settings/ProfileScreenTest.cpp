@@ -50,7 +50,6 @@ const QString kName = QStringLiteral("Ana Lopez");
 const QString kEmail = QStringLiteral("ana@example.com");
 const QString kPassword = QStringLiteral("secret-1");
 
-
 // The account as the learner starts with it.
 struct Account
 {
@@ -489,6 +488,9 @@ TEST_F(ProfileScreenTest, OnTheSmallPhoneSignUpLiftsThePasswordFieldsOnceAndPuts
 TEST_F(ProfileScreenTest, ConnectedBadgesIgnoreTaps)
 {
     open(Device::Phone, {kEmail, QStringLiteral("fb-500")});
+    // The screen's own loads (the Facebook picture) end first: the taps alone must send nothing.
+    ASSERT_TRUE(waitForPendingWork(clock_));
+    server().clearReceivedRequests();
     driver_->tap(screen_->connectedSocialViewEmail()->buttonMain());
     driver_->tap(screen_->connectedSocialViewFacebook()->buttonMain());
     clock_.advance(0.5);

@@ -50,7 +50,6 @@ using Device = kit::Device::Class;
 using Screen = SettingsViewController;
 using kit::IndexPath;
 
-
 // A desktop without a mail program to hand the mail to.
 class SettingsWithoutMail : public SettingsViewController
 {

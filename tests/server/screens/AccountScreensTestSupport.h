@@ -54,7 +54,6 @@ public:
     QStringList heard;
 };
 
-
 class AccountScreensTest : public servertest::LocalServerTest
 {
 protected:

@@ -109,8 +109,14 @@ TEST_P(OnboardingWalkthrough, FromTheChoiceThroughTheTutorialToTheHomeScreen)
     ASSERT_NE(manager().currentProfile(), nullptr);
     EXPECT_EQ(manager().currentProfile()->difficultyLevel(), kIntermediate);
     EXPECT_TRUE(settleOn(clock_, [&] { return requestsTo(QStringLiteral("user/new")).size() == 1; })) << "the guest user";
+    // The tutorial's attempt once: still on the device, or already taken by the server (which the
+    // device then forgets).
+    ASSERT_TRUE(waitForPendingWork(clock_));
     const SQLRows logs = user(QStringLiteral("SELECT id FROM learning_unit_log WHERE unit_id = 'tutorial'"));
-    EXPECT_EQ(logs.size(), 1) << "the tutorial's log";
+    qsizetype sent = 0;
+    for (const QJsonObject &log : receivedLearningUnitLogs(server()))
+        sent += log.value(QStringLiteral("unit_id")).toString() == QStringLiteral("tutorial") ? 1 : 0;
+    EXPECT_EQ(logs.size() + sent, 1) << "the tutorial's log";
 }
 
 INSTANTIATE_TEST_SUITE_P(IntroOrNot, OnboardingWalkthrough, ::testing::Bool(),
