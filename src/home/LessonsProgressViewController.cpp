@@ -476,48 +476,60 @@ std::shared_ptr<LearningUnit> LessonsProgressViewController::createDailyLessonLe
 
 void LessonsProgressViewController::loadSectionsWithCompletion(const std::function<void(LessonsSectionList)> &completion) const
 {
-    loadSectionsForDate(currentDailyLessonDate_.isValid() ? currentDailyLessonDate_ : kit::Clock::shared().currentDateTime(), completion);
+    // The caller is not a thread of the background pool, so waiting here holds none of the
+    // threads the sections are made on.
+    kit::DispatchGroup done;
+    done.enter();
+    LessonsSectionList result;
+    loadSectionsForDate(currentDailyLessonDate_.isValid() ? currentDailyLessonDate_ : kit::Clock::shared().currentDateTime(),
+                        [&result, done](LessonsSectionList list) mutable {
+                            result = std::move(list);
+                            done.leave();
+                        });
+    done.wait();
+    completion(std::move(result));
 }
 
-void LessonsProgressViewController::loadSectionsForDate(const QDateTime &today, const std::function<void(LessonsSectionList)> &completion)
+void LessonsProgressViewController::loadSectionsForDate(const QDateTime &today, std::function<void(LessonsSectionList)> completion)
 {
-    SectionBuild build;
-    build.motherLanguage = int(MultiLang::getMotherLanguage());
-    build.locale = MultiLang::motherLanguageLocale();
-    build.today = today;
-    for (const SQLRow &row : MultiLang::localizedAllCategoryList(build.motherLanguage))
-        build.categoryNames << row.value(QStringLiteral("name"));
-    const int categories = int(build.categoryNames.size());
-    const int months = monthsSinceFirstDailyLesson(build.today.date());
+    auto build = std::make_shared<SectionBuild>();
+    build->motherLanguage = int(MultiLang::getMotherLanguage());
+    build->locale = MultiLang::motherLanguageLocale();
+    build->today = today;
+    for (const SQLRow &row : MultiLang::localizedAllCategoryList(build->motherLanguage))
+        build->categoryNames << row.value(QStringLiteral("name"));
+    const int categories = int(build->categoryNames.size());
+    const int months = monthsSinceFirstDailyLesson(build->today.date());
 
-    // Every slot exists before the tasks start; each task fills only its own record.
-    LessonsSectionList list;
-    list.reserve(categories + months + 2);
+    // Every slot exists before the tasks start; each task fills only its own record. Nothing here
+    // waits for the tasks: a pool thread blocked on work queued behind it on the same pool would
+    // hold the pool still once a few loads ran at once.
+    auto list = std::make_shared<LessonsSectionList>();
+    list->reserve(categories + months + 2);
     for (int slot = 0; slot < categories + months + 2; ++slot)
-        list << std::make_shared<LessonsSection>();
+        *list << std::make_shared<LessonsSection>();
     kit::DispatchGroup group;
     const kit::DispatchQueue queue = kit::DispatchQueue::background();
-    for (int slot = 0; slot < list.size(); ++slot) {
-        LessonsSection *section = list.at(slot).get();
-        group.async(queue, [section, slot, categories, &build] {
+    for (int slot = 0; slot < list->size(); ++slot) {
+        LessonsSection *section = list->at(slot).get();
+        group.async(queue, [section, slot, categories, build] {
             if (slot == 0) {
                 // Without categories the first slot stays an empty section.
                 if (categories > 0)
-                    fillCategorySection(*section, 1, build);
+                    fillCategorySection(*section, 1, *build);
             } else if (slot == 1) {
                 section->type = 1;
-                section->name = text(QStringLiteral("DAILY_LESSON"), build.motherLanguage);
-                DailyLessonTexts texts(build.locale);
-                section->learningUnits << makeDailyLessonUnit(build.today, build.today.date(), texts, section->name);
+                section->name = text(QStringLiteral("DAILY_LESSON"), build->motherLanguage);
+                DailyLessonTexts texts(build->locale);
+                section->learningUnits << makeDailyLessonUnit(build->today, build->today.date(), texts, section->name);
             } else if (slot <= categories) {
-                fillCategorySection(*section, slot, build);
+                fillCategorySection(*section, slot, *build);
             } else {
-                fillMonthSection(*section, slot - categories - 1, build);
+                fillMonthSection(*section, slot - categories - 1, *build);
             }
         });
     }
-    group.wait();
-    completion(std::move(list));
+    group.notify(queue, [list, completion = std::move(completion)] { completion(std::move(*list)); });
 }
 
 void LessonsProgressViewController::startSectionLoad()

@@ -105,10 +105,11 @@ public:
 
     // ---- Sections
     // Builds every section of the list for today (`currentDailyLessonDate`), blocking the caller
-    // until all are made. Off the main thread.
+    // until all are made. Never from the background queue (its threads make the sections).
     void loadSectionsWithCompletion(const std::function<void(LessonsSectionList)> &completion) const;
-    // The same for the day `today`, from any thread.
-    static void loadSectionsForDate(const QDateTime &today, const std::function<void(LessonsSectionList)> &completion);
+    // Builds the sections for the day `today` on the background queue, from any thread, without
+    // waiting for them: `completion` runs on the background queue once all are made.
+    static void loadSectionsForDate(const QDateTime &today, std::function<void(LessonsSectionList)> completion);
     // The daily-lesson unit of the date, with texts in the mother language.
     std::shared_ptr<LearningUnit> createDailyLessonLearningUnitForDate(const QDateTime &date) const;
     // Reads the names, unit texts and search material of the sections again (after a change of

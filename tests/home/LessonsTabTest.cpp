@@ -43,6 +43,8 @@
 #include "kit/views/Window.h"
 
 #include <QSemaphore>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -228,6 +230,26 @@ TEST_F(LessonsTab, SectionsComeInSlotOrderOnTheFifteenthOfMarch)
     EXPECT_TRUE(log.lines().contains(
         QStringLiteral("DATA: LessonsProgressViewController:loadTextResourcesFromSections loaded text resources")));
     EXPECT_FALSE(tab_->activityIndicatorViewLoading()->isAnimating());
+}
+
+// Several tabs loading at once (more loads than background threads) all finish: no load holds a
+// background thread while the sections it waits for are queued behind it.
+TEST_F(LessonsTab, MoreLoadsAtOnceThanBackgroundThreadsAllFinish)
+{
+    const int loads = 2 * std::max(4, QThread::idealThreadCount()) + 1;
+    const int categories = categoryCount();
+    std::atomic<int> finished{0};
+    std::atomic<int> complete{0};
+    for (int n = 0; n < loads; ++n)
+        kit::DispatchQueue::background().async([&finished, &complete, categories] {
+            LessonsProgressViewController::loadSectionsForDate(at(2017, 3, 15), [&finished, &complete, categories](LessonsSectionList list) {
+                if (list.size() == categories + 28)
+                    ++complete;
+                ++finished;
+            });
+        });
+    ASSERT_TRUE(waitFor([&] { return finished.load() == loads; })) << finished.load() << " of " << loads << " loads finished";
+    EXPECT_EQ(complete.load(), loads);
 }
 
 TEST_F(LessonsTab, ACategorySectionListsLessonsThenConversationThenVocabulary)
