@@ -553,4 +553,4 @@ kit::View *LessonFViewController::getViewForId(qint32 wordId, int topTag, int bo
 
 kit::View *LessonFViewController::getTile() { return currentCardView_ ? currentCardView_->viewWithTag(101) : nullptr; }
 
-KSCardView *LessonFViewController::getLastCardContainer() const { return allCards_.isEmpty() ? nullptr : allCards_.last(); }
+KSCardView *LessonFViewController::getLastCardContainer() const { return allCards_.isEmpty() ? nullptr : allCards_.last().data(); }

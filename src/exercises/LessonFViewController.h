@@ -49,7 +49,7 @@ public:
     // "word_id", then the usable ids of "other_word_list", in order.
     const QList<qint32> &wordList() const { return wordList_; }
     // The cards not yet answered, the current one first, and their answer records.
-    const QList<KSCardView *> &allCards() const { return allCards_; }
+    const QList<QPointer<KSCardView>> &allCards() const { return allCards_; }
     const QList<QVariantMap> &allAnswers() const { return allAnswers_; }
     // One record per word; the first is the current card's.
     const QList<QVariantMap> &quizAnswers() const { return quizAnswers_; }
@@ -121,7 +121,8 @@ private:
 
     QPointer<kit::View> viewContainer_;
     QList<qint32> wordList_;
-    QList<KSCardView *> allCards_;
+    // Weak: a card lives in the deck or in a view, and either may go first.
+    QList<QPointer<KSCardView>> allCards_;
     // The cards that are not in a view yet; the one on screen belongs to viewContainer.
     std::vector<std::unique_ptr<KSCardView>> deck_;
     QList<QVariantMap> allAnswers_;

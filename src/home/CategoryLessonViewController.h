@@ -8,6 +8,7 @@
 #include "kit/images/Image.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSizeF>
 #include <memory>
 #include <optional>
@@ -157,7 +158,7 @@ private:
     kit::Image categoryImage_;
 
     kit::ScrollView *firstScrollView_ = nullptr;
-    PagedFlowView *thirdScrollView_ = nullptr;
+    QPointer<PagedFlowView> thirdScrollView_;
     kit::PageControl *pageControl_ = nullptr;
     kit::Label *lblCategory_ = nullptr;
     kit::Button *btnBack_ = nullptr;

@@ -85,8 +85,14 @@ ViewController::~ViewController()
 {
     if (presented_ && presented_->presenting_ == this)
         presented_->presenting_ = nullptr;
-    for (const Ptr &child : children_)
+    // The children go first, while this screen's views still stand: their views lie inside them,
+    // and what a child does as it goes may reach into views it shows. (One held elsewhere as well
+    // stays, without its parent.)
+    std::vector<Ptr> children;
+    children.swap(children_);
+    for (const Ptr &child : children)
         child->parent_ = nullptr;
+    children.clear();
     if (view_) {
         view_->setLayoutObserver(nullptr);
         view_->setWindowObserver(nullptr);

@@ -200,3 +200,43 @@ TEST_F(Containers, TheAppWideItemLookIsTheFallbackOfEveryItem)
 }
 
 } // namespace
+
+namespace {
+
+// A child screen that, as it goes, looks at a view it shows (as a card deck that unhooks its
+// cards does).
+class ChildLookingAtItsView : public kit::ViewController
+{
+public:
+    explicit ChildLookingAtItsView(bool *viewStoodAtTheEnd)
+        : viewStoodAtTheEnd_(viewStoodAtTheEnd)
+    {
+    }
+    ~ChildLookingAtItsView() override { *viewStoodAtTheEnd_ = label_ && viewIfLoaded(); }
+    void viewDidLoad() override
+    {
+        label_ = new kit::View(QRectF(0, 0, 10, 10));
+        view()->addSubview(label_);
+    }
+
+private:
+    bool *viewStoodAtTheEnd_;
+    QPointer<kit::View> label_;
+};
+
+} // namespace
+
+// A parent that goes takes its children first, while the views they show (inside its own) still
+// stand: a child's destructor never meets freed views.
+TEST_F(Containers, AChildGoesBeforeTheViewsItShows)
+{
+    bool viewStood = false;
+    {
+        auto parent = std::make_shared<ViewController>();
+        auto child = std::make_shared<ChildLookingAtItsView>(&viewStood);
+        parent->addChildViewController(child);
+        parent->view()->addSubview(child->view());
+        child->didMoveToParentViewController(parent.get());
+    }
+    EXPECT_TRUE(viewStood);
+}
