@@ -443,7 +443,8 @@ void ConversationControlsViewController::onRecordTouchUp(kit::Button *)
         moveBigButtons(0);
         return;
     }
-    if (controlState_ != 0)
+    // A hold already taken away (cancelHold) ended there.
+    if (controlState_ != 0 || !isPressed_)
         return;
     isPressed_ = false;
     // A press the microphone permission refused has no start and tells nothing. A start is used
@@ -466,6 +467,15 @@ void ConversationControlsViewController::onRecordTouchUp(kit::Button *)
         IOUtilities::fadeInWithDuration(recordTapErrorView_, kControlFade);
     if (delegate_)
         delegate_->didChangeRecordState(2);
+}
+
+void ConversationControlsViewController::cancelHold()
+{
+    isPressed_ = false;
+    // The start waiting for the hold delay sees this and does nothing.
+    isRecordingCancelled_ = true;
+    recordPressStartDate_.reset();
+    cancelRecording();
 }
 
 void ConversationControlsViewController::cancelRecording()

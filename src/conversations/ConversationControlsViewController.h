@@ -59,6 +59,10 @@ public:
     void setNextButtonHidden(bool hidden);
     void setRecordNotifyHidden(bool hidden);
     void hideRecordTapErrorView();
+    // The hold ends without a release (the screen closes, the app leaves the foreground): a start
+    // still waiting is dropped, the record button shows idle, and a release that comes later tells
+    // the delegate nothing.
+    void cancelHold();
     // Style 0 "computer", 1 "man", 2 "woman"; a state of 0 hides the control. Type 0 left, 1 right.
     void setControlStyle(int style, int state, int type);
     void setWhitePulsingHaloLayerHidden(bool hidden, int type);

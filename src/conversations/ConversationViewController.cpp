@@ -93,8 +93,11 @@ ConversationViewController::~ConversationViewController()
     if (timeSpentManager_->delegate() == this)
         timeSpentManager_->setDelegate(nullptr);
     AudioMng &audio = AudioMng::sharedInstance();
-    if (audio.delegate() == this)
+    if (audio.delegate() == this) {
+        // Gone without its close: a hold under way must not go on recording for nobody.
         audio.setDelegate(nullptr);
+        audio.discardRecording();
+    }
     for (const auto &card : std::as_const(conversationCardViewControllers_))
         card->setDelegate(nullptr);
     if (conversationControlsViewController_)
@@ -638,8 +641,23 @@ void ConversationViewController::didFinishRecordingAtFilePath(const QString &pat
         if (AudioMng *audio = audioManager())
             audio->continueBackgroundAudio();
     }
-    if (!isRecordingCancelled_)
+    // A cancelled recording is never converted, so nothing else would delete it.
+    if (isRecordingCancelled_)
+        Util::deleteFile(path);
+    else
         convertFileToMP3(path);
+}
+
+void ConversationViewController::didDiscardRecording()
+{
+    isRecordingCancelled_ = true;
+    if (conversationControlsViewController_)
+        conversationControlsViewController_->cancelHold();
+    ConversationCardViewController *card = recordingConversationCardViewController_ ? recordingConversationCardViewController_.get()
+                                                                                    : selectedConversationCardViewController_.data();
+    if (card)
+        card->setRecordingDotHidden(true);
+    recordingConversationCardViewController_.reset();
 }
 
 void ConversationViewController::convertFileToMP3(const QString &recordingPath)
@@ -743,6 +761,8 @@ void ConversationViewController::onBackgroundMusicTap(kit::Button *sender)
 
 void ConversationViewController::onCloseTap(kit::Button * /*sender*/)
 {
+    // Before the audio manager lets go of this screen, which hears of it and ends the hold.
+    AudioMng::sharedInstance().discardRecording();
     timeSpentManager_->stop();
     if (const std::shared_ptr<LearningUnitLog> log = controllerManager_->currentLearningUnitLog()) {
         log->setDone(true);

@@ -44,7 +44,8 @@ class UserManager;
 // the end, each side in the learner's voice or the course's as the side controls say.
 //
 // A recording is converted to MP3 off the main thread; the line is stored as recorded, reported as
-// a log of its own and played back once the MP3 is whole. The screen keeps the attempt's log up to
+// a log of its own and played back once the MP3 is whole. A recording cut short (a short press, the
+// screen closing or the app leaving the foreground mid-hold) leaves no file behind. The screen keeps the attempt's log up to
 // date with the time spent and finishes it on close; four one-time hints teach the controls.
 //
 // The first-run tutorial embeds a variant: six fixed lines that play one after another in the
@@ -153,6 +154,7 @@ public:
     void didTapNextButton() override;
     void didFinishPlayingFromFilePath(const QString &path) override;
     void didFinishRecordingAtFilePath(const QString &path) override;
+    void didDiscardRecording() override;
     void didAddTimeSpentSeconds(double seconds) override;
     void tutorialIntroDescriptionDidHide() override;
     std::shared_ptr<kit::ViewControllerAnimatedTransitioning> animationControllerForPresented(kit::ViewController *presented,

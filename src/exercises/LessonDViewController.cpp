@@ -125,9 +125,12 @@ void LessonDViewController::loadData()
         wordList_.clear();
         tileStack_.clear();
         // A tile needs its card and a card its tile: a word missing in either language is left out
-        // of both, so the two lists stay parallel.
+        // of both, so the two lists stay parallel, and words beyond the cards (a periodic lesson
+        // from the server may list more) are left out, else their tiles could never be placed.
         const qint64 wordId = item.value(QStringLiteral("word_id")).toLongLong();
         for (qint64 id : QList<qint64>{wordId} + otherWordIds(item)) {
+            if (wordList_.size() == kSlotCount)
+                break;
             const QVariantMap target = wordRecord(id, true);
             const QVariantMap mother = wordRecord(id, false);
             if (target.isEmpty() || mother.isEmpty())

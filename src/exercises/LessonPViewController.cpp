@@ -104,7 +104,7 @@ void LessonPViewController::loadWordList()
     const QVariantMap &item = getQuizItem();
     const qint64 wordId = item.value(QStringLiteral("word_id")).toLongLong();
     const QList<qint64> others = otherWordIds(item);
-    setQuizReversed(item.value(QStringLiteral("b")).toBool());
+    setQuizReversed(ControllerManager::isQuizReversed(item));
     qInfo("wordid: %ld", long(wordId));
     qInfo("other word: %s", qPrintable(item.value(QStringLiteral("other_word_list")).toString()));
     wordList_.clear();

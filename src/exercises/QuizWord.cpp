@@ -1,13 +1,14 @@
 #include "exercises/QuizWord.h"
 
 #include "lesson/LessonViewController.h"
+#include "shell/ControllerManager.h"
 #include "store/MultiLang.h"
 
 QuizWord QuizWord::load(const QVariantMap &item)
 {
     QuizWord word;
     word.wordId = item.value(QStringLiteral("word_id")).toInt();
-    word.reversed = item.value(QStringLiteral("b")).toBool();
+    word.reversed = ControllerManager::isQuizReversed(item);
     const std::optional<SQLRow> mother = MultiLang::localizedMotherWSItem(word.wordId);
     const std::optional<SQLRow> target = MultiLang::localizedTargetWSItem(word.wordId);
     word.motherText = sqlText(mother, QStringLiteral("text"));

@@ -367,8 +367,8 @@ bool LessonCompleteViewController::presentLevelUpIfReached(int screenSource)
     levelUp->setCategoryLessonId(getCategoryId(), getLessonId(), true);
     levelUp->setPresentedViewControllerDelegate(presentedDelegate_);
     levelUp->setScreenSource(screenSource);
-    // The level after the one the unit started in, whatever the points jumped to.
-    levelUp->setLevel(currentLevel_ + 1);
+    // The level the points reached, which may lie more than one above the level before.
+    levelUp->setLevel(*level);
     ControllerManager::sharedManager().addController(shared_from_this());
     presentViewController(levelUp, true);
     return true;

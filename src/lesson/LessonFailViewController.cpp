@@ -37,7 +37,7 @@ std::shared_ptr<LessonFailViewController> LessonFailViewController::showOver(kit
         next->setUnitType(failed->unitType());
         next->setUnitId(failed->unitId());
         next->setDifficultyLevel(failed->difficultyLevel());
-        next->saveObject();
+        // Stored only when a redo starts it: an attempt nobody played is neither kept nor sent.
         fail->setLearningUnitLog(next);
     }
     fail->setCategoryLessonId(categoryId, lessonId, false);
@@ -154,6 +154,8 @@ void LessonFailViewController::onRedoClick(kit::Button * /*sender*/)
         source = screenSource_;
         handler();
     }
+    if (log && !log->isSaved())
+        log->saveObject();
     manager.setCurrentLearningUnitLog(log);
     TimeSpentManager &time = TimeSpentManager::sharedTimeSpentManager();
     time.setCategoryId(category);
@@ -165,6 +167,8 @@ void LessonFailViewController::onMenuClick(kit::Button * /*sender*/)
 {
     kit::Analytics::shared().logEvent(QStringLiteral("LessonFail: End Game"));
     TimeSpentManager::sharedTimeSpentManager().stop();
+    // A speaking page that gave up on the microphone did so for this lesson only.
+    ControllerManager::sharedManager().enableMic();
     if (qobject_cast<MainLessonViewController *>(parentViewController())) {
         ControllerManager::sharedManager().removeControllers();
         return;

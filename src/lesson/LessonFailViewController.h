@@ -23,8 +23,9 @@ public:
     // The tag of its root view, by which the lesson container removes it on a restart.
     static constexpr int kRootTag = 500;
 
-    // Lays a new fail screen over `screen` as its child. The attempt it holds for a redo is a new,
-    // saved log of the same language, unit and difficulty as the current one (none without it).
+    // Lays a new fail screen over `screen` as its child. The attempt it holds for a redo is a new
+    // log of the same language, unit and difficulty as the current one (none without it), stored
+    // once a redo starts it.
     static std::shared_ptr<LessonFailViewController> showOver(kit::ViewController &screen, int categoryId, int lessonId);
 
     std::shared_ptr<LearningUnitLog> learningUnitLog() const { return learningUnitLog_; }
@@ -52,8 +53,8 @@ public:
     // not restarted, source 0), the held attempt becomes current and time counting starts again.
     void onRedoClick(kit::Button *sender);
     void redo() { onRedoClick(buttonRedo_); }
-    // Leaves the unit: time counting stops; a lesson page unwinds every registered screen, any
-    // other parent is dismissed by its presenter.
+    // Leaves the unit: time counting stops, the microphone may be used again; a lesson page
+    // unwinds every registered screen, any other parent is dismissed by its presenter.
     void onMenuClick(kit::Button *sender);
     void menu() { onMenuClick(buttonMenu_); }
 

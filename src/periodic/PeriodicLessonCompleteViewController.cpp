@@ -2,6 +2,7 @@
 
 #include "periodic/PeriodicLessonController.h"
 #include "progress/LearningUnitLog.h"
+#include "server/UserManager.h"
 #include "shell/ControllerManager.h"
 #include "speech/AudioMng.h"
 #include "store/MultiLang.h"
@@ -30,6 +31,8 @@ constexpr int kSourceWeeklyLesson = 3;
 
 const QColor kDoneGreen(76, 218, 100);
 const QColor kMissedRed(193, 81, 40);
+// A day before the learner's first day: nothing was missed then.
+const QColor kBeforeTheStart(255, 255, 255, 51);
 
 kit::View *createCircleWithColor(const QColor &colour, const QRectF &frame)
 {
@@ -109,6 +112,7 @@ double PeriodicLessonCompleteViewController::addLessonsProgress(kit::View *conte
     const int first = pad ? 80 : 10;
     const int step = int((width - 2 * first - kDays * d) / 6) + d;
     const QLocale locale = MultiLang::motherLanguageLocale();
+    const QDate firstDay = UserManager::sharedManager().getFirstLearningDay();
     QDateTime day = kit::Clock::shared().currentDateTime();
     bool done = false;
     for (int i = 0; i < kDays; ++i) {
@@ -129,9 +133,12 @@ double PeriodicLessonCompleteViewController::addLessonsProgress(kit::View *conte
             kit::View *place = createCircleWithColor(QColor(0, 0, 0, 51), QRectF(0, 0, d, d));
             column->addSubview(place);
         }
-        kit::View *circle = createCircleWithColor(done ? kDoneGreen : kMissedRed, QRectF(0, 0, d, d));
-        circle->addSubview(createImageWithIcon(done ? QStringLiteral("daily_check") : QStringLiteral("daily_cross"),
-                                               pad ? QRectF(15, 15, 40, 40) : QRectF(8, 8, 20, 20)));
+        // A day before the learner's first day was not missed: no cross.
+        const bool beforeTheStart = !done && firstDay.isValid() && day.toLocalTime().date() < firstDay;
+        kit::View *circle = createCircleWithColor(done ? kDoneGreen : beforeTheStart ? kBeforeTheStart : kMissedRed, QRectF(0, 0, d, d));
+        if (!beforeTheStart)
+            circle->addSubview(createImageWithIcon(done ? QStringLiteral("daily_check") : QStringLiteral("daily_cross"),
+                                                   pad ? QRectF(15, 15, 40, 40) : QRectF(8, 8, 20, 20)));
         column->addSubview(circle);
         dayCircles_ << circle;
         if (lessonDay) {

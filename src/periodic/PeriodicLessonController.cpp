@@ -18,7 +18,6 @@
 #include "kit/services/Reachability.h"
 #include "toolkit/foundation/DateKVXUtilities.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -329,9 +328,9 @@ void PeriodicLessonController::downloadResource(const ResourceInfo &resource, co
         if (self && !*cancelled && (*self)->delegate_)
             (*self)->delegate_->updatedLoadingDataWithProgress(fraction);
     };
-    // On the background queue: the archive is written, checked and unpacked there; what follows
-    // goes back to the main queue.
-    auto onData = [alive, cancelled, resourceError, path, targetPath, checksum, completion](const QByteArray &data) {
+    // Off the main thread: the written archive is checked and unpacked there; what follows goes
+    // back to the main queue.
+    auto onData = [alive, cancelled, resourceError, path, targetPath, checksum, completion](const DownloadedFile &file) {
         const auto onMain = [alive](std::function<void(PeriodicLessonController &)> step) {
             kit::DispatchQueue::main().async([alive, step] {
                 if (const auto self = alive.lock())
@@ -339,10 +338,11 @@ void PeriodicLessonController::downloadResource(const ResourceInfo &resource, co
             });
         };
         if (*cancelled) {
+            QFile::remove(path);
             onMain([](PeriodicLessonController &self) { self.stopLoadingData(); });
             return;
         }
-        const ArchiveOutcome outcome = storeArchive(data, checksum, path, targetPath);
+        const ArchiveOutcome outcome = storeArchive(file, checksum, path, targetPath);
         if (outcome.errorCode != 0) {
             onMain([resourceError, outcome, cancelled](PeriodicLessonController &self) {
                 self.reportFailure(*resourceError, outcome.errorCode, outcome.userInfo, !*cancelled);
@@ -361,42 +361,33 @@ void PeriodicLessonController::downloadResource(const ResourceInfo &resource, co
         (*self)->userManager_->sendResourceError(resourceError.get());
         (*self)->showErrorAlert(MultiLang::localizedStringForKey(messageKey));
     };
-    const QPointer<QNetworkReply> task = userManager_->downloadFileAtURL(resource.url(), onProgress, onData, onError);
+    const QPointer<QNetworkReply> task = userManager_->downloadFileAtURL(resource.url(), path, onProgress, onData, onError);
     if (task)
         resourcesDownloadDataTasks_.append(task);
 }
 
-PeriodicLessonController::ArchiveOutcome PeriodicLessonController::storeArchive(const QByteArray &data, const QString &checksum,
+PeriodicLessonController::ArchiveOutcome PeriodicLessonController::storeArchive(const DownloadedFile &file, const QString &checksum,
                                                                               const QString &path, const QString &targetPath)
 {
-    if (data.isEmpty()) {
+    if (file.written() && file.size == 0) {
         logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("file data empty"));
         return {ResourceError::FileDataEmpty, QVariant()};
     }
     logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("download success"));
-    // Whole or not at all: written beside its place and renamed. Not flushed to the disk: the file
-    // only lives until it is unpacked.
-    QFile file(path + QStringLiteral(".part"));
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size() && file.flush();
-    file.close();
-    if (!written || !(QFile::remove(path) || !QFile::exists(path)) || !file.rename(path)) {
-        const QString reason = file.errorString();
-        file.remove();
-        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("save error: %1").arg(reason));
-        return {ResourceError::SaveFailed, QVariant::fromValue(ResourceError::Failure::fileFailure(QStringLiteral("file"), int(file.error()), reason))};
+    // The download put the file in place whole or not at all.
+    if (!file.written()) {
+        logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("save error: %1").arg(file.errorString));
+        return {ResourceError::SaveFailed,
+                QVariant::fromValue(ResourceError::Failure::fileFailure(QStringLiteral("file"), file.fileError, file.errorString))};
     }
     logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("save success"));
-    QString local;
-    if (QFile written(path); written.open(QIODevice::ReadOnly)) {
-        QCryptographicHash hash(QCryptographicHash::Md5);
-        hash.addData(&written);
-        local = QString::fromLatin1(hash.result().toHex());
-    }
+    // Taken as the bytes arrived: no need to read the file back.
+    const QString local = file.md5;
     logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum: %1").arg(local));
     // The server writes its digest in lower-case hex; the same digest in capitals is as good.
     if (checksum.isNull() || checksum.compare(local, Qt::CaseInsensitive) != 0) {
         const QVariantMap checksums{{QStringLiteral("server"), checksum.isNull() ? QVariant() : QVariant(checksum)},
-                                    {QStringLiteral("local"), local.isEmpty() ? QVariant() : QVariant(local)}};
+                                    {QStringLiteral("local"), local}};
         logStep(__LINE__, QStringLiteral("downloadResource"), QStringLiteral("checksum error"));
         QFile::remove(path);
         return {ResourceError::ChecksumValidationFailed, QVariantMap{{QStringLiteral("checksums"), checksums}}};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/RequestConfig.h"
+
 #include <QDateTime>
 #include <QJsonValue>
 #include <QList>
@@ -47,16 +49,16 @@ public:
     // Stores a lesson of the server's reply as the only one (its rows replace every stored lesson of
     // both types), not yet valid. Every value is bound, so the key and the lists are kept verbatim.
     static void persistLessonWithType(int type, const QJsonValue &quizzes, int databaseId, const QString &date);
-    // What became of a downloaded archive: written to `path`, its MD5 compared with `checksum` (in
-    // either case), unpacked into `targetPath` after every entry was found to stay inside it, and
-    // the file deleted. An error code of 0 is success; else the report's code (2 no data, 3 not
-    // written or not unpacked, 4 another digest) and its user info. Any thread.
+    // What became of an archive downloaded into `path`: its MD5 compared with `checksum` (in either
+    // case), unpacked into `targetPath` after every entry was found to stay inside it, and the file
+    // deleted. An error code of 0 is success; else the report's code (2 no data, 3 not written or
+    // not unpacked, 4 another digest) and its user info. Any thread.
     struct ArchiveOutcome
     {
         int errorCode = 0;
         QVariant userInfo;
     };
-    static ArchiveOutcome storeArchive(const QByteArray &data, const QString &checksum, const QString &path, const QString &targetPath);
+    static ArchiveOutcome storeArchive(const DownloadedFile &file, const QString &checksum, const QString &path, const QString &targetPath);
     // Whether the stored lesson of the type and key was downloaded, checked and unpacked.
     static bool isLocalLessonWithType(int type, const QString &date);
 

@@ -8,6 +8,7 @@
 #include "periodic/PeriodicLessonLayout.h"
 #include "progress/views/ProgressLabel.h"
 #include "progress/views/ProgressSlider.h"
+#include "server/UserManager.h"
 #include "store/MultiLang.h"
 #include "toolkit/foundation/DateIOUtilities.h"
 #include "toolkit/foundation/DateKVXUtilities.h"
@@ -275,7 +276,11 @@ void PeriodicLessonViewController::followCalendarMonth()
 QColor PeriodicLessonViewController::getColorForDate(const QDate &date, bool otherMonth, bool /*weekly*/) const
 {
     const QDate now = today();
-    const bool open = date >= dailyLessonsStartDate() && date <= now;
+    // Days before the learner started the language were never theirs to miss: neutral, like the
+    // days before the first daily lesson, unless a lesson was done on them.
+    const QDate firstDay = UserManager::sharedManager().getFirstLearningDay();
+    const bool started = !firstDay.isValid() || date >= firstDay || date == now;
+    const bool open = date >= dailyLessonsStartDate() && date <= now && started;
     if (isDayDone(date)) {
         QColor green = KVXUtilities::getVeryDarkGreenColor();
         green.setAlphaF(otherMonth ? 0.4f : 1.0f);

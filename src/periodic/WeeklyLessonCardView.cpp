@@ -2,6 +2,7 @@
 
 #include "periodic/PeriodicLessonController.h"
 #include "periodic/WeeklyLessonsViewController.h"
+#include "server/UserManager.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "toolkit/foundation/DateKVXUtilities.h"
@@ -129,6 +130,7 @@ void WeeklyLessonCardView::buildView()
 
     isWeeklyLessonCompleted_ =
         periodicLessonController_->isWeeklyLessonCompletedForDate(KVXUtilities::getWeeklyLessonDateString(firstDayDate_));
+    firstLearningDay_ = UserManager::sharedManager().getFirstLearningDay();
     updateCard();
 }
 
@@ -167,7 +169,8 @@ void WeeklyLessonCardView::buildDailyLessonCircleViews()
         kit::ImageView *circle = imageViewsDailyLessonCircle_[i];
         circle->setImage(kit::Image());
         circle->setBackgroundColor(Qt::transparent);
-        if (dimmed || midnightOf(day) > now)
+        const bool beforeTheStart = firstLearningDay_.isValid() && day < firstLearningDay_ && day != today;
+        if (dimmed || midnightOf(day) > now || (beforeTheStart && !done))
             circle->setBackgroundColor(dimmedColor());
         else if (done)
             circle->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("daily_check_small"))));
@@ -182,7 +185,10 @@ void WeeklyLessonCardView::buildDailyLessonCircleViews()
 
 void WeeklyLessonCardView::updateProgressIcon()
 {
-    const bool shown = cardState_ == Past || (cardState_ == Current && isWeeklyLessonActive_);
+    // A week that ended before the learner started was not failed; a weekly lesson done then still shows.
+    const QDate sunday = firstDayDate_.toLocalTime().date().addDays(kDays - 1);
+    const bool beforeTheStart = firstLearningDay_.isValid() && sunday < firstLearningDay_ && !isWeeklyLessonCompleted_;
+    const bool shown = (cardState_ == Past && !beforeTheStart) || (cardState_ == Current && isWeeklyLessonActive_);
     if (!shown) {
         viewProgressIconWrapper_->setBackgroundColor(dimmedColor());
         return;

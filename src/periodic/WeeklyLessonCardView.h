@@ -83,6 +83,9 @@ private:
     QDateTime firstDayDate_;
     int index_ = 0;
     int cardState_ = BeforeAnchor;
+    // The day the learner started the language (UserManager::getFirstLearningDay): days before it
+    // were never missed. Invalid: every day counts.
+    QDate firstLearningDay_;
     bool isWeeklyLessonActive_ = false;
     bool isWeeklyLessonCompleted_ = false;
     bool isSelected_ = false;

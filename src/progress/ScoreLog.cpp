@@ -35,6 +35,11 @@ std::optional<ScoreLog> ScoreLog::getTodayScoreLogForLanguage(int language)
     return getScoreLogByLanguage(language, kit::Clock::shared().currentDateTime());
 }
 
+std::optional<ScoreLog> ScoreLog::getFirstScoreLogForLanguage(int language)
+{
+    return getModel({QStringLiteral("SELECT * FROM %1 WHERE target_language_id = ? AND score > 0 ORDER BY date LIMIT 1").arg(getTableName()), {language}});
+}
+
 std::optional<ScoreLog> ScoreLog::getScoreLogByLanguage(int language, const QDateTime &date)
 {
     if (!date.isValid())

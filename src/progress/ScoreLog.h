@@ -17,6 +17,9 @@ public:
     // The seven latest days of the language that have a row, newest first.
     static QList<ScoreLog> getLastWeekScoreLogsForLanguage(int language);
     static std::optional<ScoreLog> getTodayScoreLogForLanguage(int language);
+    // The earliest day of the language with points; none without one. Days of 0 points do not
+    // count: a new account's week comes from the server as seven such rows.
+    static std::optional<ScoreLog> getFirstScoreLogForLanguage(int language);
     // The row of the language on the day of `date`; none for an invalid date.
     static std::optional<ScoreLog> getScoreLogByLanguage(int language, const QDateTime &date);
     static QList<ScoreLog> getAllScoreLogs();

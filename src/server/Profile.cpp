@@ -166,6 +166,13 @@ bool Profile::saveObject()
     return saved;
 }
 
+qint64 Profile::daysSinceStreakDate(const QDateTime &now) const
+{
+    return streakDate_.toLocalTime().date().daysTo(now.toLocalTime().date());
+}
+
+int Profile::currentStreakCount(const QDateTime &now) const { return daysSinceStreakDate(now) > 1 ? 0 : streakCount_; }
+
 QVariant Profile::streakDateValue() const
 {
     // The day as text; NULL without a date.

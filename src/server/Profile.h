@@ -44,6 +44,12 @@ public:
     void setStreakDate(const QDateTime &date) { streakDate_ = date; }
     int streakCount() const { return streakCount_; }
     void setStreakCount(int count) { streakCount_ = count; }
+    // Whole calendar days from the streak date to `now`, as the device's time zone dates them (a day
+    // of 23 or 25 hours counts once); negative when `now` lies on an earlier day, 0 without a date.
+    qint64 daysSinceStreakDate(const QDateTime &now) const;
+    // The streak as every screen shows it: 0 once a whole calendar day has passed without a finished
+    // unit. The stored count stays as it is until the next finished unit or the server's next profile.
+    int currentStreakCount(const QDateTime &now) const;
     int streakRecord() const { return streakRecord_; }
     void setStreakRecord(int record) { streakRecord_ = record; }
 

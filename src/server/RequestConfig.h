@@ -25,6 +25,18 @@ struct RequestError
     QString mimeType;     // the reply's content type; null without one
 };
 
+// What a download into a file came to (UserManager::downloadFileAtURL with a path): the count and
+// the MD5 (lower-case hex) of the bytes, taken as they arrived, or why the file could not be written
+// (`fileError`, a QFileDevice::FileError, and its text). An empty body leaves no file.
+struct DownloadedFile
+{
+    qint64 size = 0;
+    QString md5;
+    int fileError = 0;
+    QString errorString;
+    bool written() const { return fileError == 0; }
+};
+
 // One request to the server, described by its caller and handed to
 // UserManager::createApiRequest or createResourcesRequest. A plain record, created empty.
 struct RequestConfig
@@ -51,6 +63,9 @@ struct RequestConfig
     std::function<void(const QVariant &reply)> success;
     // The fraction of a download completed, 0 to 1 (resources only).
     std::function<void(float fraction)> progress;
+    // The body piece by piece as it arrives, in order, on the main thread (resources only); with it
+    // the reply keeps nothing and `success` gets no bytes.
+    std::function<void(const QByteArray &piece)> received;
     std::function<void(const RequestError &error)> error;
     // Set by the A/B-test request: its reply is not to be written to a debug log.
     bool debugResponseLogDisabled = false;

@@ -10,11 +10,9 @@
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
-#include <QSaveFile>
 
 namespace {
 
@@ -37,25 +35,26 @@ struct Outcome
     bool stopped = false; // cancelled meanwhile: nothing more happens
 };
 
-// Writes, checks and unpacks the archive; runs on the background queue.
-Outcome verifyAndUnpack(const QByteArray &data, const QString &path, const QString &serverChecksum, const std::atomic<bool> &cancelled)
+// Checks and unpacks the archive the download wrote; runs off the main thread.
+Outcome verifyAndUnpack(const DownloadedFile &file, const QString &path, const QString &serverChecksum, const std::atomic<bool> &cancelled)
 {
-    if (data.isEmpty())
+    if (file.written() && file.size == 0)
         return {ResourceError::FileDataEmpty, QVariant()};
 
     // All or nothing: a half-written archive never lies at the path.
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    if (!written) {
-        const ResourceError::Failure failure = ResourceError::Failure::fileFailure(QStringLiteral("file"), int(file.error()), file.errorString());
-        logStep(__LINE__, QStringLiteral("save error: %1").arg(file.errorString()));
+    if (!file.written()) {
+        const ResourceError::Failure failure = ResourceError::Failure::fileFailure(QStringLiteral("file"), file.fileError, file.errorString);
+        logStep(__LINE__, QStringLiteral("save error: %1").arg(file.errorString));
         return {ResourceError::SaveFailed, QVariant::fromValue(failure)};
     }
-    if (cancelled)
+    if (cancelled) {
+        // Nobody will unpack it.
+        QFile::remove(path);
         return {0, QVariant(), true};
+    }
     logStep(__LINE__, QStringLiteral("save success"));
-    // The bytes just written are at hand: no need to read the file back.
-    const QString local = ResourcesDownloader::md5Of(data);
+    // Taken as the bytes arrived: no need to read the file back.
+    const QString local = file.md5;
     logStep(__LINE__, QStringLiteral("checksum: %1").arg(local));
 
     // Compared without regard to case: the hex digits are the same in either.
@@ -157,12 +156,14 @@ void ResourcesDownloader::downloadResource(const ResourceInfo &resource, std::sh
         if (self)
             self->reportFailure(*resourceError, messageKey);
     };
-    // On the background queue: the data is written, checked and unpacked there, and the result
-    // goes back to the main thread, where a cancel that came meanwhile ends it quietly.
-    auto onData = [self, cancelled, resourceError, completion, path, checksum](const QByteArray &data) {
-        if (*cancelled)
+    // Off the main thread: the written archive is checked and unpacked there, and the result goes
+    // back to the main thread, where a cancel that came meanwhile ends it quietly.
+    auto onData = [self, cancelled, resourceError, completion, path, checksum](const DownloadedFile &file) {
+        if (*cancelled) {
+            QFile::remove(path);
             return;
-        const Outcome outcome = verifyAndUnpack(data, path, checksum, *cancelled);
+        }
+        const Outcome outcome = verifyAndUnpack(file, path, checksum, *cancelled);
         if (outcome.stopped)
             return;
         kit::DispatchQueue::main().async([self, cancelled, resourceError, completion, outcome] {
@@ -182,7 +183,7 @@ void ResourcesDownloader::downloadResource(const ResourceInfo &resource, std::sh
         });
     };
 
-    const QPointer<QNetworkReply> task = userManager_->downloadFileAtURL(resource.url(), onProgress, onData, onError);
+    const QPointer<QNetworkReply> task = userManager_->downloadFileAtURL(resource.url(), path, onProgress, onData, onError);
     if (task)
         resourcesDownloadDataTasks_.append(task);
 }
@@ -288,9 +289,4 @@ QString ResourcesDownloader::archivePathForCategory(int categoryId, int language
     if (tag.isEmpty())
         return QString();
     return QStringLiteral("%1/resources_%2_%3.zip").arg(downloadsPath(), tag).arg(categoryId);
-}
-
-QString ResourcesDownloader::md5Of(const QByteArray &data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
 }

@@ -77,8 +77,6 @@ public:
     static QString categoryPicturePath(int categoryId, int language);
     // "Downloads/resources_<tag>_<id>.zip"; null for a language without a tag.
     static QString archivePathForCategory(int categoryId, int language);
-    // The bytes' MD5 as lower-case hex.
-    static QString md5Of(const QByteArray &data);
 
     // The picture is looked for every 0.05 s, at most 100 times.
     static constexpr double kPicturePollInterval = 0.05;

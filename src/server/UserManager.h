@@ -219,6 +219,10 @@ public:
     void addScore(int points);
     // The seven latest days of the current language that have points, newest first.
     QList<ScoreLog> getLastWeekScoreLogs() const;
+    // The day the learner started the current target language, as the device's time zone dates
+    // it: the day its profile was made on this device, or an earlier day with points (kept from an
+    // older version or sent by the server). Invalid without a profile of the language.
+    QDate getFirstLearningDay() const;
     // Rewrites the score logs of versions that kept them without a language: each old day's points
     // are shared out over the started languages (rounded up), each day's level from the running
     // total of one share per day. Without a started language nothing changes.
@@ -233,8 +237,10 @@ public:
     // ---- Accounts, sync and progress upload (UserManagerSync.cpp) -----------------------------
 
     // The guest account ("user/new"): made once the learner chose languages, with everything done
-    // so far. A call while one runs is dropped (neither block runs). The blocks run on the main
-    // queue; the error block without a message (callers show the generic alert).
+    // so far. A call while one runs is dropped (neither block runs). Only a reply that leaves the
+    // user a server key succeeds; a refusal ("errors") or a reply without an account is a failure.
+    // The blocks run on the main queue; the error block without a message (callers show the
+    // generic alert).
     void createGuestUserWithMotherLanguage(int motherLanguage, int targetLanguage);
     void createGuestUserWithMotherLanguage(int motherLanguage, int targetLanguage, CompletionBlock success, CompletionBlock error);
     // Its body: the user, every profile with its completions and time spent, the bug reports, the
@@ -262,7 +268,9 @@ public:
     // not be stored (nothing of it was kept then); true also for "up_to_date".
     bool saveDataFromApiResponse(const QJsonObject &reply);
     // Deletes the learner's local data: records, recordings, time spent, learned words and the
-    // chosen languages (the tutorial counts as not done).
+    // chosen languages (the tutorial counts as not done), what is kept of them in memory (the
+    // completion caches, the cached pictures, the home-screen action of the last category) and the
+    // files work cut short left behind (Util::removeFilesOfInterruptedWork).
     void clearUserData();
     // clearUserData, then the Facebook and Google log-outs.
     void logOut();
@@ -286,7 +294,8 @@ public:
     bool isUserWithUnsyncedProgress() const;
     // Before an account switch: true when it started (or could not start) uploading what the
     // device holds, and the caller must stop and let `completion` continue; false when nothing
-    // stands in the way. The activity indicator shows over `controller`'s view meanwhile.
+    // stands in the way. The activity indicator shows over `controller`'s view meanwhile. A failed
+    // upload hides it and shows the error alert; a refused guest account the server's message.
     bool hasTransientProgressFromViewController(kit::ViewController *controller, CompletionBlock completion);
 
     // ---- Content, reports and files (UserManagerContent.cpp) -----------------------------------
@@ -310,11 +319,19 @@ public:
     void getResourcesForPeriodicLessonWithType(int type, const QString &date, PeriodicResourcesBlock success, ErrorMessageBlock error);
     // A file by its full address: progress fractions on the main queue, the bytes to `success` on
     // the background queue (the caller checks and unpacks them there), an error on the main queue
-    // with "DIALOGUE_MESSAGE_ERROR" and the error. Offline ("MESSAGE_NO_INTERNET_CONNECTION") or
-    // without an address ("DIALOGUE_MESSAGE_ERROR") nothing starts and the result is null; else
-    // the running download, which the caller may abort().
+    // with "DIALOGUE_MESSAGE_ERROR" and the error. Offline ("MESSAGE_NO_INTERNET_CONNECTION"),
+    // without an address or with one that is not http or https ("DIALOGUE_MESSAGE_ERROR": the
+    // addresses come with the server's data) nothing starts and the result is null; else the
+    // running download, which the caller may abort().
     QPointer<QNetworkReply> downloadFileAtURL(const QString &url, std::function<void(float fraction)> progress,
                                               std::function<void(const QByteArray &data)> success, ErrorMessageBlock error);
+    // An archive by its full address, written to `path` piece by piece as it arrives and hashed on
+    // the way, so that it is never held whole in memory; the file takes its place, replacing what
+    // was there, only once it arrived whole. `success` gets what the file came to on a background
+    // queue (the caller checks and unpacks it there); a failed or cancelled download leaves `path`
+    // as it was. Otherwise as the download above.
+    QPointer<QNetworkReply> downloadFileAtURL(const QString &url, const QString &path, std::function<void(float fraction)> progress,
+                                              std::function<void(const DownloadedFile &file)> success, ErrorMessageBlock error);
     // Aborts every download of the list still running and empties it. The list is taken first, so
     // an abort that reaches its owner's handlers at once finds it empty.
     static void cancelDownloadTasks(QList<QPointer<QNetworkReply>> &tasks);
@@ -382,7 +399,8 @@ public:
     // its view); the blocks run on the main queue; an error block gets a message key and never the
     // error itself. Offline: the no-connection alert and neither block. Without a screen or form:
     // nothing (the indicator hidden). A log-in or sign-up that must first upload offline progress
-    // restarts itself with the same arguments once it is up.
+    // restarts itself with the same arguments once it is up; it syncs once, and progress still
+    // unsynced after that ends it with the error alert.
     //
     // "user/login": "LOGIN_POPUP_INCORRECT" for a refusal, "DIALOGUE_MESSAGE_ERROR" for a failure.
     void logInWithDoviriFromViewController(kit::ViewController *controller, const LogInUser *user, CompletionBlock success,
@@ -422,7 +440,7 @@ public:
     // The identity handed to the server: "user/connect-fb" for a registered user, else
     // "user/signin-fb" with the languages, difficulty 1 and the reduced analytics; the reply is
     // merged and becomes the current account. Progress made offline goes up first (the operation
-    // restarts with the same blocks). Every failure is "DIALOGUE_MESSAGE_ERROR" and the caller
+    // restarts with the same blocks, syncing once as the log-in does). Every failure is "DIALOGUE_MESSAGE_ERROR" and the caller
     // hides the indicator; offline the no-connection alert shows, neither block runs and the
     // indicator is hidden here.
     void connectWithFacebookInDoviri(CompletionBlock success, ErrorMessageBlock error);
@@ -449,7 +467,8 @@ public:
     // the QJsonObject or QJsonArray.
     void createApiRequest(const RequestConfig &config);
     // A GET of `fullURL` without the app's headers: `progress` follows it, `success` gets the raw
-    // bytes. The caller may keep the reply to abort() the download (its `error` then runs).
+    // bytes (or, when `received` takes them as they arrive, none). The caller may keep the reply to
+    // abort() the download (its `error` then runs).
     QPointer<QNetworkReply> createResourcesRequest(const RequestConfig &config);
 
     // These queue the block on the main queue, never run it inside the call; nothing for a null
@@ -489,6 +508,22 @@ private:
     // After one forced sync the log-out asks at once; progress the sync could not send ends it
     // with the error alert instead of syncing again without end.
     void logOutFromViewController(QPointer<kit::ViewController> controller, CompletionBlock success, bool synced);
+    // The account switches with the same guard: `synced` once a forced sync went up for them.
+    void logInFromViewController(kit::ViewController *controller, const LogInUser *user, CompletionBlock success, ErrorMessageBlock error,
+                                 bool synced);
+    void signUpFromViewController(kit::ViewController *controller, const SignUpUser *user, CompletionBlock success, ErrorMessageBlock error,
+                                  bool synced);
+    void connectWithFacebook(CompletionBlock success, ErrorMessageBlock error, bool synced);
+    void connectWithGoogle(const QString &serverAuthCode, CompletionBlock success, ErrorMessageBlock error, bool synced);
+    // Before an account switch: what the device holds goes up first
+    // (hasTransientProgressFromViewController), then `retry` runs the switch again, told whether a
+    // forced sync went. A switch syncs once: progress still unsynced after that shows the error
+    // alert (the indicator hidden) instead of syncing again without end. True when the caller must
+    // stop.
+    bool uploadsTransientProgressFirst(kit::ViewController *controller, bool synced, std::function<void(bool synced)> retry);
+    // The guest account; a refusal reaches `error` with the server's message ("errors"), any other
+    // failure (a reply that leaves no server key included) with the generic one.
+    void createGuestUser(int motherLanguage, int targetLanguage, CompletionBlock success, ErrorMessageBlock error);
     // The members of a profile update's "success" on the current user (merged before), saved; the
     // picture caches emptied.
     void applyProfileUpdate(const QJsonObject &changed);

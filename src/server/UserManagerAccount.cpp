@@ -70,6 +70,12 @@ QJsonValue UserManager::getReducedInstallationAnalyticsParameters()
 void UserManager::logInWithDoviriFromViewController(kit::ViewController *controller, const LogInUser *user, CompletionBlock success,
                                                     ErrorMessageBlock error)
 {
+    logInFromViewController(controller, user, std::move(success), std::move(error), false);
+}
+
+void UserManager::logInFromViewController(kit::ViewController *controller, const LogInUser *user, CompletionBlock success,
+                                          ErrorMessageBlock error, bool synced)
+{
     if (!Util::isInternetConnectionActive()) {
         Util::hideIndicator();
         KVXUtilities::internetErrorAlertView()->show();
@@ -82,14 +88,14 @@ void UserManager::logInWithDoviriFromViewController(kit::ViewController *control
     // The restart may come long after the caller's form is gone: it gets its own copy.
     const QPointer<kit::ViewController> screen = controller;
     const LogInUser form = *user;
-    const bool waits = hasTransientProgressFromViewController(controller, [this, screen, form, success, error] {
+    const bool waits = uploadsTransientProgressFirst(controller, synced, [this, screen, form, success, error](bool afterSync) {
         if (isUserLoggedInDoviri()) {
             Util::hideIndicator();
             if (success)
                 success();
             return;
         }
-        logInWithDoviriFromViewController(screen.data(), &form, success, error);
+        logInFromViewController(screen.data(), &form, success, error, afterSync);
     });
     if (waits)
         return;
@@ -152,6 +158,12 @@ void UserManager::logInWithSharedWebCredentialsFromViewController(kit::ViewContr
 void UserManager::signUpWithDoviriFromViewController(kit::ViewController *controller, const SignUpUser *user, CompletionBlock success,
                                                      ErrorMessageBlock error)
 {
+    signUpFromViewController(controller, user, std::move(success), std::move(error), false);
+}
+
+void UserManager::signUpFromViewController(kit::ViewController *controller, const SignUpUser *user, CompletionBlock success,
+                                           ErrorMessageBlock error, bool synced)
+{
     if (!Util::isInternetConnectionActive()) {
         KVXUtilities::internetErrorAlertView()->show();
         return;
@@ -160,8 +172,8 @@ void UserManager::signUpWithDoviriFromViewController(kit::ViewController *contro
         return;
     const QPointer<kit::ViewController> screen = controller;
     const SignUpUser form = *user;
-    if (hasTransientProgressFromViewController(controller, [this, screen, form, success, error] {
-            signUpWithDoviriFromViewController(screen.data(), &form, success, error);
+    if (uploadsTransientProgressFirst(controller, synced, [this, screen, form, success, error](bool afterSync) {
+            signUpFromViewController(screen.data(), &form, success, error, afterSync);
         }))
         return;
 

@@ -4,6 +4,7 @@
 #include "server/UserManager.h"
 
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/StoredFile.h"
 #include "lesson/records/LessonDictionaryWord.h"
 #include "server/Deployment.h"
 #include "server/ResourceError.h"
@@ -15,13 +16,17 @@
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -93,6 +98,81 @@ std::optional<int> integerMember(const QJsonObject &entry, const QString &key)
         return std::nullopt;
     return int(number);
 }
+
+// Why a download of `address` must not start, as the message to show; null when it may. The
+// addresses come with the server's data, and the network layer would as readily read a file of the
+// device ("file:"), one of the app ("qrc:") or data written into the address itself.
+QString refusalOfDownload(const QString &address)
+{
+    if (!Util::isInternetConnectionActive())
+        return kNoInternet;
+    if (address.isEmpty())
+        return kGenericError;
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
+        logLine(QStringLiteral("AWS: UserManager:downloadFileAtURL: refused an address of the scheme \"%1\"").arg(url.scheme()));
+        return kGenericError;
+    }
+    return QString();
+}
+
+// A download on its way into a file, written and hashed piece by piece. Used only on the download's
+// serial queue, so the pieces go in the order they came; the file takes its place only when every
+// byte of it reached the disk.
+class FileSink
+{
+public:
+    explicit FileSink(const QString &path)
+        : path_(path)
+    {
+    }
+
+    void write(const QByteArray &piece)
+    {
+        if (failed_)
+            return; // the rest is not wanted: the download fails as a whole
+        if (!file_)
+            file_.emplace(path_);
+        if (!file_->append(piece))
+            return fail();
+        hash_.addData(piece);
+        size_ += piece.size();
+    }
+
+    // Puts the file in place, unless it is empty or could not be written.
+    DownloadedFile finish()
+    {
+        if (file_ && !failed_ && !file_->finish())
+            fail();
+        file_.reset();
+        DownloadedFile result;
+        result.size = size_;
+        result.md5 = QString::fromLatin1(hash_.result().toHex());
+        result.fileError = int(fileError_);
+        result.errorString = errorString_;
+        return result;
+    }
+
+    // Drops what was written: the place of the file stays as it was.
+    void discard() { file_.reset(); }
+
+private:
+    void fail()
+    {
+        failed_ = true;
+        fileError_ = file_->error();
+        errorString_ = file_->errorString();
+    }
+
+    QString path_;
+    std::optional<kit::StoredFile::Writer> file_;
+    QCryptographicHash hash_{QCryptographicHash::Md5};
+    qint64 size_ = 0;
+    bool failed_ = false;
+    QFileDevice::FileError fileError_ = QFileDevice::NoError;
+    QString errorString_;
+};
 
 } // namespace
 
@@ -192,12 +272,8 @@ void UserManager::cancelDownloadTasks(QList<QPointer<QNetworkReply>> &tasks)
 QPointer<QNetworkReply> UserManager::downloadFileAtURL(const QString &url, std::function<void(float)> progress,
                                                        std::function<void(const QByteArray &)> success, ErrorMessageBlock error)
 {
-    if (!Util::isInternetConnectionActive()) {
-        callErrorBlock(error, kNoInternet);
-        return nullptr;
-    }
-    if (url.isEmpty()) {
-        callErrorBlock(error, kGenericError);
+    if (const QString refusal = refusalOfDownload(url); !refusal.isNull()) {
+        callErrorBlock(error, refusal);
         return nullptr;
     }
     RequestConfig config;
@@ -210,6 +286,36 @@ QPointer<QNetworkReply> UserManager::downloadFileAtURL(const QString &url, std::
             kit::DispatchQueue::background().async([success, data = reply.toByteArray()] { success(data); });
         };
     config.error = [this, error](const RequestError &failure) { callErrorBlock(error, failure); };
+    return createResourcesRequest(config);
+}
+
+QPointer<QNetworkReply> UserManager::downloadFileAtURL(const QString &url, const QString &path, std::function<void(float)> progress,
+                                                       std::function<void(const DownloadedFile &)> success, ErrorMessageBlock error)
+{
+    if (const QString refusal = refusalOfDownload(url); !refusal.isNull()) {
+        callErrorBlock(error, refusal);
+        return nullptr;
+    }
+    // The disk work stays off the main thread; one queue per download keeps its pieces in order.
+    const kit::DispatchQueue queue = kit::DispatchQueue::serial(QStringLiteral("download"));
+    const auto sink = std::make_shared<FileSink>(path);
+    RequestConfig config;
+    config.fullURL = url;
+    if (progress)
+        config.progress = [progress](float fraction) { kit::DispatchQueue::main().async([progress, fraction] { progress(fraction); }); };
+    config.received = [queue, sink](const QByteArray &piece) { queue.async([sink, piece] { sink->write(piece); }); };
+    config.success = [queue, sink, success](const QVariant &) {
+        // Checking and unpacking take a while: the caller does them there, off the main thread.
+        queue.async([sink, success] {
+            const DownloadedFile file = sink->finish();
+            if (success)
+                success(file);
+        });
+    };
+    config.error = [this, queue, sink, error](const RequestError &failure) {
+        queue.async([sink] { sink->discard(); });
+        callErrorBlock(error, failure);
+    };
     return createResourcesRequest(config);
 }
 

@@ -67,13 +67,19 @@ void sendIdentity(UserManager &manager, const IdentityRoute &route, const QStrin
 
 void UserManager::connectWithFacebookInDoviri(CompletionBlock success, ErrorMessageBlock error)
 {
+    connectWithFacebook(std::move(success), std::move(error), false);
+}
+
+void UserManager::connectWithFacebook(CompletionBlock success, ErrorMessageBlock error, bool synced)
+{
     if (!Util::isInternetConnectionActive()) {
         // The log-in that led here put the indicator up and hears nothing more: take it down.
         Util::hideIndicator();
         KVXUtilities::internetErrorAlertView()->show();
         return;
     }
-    if (hasTransientProgressFromViewController(nullptr, [this, success, error] { connectWithFacebookInDoviri(success, error); }))
+    if (uploadsTransientProgressFirst(nullptr, synced,
+                                      [this, success, error](bool afterSync) { connectWithFacebook(success, error, afterSync); }))
         return;
     const std::optional<kit::FacebookAccount::AccessToken> token = kit::FacebookAccount::currentAccessToken();
     sendIdentity(*this, facebookRoute(), token ? token->tokenString : QString(), std::move(success), std::move(error));
@@ -125,13 +131,19 @@ void UserManager::signIn(kit::GoogleSignIn &, const std::optional<kit::GoogleUse
 
 void UserManager::connectWithGoogleInDoviri(const QString &serverAuthCode, CompletionBlock success, ErrorMessageBlock error)
 {
+    connectWithGoogle(serverAuthCode, std::move(success), std::move(error), false);
+}
+
+void UserManager::connectWithGoogle(const QString &serverAuthCode, CompletionBlock success, ErrorMessageBlock error, bool synced)
+{
     if (!Util::isInternetConnectionActive()) {
         Util::hideIndicator();
         KVXUtilities::internetErrorAlertView()->show();
         return;
     }
-    if (hasTransientProgressFromViewController(
-            nullptr, [this, serverAuthCode, success, error] { connectWithGoogleInDoviri(serverAuthCode, success, error); }))
+    if (uploadsTransientProgressFirst(nullptr, synced, [this, serverAuthCode, success, error](bool afterSync) {
+            connectWithGoogle(serverAuthCode, success, error, afterSync);
+        }))
         return;
     sendIdentity(*this, googleRoute(), serverAuthCode, std::move(success), std::move(error));
 }

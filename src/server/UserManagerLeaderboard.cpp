@@ -199,12 +199,16 @@ void UserManager::loadLeaderboardWithFilter(const LeaderboardFilter &filter, Lea
     config.parameters = leaderboardQuery(filter, currentUser_ ? currentUser_->country() : QString());
     config.success = [this, filter, success, error](const QVariant &reply) {
         const QJsonObject object = reply.toJsonObject();
-        // A refusal is a failure, not an empty leaderboard that would wipe the stored one.
-        if (!object.contains(QStringLiteral("leaderboard")) && object.contains(QStringLiteral("errors"))) {
+        // Only a list is a leaderboard: a refusal, or a reply without one (none, null, an object,
+        // text), is a failure and not an empty leaderboard that would wipe the stored one.
+        const QJsonValue leaderboard = object.value(QStringLiteral("leaderboard"));
+        if (!leaderboard.isArray()) {
+            if (!object.contains(QStringLiteral("errors")))
+                logLine(QStringLiteral("LEADERBOARD: the reply holds no leaderboard; the stored one stays"));
             callErrorBlock(error);
             return;
         }
-        const QJsonArray rows = object.value(QStringLiteral("leaderboard")).toArray();
+        const QJsonArray rows = leaderboard.toArray();
         leaderboardWriter().async([this, filter, rows, success, error] {
             const std::optional<QList<LeaderboardEntry>> entries = saveLeaderboardRows(filter, rows);
             if (!entries) {

@@ -15,22 +15,14 @@
 
 #include <cmath>
 
-namespace {
-
-// Whole calendar days from one moment to another, as the device's time zone dates them; negative
-// when `to` lies on an earlier day.
-qint64 calendarDaysBetween(const QDateTime &from, const QDateTime &to)
-{
-    return from.toLocalTime().date().daysTo(to.toLocalTime().date());
-}
-
-} // namespace
-
 int UserManager::getScore() const { return currentProfile_ ? currentProfile_->score() : 0; }
 
 int UserManager::getLevel() const { return currentProfile_ ? currentProfile_->level() : 0; }
 
-int UserManager::getCurrentStreak() const { return currentProfile_ ? currentProfile_->streakCount() : 0; }
+int UserManager::getCurrentStreak() const
+{
+    return currentProfile_ ? currentProfile_->currentStreakCount(kit::Clock::shared().currentDateTime()) : 0;
+}
 
 int UserManager::getRecordStreak() const { return currentProfile_ ? currentProfile_->streakRecord() : 0; }
 
@@ -57,7 +49,7 @@ void UserManager::addScore(int points)
     profile.setScore(profile.score() + points);
     profile.setLevel(LevelScore::getLevelByScore(profile.score()));
 
-    const qint64 days = calendarDaysBetween(profile.streakDate(), now);
+    const qint64 days = profile.daysSinceStreakDate(now);
     if (days > 1)
         profile.setStreakCount(1);
     else if (days == 1)
@@ -76,6 +68,18 @@ void UserManager::addScore(int points)
     saved = today.saveObject() && saved;
     if (!saved || !step.commit())
         qWarning("UserManager addScore: the points could not be stored; profile and my_score stay as they were");
+}
+
+QDate UserManager::getFirstLearningDay() const
+{
+    const int language = int(MultiLang::getTargetLanguage());
+    const std::optional<Profile> profile = Profile::getObjectByLanguage(language);
+    if (!profile)
+        return {};
+    const QDate made = QDateTime::fromMSecsSinceEpoch(qint64(profile->createdAt() * 1000)).toLocalTime().date();
+    const std::optional<ScoreLog> firstPoints = ScoreLog::getFirstScoreLogForLanguage(language);
+    const QDate pointsDay = firstPoints ? firstPoints->date().toLocalTime().date() : QDate();
+    return pointsDay.isValid() && pointsDay < made ? pointsDay : made;
 }
 
 QList<ScoreLog> UserManager::getLastWeekScoreLogs() const

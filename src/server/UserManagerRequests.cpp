@@ -181,11 +181,27 @@ QPointer<QNetworkReply> UserManager::createResourcesRequest(const RequestConfig 
                 progress(float(double(received) / double(total)));
         });
     }
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, success = config.success, error = config.error] {
+    if (config.received) {
+        // Each piece goes on as it comes, so the reply never holds the whole body; the body of an
+        // error status is no part of the file and stays with the reply.
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received = config.received] {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status >= 200 && status <= 299)
+                received(reply->readAll());
+        });
+    }
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, success = config.success, error = config.error, received = config.received] {
         reply->deleteLater();
         if (const std::optional<RequestError> failure = failureOf(reply)) {
             if (error)
                 error(*failure);
+            return;
+        }
+        if (received) {
+            if (const QByteArray rest = reply->readAll(); !rest.isEmpty())
+                received(rest);
+            if (success)
+                success(QVariant());
         } else if (success) {
             success(QVariant(reply->readAll()));
         }

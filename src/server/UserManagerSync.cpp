@@ -5,6 +5,7 @@
 #include "conversations/records/ConversationItemRecorded.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/images/RemoteImageLoader.h"
 #include "kit/screens/ViewController.h"
 #include "kit/services/Analytics.h"
 #include "periodic/records/DailyLessonCompleted.h"
@@ -29,6 +30,7 @@
 #include "store/ZivSQLiteHelper.h"
 #include "vocabulary/records/VocabularyCompleted.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -196,6 +198,47 @@ std::shared_ptr<CompletedProgress> completionsFromServer(const CompletedProgress
     return merged;
 }
 
+// Whether the stored log still holds what was sent: every field of the row, its update time too.
+bool unchangedSinceSent(const LearningUnitLog &sent, const LearningUnitLog &stored)
+{
+    for (const FieldSpec &field : LearningUnitLog::staticClass().fields())
+        if (field.get && field.get(sent) != field.get(stored))
+            return false;
+    return true;
+}
+
+// The ids of the sent logs whose rows are as they were sent. A log saved while the reply was on
+// its way (an attempt that ended meanwhile, its own upload failed) holds what the server has not
+// seen: it stays for the next upload. When the rows cannot be read, none is deleted; the server
+// keeps one copy of an attempt sent again.
+QList<int> unchangedLogIds(const QList<LearningUnitLog> &sent)
+{
+    QHash<int, LearningUnitLog> stored;
+    for (const LearningUnitLog &log : LearningUnitLog::getAllObjects().value_or(QList<LearningUnitLog>()))
+        stored.insert(log.objectId(), log);
+    QList<int> ids;
+    for (const LearningUnitLog &log : sent) {
+        const auto found = stored.constFind(log.objectId());
+        if (found != stored.constEnd() && unchangedSinceSent(log, *found))
+            ids << log.objectId();
+    }
+    return ids;
+}
+
+// What a refusal's "errors" says: the first text of its first member ({"member": ["text", ...]}),
+// or the text itself; the generic message when it names none.
+QString refusalMessage(const QJsonValue &errors)
+{
+    if (errors.isString() && !errors.toString().isEmpty())
+        return errors.toString();
+    for (const QJsonValue &member : errors.toObject()) {
+        const QJsonArray texts = member.isArray() ? member.toArray() : QJsonArray{member};
+        if (!texts.isEmpty() && texts.first().isString() && !texts.first().toString().isEmpty())
+            return texts.first().toString();
+    }
+    return QStringLiteral("DIALOGUE_MESSAGE_ERROR");
+}
+
 } // namespace
 
 // ---- Guest account and installation ----------------------------------------------------------
@@ -206,6 +249,15 @@ void UserManager::createGuestUserWithMotherLanguage(int motherLanguage, int targ
 }
 
 void UserManager::createGuestUserWithMotherLanguage(int motherLanguage, int targetLanguage, CompletionBlock success, CompletionBlock error)
+{
+    // Already on the main queue: the error block runs from there.
+    createGuestUser(motherLanguage, targetLanguage, std::move(success), [error](const QString &, const std::optional<RequestError> &) {
+        if (error)
+            error();
+    });
+}
+
+void UserManager::createGuestUser(int motherLanguage, int targetLanguage, CompletionBlock success, ErrorMessageBlock error)
 {
     if (createGuestUserRequestStarted_)
         return;
@@ -218,18 +270,28 @@ void UserManager::createGuestUserWithMotherLanguage(int motherLanguage, int targ
     config.endpoint = QStringLiteral("user/new");
     config.parameters = getGuestUserApiParametersWithMotherLanguage(motherLanguage, targetLanguage);
     config.success = [this, success, error](const QVariant &reply) {
-        if (!saveDataFromApiResponse(reply.toJsonObject())) {
-            createGuestUserRequestStarted_ = false;
-            callCompletionBlock(error);
+        createGuestUserRequestStarted_ = false;
+        const QJsonObject object = reply.toJsonObject();
+        // A refusal made no account: nothing of it is merged, and the learner reads the server's reason.
+        if (object.contains(QStringLiteral("errors"))) {
+            const QString message = refusalMessage(object.value(QStringLiteral("errors")));
+            logLine(QStringLiteral("AWS: UserManager:createGuestUser error: the server refused the guest account: %1").arg(message));
+            callErrorBlock(error, message);
+            return;
+        }
+        // Only a reply that leaves a server key made the account; anything else would have the
+        // callers, finding no account, ask for one again.
+        if (!saveDataFromApiResponse(object) || !isUserUploaded()) {
+            logLine(QStringLiteral("AWS: UserManager:createGuestUser error: the reply left no server key"));
+            callErrorBlock(error);
             return;
         }
         sendFlurryABGroupEvent();
-        createGuestUserRequestStarted_ = false;
         callCompletionBlock(success);
     };
     config.error = [this, error](const RequestError &) {
         createGuestUserRequestStarted_ = false;
-        callCompletionBlock(error);
+        callErrorBlock(error);
     };
     createApiRequest(config);
 }
@@ -346,15 +408,14 @@ void UserManager::syncUserDataFromFreshStart(bool freshStart, bool forced, Compl
     userDataSyncRequestStarted_ = true;
     lastUserDataSyncTimestamp_ = now;
 
-    // Every log of a fresh start or a forced sync, else the finished ones; remembered for the
-    // deletion after the reply.
+    // Every log of a fresh start or a forced sync, else the finished ones; remembered as they were
+    // sent for the deletion after the reply.
     QList<Profile> profiles = storedProfiles();
-    QList<int> sentLogs;
+    QList<LearningUnitLog> sentLogs;
     for (Profile &profile : profiles) {
         profile.loadProgressFromFreshStart(freshStart || forced, &LogProgress::staticClass());
         if (const auto *logs = dynamic_cast<const LogProgress *>(profile.progress()))
-            for (const LearningUnitLog &log : logs->learningUnitLogs())
-                sentLogs << log.objectId();
+            sentLogs << logs->learningUnitLogs();
     }
 
     QVariantMap parameters;
@@ -415,7 +476,7 @@ void UserManager::syncUserDataFromFreshStart(bool freshStart, bool forced, Compl
             return;
         }
         // The attempt still running keeps its row: it is sent again when it is finished.
-        QList<int> logs = sentLogs;
+        QList<int> logs = unchangedLogIds(sentLogs);
         if (controllerManager_)
             if (const std::shared_ptr<LearningUnitLog> running = controllerManager_->currentLearningUnitLog())
                 logs.removeAll(running->objectId());
@@ -574,14 +635,28 @@ void UserManager::clearUserData()
 
     currentUser_.reset();
     currentProfile_.reset();
+    // What the screens read of the learner without asking the database again goes with the rows:
+    // the next learner would see the lessons, categories and daily lessons done until a restart.
+    CacheManager &caches = CacheManager::sharedManager();
+    caches.invalidateCategoryCompletionCache();
+    caches.invalidateCompletedLessonsCache();
+    caches.invalidateCompletedDailyLessonsCache();
+    // The pictures of the learner and of the people on their leaderboards and friends' lists.
+    kit::RemoteImageLoader::shared().clearMemoryCache();
+    kit::RemoteImageLoader::shared().clearDiskCache();
+    // What work cut short left behind: recordings never converted and the folders of unpacks.
+    Util::removeFilesOfInterruptedWork();
 
     kit::UserDefaults &userDefaults = defaults();
     for (const SQLRow &category : MultiLang::localizedAllCategoryList())
         userDefaults.removeObjectForKey(category.value(QStringLiteral("id")));
-    for (const char *key : {"MotherLang_Key", "TargetLang_Key", "lastPlayedCategory"})
+    // "LeaderBoard": the friends' leaderboard of older versions, which the guest request sends.
+    for (const char *key : {"MotherLang_Key", "TargetLang_Key", "lastPlayedCategory", "LeaderBoard"})
         userDefaults.removeObjectForKey(QLatin1String(key));
     Util::setTutorialCompleted(false);
     userDefaults.synchronize();
+    // The home-screen actions offered the learner's last played category.
+    Util::updateApplicationShortcutItems();
 }
 
 void UserManager::logOut()
@@ -626,9 +701,15 @@ void UserManager::sendLearningUnitLog(std::shared_ptr<LearningUnitLog> log, Comp
     config.parameters.insert(getApiInstallationParameters());
     const int logId = log->objectId();
     config.success = [this, logId, completion](const QVariant &reply) {
-        // A log the server did not take stays for the next sync, which sends it again.
-        if (reply.toJsonObject().contains(QStringLiteral("errors")))
+        // Only the server's success form ({"success": true}) means it took the log; a refusal, or
+        // any other reply (an empty object, "success": false, a list), leaves the log for the next
+        // sync, which sends it again.
+        const QJsonObject object = reply.toJsonObject();
+        if (object.contains(QStringLiteral("errors")))
             logLine(QStringLiteral("AWS: UserManager:sendLearningUnitLog error: the server refused log %1; it waits for the sync").arg(logId));
+        else if (object.value(QStringLiteral("success")) != QJsonValue(true))
+            logLine(QStringLiteral("AWS: UserManager:sendLearningUnitLog error: log %1 was not taken (no success in the reply); it waits for the sync")
+                        .arg(logId));
         else if (std::optional<LearningUnitLog> stored = LearningUnitLog::getObjectById(logId))
             stored->deleteObject();
         callCompletionBlock(completion);
@@ -670,9 +751,27 @@ bool UserManager::hasTransientProgressFromViewController(kit::ViewController *co
     }
     if (!isUserWithOfflineProgress())
         return false;
-    if (createGuestUserRequestStarted_)
+    if (createGuestUserRequestStarted_) {
         failed();
-    else
-        createGuestUserWithMotherLanguage(int(MultiLang::getMotherLanguage()), int(MultiLang::getTargetLanguage()), completion, failed);
+        return true;
+    }
+    createGuestUser(int(MultiLang::getMotherLanguage()), int(MultiLang::getTargetLanguage()), completion,
+                    [](const QString &message, const std::optional<RequestError> &) {
+                        Util::hideIndicator();
+                        KVXUtilities::alertViewWithLocalizedMessage(message)->show();
+                    });
     return true;
+}
+
+bool UserManager::uploadsTransientProgressFirst(kit::ViewController *controller, bool synced, std::function<void(bool synced)> retry)
+{
+    // With a server key the upload is a forced sync, else the guest account.
+    const bool syncs = isUserUploaded();
+    if (synced && syncs && isUserWithUnsyncedProgress()) {
+        logLine(QStringLiteral("AWS: UserManager:uploadsTransientProgressFirst error: progress is still unsynced after a forced sync"));
+        Util::hideIndicator();
+        KVXUtilities::errorAlertView()->show();
+        return true;
+    }
+    return hasTransientProgressFromViewController(controller, [retry = std::move(retry), synced, syncs] { retry(synced || syncs); });
 }

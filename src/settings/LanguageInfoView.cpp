@@ -160,8 +160,9 @@ void LanguageInfoView::loadView()
     progressViewXP_->setProgress(progress, kRingDuration, kRingDelay);
 
     labelPointsNumber_->setText(QString::number(profile_.score()));
-    imageViewStreak_->setBackgroundColor(streakBadgeColor(profile_.streakDate(), kit::Clock::shared().currentDateTime()));
-    labelStreakNumber_->setText(QString::number(profile_.streakCount()));
+    const QDateTime now = kit::Clock::shared().currentDateTime();
+    imageViewStreak_->setBackgroundColor(streakBadgeColor(profile_.streakDate(), now));
+    labelStreakNumber_->setText(QString::number(profile_.currentStreakCount(now)));
 
     KVXUtilities::setRegularFont(labelsFontRegular_);
     KVXUtilities::setLightFont(labelsFontLight_);

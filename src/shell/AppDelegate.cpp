@@ -22,6 +22,7 @@
 #include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/text/StringIOUtilities.h"
 
+#include "kit/foundation/AppPaths.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Device.h"
 #include "kit/foundation/DispatchQueue.h"
@@ -124,8 +125,14 @@ bool AppDelegate::didFinishLaunching(kit::Application &application, const kit::L
     items.selected.color = QColor(Qt::white);
     kit::TabBar::appearance().shadowImage = QImage();
 
+    // The learner's credential lives in the data folder: it is theirs alone, however an older
+    // version left it.
+    kit::AppPaths::restrictDataToOwner();
     // The files move before any database opens.
     migrations.runDatabaseMigrations();
+    // What the last run was doing when it was killed (an unpack, a recording not yet converted)
+    // will never be finished: its files go before anything starts new work.
+    Util::removeFilesOfInterruptedWork();
     if (Util::isLocalNotificationsEnabled() && !Util::isLocalNotificationsScheduled()) {
         Util::scheduleLocalNotifications();
         qInfo("PERIODIC LESSON: scheduled");
@@ -262,6 +269,9 @@ void AppDelegate::willResignActive(kit::Application &)
     if (!kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo())
         audio.pauseBackgroundAudio();
     audio.stopAudio();
+    // The microphone is not kept while the app is away: a hold under way is dropped with its
+    // partial recording.
+    audio.discardRecording();
 }
 
 void AppDelegate::willTerminate(kit::Application &)

@@ -139,6 +139,12 @@ public:
     // The choice by quiz type (above 11 counts as 1), difficulty (anything but 2 and 3 counts as 1),
     // the item's "b" and whether a speaking exercise may run now; none for type 8 or a negative type.
     static std::optional<ExerciseChoice> chooseExercise(int quizType, int difficulty, bool reversed, bool speakingAllowed);
+    // The direction flag of a quiz item ("b"), read one way by the factory and every exercise:
+    // "1" (any number but 0, or true) is YES; "0", "<null>", empty and missing are NO; other text
+    // cannot be read.
+    static std::optional<bool> quizDirection(const QVariant &flag);
+    // The item's direction as an exercise takes it: YES only for a flag that reads YES.
+    static bool isQuizReversed(const QVariantMap &item);
     // A speaking quiz whose target text offers alternatives ("(...)", "/" or "\") is typed instead.
     static bool hasSpokenAlternatives(const QString &targetText);
     // The A/B test that allows speaking exercises: 10 in categories 0 to 2, 11 in every other.

@@ -40,18 +40,6 @@ std::optional<qint64> integerOf(const QVariant &value)
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
-// The direction flag: "1" (or any number but 0, or true) is YES, "0", "<null>" and nothing are NO;
-// other text cannot be read.
-std::optional<bool> directionOf(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull() || value.toString() == sqlNullText() || value.toString().isEmpty())
-        return false;
-    const std::optional<qint64> number = integerOf(value);
-    if (!number)
-        return std::nullopt;
-    return *number != 0;
-}
-
 QVariantMap itemOf(const SQLRow &row)
 {
     QVariantMap item;
@@ -120,6 +108,18 @@ void ControllerManager::setPhonetic(bool phonetic) { kit::UserDefaults::standard
 void ControllerManager::updatePhonetic() { setPhonetic(targetHasPhonetic()); }
 
 // ---- The factory ----
+
+std::optional<bool> ControllerManager::quizDirection(const QVariant &flag)
+{
+    if (!flag.isValid() || flag.isNull() || flag.toString() == sqlNullText() || flag.toString().isEmpty())
+        return false;
+    const std::optional<qint64> number = integerOf(flag);
+    if (!number)
+        return std::nullopt;
+    return *number != 0;
+}
+
+bool ControllerManager::isQuizReversed(const QVariantMap &item) { return quizDirection(item.value(QStringLiteral("b"))).value_or(false); }
 
 std::optional<ControllerManager::ExerciseChoice> ControllerManager::chooseExercise(int quizType, int difficulty, bool reversed,
                                                                                    bool speakingAllowed)
@@ -208,7 +208,7 @@ kit::ViewController::Ptr ControllerManager::getLessonViewControllerForCategory(i
     qInfo("TUTORIAL quiz item: %s", qPrintable(printable(*item)));
 
     const std::optional<qint64> quizType = integerOf(item->value(QStringLiteral("quiz_type")));
-    const std::optional<bool> reversed = directionOf(item->value(QStringLiteral("b")));
+    const std::optional<bool> reversed = quizDirection(item->value(QStringLiteral("b")));
     if (!quizType || !reversed) {
         qWarning("ControllerManager: the quiz item of page %d cannot be read", page);
         return nullptr;

@@ -8,6 +8,7 @@
 #include "kit/media/SystemSound.h"
 #include "store/PreferencesManager.h"
 
+#include <QFile>
 #include <QUrl>
 #include <QtDebug>
 
@@ -414,6 +415,21 @@ void AudioMng::stopRecord()
 {
     if (recorder_)
         recorder_->stop();
+}
+
+void AudioMng::discardRecording()
+{
+    KIT_CHECK_MAIN_THREAD();
+    if (recorder_ && recorder_->isRecording()) {
+        // Taken out and deaf first: its stop must not reach the delegate as a finished recording.
+        const std::unique_ptr<kit::AudioRecorder> recorder = std::move(recorder_);
+        recorder->setDelegate(nullptr);
+        recorder->stop();
+        setCategory(Category::Ambient);
+        QFile::remove(recorder->path());
+    }
+    if (delegate_)
+        delegate_->didDiscardRecording();
 }
 
 // ---- the manager's own callbacks

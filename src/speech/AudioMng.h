@@ -101,6 +101,10 @@ public:
     void requestRecordPermissions(Block success, Block error);
     void recordToFilePath(const QString &path);
     void stopRecord();
+    // Ends the hold on the microphone without keeping anything (the recording screen closes, the
+    // app leaves the foreground): a recording under way stops at once, its file is deleted and no
+    // finish is reported. The delegate hears of it, also when no recording had started yet.
+    void discardRecording();
     kit::AudioRecorder *recorder() const { return recorder_.get(); }
 
     // The manager's own callbacks.

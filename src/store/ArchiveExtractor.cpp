@@ -4,12 +4,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <minizip/unzip.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -36,6 +39,46 @@ bool isPlainEntry(const unz_file_info64 &info)
 
 // `path` once normalised lies inside `root` (both absolute and clean).
 bool isInside(const QString &root, const QString &path) { return path.startsWith(root + QLatin1Char('/')); }
+
+const QString kStagingPrefix = QStringLiteral(".unpacking-");
+
+// The temporary folders of the unpacks running in this process, by canonical path. A folder is
+// made and entered under the lock, so that a sweep for leftovers never takes one being born.
+QMutex gStagingLock;
+QSet<QString> gStagingInUse;
+
+// The temporary folder of one unpack: inside the destination, so that its files move into place
+// by renaming (one file system); removed when the unpack ends, however it ends.
+class StagingFolder
+{
+public:
+    explicit StagingFolder(const QString &root)
+    {
+        QMutexLocker lock(&gStagingLock);
+        folder_.emplace(root + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+        if (!folder_->isValid())
+            return;
+        path_ = QFileInfo(folder_->path()).canonicalFilePath();
+        gStagingInUse.insert(path_);
+    }
+    ~StagingFolder()
+    {
+        // Gone first, then no longer passed by: a sweep never meets it half removed.
+        folder_.reset();
+        QMutexLocker lock(&gStagingLock);
+        gStagingInUse.remove(path_);
+    }
+    StagingFolder(const StagingFolder &) = delete;
+    StagingFolder &operator=(const StagingFolder &) = delete;
+
+    bool isValid() const { return !path_.isEmpty(); }
+    QString errorString() const { return folder_->errorString(); }
+    QString path() const { return path_; }
+
+private:
+    std::optional<QTemporaryDir> folder_;
+    QString path_;
+};
 
 class ZipReader
 {
@@ -171,13 +214,29 @@ ArchiveExtractor::Result ArchiveExtractor::extractArchive(const QString &archive
     if (destination.isEmpty() || !QDir().mkpath(destination))
         return failed(Failure::CannotWrite, QStringLiteral("the destination cannot be made"));
     const QString root = QFileInfo(destination).canonicalFilePath();
-    // Inside the destination: the same file system, so the files move into place by renaming.
-    QTemporaryDir staging(root + QStringLiteral("/.unpacking-XXXXXX"));
+    const StagingFolder staging(root);
     if (!staging.isValid())
         return failed(Failure::CannotWrite, QStringLiteral("no temporary folder: %1").arg(staging.errorString()));
-    const QString stagingPath = QFileInfo(staging.path()).canonicalFilePath();
-    const Result unpacked = unpackInto(archivePath, stagingPath);
+    const Result unpacked = unpackInto(archivePath, staging.path());
     if (!unpacked.succeeded())
         return unpacked;
-    return moveIntoPlace(stagingPath, root);
+    return moveIntoPlace(staging.path(), root);
+}
+
+void ArchiveExtractor::removeLeftovers(const QString &destination)
+{
+    const QString root = QFileInfo(destination).canonicalFilePath();
+    if (root.isEmpty())
+        return;
+    QMutexLocker lock(&gStagingLock);
+    const QFileInfoList found =
+        QDir(root).entryInfoList({kStagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &folder : found) {
+        if (gStagingInUse.contains(folder.canonicalFilePath()))
+            continue;
+        if (QDir(folder.absoluteFilePath()).removeRecursively())
+            qInfo("FILES: removed %s, left by an unpack that was cut short", qPrintable(folder.absoluteFilePath()));
+        else
+            qWarning("FILES: cannot remove %s, left by an unpack that was cut short", qPrintable(folder.absoluteFilePath()));
+    }
 }

@@ -30,6 +30,10 @@ public:
     // destination, which is removed afterwards in every case.
     [[nodiscard]] static Result extractArchive(const QString &archivePath, const QString &destination);
 
+    // Removes the temporary folders that unpacks into `destination` left when they were cut short
+    // (the process was killed); the folder of an unpack running now in this process stays.
+    static void removeLeftovers(const QString &destination);
+
     // Whether an entry name may be unpacked: relative, no drive, no backslash, no ".." part.
     static bool isSafeEntryName(const QString &name);
 };

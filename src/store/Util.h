@@ -96,6 +96,10 @@ public:
     static QString downloadableContentPathFor(const QString &name);
     // The documents entry of that name, not created.
     static QString getDocumentPath(const QString &name);
+    // Removes what work cut short (a killed run, a sign-out) left in the documents folder and that
+    // nothing will ever finish: the temporary folders of unpacks (those of an unpack running now
+    // stay) and recordings never converted to MP3. Run at start-up and when the learner signs out.
+    static void removeFilesOfInterruptedWork();
     static QString getBlurredImagesPath();
     static QString getBlurredImagePathForCategory(int category);
     static QString getCommonBlurredImagePathForCategory(int category);
@@ -262,6 +266,7 @@ public:
     static void showNotificationsRequestAlertIn(std::function<void(bool enabled)> completion);
 
     // ---- Daily reminder ----
+    // Each setter writes the user defaults to storage at once.
     static void setLocalNotificationsEnabled(bool enabled);
     // The stored choice; when none is stored, whether no permission request is pending.
     static bool isLocalNotificationsEnabled();

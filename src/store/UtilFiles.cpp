@@ -2,6 +2,7 @@
 
 #include "store/Util.h"
 
+#include "store/ArchiveExtractor.h"
 #include "store/UtilSupport.h"
 
 #include "kit/foundation/AppPaths.h"
@@ -58,6 +59,22 @@ QString Util::getDocumentPath(const QString &name)
         return QString();
     }
     return documents + QLatin1Char('/') + name;
+}
+
+void Util::removeFilesOfInterruptedWork()
+{
+    const QString documents = kit::AppPaths::documentsDirectory();
+    if (documents.isEmpty())
+        return;
+    // The folders archives are unpacked into: the categories' downloads and the periodic lesson.
+    for (const char *folder : {"Downloads", "DailyLesson"})
+        ArchiveExtractor::removeLeftovers(documents + QLatin1Char('/') + QLatin1String(folder));
+    // The recorder writes CAF, and a recording that is kept is converted to MP3 and its CAF file
+    // deleted: one still there was cut short (a cancelled press, a killed conversion).
+    for (const QFileInfo &recording : QDir(documents).entryInfoList({QStringLiteral("*.caf")}, QDir::Files)) {
+        if (QFile::remove(recording.absoluteFilePath()))
+            logLine(QStringLiteral("FILES: removed %1, a recording never converted").arg(recording.absoluteFilePath()));
+    }
 }
 
 QString Util::getBlurredImagesPath()

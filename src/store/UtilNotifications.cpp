@@ -126,14 +126,25 @@ void Util::showNotificationsRequestAlertIn(std::function<void(bool)> completion)
 
 // ---- Daily reminder ----
 
-void Util::setLocalNotificationsEnabled(bool enabled) { defaults().setBool(enabled, kEnabledKey); }
+// The reminder's settings are written as they change, as the preference switches are: a run that
+// is killed must not leave a switch that disagrees with the reminders the system holds.
+void Util::setLocalNotificationsEnabled(bool enabled)
+{
+    defaults().setBool(enabled, kEnabledKey);
+    defaults().synchronize();
+}
 
 bool Util::isLocalNotificationsEnabled()
 {
     return defaults().exists(kEnabledKey) ? defaults().boolForKey(kEnabledKey) : !shouldRequestNotificationsPermissions();
 }
 
-void Util::setLocalNotificationsScheduled(bool scheduled) { defaults().setBool(scheduled, kScheduledKey); }
+void Util::setLocalNotificationsScheduled(bool scheduled)
+{
+    defaults().setBool(scheduled, kScheduledKey);
+    defaults().synchronize();
+}
+
 bool Util::isLocalNotificationsScheduled() { return defaults().boolForKey(kScheduledKey); }
 
 QDateTime Util::getLocalNotificationsTime()
@@ -162,9 +173,14 @@ void Util::setLocalNotificationsTime(const QDateTime &time)
     defaults().setInteger(local.hour(), kHourKey);
     defaults().setInteger(local.minute(), kMinuteKey);
     defaults().setInteger(0, kDayOffsetKey);
+    defaults().synchronize();
 }
 
-void Util::setLocalNotificationsDayOffset(int offset) { defaults().setInteger(offset, kDayOffsetKey); }
+void Util::setLocalNotificationsDayOffset(int offset)
+{
+    defaults().setInteger(offset, kDayOffsetKey);
+    defaults().synchronize();
+}
 
 void Util::scheduleLocalNotifications() { scheduleLocalNotificationsAtDate(getLocalNotificationsTime()); }
 

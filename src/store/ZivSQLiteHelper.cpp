@@ -236,8 +236,9 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
             gUserError = error;
             return false;
         }
-        // The copy keeps the template's read-only mode when resources are installed read-only.
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+        // The copy takes the template's mode (read-only where resources are installed so, readable
+        // by all): the learner's database is theirs to read and write, and nobody else's.
+        QFile::setPermissions(target, QFile::WriteOwner | QFile::ReadOwner);
         Util::addSkipBackupAttributeToItemAtURL(target);
         db = openKeyed(target, QStringLiteral("user"), &error);
         if (!db) {

@@ -1,13 +1,18 @@
 // A line of the conversation recorded by holding the record button: the MP3 it leaves, the record
 // and the log, the replay, short presses, the time limit, failures, and the hints that teach it.
 #include "ConversationScreenTestSupport.h"
+#include "support/MediaFixtures.h"
 
+#include "shell/AppDelegate.h"
 #include "shell/CoachMarkView.h"
 
 #include "kit/layers/ShapeLayer.h"
 #include "kit/media/AudioDecoder.h"
+#include "kit/screens/Application.h"
 
 #include <QDir>
+
+#include <optional>
 
 using namespace screentest;
 
@@ -79,6 +84,7 @@ TEST_P(ShortPress, KeepsNothingAndShowsTheHint)
     hold(GetParam().seconds, spokenLine());
     clock_.advance(1);
     EXPECT_FALSE(QFile::exists(card(0)->getRecordedFilePath()));
+    EXPECT_FALSE(QFile::exists(card(0)->getRecordingFilePath())) << "nothing converts a cancelled recording: it goes at once";
     EXPECT_EQ(storedRows(), 0);
     EXPECT_EQ(controls()->recordTapErrorView()->alpha(), 1);
     EXPECT_TRUE(card(0)->current());
@@ -163,27 +169,100 @@ TEST_P(MusicWhileRecording, PausesAndComesBackWhetherTheRecordingIsKeptOrNot)
     EXPECT_TRUE(audio.isPlayingBackgroundAudio());
     EXPECT_TRUE(card(0)->viewRecordingDot()->isHidden());
     EXPECT_EQ(QFile::exists(card(0)->getRecordedFilePath()), GetParam().stop == 1);
+    EXPECT_FALSE(QFile::exists(card(0)->getRecordingFilePath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, MusicWhileRecording, ::testing::Values(MusicCase{"kept", 1}, MusicCase{"cancelled", 2}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+namespace {
+
+// The microphone taken away in the middle of a hold: the screen closes, or the app leaves the
+// foreground (its delegate hears that it resigns). The finger comes off only afterwards.
+struct TakenAwayCase
+{
+    const char *name;
+    double held; // seconds into the hold; the recording starts at 0.5
+    bool closes; // the screen closes; else the app leaves the foreground
+};
+
+class MicrophoneTakenAway : public Recording, public ::testing::WithParamInterface<TakenAwayCase> {};
+
+} // namespace
+
+TEST_P(MicrophoneTakenAway, StopsTheRecorderAtOnceAndKeepsNothing)
+{
+    const TakenAwayCase &row = GetParam();
+    open();
+    kit::MicrophoneInput::setTestInputFile(spokenLine());
+    const QPointF at = centerOf(controls()->buttonRecord());
+    driver_->touchDown(at);
+    advance(clock_, row.held, 0.1);
+    AudioMng &audio = AudioMng::sharedInstance();
+    ASSERT_EQ(audio.recorder() && audio.recorder()->isRecording(), row.held > ConversationControlsViewController::kHoldDelay);
+
+    if (row.closes) {
+        screen_->buttonClose()->sendActionsForControlEvents(kit::Control::TouchUpInside);
+    } else {
+        AppDelegate app;
+        app.willResignActive(kit::Application::shared());
+    }
+    EXPECT_FALSE(audio.recorder() && audio.recorder()->isRecording()) << "the microphone is let go at once";
+    EXPECT_FALSE(controls()->isRecording());
+    EXPECT_TRUE(card(0)->viewRecordingDot()->isHidden());
+    // Past the hold delay and the recorder's own limit, then the finger comes off.
+    advance(clock_, 21.0, 0.5);
+    driver_->touchUp(at);
+    EXPECT_TRUE(waitForPendingWork(clock_));
+    clock_.advance(1);
+
+    EXPECT_FALSE(audio.recorder() && audio.recorder()->isRecording()) << "no recording started late";
+    EXPECT_FALSE(QFile::exists(card(0)->getRecordingFilePath())) << "the partial recording is gone";
+    EXPECT_FALSE(QFile::exists(card(0)->getRecordedFilePath()));
+    EXPECT_EQ(storedRows(), 0);
+    EXPECT_FALSE(sentLogs().contains(QStringLiteral("3 5-8103 1")));
+    if (row.closes)
+        return;
+    // Back in front, the screen records as ever.
+    EXPECT_LT(controls()->recordTapErrorView()->alpha(), 1) << "the late release is no short press";
+    EXPECT_TRUE(card(0)->current());
+    hold(2.0, spokenLine());
+    EXPECT_TRUE(QFile::exists(card(0)->getRecordedFilePath()));
+    EXPECT_EQ(storedRows(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, MicrophoneTakenAway,
+                         ::testing::Values(TakenAwayCase{"screen_closes_while_recording", 2.0, true},
+                                           TakenAwayCase{"screen_closes_before_the_recording_starts", 0.3, true},
+                                           TakenAwayCase{"app_leaves_while_recording", 2.0, false},
+                                           TakenAwayCase{"app_leaves_before_the_recording_starts", 0.3, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A recording that cannot become an MP3 (it is no audio): the line stays unrecorded, the learner
+// is told, and the recording goes as it does after a good conversion (the learner records the line
+// again). The encoder's own tests cover a full disk.
 TEST_F(Recording, AnUnreadableRecordingLeavesTheLineUnrecordedAndSaysSo)
 {
     open();
     const QString caf = card(0)->getRecordingFilePath();
-    QFile file(caf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(9000, 'x'));
-    file.close();
+    {
+        QFile file(caf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(9000, 'x'));
+    }
     screen_->convertFileToMP3(caf);
     EXPECT_TRUE(screen_->isConverting());
     EXPECT_FALSE(controls()->buttonRecord()->isUserInteractionEnabled()) << "no new press while converting";
     ASSERT_TRUE(settleOn(clock_, [&] { return !screen_->isConverting(); }));
+
     EXPECT_TRUE(controls()->buttonRecord()->isUserInteractionEnabled());
     EXPECT_FALSE(QFile::exists(caf));
     EXPECT_FALSE(QFile::exists(card(0)->getRecordedFilePath()));
+    EXPECT_EQ(QDir(QFileInfo(caf).path()).entryList({QFileInfo(card(0)->getRecordedFilePath()).fileName() + QLatin1Char('*')},
+                                                    QDir::Files | QDir::Hidden),
+              QStringList()) << "no part of the MP3 is left";
     EXPECT_EQ(storedRows(), 0);
+    EXPECT_FALSE(card(0)->recordingExists());
     EXPECT_TRUE(card(0)->current());
     const auto alerts = kit::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1);

@@ -183,7 +183,8 @@ struct ContractCase
 };
 void PrintTo(const ContractCase &row, std::ostream *out) { *out << row.name; }
 
-class AccountContract : public AccountsTest, public ::testing::WithParamInterface<ContractCase>
+// Two identities issued, a registered account and a guest.
+class AccountsOfEveryKind : public AccountsTest
 {
 protected:
     void SetUp() override
@@ -196,6 +197,10 @@ protected:
     }
     QString registeredKey;
     QString guestKey;
+};
+
+class AccountContract : public AccountsOfEveryKind, public ::testing::WithParamInterface<ContractCase>
+{
 };
 
 const char *kGuestBody = R"({"mother_lang": 1, "target_lang": 14, "user": {"name": null, "email": null, "created_at": 1700000000.5,
@@ -764,5 +769,110 @@ TEST_F(AccountsTest, ASeededPlayersProfileShowsThePointsTheLeaderboardCounts)
     EXPECT_EQ(user.value(QStringLiteral("score")), first.value(QStringLiteral("score")));
     EXPECT_EQ(user.value(QStringLiteral("languages")), first.value(QStringLiteral("languages")));
 }
+
+// ---- A POST sent twice: Qt's network layer sends a request once more by itself when the
+// connection closes before any answer, so every POST the app sends must leave the server as one
+// copy did.
+
+struct DuplicateCase
+{
+    const char *name;
+    const char *path; // "{muid}" in the body: the registered account's
+    Who who;
+    const char *body;
+};
+void PrintTo(const DuplicateCase &row, std::ostream *out) { *out << row.name; }
+
+class DuplicatePost : public AccountsOfEveryKind, public ::testing::WithParamInterface<DuplicateCase>
+{
+protected:
+    // Every row of every table, as text, in a fixed order. The times the server notes by its own
+    // clock (when it received a copy, when it last wrote an account) are left out: a second copy
+    // moves them on.
+    QStringList everything()
+    {
+        QStringList rows;
+        for (const SQLRow &table : server.store().query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                                        "AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
+            const QString name = table.value(QStringLiteral("name"));
+            for (const SQLRow &row : server.store().query(QStringLiteral("SELECT * FROM \"%1\"").arg(name))) {
+                QStringList cells;
+                for (auto cell = row.constBegin(); cell != row.constEnd(); ++cell)
+                    if (cell.key() != QLatin1String("received_at") && (name != QLatin1String("account") || cell.key() != QLatin1String("updated_at")))
+                        cells << cell.key() + QLatin1Char('=') + cell.value();
+                cells.sort();
+                rows << name + QLatin1Char(' ') + cells.join(QLatin1Char(' '));
+            }
+        }
+        rows.sort();
+        return rows;
+    }
+};
+
+TEST_P(DuplicatePost, ChangesNothingTheFirstDidNot)
+{
+    const DuplicateCase &c = GetParam();
+    const QString key = c.who == Who::Guest ? guestKey : c.who == Who::Registered ? registeredKey : QString();
+    QByteArray body(c.body);
+    body.replace("{muid}", server.store().value(QStringLiteral("SELECT muid FROM account WHERE email = 'known@example.com'")).toUtf8());
+    const Reply first = send("POST", QString::fromLatin1(c.path), body, key);
+    ASSERT_EQ(first.status, 200) << first.body.constData();
+    ASSERT_FALSE(json(first).contains(QStringLiteral("errors"))) << first.body.constData();
+    const QStringList once = everything();
+
+    const Reply again = send("POST", QString::fromLatin1(c.path), body, key);
+    EXPECT_EQ(again.status, 200) << again.body.constData();
+    const QStringList twice = everything();
+    for (const QString &row : twice)
+        EXPECT_TRUE(once.contains(row)) << "new or changed: " << qPrintable(row);
+    for (const QString &row : once)
+        EXPECT_TRUE(twice.contains(row)) << "gone or changed: " << qPrintable(row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endpoints, DuplicatePost,
+    ::testing::Values(
+        DuplicateCase{"guest", "/v1/ios/user/new", Who::Nobody, kGuestBody},
+        DuplicateCase{"installation", "/v1/ios/user/new-installation", Who::Nobody,
+                      R"({"installation": {"installation_id": "INST-9", "user_id": null, "bundle_id": "zentra", "app_version": "1.0",
+                          "app_build": "1", "locale_identifier": "en-GB", "time_zone": "Europe/London", "country": "GB",
+                          "device_name": "pc", "os_version": "6.1", "fresh_install": 1, "created_at": 1700000000,
+                          "updated_at": 1700000000}})"},
+        DuplicateCase{"sync", "/v1/ios/user/sync", Who::Guest,
+                      R"({"user": null, "profiles": [{"target_language_id": 14, "difficulty": 1, "score": 40, "level": 2,
+                          "progress": {"learning_unit_logs": [{"unit_type": 0, "unit_id": "7", "stars": 2, "score": 12, "done": 1,
+                          "created_at": 1700000000.125, "updated_at": 1700000030.5}]}}], "bug_reports": [],
+                          "installation_analytics": {"time_zone": "UTC"}, "installation_id": "INST-C"})"},
+        DuplicateCase{"log_in_from_a_guest", "/v1/ios/user/login", Who::Guest,
+                      R"({"email": "known@example.com", "password": "Secret-Pa55word!", "installation_analytics": null})"},
+        DuplicateCase{"sign_up_from_a_guest", "/v1/ios/user/signup", Who::Guest,
+                      R"({"user": {"mother_lang": 1, "name": "Bea"}, "native": {"email": "bea@example.com", "password": "abcdef1",
+                          "passwordConfirmation": "abcdef1"}, "target_lang": 14, "difficulty": 1, "installation_id": "INST-C"})"},
+        DuplicateCase{"profile_update", "/v1/ios/settings/update-profile", Who::Registered,
+                      R"({"name": "Renamed", "installation_id": "INST-C", "email": "renamed@example.com"})"},
+        DuplicateCase{"password_change", "/v1/ios/settings/update-profile", Who::Registered,
+                      R"({"name": null, "installation_id": null, "updatePassword": {"oldPassword": "Secret-Pa55word!",
+                          "password": "newpass1", "passwordConfirmation": "newpass1"}})"},
+        DuplicateCase{"password_reset", "/v1/ios/user/reset-password", Who::Nobody, R"({"email": "known@example.com"})"},
+        DuplicateCase{"facebook_sign_in_from_a_guest", "/v1/ios/user/signin-fb", Who::Guest,
+                      R"({"facebook_auth_code": "fb-token-1", "installation_id": "INST-C", "mother_lang": 1, "target_lang": 14,
+                          "difficulty": 1, "installation_analytics": null})"},
+        DuplicateCase{"google_sign_in_from_a_guest", "/v1/ios/user/signin-g", Who::Guest,
+                      R"({"google_auth_code": "g-code-1", "installation_id": "INST-C", "mother_lang": 1, "target_lang": 14,
+                          "difficulty": 1, "installation_analytics": null})"},
+        DuplicateCase{"facebook_connection", "/v1/ios/user/connect-fb", Who::Registered,
+                      R"({"facebook_auth_code": "fb-token-1", "installation_id": null})"},
+        DuplicateCase{"google_connection", "/v1/ios/user/connect-g", Who::Registered,
+                      R"({"google_auth_code": "g-code-1", "installation_id": null})"},
+        DuplicateCase{"log_upload", "/v1/ios/user/progress/add-log", Who::Guest,
+                      R"({"timezone": "UTC", "logs": [{"target_language_id": 14, "unit_type": 0, "unit_id": "7", "stars": 2, "score": 12,
+                          "time_spent": 30.25, "quiz_index": 4, "difficulty": 1, "rating": 0, "done": 1, "failed": 0, "duplicated": 0,
+                          "created_at": 1700000000.125, "updated_at": 1700000030.5}], "installation_id": "INST-C"})"},
+        DuplicateCase{"follow", "/v1/ios/user/friends/add", Who::Guest, R"({"muid": "{muid}"})"},
+        DuplicateCase{"unfollow", "/v1/ios/user/friends/remove", Who::Guest, R"({"muid": "{muid}"})"},
+        DuplicateCase{"invitation", "/v1/ios/user/friends/invite", Who::Guest, R"({"email": "friend@example.com"})"},
+        DuplicateCase{"bug_report", "/v1/ios/bug-report", Who::Guest,
+                      R"({"data": {"installation_id": "INST-C", "created_at": 1700000000.5, "message": "a word is wrong"}})"}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -92,13 +92,75 @@ TEST(ControlRoutes, AnswerBeforeTheRouterAndPassOtherNamesToTheParts)
         {"an action asked with GET", "GET", "/_control/reset", {}, {}, 405, "\"errors\""},
     };
     for (const auto &c : cases) {
-        RawHttpExchange exchange(fixture.port(), c.method, c.path, c.headers, c.body);
+        RawHttpExchange exchange(fixture.port(), c.method, c.path, fixture.controlHeaders(c.headers), c.body);
         ASSERT_TRUE(exchange.waitForReply()) << c.name;
         EXPECT_EQ(exchange.status(), c.status) << c.name;
         EXPECT_TRUE(exchange.body().contains(c.replyHolds)) << c.name << ": " << exchange.body().constData();
     }
     EXPECT_EQ(notes(server), 1); // back to the seed
     EXPECT_FALSE(server.faults().isSet(QStringLiteral("/v1/ios/note"), QStringLiteral("slow")));
+}
+
+// A page in the learner's browser reaches 127.0.0.1 as well (by a name of its own that resolves
+// there, or from another origin): only a request that names this server by its loopback name and
+// port, comes from no other origin and carries the run's token is answered. A refused one is a 403
+// that changes nothing and is logged in one line.
+TEST(ControlRoutes, AnswerOnlyTheirOwnHostAndOriginWithTheToken)
+{
+    DevServerFixture fixture;
+    ASSERT_TRUE(fixture.started());
+    Server &server = fixture.server();
+    addNotes(server);
+    const QByteArray port = QByteArray::number(fixture.port());
+    const QByteArray own = "127.0.0.1:" + port;
+    const QByteArray named = "localhost:" + port;
+    const QByteArray otherPort = "127.0.0.1:" + QByteArray::number(fixture.port() == 65535 ? 1024 : fixture.port() + 1);
+    const QByteArray token = fixture.controlToken();
+    const QByteArray header = kControlTokenHeader;
+
+    const struct
+    {
+        const char *name;
+        QHash<QByteArray, QByteArray> headers;
+        bool answered;
+    } cases[] = {
+        {"its address with the token", {{"Host", own}, {header, token}}, true},
+        {"localhost from its own origin with the token", {{"Host", named}, {"Origin", "http://" + named}, {header, token}}, true},
+        {"its address from its own origin with the token", {{"Host", own}, {"Origin", "http://" + own}, {header, token}}, true},
+        {"a foreign host", {{"Host", "attacker.example:" + port}, {header, token}}, false},
+        {"its address on another port", {{"Host", otherPort}, {header, token}}, false},
+        {"no host", {{"Host", ""}, {header, token}}, false},
+        {"a foreign origin", {{"Host", own}, {"Origin", "http://attacker.example"}, {header, token}}, false},
+        {"the null origin", {{"Host", own}, {"Origin", "null"}, {header, token}}, false},
+        {"its own host and port over another scheme", {{"Host", own}, {"Origin", "https://" + own}, {header, token}}, false},
+        {"no token", {{"Host", own}}, false},
+        {"a wrong token", {{"Host", own}, {header, token + "0"}}, false},
+    };
+    for (const auto &c : cases) {
+        server.clearFaults();
+        ASSERT_TRUE(server.reset());
+        ASSERT_TRUE(server.store().run(QStringLiteral("INSERT INTO note (text) VALUES ('added')")));
+        QHash<QByteArray, QByteArray> json = c.headers;
+        json.insert("Content-Type", "application/json");
+
+        LogCapture log;
+        RawHttpExchange fault(fixture.port(), "POST", "/_control/fault", json, R"({"path": "/v1/ios/note", "kind": "status-500"})");
+        RawHttpExchange reset(fixture.port(), "POST", "/_control/reset", c.headers);
+        RawHttpExchange listing(fixture.port(), "GET", "/_control/requests", c.headers);
+        for (RawHttpExchange *exchange : {&fault, &reset, &listing}) {
+            ASSERT_TRUE(exchange->waitForReply()) << c.name;
+            EXPECT_EQ(exchange->status(), c.answered ? 200 : 403) << c.name << ": " << exchange->body().constData();
+            if (!c.answered) {
+                EXPECT_TRUE(exchange->body().contains("\"errors\"")) << c.name << ": " << exchange->body().constData();
+            }
+        }
+        EXPECT_EQ(listing.body().contains("\"requests\""), c.answered) << c.name;
+        EXPECT_EQ(server.faults().isSet(QStringLiteral("/v1/ios/note"), QStringLiteral("status-500")), c.answered) << c.name;
+        EXPECT_EQ(notes(server), c.answered ? 1 : 2) << c.name; // reset to the seed, or not
+        EXPECT_EQ(log.lines().filter(QStringLiteral(": 403, refused: ")).size(), c.answered ? 0 : 3) << c.name << ":\n"
+                                                                                                     << qPrintable(log.text());
+        EXPECT_FALSE(log.text().contains(QString::fromLatin1(token))) << c.name;
+    }
 }
 
 TEST(ReceivedRequests, KeepAndLogNoSecret)
@@ -132,7 +194,7 @@ TEST(ReceivedRequests, KeepAndLogNoSecret)
             EXPECT_FALSE(logged.contains(secret)) << qPrintable(secret) << " in the log:\n" << qPrintable(logged);
     }
 
-    RawHttpExchange listing(fixture.port(), "GET", "/_control/requests");
+    RawHttpExchange listing(fixture.port(), "GET", "/_control/requests", fixture.controlHeaders());
     ASSERT_TRUE(listing.waitForReply());
     const QByteArray listed = listing.body();
     for (const QString &secret : secrets)

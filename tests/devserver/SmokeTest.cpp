@@ -6,37 +6,63 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-// The executable as `make run` starts it: its first line names the address, it answers there.
+// The executable as `make run` starts it: its first line names the address, it answers there. Its
+// control routes want the token it was given, or one it makes and prints on the next line.
 TEST(DevServerExecutable, PrintsItsAddressAndAnswersThere)
 {
     QTemporaryDir content;
     ASSERT_FALSE(DevServerFixture::writeContent(content.path()).isEmpty());
-    QProcess process;
-    process.setProgram(QStringLiteral(ZENTRA_DEVSERVER_EXECUTABLE));
-    process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--memory"), QStringLiteral("--control"),
-                          QStringLiteral("--content"), content.path()});
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start();
-    ASSERT_TRUE(process.waitForStarted(kRealWaitMilliseconds)) << qPrintable(process.errorString());
-    ASSERT_TRUE(waitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }))
-        << process.readAllStandardError().constData();
+    const struct
+    {
+        const char *name;
+        QStringList tokenArguments;
+    } cases[] = {
+        {"a token it makes", {}},
+        {"the token it is given", {QStringLiteral("--control-token"), QStringLiteral("given-token")}},
+    };
+    for (const auto &c : cases) {
+        QProcess process;
+        process.setProgram(QStringLiteral(ZENTRA_DEVSERVER_EXECUTABLE));
+        process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--memory"), QStringLiteral("--control"),
+                                         QStringLiteral("--content"), content.path()}
+                             + c.tokenArguments);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start();
+        ASSERT_TRUE(process.waitForStarted(kRealWaitMilliseconds)) << qPrintable(process.errorString());
+        ASSERT_TRUE(waitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }))
+            << process.readAllStandardError().constData();
 
-    const QString line = QString::fromUtf8(process.readLine()).trimmed();
-    const QRegularExpressionMatch address = QRegularExpression(QStringLiteral("^devserver: listening on http://127\\.0\\.0\\.1:(\\d+)$")).match(line);
-    ASSERT_TRUE(address.hasMatch()) << qPrintable(line) << process.readAllStandardError().constData();
-    const quint16 port = quint16(address.captured(1).toUInt());
-    ASSERT_NE(port, 0);
+        const QString line = QString::fromUtf8(process.readLine()).trimmed();
+        const QRegularExpressionMatch address =
+            QRegularExpression(QStringLiteral("^devserver: listening on http://127\\.0\\.0\\.1:(\\d+)$")).match(line);
+        ASSERT_TRUE(address.hasMatch()) << c.name << ": " << qPrintable(line) << process.readAllStandardError().constData();
+        const quint16 port = quint16(address.captured(1).toUInt());
+        ASSERT_NE(port, 0);
+        QByteArray token = "given-token";
+        if (c.tokenArguments.isEmpty()) {
+            ASSERT_TRUE(waitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; })) << c.name;
+            const QRegularExpressionMatch printed = QRegularExpression(QStringLiteral("^devserver: control token ([0-9a-f]{32})$"))
+                                                        .match(QString::fromUtf8(process.readLine()).trimmed());
+            ASSERT_TRUE(printed.hasMatch()) << c.name;
+            token = printed.captured(1).toLatin1();
+        }
 
-    RawHttpExchange unknown(port, "GET", "/v1/ios/nothing");
-    ASSERT_TRUE(unknown.waitForReply());
-    EXPECT_EQ(unknown.status(), 404);
-    EXPECT_TRUE(unknown.body().contains("\"errors\""));
-    RawHttpExchange listing(port, "GET", "/_control/requests");
-    ASSERT_TRUE(listing.waitForReply());
-    EXPECT_TRUE(listing.body().contains("/v1/ios/nothing")) << listing.body().constData();
+        RawHttpExchange unknown(port, "GET", "/v1/ios/nothing");
+        ASSERT_TRUE(unknown.waitForReply());
+        EXPECT_EQ(unknown.status(), 404);
+        EXPECT_TRUE(unknown.body().contains("\"errors\""));
+        RawHttpExchange refused(port, "GET", "/_control/requests");
+        ASSERT_TRUE(refused.waitForReply());
+        EXPECT_EQ(refused.status(), 403) << c.name;
+        RawHttpExchange listing(port, "GET", "/_control/requests", {{devserver::kControlTokenHeader, token}});
+        ASSERT_TRUE(listing.waitForReply());
+        EXPECT_EQ(listing.status(), 200) << c.name;
+        EXPECT_TRUE(listing.body().contains("/v1/ios/nothing")) << c.name << ": " << listing.body().constData();
 
-    process.terminate();
-    EXPECT_TRUE(process.waitForFinished(kRealWaitMilliseconds));
+        process.terminate();
+        EXPECT_TRUE(process.waitForFinished(kRealWaitMilliseconds));
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty()) << c.name; // the token's line at most
+    }
 }
 
 // The Basic value comes from the deployment file it is given (the app's own file by default); a

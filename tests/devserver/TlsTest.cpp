@@ -38,6 +38,7 @@ TEST_P(Tls, AnswersOnlyAClientThatTrustsTheTestCa)
     QNetworkAccessManager network;
     network.setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request(QUrl(fixture.baseUrl() + QStringLiteral("/_control/requests")));
+    request.setRawHeader(devserver::kControlTokenHeader, fixture.controlToken());
     if (GetParam().trustTheTestCa) {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setCaCertificates(QSslCertificate::fromPath(QStringLiteral(ZENTRA_TEST_FIXTURES "/tls/ca.pem")));

@@ -64,7 +64,7 @@ TEST_P(TransportFault, ActsTheSetNumberOfTimesThenClears)
     const bool neverAnswered = kind == QLatin1String("timeout");
 
     // Set over the control route, as a test of the app's client does.
-    RawHttpExchange set(fixture.port(), "POST", "/_control/fault", {{"Content-Type", "application/json"}},
+    RawHttpExchange set(fixture.port(), "POST", "/_control/fault", fixture.controlHeaders({{"Content-Type", "application/json"}}),
                         QJsonDocument(QJsonObject{{QStringLiteral("path"), QStringLiteral("/v1/ios/note")},
                                                   {QStringLiteral("kind"), kind},
                                                   {QStringLiteral("times"), 2},

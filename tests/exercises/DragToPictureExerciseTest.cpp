@@ -191,6 +191,28 @@ TEST_F(DragWithPartialWord, AWordMissingInTheMotherLanguageMakesNeitherCardNorTi
     EXPECT_TRUE(screen->isQuizCompleted());
 }
 
+// A periodic lesson's quiz may list more words than there are cards: the page takes the first four,
+// the quiz's own word among them, so every tile has its card and the page can end.
+TEST_F(DragToPicture, MoreWordsThanCardsKeepOnlyThoseWithACard)
+{
+    auto *screen = showDrag(dragItem(QStringLiteral("489,491,484,490")));
+    ASSERT_TRUE(screen);
+    QList<qint64> cards, tiles;
+    for (const QVariantMap &word : screen->wordList())
+        cards << word.value(QStringLiteral("id")).toLongLong();
+    for (const QVariantMap &word : screen->tileStack())
+        tiles << word.value(QStringLiteral("id")).toLongLong();
+    EXPECT_EQ(cards, (QList<qint64>{486, 489, 491, 484}));
+    EXPECT_EQ(tiles, cards);
+    for (int step = 0; step < 4; ++step) {
+        ASSERT_NE(slotOfTile(screen), -1) << step;
+        dropOn(screen, slotOfTile(screen));
+        clock_.advance(1);
+    }
+    EXPECT_TRUE(screen->isQuizCompleted());
+    EXPECT_TRUE(container()->buttonContinue()->isEnabled());
+}
+
 TEST_F(DragToPicture, ACancelledDragSendsTheTileHomeUntilted)
 {
     auto *screen = showDrag();

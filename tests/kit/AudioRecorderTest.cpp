@@ -1,3 +1,4 @@
+#include "support/FullDisk.h"
 #include "support/MediaFixtures.h"
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/DispatchQueue.h"
@@ -8,6 +9,8 @@
 #include "kit/media/Mp3Encoder.h"
 #include "kit/testing/VirtualClock.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,4 +146,32 @@ TEST_F(Recording, EncodingAMissingFileReportsWhy)
     QString error;
     EXPECT_FALSE(kit::Mp3Encoder::encodeFile(file("gone.caf"), file("gone.mp3"), {}, &error));
     EXPECT_TRUE(error.contains("gone.caf"));
+}
+
+// A short recording whose MP3 meets a full disk: the encoder says so, the MP3 of an earlier
+// recording stays whole, and no part of the new one is left beside it.
+TEST_F(Recording, AnMp3ThatMeetsAFullDiskFailsAndLeavesTheEarlierOneWhole)
+{
+    const QString earlier = MediaFixtures::makeTone(file("earlier.wav"), 1.0, 22050, 1, 440);
+    const QString later = MediaFixtures::makeTone(file("later.wav"), 1.0, 22050, 1, 880);
+    ASSERT_FALSE(earlier.isEmpty());
+    ASSERT_FALSE(later.isEmpty());
+    const QString mp3 = file("kept.mp3");
+    ASSERT_TRUE(kit::Mp3Encoder::encodeFile(earlier, mp3, {}));
+    const auto bytesOf = [](const QString &path) {
+        QFile stored(path);
+        return stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
+    };
+    const QByteArray before = bytesOf(mp3);
+    ASSERT_GT(before.size(), 1024);
+
+    QString error;
+    {
+        FullDisk full(1024);
+        EXPECT_FALSE(kit::Mp3Encoder::encodeFile(later, mp3, {}, &error));
+    }
+    EXPECT_TRUE(error.contains(mp3)) << qPrintable(error);
+    EXPECT_EQ(bytesOf(mp3), before);
+    EXPECT_EQ(QDir(kit::AppPaths::temporaryDirectory()).entryList({QStringLiteral("kept.mp3*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("kept.mp3")});
 }

@@ -288,8 +288,8 @@ TEST_F(LessonContainer, EachCheckReturnsTheFeedbackSecondsAndTheFifthWrongAnswer
     EXPECT_TRUE(attempt_->finished());
     EXPECT_FALSE(manager().currentLearningUnitLog()) << "the failed attempt is closed";
     EXPECT_EQ(user(QStringLiteral("SELECT failed, finished FROM learning_unit_log ORDER BY id")),
-              (SQLRows{{{"failed", "1"}, {"finished", "1"}}, {{"failed", "0"}, {"finished", "0"}}}))
-        << "the failed attempt and the fresh one a redo plays";
+              (SQLRows{{{"failed", "1"}, {"finished", "1"}}}))
+        << "the failed attempt; the one a redo would play is stored when it starts";
 
     // Redo: page 0 with three full stars.
     page->restartLesson();
@@ -649,12 +649,15 @@ TEST_F(LessonContainer, RedoAfterAFailedWeeklyLessonCountsItsTimeAsTheWeeklysFro
     LessonFailViewController *fail = failScreenOf(page);
     ASSERT_NE(fail, nullptr);
     const std::shared_ptr<LearningUnitLog> fresh = fail->learningUnitLog();
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->isSaved());
     fail->onRedoClick(fail->buttonRedo());
     clock_.advance(2);
     TimeSpentManager &time = TimeSpentManager::sharedTimeSpentManager();
     EXPECT_EQ(time.screenSource(), 3);
     EXPECT_EQ(time.categoryId(), -1);
     EXPECT_EQ(manager().currentLearningUnitLog(), fresh);
+    EXPECT_TRUE(fresh->isSaved()) << "stored as a unit's attempt is when it starts";
     EXPECT_EQ(manager().getCurrentPage(), 0);
     EXPECT_EQ(manager().currentShownLivesCount(), 3);
     time.stop();
@@ -663,6 +666,8 @@ TEST_F(LessonContainer, RedoAfterAFailedWeeklyLessonCountsItsTimeAsTheWeeklysFro
 TEST_F(LessonContainer, EndGameUnwindsTheLessonAndSaysSo)
 {
     start();
+    // A speaking page gave up on the microphone earlier in the lesson.
+    manager().disableMic();
     LOSE_THE_LAST_LIFE();
     LessonFailViewController *fail = failScreenOf(top());
     ASSERT_NE(fail, nullptr);
@@ -673,6 +678,8 @@ TEST_F(LessonContainer, EndGameUnwindsTheLessonAndSaysSo)
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().arguments.value(0).toString(), QStringLiteral("LessonFail: End Game"));
     EXPECT_FALSE(TimeSpentManager::sharedTimeSpentManager().shouldCount());
+    EXPECT_FALSE(manager().noMic()) << "the next lesson may speak again";
+    EXPECT_EQ(user(QStringLiteral("SELECT failed FROM learning_unit_log")), (SQLRows{{{"failed", "1"}}})) << "no attempt nobody played";
 }
 
 TEST_F(LessonContainer, OutOfLivesLooks)

@@ -494,6 +494,29 @@ TEST_F(ResultScreenTest, ALevelReachedExactlyOnItsThresholdIsAnnouncedOnce)
     EXPECT_EQ(announced.count(true), 1) << announced[0] << announced[1];
 }
 
+TEST_F(ResultScreenTest, PointsThatCrossTwoThresholdsAnnounceTheLevelReachedOnce)
+{
+    UserManager &users = UserManager::sharedManager();
+    const int levelBefore = users.getLevel();
+    ASSERT_GE(LevelScore::getMaximumLevel(), levelBefore + 2);
+    // Past the threshold of the level after next.
+    const int points = UserManager::getLevelScoreForLevel(levelBefore + 2) - users.getScore() + 1;
+    QList<int> announced;
+    for (const int unitPoints : {points, 1}) {
+        show(kSourceLesson, 3, unitPoints);
+        runSequence();
+        kit::testing::Driver(*window_).tap(screen_->buttonContinue());
+        clock_.advance(2);
+        auto *levelUp = qobject_cast<LevelUpViewController *>(screen_->presentedViewController());
+        announced << (levelUp ? levelUp->level() : 0);
+        controllers().removeControllers();
+        clock_.advance(2);
+        ASSERT_EQ(root_->presentedViewController(), nullptr);
+    }
+    EXPECT_EQ(users.getLevel(), levelBefore + 2);
+    EXPECT_EQ(announced, (QList<int>{levelBefore + 2, 0}));
+}
+
 // ---- Continue after the tutorial lesson ----
 
 struct TutorialCase

@@ -5,6 +5,7 @@
 
 #include "progress/views/ProgressLabel.h"
 #include "progress/views/ProgressSlider.h"
+#include "server/Profile.h"
 #include "toolkit/graphics/ColorKVXUtilities.h"
 
 #include "kit/scrolling/ScrollView.h"
@@ -14,7 +15,17 @@ using namespace periodicscreen;
 
 namespace {
 
-class PeriodicCalendars : public PeriodicScreenTest {};
+class PeriodicCalendars : public PeriodicScreenTest
+{
+protected:
+    // The learner's English profile made anew at `moment`: they start learning it that day.
+    static void startEnglishAt(const QDateTime &moment)
+    {
+        ASSERT_TRUE(ZivSQLiteHelper::executeQuery({QStringLiteral("DELETE FROM profile WHERE target_language_id = ?"), {LanguageTable::kEnglish}}));
+        setNow(moment);
+        ASSERT_TRUE(Profile::profileWithLanguage(LanguageTable::kEnglish).saveObject());
+    }
+};
 
 QColor withAlpha(QColor colour, double alpha)
 {
@@ -34,10 +45,12 @@ class DayColours : public PeriodicCalendars, public ::testing::WithParamInterfac
 
 } // namespace
 
-// Today is Thursday 10 December 2026; 3 December and 30 November are done.
+// Today is Thursday 10 December 2026; 3 December and 30 November are done; the learner started
+// before the first daily lesson.
 TEST_P(DayColours, FollowDoneOpenAndToday)
 {
     const ColourCase &row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startEnglishAt(at(2014, 12, 1)));
     setNow(at(2026, 12, 10));
     completeDay(QDate(2026, 12, 3));
     completeDay(QDate(2026, 11, 30));
@@ -59,6 +72,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"to_come_other_month", QDate(2027, 1, 2), true, QColor::fromRgbF(0, 0, 0, 0.1f)},
                       ColourCase{"before_the_first_day", QDate(2014, 12, 31), false, QColor(Qt::transparent)}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A learner who started English on Monday 7 December 2026 failed no day before it: those days are
+// clear, as days before the first daily lesson are, unless the server brought a lesson done then.
+TEST_F(PeriodicCalendars, DaysBeforeTheLearnersFirstDayAreClear)
+{
+    ASSERT_NO_FATAL_FAILURE(startEnglishAt(at(2026, 12, 7, 18)));
+    setNow(at(2026, 12, 10));
+    completeDay(QDate(2026, 12, 3));
+    ASSERT_NO_FATAL_FAILURE(open());
+    const ColourCase rows[] = {
+        {"done_before_the_start", QDate(2026, 12, 3), false, KVXUtilities::getVeryDarkGreenColor()},
+        {"the_day_before_the_start", QDate(2026, 12, 6), false, QColor(Qt::transparent)},
+        {"the_month_before", QDate(2026, 11, 30), true, QColor(Qt::transparent)},
+        {"the_first_day_missed", QDate(2026, 12, 7), false, KVXUtilities::getRedColor()},
+        {"missed_since", QDate(2026, 12, 9), false, KVXUtilities::getRedColor()},
+        {"today_not_done", QDate(2026, 12, 10), false, PeriodicLessonViewController::todayCircleColor()},
+    };
+    for (const ColourCase &row : rows)
+        EXPECT_EQ(popup_->calendarCircleColorForDate(*popup_->calendar(), row.day, row.otherMonth), row.expected) << row.name;
+    // Those days can still be chosen to play their lessons.
+    EXPECT_TRUE(popup_->calendarShouldSelectDate(*popup_->calendar(), QDate(2026, 12, 6)));
+}
 
 TEST_F(PeriodicCalendars, OnlyDaysFromTheFirstDayUpToTodayCanBeSelected)
 {

@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -399,15 +398,17 @@ TEST_F(PeriodicFetch, AServerOutOfReachCountsAsNoConnection)
     EXPECT_TRUE(PeriodicLessonController::isServerReachable());
 }
 
-TEST(PeriodicArchive, AnArchiveThatCannotBeWrittenIsASaveFailureAndLeavesNothing)
+TEST_F(PeriodicFetch, AnArchiveThatCannotBeWrittenIsASaveFailureAndLeavesNothing)
 {
-    QTemporaryDir folder;
-    const QString blocked = folder.filePath(QStringLiteral("not-a-folder"));
-    QFile plain(blocked);
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.close();
-    // The folder the archive should go to is a file.
-    const auto outcome = PeriodicLessonController::storeArchive("PK...", QStringLiteral("0"), blocked + QStringLiteral("/data.zip"), blocked);
-    EXPECT_EQ(outcome.errorCode, 3);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"not-a-folder"});
+    // A folder stands where the archive goes.
+    ASSERT_TRUE(QDir().mkpath(folder_ + QStringLiteral("/data.zip")));
+    fetch(0, kDay);
+    EXPECT_EQ(alertMessages(), QStringList{text("DIALOGUE_MESSAGE_ERROR")});
+    EXPECT_FALSE(probe_.played());
+    EXPECT_FALSE(PeriodicLessonController::isLocalLessonWithType(0, kDay));
+    ASSERT_TRUE(settleOn(clock_, [&] { return reports().size() == 1; }));
+    EXPECT_EQ(reports().first().value(QStringLiteral("error")).toString(), QStringLiteral("save failed"));
+    EXPECT_TRUE(unpackedFiles().isEmpty());
+    EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"data.zip"});
+    EXPECT_TRUE(QFileInfo(folder_ + QStringLiteral("/data.zip")).isDir());
 }

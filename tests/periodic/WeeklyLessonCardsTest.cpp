@@ -11,6 +11,7 @@
 #include "periodic/WeeklyLessonCardView.h"
 #include "periodic/WeeklyLessonsDelegate.h"
 #include "periodic/WeeklyLessonsViewController.h"
+#include "server/Profile.h"
 #include "store/CacheManager.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
@@ -315,6 +316,38 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{"week_before_anchor", kWednesday, QDate(2015, 12, 28), {0, 1, 2, 3, 4, 5, 6}, true, 0, "-------", "dimmed none"},
         CardCase{"anchor_week", kWednesday, QDate(2016, 1, 4), {}, false, 1, "xxxxxxx", "red cross"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+class CardsOfANewLearner : public CardLooks
+{
+};
+
+// A learner who started German on Wednesday 9 December 2026: no crosses and no failed week before.
+TEST_F(CardsOfANewLearner, DaysBeforeTheFirstDayAreDimmed)
+{
+    setNow(at(2026, 12, 9, 18));
+    ASSERT_TRUE(Profile::profileWithLanguage(LanguageTable::kGerman).saveObject());
+    setNow(kWednesday);
+    markWeekDone(QDate(2026, 12, 7), {2, 3});
+    const struct
+    {
+        const char *name;
+        QDate monday;
+        const char *circles;
+        const char *icon;
+    } rows[] = {
+        {"week_before_the_start", QDate(2026, 11, 30), "-------", "dimmed none"},
+        {"week_of_the_start", QDate(2026, 12, 7), "--vvxxx", "red cross"},
+        {"current_week", QDate(2026, 12, 14), "xxo----", "dimmed none"},
+    };
+    for (const auto &row : rows) {
+        std::unique_ptr<WeeklyLessonCardView> card(WeeklyLessonCardView::card());
+        card->setFirstDayDate(QDateTime(row.monday, QTime(0, 0)));
+        card->buildView();
+        EXPECT_EQ(circlesOf(*card), QLatin1String(row.circles)) << row.name;
+        EXPECT_EQ(iconOf(*card), QLatin1String(row.icon)) << row.name;
+        EXPECT_TRUE(card->isEnabled()) << row.name << ": its lessons can still be played";
+    }
+}
 
 TEST_F(WeeklyLessonCards, CardNamesItsWeekAndDaysInTheMotherLanguage)
 {

@@ -19,6 +19,7 @@
 #include "progress/views/StreakBubblesView.h"
 #include "server/Profile.h"
 #include "server/UserManager.h"
+#include "store/MultiLang.h"
 #include "store/ZivSQLiteHelper.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,31 @@ TEST_F(BubblesTest, DailyBubblesShowTheSevenDaysOldestFirst)
     EXPECT_TRUE(bugIndexes().isEmpty());
 }
 
+// A learner who started on Thursday missed nothing on the days before: those bubbles show no cross.
+// The first day itself, missed, does.
+TEST_F(BubblesTest, DaysBeforeTheLearnersFirstDayShowNoCross)
+{
+    const int target = int(MultiLang::getTargetLanguage());
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery({QStringLiteral("DELETE FROM profile WHERE target_language_id = ?"), {target}}));
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery({QStringLiteral("DELETE FROM my_score")}));
+    kit::testing::VirtualClock started(QDateTime(QDate(2026, 12, 10), QTime(18, 0)));
+    ASSERT_TRUE(Profile::profileWithLanguage(target).saveObject());
+    const QDate today(2026, 12, 13); // a Sunday
+    DailyLessonBubblesView::setLatestCompletedLessonsProvider([&] { return days(today, {false, true, false, false, false, true, false}); });
+    DailyLessonBubblesView view(QRectF(0, 0, 375, 80));
+
+    ASSERT_EQ(view.bubbles().size(), 7);
+    const QColor beforeTheStart(255, 255, 255, 51);
+    // Monday to Sunday: not started, done before the start, not started, missed (the first day),
+    // missed, done, missed (today).
+    const QList<QColor> colours{beforeTheStart, kGreen, beforeTheStart, kRed, kRed, kGreen, kRed};
+    for (int k = 0; k < 7; ++k) {
+        const kit::View *circle = view.bubbles().at(k);
+        EXPECT_EQ(circle->backgroundColor(), colours.at(k)) << k;
+        EXPECT_EQ(circle->subviews().size(), colours.at(k) == beforeTheStart ? 0u : 1u) << k;
+    }
+}
+
 TEST_F(BubblesTest, AMissingDayRepeatsThePreviousOneAndIsReported)
 {
     const QDate today(2026, 12, 13);
@@ -403,6 +429,15 @@ TEST_P(BubbleScreens, StreakStripsAndDailyBubbles)
     DailyLessonBubblesView::setLatestCompletedLessonsProvider([&] { return days(today, {true, false, true, true, false, true, true}); });
     auto *daily = new DailyLessonBubblesView(QRectF(0, 120 + 3 * height, width, pad ? 140 : 70));
     root->addSubview(daily);
+    // Below it, the same week of a learner who started three days ago: no crosses before that.
+    const int target = int(MultiLang::getTargetLanguage());
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery({QStringLiteral("DELETE FROM profile WHERE target_language_id = ?"), {target}}));
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery({QStringLiteral("DELETE FROM my_score")}));
+    ASSERT_TRUE(Profile::profileWithLanguage(target).saveObject());
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery({QStringLiteral("UPDATE profile SET created_at = ? WHERE target_language_id = ?"),
+                                               {kit::Clock::shared().currentDateTime().addDays(-3).toSecsSinceEpoch(), target}}));
+    auto *newcomer = new DailyLessonBubblesView(QRectF(0, 140 + 3 * height + (pad ? 140 : 70), width, pad ? 140 : 70));
+    root->addSubview(newcomer);
 
     const QString device = kit::Device::name(GetParam());
     ASSERT_TRUE(window.renderImage().save(screenshotPath(QStringLiteral("streak-bubbles-%1-built").arg(device))));

@@ -451,4 +451,88 @@ TEST_F(AccountIdentities, AProfileChangeLoadsTheFacebookEmailOrForgetsIt)
     EXPECT_TRUE(manager().getFacebookUserEmail().isNull());
 }
 
+// ---- A guest account the server will not make ----------------------------------------------------
+
+enum class AccountSwitch { LogIn, SignUp, ConnectFacebook, ConnectGoogle };
+
+struct RefusedGuestRow
+{
+    const char *name;
+    AccountSwitch operation;
+    const char *reply;   // "refused": {"errors": ...}; else a reply that makes no account
+    const char *message; // the alert's text: the server's own, or the generic error's key
+};
+
+class RefusedGuestAccount : public AccountIdentities, public ::testing::WithParamInterface<RefusedGuestRow>
+{
+};
+
+// A device with offline progress and no account switches accounts while the server will not make
+// its guest account: one ask (a retry at most), the reason on screen, and no switch.
+TEST_P(RefusedGuestAccount, StopsTheSwitchAndShowsWhy)
+{
+    const RefusedGuestRow &row = GetParam();
+    LessonCompleted lesson;
+    lesson.setTargetLanguage(2);
+    lesson.setUnitId(3);
+    lesson.setFinishedCount(1);
+    ASSERT_TRUE(lesson.saveObject());
+    const bool refused = QByteArray(row.reply) == "refused";
+    ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/new"), refused ? QStringLiteral("application-error") : QStringLiteral("reply"), 6,
+                                  {{QStringLiteral("body"), QJsonObject{{QStringLiteral("success"), true}}}}));
+
+    QString switchEndpoint;
+    AccountOutcome outcome;
+    switch (row.operation) {
+    case AccountSwitch::LogIn: {
+        registerAccount(QStringLiteral("ada@example.net"), QStringLiteral("secret-1"));
+        LogInUser form;
+        form.setEmail(QStringLiteral("ada@example.net"));
+        form.setPassword(QStringLiteral("secret-1"));
+        manager().logInWithDoviriFromViewController(screen_.get(), &form, successInto(&outcome), errorInto(&outcome));
+        switchEndpoint = QStringLiteral("user/login");
+        break;
+    }
+    case AccountSwitch::SignUp: {
+        SignUpUser form;
+        form.setName(QStringLiteral("Bea"));
+        form.setEmail(QStringLiteral("bea@example.net"));
+        form.setPassword(QStringLiteral("secret-1"));
+        form.setPasswordConfirmation(QStringLiteral("secret-1"));
+        manager().signUpWithDoviriFromViewController(screen_.get(), &form, successInto(&outcome), errorInto(&outcome));
+        switchEndpoint = QStringLiteral("user/signup");
+        break;
+    }
+    case AccountSwitch::ConnectFacebook:
+    case AccountSwitch::ConnectGoogle: {
+        const QString provider = row.operation == AccountSwitch::ConnectFacebook ? QStringLiteral("facebook") : QStringLiteral("google");
+        Util::showIndicator(screen_->view()); // the log-in that leads here puts it up
+        connect(provider, mintToken(provider, identityOf(provider)), &outcome);
+        switchEndpoint = endpointOf(provider, false);
+        break;
+    }
+    }
+    finish(outcome);
+
+    EXPECT_LE(requestsTo(QStringLiteral("user/new")).size(), 2);
+    EXPECT_TRUE(requestsTo(switchEndpoint).isEmpty());
+    EXPECT_EQ(alertMessages(), QStringList{refused ? QString::fromLatin1(row.message) : text(row.message)});
+    EXPECT_EQ(outcome.successes, 0);
+    EXPECT_FALSE(hasOverlay());
+    EXPECT_FALSE(manager().isUserUploaded());
+    EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(QStringLiteral("lesson_complete"), true), 1) << "the offline progress stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RefusedGuestAccount,
+    ::testing::Values(RefusedGuestRow{"log_in_refused", AccountSwitch::LogIn, "refused", "a fault set for this path"},
+                      RefusedGuestRow{"log_in_no_account", AccountSwitch::LogIn, "no account", "DIALOGUE_MESSAGE_ERROR"},
+                      RefusedGuestRow{"sign_up_refused", AccountSwitch::SignUp, "refused", "a fault set for this path"},
+                      RefusedGuestRow{"sign_up_no_account", AccountSwitch::SignUp, "no account", "DIALOGUE_MESSAGE_ERROR"},
+                      RefusedGuestRow{"facebook_refused", AccountSwitch::ConnectFacebook, "refused", "a fault set for this path"},
+                      RefusedGuestRow{"facebook_no_account", AccountSwitch::ConnectFacebook, "no account", "DIALOGUE_MESSAGE_ERROR"},
+                      RefusedGuestRow{"google_refused", AccountSwitch::ConnectGoogle, "refused", "a fault set for this path"},
+                      RefusedGuestRow{"google_no_account", AccountSwitch::ConnectGoogle, "no account", "DIALOGUE_MESSAGE_ERROR"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
 } // namespace

@@ -204,6 +204,24 @@ TEST_F(AccountRequests, AGuestWithOfflineCompletionsIsUploadedFirstThenLogsInAga
     EXPECT_FALSE(hasOverlay());
 }
 
+// An attempt still running keeps its row through every sync: the log-in syncs once, then stops
+// with the error alert instead of syncing again without end.
+TEST_F(AccountRequests, ALogInWhoseProgressStaysUnsyncedAfterOneSyncStopsWithTheErrorAlert)
+{
+    registerAccount(kEmail, kPassword);
+    registerGuest();
+    ControllerManager::sharedManager().setCurrentLearningUnitLog(saveLog(QStringLiteral("5")));
+
+    const AccountOutcome outcome = logIn(kEmail, kPassword);
+
+    EXPECT_EQ(requestsTo(QStringLiteral("user/sync")).size(), 1);
+    EXPECT_TRUE(requestsTo(QStringLiteral("user/login")).isEmpty());
+    EXPECT_EQ(alertMessages(), QStringList{text("DIALOGUE_MESSAGE_ERROR")});
+    EXPECT_FALSE(outcome.done());
+    EXPECT_FALSE(hasOverlay());
+    EXPECT_FALSE(manager().isUserLoggedInDoviri());
+}
+
 // ---- Saved credentials ------------------------------------------------------------------------------
 
 struct SavedCredentialRow

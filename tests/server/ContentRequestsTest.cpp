@@ -2,6 +2,7 @@
 // what reaches the server (from its request list) and what the callers' blocks receive.
 #include "ContentServerTest.h"
 
+#include "kit/foundation/AppPaths.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "lesson/records/LessonDictionaryWord.h"
 #include "server/ResourceError.h"
@@ -11,9 +12,14 @@
 #include "store/ZivSQLiteHelper.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QNetworkReply>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 using servertest::ContentServerTest;
 
@@ -260,7 +266,9 @@ struct DownloadErrorRow
 {
     const char *name;
     bool online;
-    QString path; // null: no address
+    // "{server}" stands for the local server's address, "{documents}" for the documents folder;
+    // null: no address.
+    const char *address;
     QString messageKey;
     bool starts;
     int httpStatus;
@@ -271,26 +279,173 @@ class DownloadErrors : public ContentRequests, public ::testing::WithParamInterf
 {
 };
 
+// Both downloads, into memory and into a file, end the same way; the file's place stays empty.
 TEST_P(DownloadErrors, EndOnTheMainQueueWithTheirKey)
 {
     const DownloadErrorRow &row = GetParam();
+    const QString documents = kit::AppPaths::documentsDirectory();
+    // A file of the device an address could name.
+    QFile secret(documents + QStringLiteral("/userDataCrypt-copy.sqlite"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("the learner's data");
+    secret.close();
+    const QString address = row.address ? QString::fromLatin1(row.address)
+                                              .replace(QStringLiteral("{server}"), server_.baseUrl())
+                                              .replace(QStringLiteral("{documents}"), documents)
+                                        : QString();
     Util::setInternetConnectionActive(row.online);
-    std::optional<ErrorCall> call;
-    bool succeeded = false;
-    const QPointer<QNetworkReply> task = manager().downloadFileAtURL(
-        row.path.isNull() ? QString() : server_.baseUrl() + row.path, nullptr, [&](const QByteArray &) { succeeded = true; }, errorInto(&call));
-    EXPECT_EQ(!task.isNull(), row.starts);
-    ASSERT_TRUE(settleOn(clock_, [&] { return call.has_value(); }));
-    EXPECT_EQ(call->key, row.messageKey);
-    EXPECT_EQ(call->error ? call->error->httpStatus : -1, row.httpStatus);
-    EXPECT_FALSE(succeeded);
+    const QString target = documents + QStringLiteral("/Downloads/archive.zip");
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "into a file" : "into memory");
+        std::optional<ErrorCall> call;
+        bool succeeded = false;
+        const QPointer<QNetworkReply> task =
+            toFile ? manager().downloadFileAtURL(address, target, nullptr, [&](const DownloadedFile &) { succeeded = true; }, errorInto(&call))
+                   : manager().downloadFileAtURL(address, nullptr, [&](const QByteArray &) { succeeded = true; }, errorInto(&call));
+        EXPECT_EQ(!task.isNull(), row.starts);
+        ASSERT_TRUE(settleOn(clock_, [&] { return call.has_value() || succeeded; }));
+        EXPECT_TRUE(waitForPendingWork(clock_));
+        ASSERT_TRUE(call.has_value());
+        EXPECT_EQ(call->key, row.messageKey);
+        EXPECT_EQ(call->error ? call->error->httpStatus : -1, row.httpStatus);
+        EXPECT_FALSE(succeeded);
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, DownloadErrors,
-    ::testing::Values(DownloadErrorRow{"offline", false, QStringLiteral("/resources/resources_en_2.zip"), "MESSAGE_NO_INTERNET_CONNECTION", false, -1},
-                      DownloadErrorRow{"no_address", true, QString(), "DIALOGUE_MESSAGE_ERROR", false, -1},
-                      DownloadErrorRow{"missing_file", true, QStringLiteral("/resources/resources_en_9.zip"), "DIALOGUE_MESSAGE_ERROR", true, 404}),
+    ::testing::Values(DownloadErrorRow{"offline", false, "{server}/resources/resources_en_2.zip", "MESSAGE_NO_INTERNET_CONNECTION", false, -1},
+                      DownloadErrorRow{"no_address", true, nullptr, "DIALOGUE_MESSAGE_ERROR", false, -1},
+                      DownloadErrorRow{"missing_file", true, "{server}/resources/resources_en_9.zip", "DIALOGUE_MESSAGE_ERROR", true, 404},
+                      // Only web addresses are followed: the server's data must not reach into the device.
+                      DownloadErrorRow{"file_of_the_device", true, "file://{documents}/userDataCrypt-copy.sqlite", "DIALOGUE_MESSAGE_ERROR", false, -1},
+                      DownloadErrorRow{"file_in_capitals", true, "FILE://{documents}/userDataCrypt-copy.sqlite", "DIALOGUE_MESSAGE_ERROR", false, -1},
+                      DownloadErrorRow{"data_in_the_address", true, "data:application/zip;base64,UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==", "DIALOGUE_MESSAGE_ERROR", false, -1},
+                      DownloadErrorRow{"file_of_the_app", true, "qrc:/Texts.bundle/en.lproj/Localizable.strings", "DIALOGUE_MESSAGE_ERROR", false, -1},
+                      DownloadErrorRow{"ftp", true, "ftp://127.0.0.1/resources_en_2.zip", "DIALOGUE_MESSAGE_ERROR", false, -1},
+                      // A relative address would be read against no base, as a file path.
+                      DownloadErrorRow{"relative", true, "resources/resources_en_2.zip", "DIALOGUE_MESSAGE_ERROR", false, -1},
+                      DownloadErrorRow{"relative_to_the_root", true, "/resources/resources_en_2.zip", "DIALOGUE_MESSAGE_ERROR", false, -1},
+                      DownloadErrorRow{"empty", true, "", "DIALOGUE_MESSAGE_ERROR", false, -1},
+                      DownloadErrorRow{"web_without_a_host", true, "http:///resources/resources_en_2.zip", "DIALOGUE_MESSAGE_ERROR", false, -1}),
     [](const auto &row) { return std::string(row.param.name); });
+
+// ---- File download into a file ------------------------------------------------------------------
+
+class DownloadIntoAFile : public ContentRequests
+{
+protected:
+    struct Seen
+    {
+        std::atomic<bool> done{false};
+        DownloadedFile file;
+        bool onMain = true;
+    };
+    // Starts the archive's download into `target_`; `seen` gets what the file came to.
+    QPointer<QNetworkReply> start(const std::shared_ptr<Seen> &seen, std::optional<ErrorCall> *call, QList<float> *fractions = nullptr)
+    {
+        return manager().downloadFileAtURL(
+            server_.baseUrl() + kArchive, target_,
+            [fractions](float fraction) {
+                if (fractions)
+                    *fractions << fraction;
+            },
+            [seen](const DownloadedFile &file) {
+                seen->file = file;
+                seen->onMain = kit::DispatchQueue::isMainThread();
+                seen->done = true;
+            },
+            errorInto(call));
+    }
+    QString servedMd5() const
+    {
+        return server_.manifest().value(QStringLiteral("files")).toObject().value(kArchive.mid(1)).toObject().value(QStringLiteral("md5")).toString();
+    }
+    static void write(const QString &path, const QByteArray &data)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(data), data.size());
+    }
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void SetUp() override
+    {
+        ContentRequests::SetUp();
+        target_ = kit::AppPaths::documentsDirectory() + QStringLiteral("/Downloads/resources_en_2.zip");
+    }
+
+    const QString kArchive = QStringLiteral("/resources/resources_en_2.zip");
+    QString target_;
+};
+
+// The pieces go to the disk as they come: while the body still arrives the reply holds none of it
+// and nothing stands at the file's place; once whole, the file is there with its digest, taken on
+// the way, and the caller hears of it off the main thread.
+TEST_F(DownloadIntoAFile, GoesToTheDiskPieceByPieceAndIsHashedOnTheWay)
+{
+    ASSERT_TRUE(server().setFault(kArchive, QStringLiteral("slow-body"), 1, {{"duration_ms", 1500}, {"pieces", 6}}));
+    ASSERT_NO_FATAL_FAILURE(write(target_, "an older, broken attempt"));
+    auto seen = std::make_shared<Seen>();
+    std::optional<ErrorCall> call;
+    QList<float> fractions;
+    const QPointer<QNetworkReply> task = start(seen, &call, &fractions);
+    ASSERT_FALSE(task.isNull());
+    ASSERT_TRUE(settleOn(clock_, [&] { return !fractions.isEmpty() && fractions.last() > 0 && fractions.last() < 1; }));
+    ASSERT_FALSE(task.isNull());
+    EXPECT_EQ(task->bytesAvailable(), 0) << "the reply keeps nothing of the body";
+    EXPECT_EQ(contents(target_), QByteArray("an older, broken attempt")) << "the file takes its place only whole";
+
+    ASSERT_TRUE(settleOn(clock_, [&] { return seen->done.load(); }));
+    EXPECT_FALSE(seen->onMain);
+    EXPECT_FALSE(call.has_value());
+    EXPECT_TRUE(seen->file.written());
+    const QByteArray written = contents(target_);
+    EXPECT_EQ(seen->file.size, written.size());
+    EXPECT_EQ(seen->file.md5, servedMd5());
+    EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(written, QCryptographicHash::Md5).toHex()), servedMd5());
+}
+
+TEST_F(DownloadIntoAFile, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
+{
+    // The file's place is taken by a folder, which must stay as it is.
+    ASSERT_TRUE(QDir().mkpath(target_ + QStringLiteral("/inside")));
+    auto seen = std::make_shared<Seen>();
+    std::optional<ErrorCall> call;
+    ASSERT_FALSE(start(seen, &call).isNull());
+    ASSERT_TRUE(settleOn(clock_, [&] { return seen->done.load(); }));
+    EXPECT_FALSE(call.has_value()) << "the download itself went well";
+    EXPECT_FALSE(seen->file.written());
+    EXPECT_NE(seen->file.fileError, 0);
+    EXPECT_FALSE(seen->file.errorString.isEmpty());
+    EXPECT_TRUE(QFileInfo(target_ + QStringLiteral("/inside")).isDir());
+    EXPECT_EQ(QDir(QFileInfo(target_).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("resources_en_2.zip")});
+}
+
+TEST_F(DownloadIntoAFile, ACancelledDownloadLeavesTheFileAsItWas)
+{
+    ASSERT_TRUE(server().setFault(kArchive, QStringLiteral("slow-body"), 1, {{"duration_ms", 3000}, {"pieces", 6}}));
+    ASSERT_NO_FATAL_FAILURE(write(target_, "an older, broken attempt"));
+    auto seen = std::make_shared<Seen>();
+    std::optional<ErrorCall> call;
+    QList<float> fractions;
+    const QPointer<QNetworkReply> task = start(seen, &call, &fractions);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !fractions.isEmpty() && fractions.last() > 0; }));
+    ASSERT_FALSE(task.isNull());
+    task->abort();
+    ASSERT_TRUE(settleOn(clock_, [&] { return call.has_value(); }));
+    EXPECT_TRUE(waitForPendingWork(clock_));
+    EXPECT_FALSE(seen->done.load());
+    EXPECT_EQ(contents(target_), QByteArray("an older, broken attempt"));
+    EXPECT_EQ(QDir(QFileInfo(target_).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("resources_en_2.zip")});
+}
 
 // ---- Apps info ----------------------------------------------------------------------------------
 

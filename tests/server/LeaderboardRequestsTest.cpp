@@ -347,6 +347,33 @@ INSTANTIATE_TEST_SUITE_P(Faults, LeaderboardFailure,
                              return name;
                          });
 
+// A reply that holds no list of rows is no leaderboard: the stored one stays and the screen is told.
+class ReplyWithoutALeaderboard : public LeaderboardRequests, public ::testing::WithParamInterface<std::pair<const char *, const char *>>
+{
+};
+
+TEST_P(ReplyWithoutALeaderboard, KeepsTheStoredOneAndFails)
+{
+    registerLearner(QStringLiteral("DE"));
+    const LeaderboardFilter filter = filterOf(0, 0, 1, LanguageTable::kKorean);
+    ASSERT_EQ(load(filter).successes, 1);
+    const SQLRows before = user(QStringLiteral("SELECT * FROM leaderboard_entry ORDER BY id"));
+    ASSERT_FALSE(before.isEmpty());
+
+    const QJsonObject body = QJsonDocument::fromJson(GetParam().second).object();
+    ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/leaderboard/users"), QStringLiteral("reply"), 1, {{QStringLiteral("body"), body}}));
+    const Outcome failed = load(filter);
+    EXPECT_EQ(failed.successes, 0);
+    EXPECT_EQ(failed.errors, 1);
+    EXPECT_EQ(user(QStringLiteral("SELECT * FROM leaderboard_entry ORDER BY id")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, ReplyWithoutALeaderboard,
+                         ::testing::Values(std::pair{"empty", "{}"}, std::pair{"null", R"({"leaderboard": null})"},
+                                           std::pair{"text", R"({"leaderboard": "none"})"}, std::pair{"object", R"({"leaderboard": {}})"},
+                                           std::pair{"success_only", R"({"success": true})"}),
+                         [](const auto &row) { return std::string(row.param.first); });
+
 TEST_F(LeaderboardRequests, AFilterOutsideTheKnownValuesAsksNothing)
 {
     for (const LeaderboardFilter &filter : {filterOf(2, 0, 2, 1), filterOf(0, 2, 2, 1), filterOf(0, 0, 3, 1)}) {

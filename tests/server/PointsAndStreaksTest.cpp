@@ -129,6 +129,71 @@ TEST_F(PointsAndStreaks, ARecordGrowsWithTheCountAndARestartCountsTheSame)
     }
 }
 
+// Once a whole calendar day passed without a finished unit the streak reads 0, also after a restart;
+// the row keeps its count (the server's next profile replaces it) and the next unit starts again at 1.
+TEST_F(PointsAndStreaks, AStreakWithAWholeDayMissedReadsZeroUntilTheNextUnit)
+{
+    TimeZoneScope device("Europe/Berlin");
+    const QDate today(2026, 3, 29);
+    struct Row
+    {
+        const char *name;
+        int dayOffset;
+        int hour, minute;
+        int nowHour, nowMinute;
+        bool lapsed;
+    };
+    const Row rows[] = {
+        {"earlier_today", 0, 8, 0, 20, 0, false},
+        {"late_yesterday_just_after_midnight", -1, 23, 50, 0, 10, false},
+        {"early_yesterday_late_today", -1, 0, 10, 23, 50, false},
+        {"late_the_day_before_just_after_midnight", -2, 23, 50, 0, 10, true},
+        {"last_week", -7, 12, 0, 12, 0, true},
+    };
+    for (const Row &row : rows) {
+        for (const bool restarted : {false, true}) {
+            const std::string name = std::string(row.name) + (restarted ? " after a restart" : "");
+            setNow(at("Europe/Berlin", today, row.nowHour, row.nowMinute));
+            startProfile(at("Europe/Berlin", today.addDays(row.dayOffset), row.hour, row.minute), 7, 9);
+            if (restarted)
+                restart();
+            EXPECT_EQ(manager().getCurrentStreak(), row.lapsed ? 0 : 7) << name;
+            EXPECT_EQ(manager().getRecordStreak(), 9) << name;
+            EXPECT_EQ(Profile::getObjectByLanguage(2)->streakCount(), 7) << name << ": the row keeps its count";
+            manager().addScore(5);
+            EXPECT_EQ(manager().getCurrentStreak(), row.lapsed ? 1 : row.dayOffset == 0 ? 7 : 8) << name << ": after a unit";
+            ASSERT_TRUE(Profile::deleteAllObjects());
+            ASSERT_TRUE(ScoreLog::deleteAllObjects());
+        }
+    }
+}
+
+// The day the learner started the current target language: the day its profile was made here, or an
+// earlier day with points (an older version's days, or days the server sent).
+TEST_F(PointsAndStreaks, TheFirstLearningDayIsTheProfilesOrAnEarlierDayWithPoints)
+{
+    TimeZoneScope device("Europe/Berlin");
+    EXPECT_FALSE(manager().getFirstLearningDay().isValid()) << "no profile yet";
+    setNow(at("Europe/Berlin", QDate(2026, 3, 10), 0, 30));
+    startProfile(kit::Clock::shared().currentDateTime(), 1, 1);
+    setNow(at("Europe/Berlin", QDate(2026, 3, 12), 9));
+    EXPECT_EQ(manager().getFirstLearningDay(), QDate(2026, 3, 10));
+
+    auto pointsOn = [](int language, const QDate &day, int points = 5) {
+        ScoreLog row = ScoreLog::scoreLogWithLanguage(language);
+        row.setDate(at("Europe/Berlin", day, 12));
+        row.setScore(points);
+        EXPECT_TRUE(row.saveObject());
+    };
+    // A new account's week as the server sends it: rows of 0 points.
+    pointsOn(2, QDate(2026, 3, 4), 0);
+    EXPECT_EQ(manager().getFirstLearningDay(), QDate(2026, 3, 10)) << "a day without points";
+    pointsOn(4, QDate(2026, 1, 5));
+    EXPECT_EQ(manager().getFirstLearningDay(), QDate(2026, 3, 10)) << "another language's points";
+    pointsOn(2, QDate(2026, 2, 20));
+    EXPECT_EQ(manager().getFirstLearningDay(), QDate(2026, 2, 20));
+}
+
 TEST_F(PointsAndStreaks, PointsRaiseTheLevelOnlyAboveAThresholdAndAddUpInTodaysRow)
 {
     setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));

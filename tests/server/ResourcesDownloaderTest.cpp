@@ -11,10 +11,12 @@
 #include "server/ResourceError.h"
 #include "server/ResourcesDownloader.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using servertest::ContentServerTest;
@@ -190,6 +192,29 @@ INSTANTIATE_TEST_SUITE_P(Faults, DownloadEndings,
                       EndingRow{"truncated_archive", QStringLiteral("/v1/ios/resources/category/2"), "truncated-archive", false, 3, false},
                       EndingRow{"zip_slip", QStringLiteral("/v1/ios/resources/category/2"), "zip-slip", false, 3, false}),
     [](const auto &row) { return std::string(row.param.name); });
+
+// The archive's address comes with the server's reply: one that is no web address is never
+// followed, even with the right checksum of a real archive on the device.
+TEST_F(Downloader, AnArchiveAddressThatIsNoWebAddressIsNeverFollowed)
+{
+    const QString local = documents_ + QStringLiteral("/resources_en_2.zip");
+    ASSERT_TRUE(QFile::copy(QDir(server_.contentDir()).filePath(kArchivePath.mid(1)), local));
+    QFile archive(local);
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(archive.readAll(), QCryptographicHash::Md5).toHex());
+    const QJsonObject resource{{QStringLiteral("url"), QUrl::fromLocalFile(local).toString()}, {QStringLiteral("checksum"), md5}};
+    ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/resources/category/2"), QStringLiteral("reply"), 1,
+                                  {{QStringLiteral("body"), QJsonObject{{QStringLiteral("resource"), resource}}}}));
+
+    const auto outcome = download();
+    EXPECT_EQ(outcome->success, false);
+    EXPECT_FALSE(QFileInfo::exists(picture())) << "nothing of the device's file was unpacked";
+    EXPECT_FALSE(ResourcesDownloader::isResourcesAvailableForCategory(2, 1));
+    EXPECT_EQ(alertMessages(), QStringList{MultiLang::localizedStringForKey(QStringLiteral("DIALOGUE_MESSAGE_ERROR"))});
+    const QList<QJsonObject> sent = reports();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().value(QStringLiteral("error")).toString(), ResourceError::nameForErrorCode(ResourceError::DownloadFailed));
+}
 
 // ---- The picture check --------------------------------------------------------------------------
 

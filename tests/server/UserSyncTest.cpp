@@ -232,6 +232,45 @@ TEST_F(UserSync, TheRunningAttemptKeepsItsRow)
     EXPECT_EQ(serverLogCount(QStringLiteral("running")), 1);
 }
 
+// An attempt that a fresh-start sync sent unfinished ends while the reply is still arriving, and
+// its own upload fails: its row is no longer what the sync sent, so it stays, and the next sync
+// gives the server the finished copy and the learner the attempt's points back.
+TEST_F(UserSync, AnAttemptThatEndsWhileTheReplyArrivesStaysForTheNextSync)
+{
+    registerGuest();
+    const std::shared_ptr<LearningUnitLog> attempt = saveLog(QStringLiteral("7"), false);
+    ControllerManager::sharedManager().setCurrentLearningUnitLog(attempt);
+    ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/sync"), QStringLiteral("slow-body"), 1, {{"duration_ms", 3000}}));
+    const std::shared_ptr<Outcome> synced = startSync(true, false);
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("user/sync")).size() == 1; }));
+    ASSERT_FALSE(synced->done()) << "the reply is still on its way";
+
+    // The result screen: three stars, 12 points, the attempt finished and sent on its own.
+    attempt->setStars(3);
+    attempt->setScore(12);
+    attempt->setDone(true);
+    attempt->setFinished(true);
+    ASSERT_TRUE(attempt->saveObject());
+    manager().addScore(12);
+    ControllerManager::sharedManager().setCurrentLearningUnitLog(nullptr);
+    ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/progress/add-log"), QStringLiteral("status-500"), 1));
+    int uploads = 0;
+    manager().sendLearningUnitLog(attempt, [&] { ++uploads; });
+    ASSERT_TRUE(settleOn(clock_, [&] { return uploads > 0 && synced->done(); }));
+    ASSERT_EQ(synced->successes, 1);
+    EXPECT_EQ(storedLogUnits(), QStringList{QStringLiteral("7")});
+
+    ASSERT_EQ(sync(false, true).successes, 1);
+    EXPECT_TRUE(storedLogUnits().isEmpty());
+    const SQLRows onServer = server().store().query(QStringLiteral("SELECT stars, score, done FROM learning_unit_log WHERE unit_id = '7'"));
+    ASSERT_EQ(onServer.size(), 1);
+    EXPECT_EQ(onServer.first().value(QStringLiteral("stars")), QStringLiteral("3"));
+    EXPECT_EQ(onServer.first().value(QStringLiteral("score")), QStringLiteral("12"));
+    EXPECT_EQ(onServer.first().value(QStringLiteral("done")), QStringLiteral("1"));
+    ASSERT_TRUE(Profile::getCurrentProfile());
+    EXPECT_EQ(Profile::getCurrentProfile()->score(), 12);
+}
+
 // The body's members, and the one-off payloads: present only while their user default asks for
 // them, the default flipped only once the server took them.
 TEST_F(UserSync, BodyMembersAndTheOneOffPayloads)
@@ -441,6 +480,22 @@ TEST_F(UserSync, AnUnsentLogEndsInItsCompletionAndStaysForTheSync)
          }},
         {"no reply",
          [this] { ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/progress/add-log"), QStringLiteral("timeout"), 1)); }},
+        // Replies that are not the server's success form: the log was not taken.
+        {"success false",
+         [this] {
+             ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/progress/add-log"), QStringLiteral("reply"), 1,
+                                           {{QStringLiteral("body"), QJsonObject{{QStringLiteral("success"), false}}}}));
+         }},
+        {"empty object",
+         [this] {
+             ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/progress/add-log"), QStringLiteral("reply"), 1,
+                                           {{QStringLiteral("body"), QJsonObject{}}}));
+         }},
+        {"success as text",
+         [this] {
+             ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/progress/add-log"), QStringLiteral("reply"), 1,
+                                           {{QStringLiteral("body"), QJsonObject{{QStringLiteral("success"), QStringLiteral("true")}}}}));
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -264,12 +264,14 @@ TEST_F(QuickLanguageSelectTest, TheCurrentCardAndTheAddButtonOpenTheLanguageChoi
     }
 }
 
-// The streak badge of a stored profile: green while the streak was kept up today.
+// The streak badge of a stored profile: green while the streak was kept up today; its number 0 once
+// a whole day passed without a finished unit.
 struct BadgeCase
 {
     const char *name;
     int daysSinceStreak;
     bool red;
+    const char *number;
 };
 
 class StreakBadge : public QuickLanguageSelectTest, public ::testing::WithParamInterface<BadgeCase> {};
@@ -281,11 +283,12 @@ TEST_P(StreakBadge, IsRedAfterAWholeDay)
     LanguageInfoView *card = cardOf(LanguageTable::kGerman);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->imageViewStreak()->backgroundColor(), GetParam().red ? KVXUtilities::getRedColor() : KVXUtilities::getVeryDarkGreenColor());
-    EXPECT_EQ(card->labelStreakNumber()->text(), QStringLiteral("12"));
+    EXPECT_EQ(card->labelStreakNumber()->text(), QLatin1String(GetParam().number));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StreakBadge,
-                         ::testing::Values(BadgeCase{"today", 0, false}, BadgeCase{"yesterday", 1, true}, BadgeCase{"last_week", 7, true}),
+                         ::testing::Values(BadgeCase{"today", 0, false, "12"}, BadgeCase{"yesterday", 1, true, "12"},
+                                           BadgeCase{"two_days_ago", 2, true, "0"}, BadgeCase{"last_week", 7, true, "0"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StreakBadgeColour, CountsWholeDaysOnlyAndAMissingDateAsLapsed)

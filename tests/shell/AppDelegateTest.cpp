@@ -4,6 +4,7 @@
 #include "store/StoreTestSupport.h"
 #include "support/Deadline.h"
 #include "support/DevServerFixture.h"
+#include "support/KilledChild.h"
 #include "support/LogCapture.h"
 
 #include "AppServices.h"
@@ -25,6 +26,8 @@
 #include "shell/AppDelegate.h"
 #include "shell/ControllerManager.h"
 #include "shell/onboarding/StartChooseLangViewController.h"
+#include "speech/AudioMng.h"
+#include "store/ArchiveExtractor.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
@@ -33,6 +36,8 @@
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/media/AudioInput.h"
+#include "kit/media/Mp3Encoder.h"
 #include "kit/screens/AlertView.h"
 #include "kit/screens/Application.h"
 #include "kit/screens/NavigationController.h"
@@ -51,9 +56,13 @@
 #include "kit/views/Window.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -589,4 +598,97 @@ TEST_F(AppStart, AUserDatabaseThatCannotOpenIsReportedOnceTheWindowIsUp)
     EXPECT_EQ(alerts.front()->message(), MultiLang::localizedStringForKey(QStringLiteral("DIALOGUE_MESSAGE_ERROR")));
     for (const auto &alert : alerts)
         alert->dismissWithClickedButtonIndex(0, false);
+}
+
+// ---- Work a killed run left half done ----
+
+namespace {
+
+QStringList unpackFolders(const QString &destination)
+{
+    return QDir(destination).entryList({QStringLiteral(".unpacking-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(data), data.size());
+}
+
+} // namespace
+
+// Run by the test below in a child process that it kills: a line recorded and on its way to MP3
+// (the conversion's end, which deletes the recording, runs on the main queue, which never turns
+// again here), and a category's unpack under way, stuck reading its archive (a pipe nobody writes
+// to) once its temporary folder is made.
+TEST(InterruptedRun, DISABLED_RecordsAndUnpacksUntilKilled)
+{
+    ASSERT_FALSE(KilledChild::dataFolder().isEmpty()) << "run only by AppStart.ALaunchRemovesWhatAKilledRunLeftHalfDone";
+    kit::AppPaths::setDataDirectory(KilledChild::dataFolder());
+    const QString documents = kit::AppPaths::documentsDirectory();
+    const QString recording = documents + QStringLiteral("/record_dialogue_2_5_5_31.caf");
+    kit::AudioInput::setFactory([] { return kit::AudioInput::silence(); });
+    AudioMng &audio = AudioMng::sharedInstance();
+    audio.recordToFilePath(recording);
+    audio.stopRecord();
+    ASSERT_TRUE(QFile::exists(recording));
+    (void)kit::Mp3Encoder::encodeFileAsync(recording, documents + QStringLiteral("/record_dialogue_2_5_5_31.mp3"), {},
+                                           [recording](bool, const QString &) { QFile::remove(recording); });
+
+    const QString pipe = kit::AppPaths::dataDirectory() + QStringLiteral("/resources_en_2.zip");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString downloads = documents + QStringLiteral("/Downloads");
+    std::thread([pipe, downloads] { (void)ArchiveExtractor::extractArchive(pipe, downloads); }).detach();
+    ASSERT_TRUE(waitFor([&] { return !unpackFolders(downloads).isEmpty(); }));
+    KilledChild::reached();
+}
+
+TEST_F(AppStart, ALaunchRemovesWhatAKilledRunLeftHalfDone)
+{
+    const QString documents = kit::AppPaths::documentsDirectory();
+    const QString downloads = documents + QStringLiteral("/Downloads");
+    // What earlier runs finished stays: a recorded line and a category's unpacked picture.
+    const QString kept[] = {documents + QStringLiteral("/record_dialogue_2_5_5_30.mp3"),
+                            downloads + QStringLiteral("/resources_en/images/category_background_2.jpg")};
+    for (const QString &path : kept)
+        ASSERT_NO_FATAL_FAILURE(writeFile(path, "finished"));
+
+    KilledChild child(QStringLiteral("InterruptedRun.DISABLED_RecordsAndUnpacksUntilKilled"), kit::AppPaths::dataDirectory());
+    ASSERT_TRUE(child.killWhenReached()) << qPrintable(child.output());
+    const QString recording = documents + QStringLiteral("/record_dialogue_2_5_5_31.caf");
+    ASSERT_TRUE(QFile::exists(recording));
+    ASSERT_EQ(unpackFolders(downloads).size(), 1);
+
+    launch(true);
+    EXPECT_FALSE(QFile::exists(recording));
+    EXPECT_EQ(unpackFolders(downloads), QStringList());
+    for (const QString &path : kept)
+        EXPECT_TRUE(QFile::exists(path)) << qPrintable(path);
+}
+
+// The learner's credential lives in the data folder: an older version left it readable by every
+// local user, the launch keeps it to its owner before any database opens.
+TEST_F(AppStart, TheLaunchKeepsTheDataFolderToItsOwner)
+{
+    const QString root = kit::AppPaths::dataDirectory();
+    const QString old = kit::AppPaths::libraryDirectory() + QStringLiteral("/left-by-an-older-version.db");
+    ASSERT_NO_FATAL_FAILURE(writeFile(old, "x"));
+    ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
+    const mode_t mask = ::umask(022);
+
+    launch(true);
+
+    const auto modeOf = [](const QString &path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << qPrintable(path);
+        return info.st_mode & 0777;
+    };
+    EXPECT_EQ(modeOf(root), mode_t(0700));
+    EXPECT_EQ(modeOf(old), mode_t(0600));
+    // The user database the launch copied from the course's template is its owner's alone as well.
+    EXPECT_EQ(modeOf(ZivSQLiteHelper::userDatabasePath()), mode_t(0600));
+    ::umask(mask);
 }

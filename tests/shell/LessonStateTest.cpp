@@ -108,6 +108,8 @@ TEST_F(ExerciseFactory, EveryQuizTypeDifficultyAndDirection)
                     EXPECT_EQ(made->item.value("b"), QVariant(true)) << name << ": the number YES";
                 else
                     EXPECT_EQ(made->item.value("b"), flag) << name << ": unchanged";
+                // What the screen will read of it.
+                EXPECT_EQ(ControllerManager::isQuizReversed(made->item), forced || row.reversed) << name;
                 EXPECT_EQ(made->item.value("word_id"), "1001") << name;
             }
         }

@@ -3,6 +3,7 @@
 #include "store/ArchiveExtractor.h"
 
 #include "devserver/ZipVariants.h"
+#include "support/Deadline.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,7 +11,13 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +172,50 @@ TEST(ArchiveExtractor, NeverWritesThroughALinkInTheDestination)
     const ArchiveExtractor::Result result = ArchiveExtractor::extractArchive(archive, destination);
     EXPECT_EQ(result.failure, Failure::CannotMove);
     EXPECT_TRUE(QDir(outside).isEmpty());
+}
+
+// A sweep for what cut-short unpacks left takes their folders and files in them, and passes by the
+// folder of an unpack running now (stuck here reading its archive from a pipe), which ends as it
+// would have.
+TEST(ArchiveExtractor, ASweepRemovesTheFoldersOfCutShortUnpacksButNotOfOneRunning)
+{
+    QTemporaryDir root;
+    const QString destination = root.filePath(QStringLiteral("Downloads"));
+    const QString left = destination + QStringLiteral("/.unpacking-k1ll3d");
+    ASSERT_TRUE(QDir().mkpath(left + QStringLiteral("/resources_en/images")));
+    QFile half(left + QStringLiteral("/resources_en/images/category_background_2.jpg"));
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write("half a pic");
+    half.close();
+    QFile unpacked(destination + QStringLiteral("/resources_en.txt"));
+    ASSERT_TRUE(unpacked.open(QIODevice::WriteOnly));
+    unpacked.close();
+
+    const QString pipe = root.filePath(QStringLiteral("archive.zip"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ArchiveExtractor::Result result;
+    std::atomic<bool> ended{false};
+    std::thread running([&] {
+        result = ArchiveExtractor::extractArchive(pipe, destination);
+        ended = true;
+    });
+    const auto folders = [&] { return QDir(destination).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const bool started = waitFor([&] { return folders().size() == 2 || ended; }) && !ended;
+
+    ArchiveExtractor::removeLeftovers(destination);
+    const QStringList afterSweep = folders();
+    // A writer lets the unpack read on (it waits for one to open the pipe): it finds no archive.
+    if (!ended)
+        ::close(::open(QFile::encodeName(pipe).constData(), O_WRONLY));
+    running.join();
+
+    ASSERT_TRUE(started);
+    ASSERT_EQ(afterSweep.size(), 1);
+    EXPECT_TRUE(afterSweep.first().startsWith(QStringLiteral(".unpacking-")));
+    EXPECT_NE(afterSweep.first(), QStringLiteral(".unpacking-k1ll3d"));
+    EXPECT_EQ(result.failure, Failure::CannotOpen);
+    EXPECT_EQ(folders(), QStringList()) << "the running unpack removed its own folder";
+    EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/resources_en.txt")));
 }
 
 } // namespace

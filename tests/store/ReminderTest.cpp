@@ -3,14 +3,21 @@
 
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "support/KilledChild.h"
 
+#include "kit/foundation/AppPaths.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/LocalNotificationCenter.h"
 #include "kit/services/PushNotifications.h"
 #include "kit/services/URLOpener.h"
 #include "kit/testing/VirtualClock.h"
 
+#include <QDir>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -235,5 +242,90 @@ TEST_F(ReminderTest, DifficultyNames)
     }
     EXPECT_EQ(Util::getDifficultyLevelName(2), QStringLiteral("Intermediate"));
 }
+
+// ---- Through a kill ----
+
+// What the reminder screen does on a change, then the app is killed before it exits cleanly: its
+// next start must find the switch and the time as the learner left them, in step with the
+// reminders the system holds.
+struct KilledChange
+{
+    const char *name;
+    std::function<void()> make;
+    bool enabled;
+    std::optional<QDateTime> fires; // no value: no reminder
+};
+
+const QDateTime kEvening(kMorning.date(), QTime(20, 0), Qt::LocalTime);
+const QDateTime kTomorrowEarly(kMorning.date().addDays(1), QTime(7, 45), Qt::LocalTime);
+
+void switchOn(const QDateTime &time)
+{
+    Util::setLocalNotificationsTime(time);
+    Util::scheduleLocalNotifications();
+    Util::setLocalNotificationsEnabled(true);
+}
+
+const KilledChange kKilledChanges[] = {
+    {"switched_on", [] { switchOn(kEvening); }, true, kEvening},
+    {"switched_off",
+     [] {
+         switchOn(kEvening);
+         Util::removeLocalNotifications();
+         Util::setLocalNotificationsEnabled(false);
+     },
+     false, std::nullopt},
+    {"time_moved_past_todays_lesson",
+     [] {
+         switchOn(kEvening);
+         Util::setLocalNotificationsTime(kTomorrowEarly);
+         Util::setLocalNotificationsDayOffset(1);
+         Util::scheduleLocalNotifications();
+     },
+     true, kTomorrowEarly},
+};
+
+// Run by the test below in a child process that it kills once the change is made.
+TEST_F(ReminderTest, DISABLED_ChangesTheReminderUntilKilled)
+{
+    ASSERT_FALSE(KilledChild::dataFolder().isEmpty()) << "run only by Kills/ReminderThroughAKill";
+    kit::AppPaths::setDataDirectory(KilledChild::dataFolder());
+    const auto change = std::find_if(std::begin(kKilledChanges), std::end(kKilledChanges),
+                                     [](const KilledChange &c) { return KilledChild::which() == QLatin1String(c.name); });
+    ASSERT_NE(change, std::end(kKilledChanges)) << qPrintable(KilledChild::which());
+    kit::LocalNotificationCenter::shared().setAuthorizationStatus(Status::Authorized);
+    change->make();
+    KilledChild::reached();
+}
+
+class ReminderThroughAKill : public ReminderTest, public ::testing::WithParamInterface<KilledChange>
+{
+};
+
+TEST_P(ReminderThroughAKill, TheNextStartFindsTheSettingsInStepWithTheReminders)
+{
+    const KilledChange &change = GetParam();
+    const QString folder = kit::AppPaths::dataDirectory() + QStringLiteral("/killed-run");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    KilledChild child(QStringLiteral("ReminderTest.DISABLED_ChangesTheReminderUntilKilled"), folder, QString::fromLatin1(change.name));
+    ASSERT_TRUE(child.killWhenReached()) << qPrintable(child.output());
+
+    // As the next start of the app reads that folder.
+    kit::AppPaths::setDataDirectory(folder);
+    Util::setRandomSource([](int) -> int { ADD_FAILURE() << "the stored time was lost and drawn again"; return 0; });
+    const QList<kit::LocalNotification> scheduled = kit::LocalNotificationCenter::shared().scheduled();
+    EXPECT_EQ(Util::isLocalNotificationsEnabled(), change.enabled);
+    EXPECT_EQ(Util::isLocalNotificationsScheduled(), !scheduled.isEmpty());
+    if (!change.fires) {
+        EXPECT_TRUE(scheduled.isEmpty());
+        return;
+    }
+    ASSERT_EQ(scheduled.size(), 1);
+    EXPECT_EQ(scheduled[0].fireDate, *change.fires);
+    EXPECT_EQ(Util::getLocalNotificationsTime(), *change.fires);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, ReminderThroughAKill, ::testing::ValuesIn(kKilledChanges),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

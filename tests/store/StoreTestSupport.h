@@ -6,6 +6,7 @@
 
 #include "AppServices.h"
 #include "store/AppTexts.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 
 #include "store/MigrationManager.h"
@@ -27,9 +28,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace storetest {
@@ -76,32 +75,6 @@ inline void changeContent(const QList<SQLStatement> &statements)
         ASSERT_TRUE(sqlite::run(db, statement)) << qPrintable(statement.sql);
     sqlite3_close(db);
 }
-
-// While alive, every write that would take any file of this process beyond `bytes` fails, as on a
-// full disk: the code under test meets a real failing write(2) (EFBIG where a full disk gives
-// ENOSPC), anywhere on its path. The process limit is put back afterwards.
-class FullDisk
-{
-public:
-    explicit FullDisk(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN); // fail the write instead of ending the process
-        const rlimit limit{bytes, saved_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FullDisk(const FullDisk &) = delete;
-    FullDisk &operator=(const FullDisk &) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
 
 // While alive, the folder cannot be written by this thread. Its mode alone does not stop root, so
 // under root this thread's file-system identity also becomes "nobody" (setfsuid is per thread),

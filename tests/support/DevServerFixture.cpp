@@ -137,6 +137,8 @@ DevServerFixture::DevServerFixture(devserver::Options options)
     options.memory = false;
     options.dataDir = dataDir();
     options.control = true;
+    if (options.controlToken.isEmpty())
+        options.controlToken = devserver::newControlToken();
     options_ = options;
     server_ = std::make_unique<devserver::Server>(options);
     QString error;
@@ -161,9 +163,14 @@ RawHttpExchange::RawHttpExchange(quint16 port, const QByteArray &method, const Q
                                  const QHash<QByteArray, QByteArray> &headers, const QByteArray &body)
     : socket_(std::make_unique<QTcpSocket>())
 {
-    QByteArray request = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n";
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+    QByteArray request = method + ' ' + target + " HTTP/1.1\r\n";
+    bool namesHost = false;
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
         request += it.key() + ": " + it.value() + "\r\n";
+        namesHost = namesHost || it.key().toLower() == "host";
+    }
+    if (!namesHost)
+        request += "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n";
     if (!body.isEmpty() || method == "POST")
         request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     request += "\r\n" + body;

@@ -15,7 +15,9 @@
 // The local server for tests: in this process, on 127.0.0.1 with a free port, its store in a
 // temporary folder, serving small content it writes there (the manifest in media-builder's form,
 // two category archives, a daily and a weekly lesson with their archives, the brain-map archives).
-// Control is on; the Server itself is at hand for in-process control and for handle().
+// Control is on, with a random control token (or the one `options` names) that HTTP control
+// requests carry: controlHeaders(). The Server itself is at hand for in-process control and for
+// handle().
 class DevServerFixture
 {
 public:
@@ -31,6 +33,13 @@ public:
     QString contentDir() const { return contentDir_; }
     QString dataDir() const { return folder_.filePath(QStringLiteral("data")); }
     const QJsonObject &manifest() const { return manifest_; }
+    QByteArray controlToken() const { return options_.controlToken; }
+    // `headers` and the control token, for a RawHttpExchange to /_control/.
+    QHash<QByteArray, QByteArray> controlHeaders(QHash<QByteArray, QByteArray> headers = {}) const
+    {
+        headers.insert(devserver::kControlTokenHeader, controlToken());
+        return headers;
+    }
     // Ends the server: its connections close, answers still held end with them.
     void stop() { server_.reset(); }
     // Starts it again after stop(): the same port, folders and options, so its store holds what it
@@ -70,7 +79,8 @@ inline QList<QJsonObject> receivedLearningUnitLogs(devserver::Server &server)
 }
 
 // One HTTP/1.1 exchange on a raw loopback socket, so a test sees exactly what the server wrote:
-// a status and body, an empty or cut reply, nothing, or a connection closed without a reply.
+// a status and body, an empty or cut reply, nothing, or a connection closed without a reply. The
+// Host header is 127.0.0.1:<port> unless `headers` names another.
 class RawHttpExchange
 {
 public:

@@ -2,8 +2,13 @@
 #include "toolkit/graphics/ImageKVXUtilities.h"
 
 #include "kit/foundation/Device.h"
+#include "support/FullDisk.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -280,3 +285,25 @@ INSTANTIATE_TEST_SUITE_P(Images, Cropping,
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A blurred picture that meets a full disk is not kept: the next call would read a cut one back
+// as the whole picture. With room again it is written whole.
+TEST(BlurredPictureCache, AFullDiskLeavesNoCutPictureBehind)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("blurred.jpg"));
+    const auto sharp = [] { return kit::Image(coordinatePicture(200, 150), 1); };
+    kit::Image blurred;
+    {
+        FullDisk full(1024);
+        blurred = KVXUtilities::blurredImageCachedAt(path, 1, sharp, 2, QColor(), 1);
+    }
+    EXPECT_FALSE(blurred.isNull());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    (void)KVXUtilities::blurredImageCachedAt(path, 1, sharp, 2, QColor(), 1);
+    ASSERT_GT(QFileInfo(path).size(), 1024) << "the picture must not fit in the full disk's room";
+    QImageReader reader(path);
+    const QImage stored = reader.read();
+    EXPECT_EQ(stored.size(), blurred.pixels().size()) << qPrintable(reader.errorString());
+}

@@ -144,6 +144,28 @@ TEST_F(Quiz, TheFailScreensQuitStopsTimeCountingAndLeaves)
     EXPECT_EQ(ControllerManager::sharedManager().currentLearningUnitLog(), nullptr);
 }
 
+// The fail screen keeps an attempt ready for a redo; left by End game, that attempt was never
+// played, so neither the device keeps it nor does the next sync bring it to the server.
+TEST_F(Quiz, EndGameLeavesOnlyTheFailedAttemptForTheServer)
+{
+    open();
+    for (int i = 0; i < 5; ++i)
+        answer(false);
+    LessonFailViewController *fail = failScreen();
+    ASSERT_NE(fail, nullptr);
+    // The failed attempt leaves the device once the server took it.
+    ASSERT_TRUE(settleOn(clock_, [&] { return userInt(QStringLiteral("SELECT COUNT(*) AS n FROM learning_unit_log WHERE failed = 1")) == 0; }));
+    kit::testing::Driver(*window_).tap(fail->buttonMenu());
+    clock_.advance(1);
+    EXPECT_EQ(userInt(QStringLiteral("SELECT COUNT(*) AS n FROM learning_unit_log")), 0);
+
+    bool synced = false;
+    manager().syncUserDataFromFreshStart(true, true, [&] { synced = true; }, [&] { synced = true; });
+    ASSERT_TRUE(settleOn(clock_, [&] { return synced; }));
+    const SQLRows onServer = server().store().query(QStringLiteral("SELECT unit_type, failed FROM learning_unit_log"), {});
+    EXPECT_EQ(onServer, (SQLRows{{{"unit_type", "4"}, {"failed", "1"}}}));
+}
+
 TEST_F(Quiz, TheFifthMistakeFailsAndRedoStartsANewDeckAndAttempt)
 {
     open();
@@ -159,13 +181,12 @@ TEST_F(Quiz, TheFifthMistakeFailsAndRedoStartsANewDeckAndAttempt)
     clock_.advance(1);
     EXPECT_EQ(starNames().first(), QStringLiteral("star_on_1_third"));
 
-    // The failed attempt is closed and sent; the fail screen holds a new saved one.
+    // The failed attempt is closed and sent; the fail screen holds a new one, stored once played.
     EXPECT_TRUE(log_->failed());
     EXPECT_TRUE(log_->finished());
     const std::shared_ptr<LearningUnitLog> redoLog = fail->learningUnitLog();
     ASSERT_NE(redoLog, nullptr);
-    EXPECT_NE(redoLog->objectId(), log_->objectId());
-    EXPECT_GT(redoLog->objectId(), 0);
+    EXPECT_FALSE(redoLog->isSaved());
     EXPECT_EQ(redoLog->unitType(), 4);
     EXPECT_EQ(redoLog->unitId(), QString::number(kFood));
     ASSERT_TRUE(settleOn(clock_, [&] { return !sentLogs().isEmpty(); }));
@@ -181,6 +202,8 @@ TEST_F(Quiz, TheFifthMistakeFailsAndRedoStartsANewDeckAndAttempt)
     EXPECT_EQ(starNames(), QStringList({"star_on", "star_on", "star_on"}));
     EXPECT_EQ(ControllerManager::sharedManager().currentLivesCount(), 5);
     EXPECT_EQ(ControllerManager::sharedManager().currentLearningUnitLog(), redoLog);
+    EXPECT_GT(redoLog->objectId(), 0);
+    EXPECT_NE(redoLog->objectId(), log_->objectId());
     EXPECT_EQ(TimeSpentManager::sharedTimeSpentManager().screenSource(), 5);
     ASSERT_NE(quiz_->currentCardView(), nullptr);
     EXPECT_TRUE(quiz_->currentCardView()->isDescendantOf(quiz_->container()));

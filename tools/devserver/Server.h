@@ -15,6 +15,11 @@ namespace devserver {
 
 class HttpSide;
 
+// The header that carries Options::controlToken on an HTTP control request.
+inline constexpr char kControlTokenHeader[] = "X-Control-Token";
+// A fresh random control token (32 hex digits), for a run that is given none.
+QByteArray newControlToken();
+
 // What the server is started with (the command line's options, or a test's). Every member has a
 // default, so a test names only what it changes: Options{.memory = true}.
 struct Options
@@ -26,6 +31,8 @@ struct Options
     QString mediaDir = {}; // spoken lines (chatbot audio keys)
     QString courseDir = {}; // the course sources (chatbot scripts, dictionary)
     bool control = false;       // serve /_control/
+    // The value an HTTP control request must carry in kControlTokenHeader; empty: none passes.
+    QByteArray controlToken = {};
     bool strict = true;         // Authorization on an open route is a 400
     // The fixed Basic value the app sends with the dictionary and resource look-ups, and the key
     // the Google people look-up must carry: by default those of the app's deployment file, so
@@ -60,6 +67,9 @@ public:
     // router. Given a delivery (the HTTP side), a transport fault set for the path acts: with
     // "status-500" and "timeout" the request is not run; with the others it is run and committed
     // and the HTTP side spoils the delivery. In-process calls pass none and faults stay set.
+    // A control request is answered only when it reaches this server by its loopback name
+    // (Host 127.0.0.1 or localhost with its port), comes from no other origin and carries the
+    // control token; any other gets 403, so a web page the learner opens cannot drive it.
     Reply handle(Request &request, Delivery *delivery = nullptr);
 
     const Options &options() const { return options_; }
@@ -87,6 +97,8 @@ public:
 
 private:
     Reply controlRoute(const Request &request);
+    // Why a control request is refused (Host, Origin, token); empty when it may be answered.
+    QString controlRefusal(const Request &request) const;
 
     Options options_;
     Store store_;

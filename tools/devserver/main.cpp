@@ -1,8 +1,11 @@
 // The local stand-in for the app's server, on 127.0.0.1 only:
 //   devserver [--port N] [--data-dir DIR | --memory] [--content DIR] [--media DIR] [--course DIR]
-//             [--control] [--tls-cert FILE --tls-key FILE] [--deployment FILE] [--google-api-key KEY]
-// It prints "devserver: listening on http://127.0.0.1:<port>" (https with TLS) once it answers;
-// that line is the only one on standard output, so a script can read the address from it.
+//             [--control [--control-token TOKEN]] [--tls-cert FILE --tls-key FILE] [--deployment FILE]
+//             [--google-api-key KEY]
+// It prints "devserver: listening on http://127.0.0.1:<port>" (https with TLS) once it answers, so
+// a script can read the address from its first line. With --control and no --control-token it
+// makes a random token and prints "devserver: control token <token>" right after; nothing else goes
+// to standard output.
 
 #include "devserver/Server.h"
 
@@ -29,6 +32,9 @@ int main(int argc, char **argv)
     const QCommandLineOption course(QStringLiteral("course"), QStringLiteral("Folder of the course sources."), QStringLiteral("dir"),
                                     QStringLiteral(ZENTRA_DEVSERVER_COURSE));
     const QCommandLineOption control(QStringLiteral("control"), QStringLiteral("Serve /_control/ (faults, reset, received requests)."));
+    const QCommandLineOption controlToken(QStringLiteral("control-token"),
+                                          QStringLiteral("The token control requests must carry in X-Control-Token (default: a random one, printed)."),
+                                          QStringLiteral("token"));
     const QCommandLineOption deployment(QStringLiteral("deployment"),
                                         QStringLiteral("The app's deployment file: the Basic value and the Google API key requests must carry."),
                                         QStringLiteral("file"), devserver::repositoryDeploymentPath());
@@ -38,7 +44,7 @@ int main(int argc, char **argv)
     const QCommandLineOption tlsCertificate(QStringLiteral("tls-cert"), QStringLiteral("PEM certificate: serve HTTPS (with --tls-key)."),
                                             QStringLiteral("file"));
     const QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("PEM private key of --tls-cert."), QStringLiteral("file"));
-    parser.addOptions({port, dataDir, memory, content, media, course, control, tlsCertificate, tlsKey, deployment, googleApiKey});
+    parser.addOptions({port, dataDir, memory, content, media, course, control, controlToken, tlsCertificate, tlsKey, deployment, googleApiKey});
     parser.process(app);
 
     devserver::Options options;
@@ -57,6 +63,13 @@ int main(int argc, char **argv)
     options.mediaDir = parser.value(media);
     options.courseDir = parser.value(course);
     options.control = parser.isSet(control);
+    if (parser.isSet(controlToken) && (!options.control || parser.value(controlToken).isEmpty())) {
+        std::fprintf(stderr, "devserver: --control-token wants --control and a token that is not empty\n");
+        return 2;
+    }
+    const bool madeControlToken = options.control && !parser.isSet(controlToken);
+    if (options.control)
+        options.controlToken = madeControlToken ? devserver::newControlToken() : parser.value(controlToken).toUtf8();
     QString deploymentError;
     const devserver::DeploymentValues deployed = devserver::readDeploymentFile(parser.value(deployment), &deploymentError);
     if (!deploymentError.isEmpty()) {
@@ -79,6 +92,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("devserver: listening on %s\n", qPrintable(server.baseUrl()));
+    if (madeControlToken)
+        std::printf("devserver: control token %s\n", options.controlToken.constData());
     std::fflush(stdout);
     return app.exec();
 }

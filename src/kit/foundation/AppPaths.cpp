@@ -4,10 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
 #include <atomic>
+
+#include <sys/stat.h>
 
 namespace kit {
 
@@ -31,6 +35,31 @@ QString AppPaths::dataDirectory()
         g_dataDirectory = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
                           QCoreApplication::applicationName();
     return ensured(g_dataDirectory);
+}
+
+bool AppPaths::restrictDataToOwner()
+{
+    ::umask(S_IRWXG | S_IRWXO);
+    bool restricted = true;
+    // Folders become 0700; files keep their owner's bits only. Links are not followed: what they
+    // point at is not the app's.
+    const auto restrict = [&](const QString &path) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info {};
+        if (::lstat(name.constData(), &info) != 0 || S_ISLNK(info.st_mode))
+            return;
+        const mode_t mode = S_ISDIR(info.st_mode) ? S_IRWXU : (info.st_mode & S_IRWXU);
+        if ((info.st_mode & 07777) == mode || ::chmod(name.constData(), mode) == 0)
+            return;
+        qWarning("kit::AppPaths: could not keep %s to its owner", qPrintable(path));
+        restricted = false;
+    };
+    const QString root = dataDirectory();
+    restrict(root);
+    QDirIterator items(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (items.hasNext())
+        restrict(items.next());
+    return restricted;
 }
 
 void AppPaths::setDataDirectory(const QString &path)

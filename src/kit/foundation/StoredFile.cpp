@@ -3,37 +3,65 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cerrno>
 
 namespace kit::StoredFile {
 
+// Runs one step unless an earlier one failed. A failure keeps the system's reason (for a failed
+// buffered write the file's own error text is often only "Unknown error") and drops the temporary
+// file.
+template <typename Step>
+bool Writer::step(Step run)
+{
+    if (failed())
+        return false;
+    errno = 0;
+    if (run())
+        return true;
+    const int systemError = errno;
+    error_ = file_.error() != QFileDevice::NoError ? file_.error() : QFileDevice::WriteError;
+    errorString_ = systemError != 0 ? qt_error_string(systemError) : file_.errorString();
+    cancel();
+    return false;
+}
+
+Writer::Writer(const QString &path, bool ownerOnly)
+    : file_(path)
+{
+    (void)(step([&] { return file_.open(QIODevice::WriteOnly); })
+           && step([&] { return !ownerOnly || file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); }));
+}
+
+bool Writer::append(const QByteArray &piece)
+{
+    return step([&] { return file_.write(piece) == piece.size(); });
+}
+
+bool Writer::finish()
+{
+    // commit() closes the file without reporting an error of the last buffered write, and then
+    // puts the short file in place: flush first.
+    return step([&] { return file_.flush(); }) && step([&] { return file_.commit(); });
+}
+
+void Writer::cancel()
+{
+    if (!file_.isOpen())
+        return;
+    file_.cancelWriting();
+    file_.commit(); // refused after the cancel: removes the temporary file now
+}
+
 namespace {
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error, bool ownerOnly)
 {
-    QSaveFile file(path);
-    // Each step keeps the system's reason: for a failed buffered write the file's own error text
-    // is often only "Unknown error".
-    int systemError = 0;
-    const auto step = [&](const auto &run) {
-        errno = 0;
-        const bool ok = run();
-        if (!ok)
-            systemError = errno;
-        return ok;
-    };
-    // commit() closes the file without reporting an error of the last buffered write, and then
-    // puts the short file in place: flush first, and drop the temporary file on any failure.
-    const auto restrict = [&] { return !ownerOnly || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); };
-    if (step([&] { return file.open(QIODevice::WriteOnly); }) && step(restrict) && step([&] { return file.write(bytes) == bytes.size(); })
-        && step([&] { return file.flush(); }) && step([&] { return file.commit(); }))
+    Writer writer(path, ownerOnly);
+    if (writer.append(bytes) && writer.finish())
         return true;
     if (error)
-        *error = systemError != 0 ? qt_error_string(systemError) : file.errorString();
-    if (file.isOpen())
-        file.cancelWriting();
+        *error = writer.errorString();
     return false;
 }
 

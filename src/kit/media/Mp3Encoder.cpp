@@ -2,8 +2,8 @@
 
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/PendingWork.h"
+#include "kit/foundation/StoredFile.h"
 
-#include <QSaveFile>
 #include <QtConcurrent>
 #include <lame/lame.h>
 #include <memory>
@@ -72,10 +72,10 @@ bool Mp3Encoder::encode(const PcmBuffer &pcm, const QString &mp3Path, const Mp3S
         std::memcpy(out.data(), tag.data(), tagSize);
 
     // Whole or not at all: a file found under the name (by a build that keeps earlier outputs,
-    // say) is never half of one.
-    QSaveFile file(mp3Path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(mp3Path, file.errorString()));
+    // say) is never half of one, and a full disk is a failure, not a shorter recording.
+    QString reason;
+    if (!StoredFile::write(mp3Path, out, &reason))
+        return fail(QStringLiteral("cannot write %1: %2").arg(mp3Path, reason));
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include "kit/foundation/Device.h"
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/StoredFile.h"
 #include "kit/images/Image.h"
 #include "kit/images/ImageView.h"
 
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <atomic>
@@ -79,8 +79,7 @@ bool installBrainMapArchive(const QByteArray &data, const QString &folder, const
 {
     if (QFileInfo::exists(folder))
         return true;
-    QSaveFile file(archive);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!kit::StoredFile::write(archive, data)) {
         qWarning("Brain map: the picture archive could not be written");
         return false;
     }

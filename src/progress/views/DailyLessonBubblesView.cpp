@@ -7,6 +7,7 @@
 #include "kit/images/ImageView.h"
 #include "kit/text/Font.h"
 #include "kit/text/Label.h"
+#include "server/UserManager.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "toolkit/views/ViewKVXUtilities.h"
@@ -21,6 +22,8 @@ DailyLessonBubblesView::LatestCompletedLessons &provider()
 
 const QColor kDoneGreen = QColor::fromRgbF(0.298f, 0.855f, 0.392f, 1.0f);
 const QColor kMissedRed = QColor::fromRgbF(0.757f, 0.318f, 0.157f, 1.0f);
+// A day before the learner's first day: nothing was missed then.
+const QColor kBeforeTheStart = QColor(255, 255, 255, 51);
 constexpr double kCascadeDelay = 0.05;
 constexpr int kDays = 7;
 
@@ -55,6 +58,7 @@ void DailyLessonBubblesView::loadView()
     const int step = diameter + int((bounds().width() - 2 * margin - kDays * diameter) / 6);
     const QLocale locale = MultiLang::motherLanguageLocale();
 
+    const QDate firstDay = UserManager::sharedManager().getFirstLearningDay();
     QDateTime day;
     bool done = false;
     for (int k = 0; k < kDays; ++k) {
@@ -74,10 +78,13 @@ void DailyLessonBubblesView::loadView()
         days_.append(day);
 
         auto *container = new kit::View(QRectF(margin + k * step, 0, diameter, bounds().height()));
-        kit::View *circle = createCircleWithColor(done ? kDoneGreen : kMissedRed, QRectF(0, 0, diameter, diameter));
+        const bool beforeTheStart = !done && firstDay.isValid() && day.toLocalTime().date() < firstDay;
+        kit::View *circle =
+            createCircleWithColor(done ? kDoneGreen : beforeTheStart ? kBeforeTheStart : kMissedRed, QRectF(0, 0, diameter, diameter));
         circle->layer()->setCornerRadius(pad ? 35 : 18);
-        circle->addSubview(createImageWithIcon(done ? QStringLiteral("daily_check") : QStringLiteral("daily_cross"),
-                                               pad ? QRectF(15, 15, 40, 40) : QRectF(8, 8, 20, 20)));
+        if (!beforeTheStart)
+            circle->addSubview(createImageWithIcon(done ? QStringLiteral("daily_check") : QStringLiteral("daily_cross"),
+                                                   pad ? QRectF(15, 15, 40, 40) : QRectF(8, 8, 20, 20)));
         container->addSubview(circle);
 
         auto *weekday = new kit::Label(QRectF(0, diameter + (pad ? 14 : 10), diameter, pad ? 40 : 20));

@@ -1,12 +1,13 @@
 #include "toolkit/graphics/ImageKVXUtilities.h"
 
 #include "kit/foundation/Device.h"
+#include "kit/foundation/StoredFile.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -305,16 +306,17 @@ kit::Image blurredImageCachedAt(const QString &path, double storedScale, const s
     const kit::Image blurred = blurredImageWithRadius(sharp ? sharp() : kit::Image(), radius, tintColor, saturationDeltaFactor);
     if (blurred.isNull())
         return blurred;
-    // All or nothing: a half-written picture never lies at the path.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        QImageWriter writer(&file, "jpg");
-        writer.setQuality(75);
-        written = writer.write(blurred.pixels().convertToFormat(QImage::Format_RGB32)) && file.commit();
-    }
-    if (!written)
-        qInfo("BLURRED IMAGE: %s not written: %s", qPrintable(QFileInfo(path).fileName()), qPrintable(file.errorString()));
+    // All or nothing: a half-written picture never lies at the path, where the next call would
+    // take it for the whole one.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    writer.setQuality(75);
+    const bool encoded = writer.write(blurred.pixels().convertToFormat(QImage::Format_RGB32));
+    QString reason = encoded ? QString() : writer.errorString();
+    if (!encoded || !kit::StoredFile::write(path, jpeg, &reason))
+        qInfo("BLURRED IMAGE: %s not written: %s", qPrintable(QFileInfo(path).fileName()), qPrintable(reason));
     return blurred;
 }
 

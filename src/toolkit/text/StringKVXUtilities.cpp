@@ -17,13 +17,14 @@ struct PatternRule
 };
 
 // Tried in this order; the first that changes the text wins ("I will not" becomes "I won't",
-// not "I'll not"). Case-sensitive and without word boundaries, as answers have always been checked.
+// not "I'll not"). Without word boundaries, as answers have always been checked, and ignoring case
+// as the rest of the answer check does ("Do not" is "don't").
 const std::vector<std::unique_ptr<PatternRule>> &patternRules()
 {
     static const auto rules = [] {
         std::vector<std::unique_ptr<PatternRule>> made;
         auto add = [&](const QString &pattern, const QString &replacement) {
-            made.push_back(std::unique_ptr<PatternRule>(new PatternRule{IcuRegex(pattern), replacement}));
+            made.push_back(std::unique_ptr<PatternRule>(new PatternRule{IcuRegex(pattern, IcuRegex::CaseInsensitive), replacement}));
         };
         add(QStringLiteral("(are|could|did|does|do|had|has|have|is|might|must|should|was|were|would) (?:(\\w+) )?not"),
             QStringLiteral("$1n't $2"));
@@ -56,8 +57,8 @@ QStringList getTextCharacters(const QString &text)
 QString getContraction(const QString &text, const QList<Contraction> &contractions)
 {
     // Each step works on the text as given, never on an earlier step's result.
-    if (text.contains(QStringLiteral("you all")))
-        return IOUtilities::getTrimmedCopy(QString(text).replace(QStringLiteral("you all"), QStringLiteral("y'all")));
+    if (text.contains(QStringLiteral("you all"), Qt::CaseInsensitive))
+        return IOUtilities::getTrimmedCopy(QString(text).replace(QStringLiteral("you all"), QStringLiteral("y'all"), Qt::CaseInsensitive));
 
     for (const auto &rule : patternRules()) {
         // Compared after trimming: a text with stray blanks comes back trimmed by the first rule.
@@ -70,7 +71,7 @@ QString getContraction(const QString &text, const QList<Contraction> &contractio
         // An empty expression would match between every two characters; it names no contraction.
         if (row.expression.isEmpty())
             continue;
-        const QString result = QString(text).replace(row.expression, row.contraction, Qt::CaseSensitive);
+        const QString result = QString(text).replace(row.expression, row.contraction, Qt::CaseInsensitive);
         if (result != text)
             return result;
     }

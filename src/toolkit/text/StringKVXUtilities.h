@@ -19,8 +19,8 @@ struct Contraction
 // getCharacters without the right-to-left embedding marks, full stops and commas.
 QStringList getTextCharacters(const QString &text);
 
-// The English contraction of the text ("I am" -> "I'm", "will not" -> "won't"), or a null string.
-// The contractions table's rows are passed in, in table order; an unreadable table is an empty list.
+// The English contraction of the text ("I am" -> "I'm", "will not" -> "won't"), or a null string;
+// the forms are found whatever their case ("Do not" -> "Don't"). The contractions table's rows are passed in, in table order; an unreadable table is an empty list.
 QString getContraction(const QString &text, const QList<Contraction> &contractions);
 
 // The web address of the app's own page in the store, from the build's properties.
