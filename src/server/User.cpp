@@ -71,5 +71,8 @@ void User::mergeObject(const BaseModel &other)
     mergePerson(user);
     state_ = user.state_;
     email_ = user.email_;
-    authKey_ = user.authKey_;
+    // A reply never takes the device's key away: one without a key (none, null, empty) keeps it,
+    // or no request could be sent again.
+    if (!user.authKey_.isEmpty())
+        authKey_ = user.authKey_;
 }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,27 @@ TEST_F(UserSync, SyncGates)
 }
 
 // The throttle counts from each start, and a forced sync moves it too.
+// A sync reply whose user carries no usable key keeps the device's key: the next sync still goes.
+TEST_F(UserSync, AReplyWithoutAKeyKeepsTheStoredOne)
+{
+    ASSERT_NO_FATAL_FAILURE(registerGuest());
+    const QString key = manager().currentUser()->authKey();
+    ASSERT_FALSE(key.isEmpty());
+    const char *users[] = {R"({"name": "Ada"})", R"({"name": "Ada", "auth_key": null})", R"({"name": "Ada", "auth_key": ""})"};
+    for (const char *user : users) {
+        SCOPED_TRACE(user);
+        const QJsonObject body{{QStringLiteral("user"), QJsonDocument::fromJson(user).object()}};
+        ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/sync"), QStringLiteral("reply"), 1, {{QStringLiteral("body"), body}}));
+        const qsizetype sent = requestsTo(QStringLiteral("user/sync")).size();
+        sync(false, true);
+        EXPECT_TRUE(waitForPendingWork(clock_));
+        ASSERT_EQ(requestsTo(QStringLiteral("user/sync")).size(), sent + 1);
+        EXPECT_EQ(User::getFirstObject()->authKey(), key);
+        EXPECT_EQ(manager().currentUser()->authKey(), key);
+        EXPECT_TRUE(manager().isUserUploaded());
+    }
+}
+
 TEST_F(UserSync, ThrottleCountsFromEachStartForcedOnesToo)
 {
     registerGuest();
