@@ -627,12 +627,16 @@ void ConversationViewController::didChangeRecordState(int state)
         isRecordingCancelled_ = state == 2;
         if (audio)
             audio->stopRecord();
-        ConversationCardViewController *card = recordingConversationCardViewController_ ? recordingConversationCardViewController_.get()
-                                                                                        : selectedConversationCardViewController_.data();
-        if (card)
+        if (ConversationCardViewController *card = recordingCard())
             card->setRecordingDotHidden(true);
         conversationControlsViewController_->setRecordNotifyHidden(true);
     }
+}
+
+ConversationCardViewController *ConversationViewController::recordingCard() const
+{
+    return recordingConversationCardViewController_ ? recordingConversationCardViewController_.get()
+                                                    : selectedConversationCardViewController_.data();
 }
 
 void ConversationViewController::didFinishRecordingAtFilePath(const QString &path)
@@ -653,9 +657,7 @@ void ConversationViewController::didDiscardRecording()
     isRecordingCancelled_ = true;
     if (conversationControlsViewController_)
         conversationControlsViewController_->cancelHold();
-    ConversationCardViewController *card = recordingConversationCardViewController_ ? recordingConversationCardViewController_.get()
-                                                                                    : selectedConversationCardViewController_.data();
-    if (card)
+    if (ConversationCardViewController *card = recordingCard())
         card->setRecordingDotHidden(true);
     recordingConversationCardViewController_.reset();
 }

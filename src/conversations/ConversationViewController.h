@@ -177,6 +177,8 @@ public:
     std::optional<SQLRow> conversationResourceItem() const { return conversationResourceItem_; }
 
 private:
+    // The card a recording's end concerns: the one being recorded, else the selected one.
+    ConversationCardViewController *recordingCard() const;
     void buildViews();
     void loadDelegates();
     void loadBackgroundImage();

@@ -356,6 +356,8 @@ void PeriodicLessonViewController::viewWillAppear(bool animated)
     if (firstAppear_) {
         firstAppear_ = false;
     } else {
+        // A lesson finished meanwhile may have given the learner their first day.
+        readFirstLearningDay();
         // The shown tab's state: a week card's state on the daily tab would hide the day's.
         updateScreenStateForCalendarType(currentSelectedTab_ == 1 ? 1 : 0);
         if (currentSelectedTab_ == 1) {
@@ -401,6 +403,7 @@ void PeriodicLessonViewController::updateProgress()
 {
     if (firstAppear_)
         return;
+    readFirstLearningDay();
     calendar_->reloadData();
     if (calendarWeek_)
         calendarWeek_->reloadData();

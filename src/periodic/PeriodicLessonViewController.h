@@ -248,6 +248,9 @@ private:
     // The daily lesson of the day of the week calendar (the week-day buttons' rule).
     void showWeekDayButtonForDay(const QDate &day);
     bool isDayDone(const QDate &day) const;
+    // The learner's first day of the language, read once before the calendars show their days
+    // (the calendars ask for every day's colour).
+    void readFirstLearningDay();
 
     // ---- PeriodicLessonViewControllerCalendars.cpp ----
     void buildMonthCalendar();
@@ -273,6 +276,8 @@ private:
     bool isWeeklyLessonTabLoaded_ = false;
     bool loadingInProgress_ = false;
     bool firstAppear_ = true;
+    // Days before it show as not missed (readFirstLearningDay).
+    QDate firstLearningDay_;
     bool opened_ = false;
     bool entering_ = false;
     bool leaving_ = false;

@@ -45,8 +45,11 @@ QString logDate(const QDate &day)
 
 // ---- Building ------------------------------------------------------------------------------------
 
+void PeriodicLessonViewController::readFirstLearningDay() { firstLearningDay_ = UserManager::sharedManager().getFirstLearningDay(); }
+
 void PeriodicLessonViewController::buildMonthCalendar()
 {
+    readFirstLearningDay();
     const PeriodicLessonLayout m = PeriodicLessonLayout::forScreen(kit::Device::screenSize());
     kit::View *container = calendarContainer_;
 
@@ -278,8 +281,7 @@ QColor PeriodicLessonViewController::getColorForDate(const QDate &date, bool oth
     const QDate now = today();
     // Days before the learner started the language were never theirs to miss: neutral, like the
     // days before the first daily lesson, unless a lesson was done on them.
-    const QDate firstDay = UserManager::sharedManager().getFirstLearningDay();
-    const bool started = !firstDay.isValid() || date >= firstDay || date == now;
+    const bool started = !firstLearningDay_.isValid() || date >= firstLearningDay_ || date == now;
     const bool open = date >= dailyLessonsStartDate() && date <= now && started;
     if (isDayDone(date)) {
         QColor green = KVXUtilities::getVeryDarkGreenColor();

@@ -128,29 +128,27 @@ public:
     {
     }
 
+    // After a failed piece the rest is not written either: the download fails as a whole.
     void write(const QByteArray &piece)
     {
-        if (failed_)
-            return; // the rest is not wanted: the download fails as a whole
         if (!file_)
             file_.emplace(path_);
         if (!file_->append(piece))
-            return fail();
+            return;
         hash_.addData(piece);
         size_ += piece.size();
     }
 
-    // Puts the file in place, unless it is empty or could not be written.
+    // Puts the file in place, unless it is empty (none was made) or could not be written.
     DownloadedFile finish()
     {
-        if (file_ && !failed_ && !file_->finish())
-            fail();
-        file_.reset();
         DownloadedFile result;
         result.size = size_;
         result.md5 = QString::fromLatin1(hash_.result().toHex());
-        result.fileError = int(fileError_);
-        result.errorString = errorString_;
+        if (file_ && !file_->finish()) {
+            result.fileError = int(file_->error());
+            result.errorString = file_->errorString();
+        }
         return result;
     }
 
@@ -158,20 +156,10 @@ public:
     void discard() { file_.reset(); }
 
 private:
-    void fail()
-    {
-        failed_ = true;
-        fileError_ = file_->error();
-        errorString_ = file_->errorString();
-    }
-
     QString path_;
     std::optional<kit::StoredFile::Writer> file_;
     QCryptographicHash hash_{QCryptographicHash::Md5};
     qint64 size_ = 0;
-    bool failed_ = false;
-    QFileDevice::FileError fileError_ = QFileDevice::NoError;
-    QString errorString_;
 };
 
 } // namespace

@@ -368,11 +368,6 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(data), data.size());
     }
-    static QByteArray contents(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     void SetUp() override
     {
@@ -399,13 +394,13 @@ TEST_F(DownloadIntoAFile, GoesToTheDiskPieceByPieceAndIsHashedOnTheWay)
     ASSERT_TRUE(settleOn(clock_, [&] { return !fractions.isEmpty() && fractions.last() > 0 && fractions.last() < 1; }));
     ASSERT_FALSE(task.isNull());
     EXPECT_EQ(task->bytesAvailable(), 0) << "the reply keeps nothing of the body";
-    EXPECT_EQ(contents(target_), QByteArray("an older, broken attempt")) << "the file takes its place only whole";
+    EXPECT_EQ(bytesOf(target_), QByteArray("an older, broken attempt")) << "the file takes its place only whole";
 
     ASSERT_TRUE(settleOn(clock_, [&] { return seen->done.load(); }));
     EXPECT_FALSE(seen->onMain);
     EXPECT_FALSE(call.has_value());
     EXPECT_TRUE(seen->file.written());
-    const QByteArray written = contents(target_);
+    const QByteArray written = bytesOf(target_);
     EXPECT_EQ(seen->file.size, written.size());
     EXPECT_EQ(seen->file.md5, servedMd5());
     EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(written, QCryptographicHash::Md5).toHex()), servedMd5());
@@ -442,7 +437,7 @@ TEST_F(DownloadIntoAFile, ACancelledDownloadLeavesTheFileAsItWas)
     ASSERT_TRUE(settleOn(clock_, [&] { return call.has_value(); }));
     EXPECT_TRUE(waitForPendingWork(clock_));
     EXPECT_FALSE(seen->done.load());
-    EXPECT_EQ(contents(target_), QByteArray("an older, broken attempt"));
+    EXPECT_EQ(bytesOf(target_), QByteArray("an older, broken attempt"));
     EXPECT_EQ(QDir(QFileInfo(target_).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("resources_en_2.zip")});
 }

@@ -55,10 +55,16 @@ bool AppPaths::restrictDataToOwner()
         restricted = false;
     };
     const QString root = dataDirectory();
-    restrict(root);
+    // A folder already its owner's alone was tightened by an earlier start, and everything made
+    // since is owner-only: the walk through its files (the downloads are thousands) is done once.
+    struct stat rootInfo {};
+    if (::stat(QFile::encodeName(root).constData(), &rootInfo) == 0 && (rootInfo.st_mode & 07777) == S_IRWXU)
+        return true;
     QDirIterator items(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (items.hasNext())
         restrict(items.next());
+    // Last: a walk cut short is done again at the next start.
+    restrict(root);
     return restricted;
 }
 

@@ -21,7 +21,8 @@ public:
     // Keeps the data folder to the user who runs the app: the folder and every folder under it
     // become 0700, every file in it loses its group and other permissions, and the process makes
     // its files owner-only from now on (the file-creation mask). The learner's credential lives in
-    // there. False when an item could not be changed (each is logged); the rest still is.
+    // there. A folder that is 0700 already is left as it is (an earlier start tightened it). False
+    // when an item could not be changed (each is logged); the rest still is.
     static bool restrictDataToOwner();
 
     // Resource folders, searched in order (generated resources first, then the source folder).
