@@ -26,6 +26,8 @@ struct Writer
         ok = db.open(path, QByteArray(ZivSQLiteHelper::kPassphrase));
         if (!ok && error)
             *error = QStringLiteral("%1: %2").arg(path, db.error());
+        // A fixture is written again whole when it is needed: it never waits for the disk.
+        exec(QStringLiteral("PRAGMA synchronous=OFF"));
         return ok;
     }
     void exec(const QString &sql)

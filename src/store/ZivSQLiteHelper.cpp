@@ -251,6 +251,10 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
     gUserError.clear();
     logLine(QStringLiteral("userDB initialized successfully"));
     executeQuery(QStringLiteral("PRAGMA journal_mode=WAL;"));
+    // With the write-ahead log a commit need not wait for the disk: a killed app keeps every
+    // commit (the log is in the system's hands), and a power cut can take back only the last ones,
+    // never leave the file damaged. The disk is synced at each checkpoint.
+    executeQuery(QStringLiteral("PRAGMA synchronous=NORMAL;"));
     return true;
 }
 

@@ -87,7 +87,8 @@ TEST(ChatBotReply, ReadsEveryMemberOfATurnWithItsNestedOutputs)
     EXPECT_EQ(bot.motherLanguage(), 1);
     EXPECT_EQ(outputIds(bot.outputs()), (QList<int>{5161, 5152}));
     ASSERT_EQ(bot.outputs().size(), 2);
-    const ChatBotOutput &line = bot.outputs().first();
+    // A copy: first() on the returned list would detach it and hand out a reference into a temporary.
+    const ChatBotOutput line = bot.outputs().first();
     EXPECT_EQ(line.audioKey(), QStringLiteral("speech/lesson_de/5161.mp3"));
     EXPECT_EQ(line.targetText(), QStringLiteral("Hallo"));
     EXPECT_EQ(line.targetPhonetic(), QStringLiteral("Hallo"));
