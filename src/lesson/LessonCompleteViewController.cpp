@@ -5,7 +5,6 @@
 #include "progress/views/LeaderboardTabViewController.h"
 #include "server/TimeSpentManager.h"
 #include "server/UserManager.h"
-#include "shell/ControllerManager.h"
 #include "store/UserDefaultsManager.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 
@@ -58,10 +57,6 @@ void LessonCompleteViewController::viewDidLoad()
         KVXUtilities::setContinueButtonSize(buttonContinue_);
     }
     UserDefaultsManager::sharedManager().incrementIntegerForUserDefault(UserDefaultsManager::RatingCompletedUnits);
-    if (const std::shared_ptr<LearningUnitLog> log = ControllerManager::sharedManager().currentLearningUnitLog()) {
-        log->setDone(true);
-        log->saveObject();
-    }
 }
 
 void LessonCompleteViewController::viewDidAppear(bool animated)

@@ -28,8 +28,9 @@ class StreakBubblesView;
 
 // The base of the screens after a finished unit: the unit's stars and points, the learner's score
 // and level before them, and the screen that opened the flow. Every finished unit passes through
-// its load: the rating prompt's counter of finished units goes up and the running attempt is
-// marked done. The lesson and periodic-lesson result screens share their sections (level bar,
+// its load: the rating prompt's counter of finished units goes up. The unit's result (points,
+// attempt) is stored when the unit ends, before the screen shows; the screen only shows it and
+// sends the attempt. The lesson and periodic-lesson result screens share their sections (level bar,
 // streak, brain map, progress rings, history chart, leaderboard when online), the way they are
 // set up and the one-step-a-second sequence that plays them, all kept here; the brain map tells
 // them through WordCloudViewDelegate when its words have flown in and when its cloud was left.
@@ -50,6 +51,12 @@ public:
     int plusScore() const { return plusScore_; }
     // Adds the unit's points to the current profile, reading score, level and thresholds first.
     virtual void setPlusScore(int points);
+    // The running attempt gets the unit's stars and score (set them first), is marked done and
+    // finished and saved; the screen keeps it to send it. The lesson engine calls it at the unit's
+    // end, in the transaction that stores the points and the completion. The attempt stays the
+    // running one until the result sequence starts, so the time counted until then still goes to
+    // it. False without a running attempt or when it could not be saved.
+    bool storeAttempt();
     int currentScore() const { return currentScore_; }
     void setCurrentScore(int score) { currentScore_ = score; }
     int currentLevel() const { return currentLevel_; }
@@ -143,15 +150,14 @@ protected:
     void writeResultTexts(const QString &titleKey);
     // Whether the sequence may start now: the brain map tells when its words have flown in and
     // again when its cloud is left; the sequence starts once, outside the cloud. When it may, the
-    // words' entrance is over and time counting stops.
+    // words' entrance is over, time counting stops and the stored attempt is no longer the running
+    // one (the lesson engine has no current attempt afterwards).
     bool takeResultSequenceStart();
-    // The running attempt gets the unit's stars and score (and what `fill` adds), is finished,
-    // saved and sent; the leaderboard reloads once it has gone (at once when there is no running
-    // attempt: the unit sent its own). The lesson engine has no current attempt afterwards.
-    void storeAndSendAttempt(const std::function<void(LearningUnitLog &)> &fill = {});
-    // The two halves: the attempt finished and saved (and given back; none without a running
-    // attempt), and a saved attempt sent. A saved attempt that was never sent goes with the sync.
-    std::shared_ptr<LearningUnitLog> storeAttempt(const std::function<void(LearningUnitLog &)> &fill = {});
+    // Sends the attempt stored at the unit's end (once); the leaderboard reloads once it has gone
+    // (at once when there is none: the unit sent its own).
+    void sendStoredAttempt();
+    // Sends a saved attempt; the leaderboard reloads once it has gone. A saved attempt that was
+    // never sent goes with the sync.
     void sendAttempt(const std::shared_ptr<LearningUnitLog> &log);
     // The rings take the unit's time, words and phrases as their deltas.
     void showProgressDeltas();
@@ -178,6 +184,8 @@ protected:
     int nextLevelScore_ = -1;
     PresentedViewControllerDelegate *presentedDelegate_ = nullptr;
     QDateTime periodicLessonDate_;
+    // The attempt storeAttempt stored, until it is sent.
+    std::shared_ptr<LearningUnitLog> storedAttempt_;
     // Made by the subclasses' views; the base styles the button when it is there.
     kit::Button *buttonContinue_ = nullptr;
     kit::Label *lblTitle_ = nullptr;

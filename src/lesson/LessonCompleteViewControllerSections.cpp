@@ -32,6 +32,8 @@
 #include "kit/text/Font.h"
 #include "kit/text/Label.h"
 
+#include <utility>
+
 namespace {
 
 kit::Label *addLabel(kit::View *parent, const QRectF &frame, double size)
@@ -268,36 +270,37 @@ bool LessonCompleteViewController::takeResultSequenceStart()
         return false;
     map->setWordButtonsEntranceAnimationEnabled(false);
     sequenceStarted_ = true;
+    // The last seconds counted go to the attempt while it is still the running one.
     TimeSpentManager::sharedTimeSpentManager().stop();
+    ControllerManager &manager = ControllerManager::sharedManager();
+    if (storedAttempt_ && manager.currentLearningUnitLog() == storedAttempt_)
+        manager.setCurrentLearningUnitLog(nullptr);
     return true;
 }
 
-void LessonCompleteViewController::storeAndSendAttempt(const std::function<void(LearningUnitLog &)> &fill)
+void LessonCompleteViewController::sendStoredAttempt()
 {
-    if (const std::shared_ptr<LearningUnitLog> log = storeAttempt(fill)) {
+    if (std::shared_ptr<LearningUnitLog> log = std::exchange(storedAttempt_, nullptr)) {
         sendAttempt(log);
         return;
     }
-    // No running attempt: the unit sent its own (the vocabulary quiz does before its result
+    // No attempt of its own: the unit sent its own (the vocabulary quiz does before its result
     // shows), so the leaderboard has nothing to wait for.
     if (leaderboardTabViewController_)
         leaderboardTabViewController_->reloadCurrentActiveTable();
 }
 
-std::shared_ptr<LearningUnitLog> LessonCompleteViewController::storeAttempt(const std::function<void(LearningUnitLog &)> &fill)
+bool LessonCompleteViewController::storeAttempt()
 {
-    ControllerManager &manager = ControllerManager::sharedManager();
-    const std::shared_ptr<LearningUnitLog> log = manager.currentLearningUnitLog();
+    const std::shared_ptr<LearningUnitLog> log = ControllerManager::sharedManager().currentLearningUnitLog();
     if (!log)
-        return nullptr;
+        return false;
     log->setStars(stars_);
     log->setScore(score_);
-    if (fill)
-        fill(*log);
+    log->setDone(true);
     log->setFinished(true);
-    log->saveObject();
-    manager.setCurrentLearningUnitLog(nullptr);
-    return log;
+    storedAttempt_ = log;
+    return log->saveObject();
 }
 
 void LessonCompleteViewController::sendAttempt(const std::shared_ptr<LearningUnitLog> &log)

@@ -163,7 +163,7 @@ void MainLessonCompleteViewController::wordButtonsEntranceAnimationDidFinish()
 {
     if (!takeResultSequenceStart())
         return;
-    storeAndSendAttempt();
+    sendStoredAttempt();
 
     ControllerManager &manager = ControllerManager::sharedManager();
     if (manager.isIntro() || manager.isTutorialIntro())

@@ -10,6 +10,7 @@
 #include "shell/AppLinks.h"
 #include "shell/ControllerManager.h"
 #include "speech/AudioMng.h"
+#include "store/CacheManager.h"
 #include "store/MultiLang.h"
 #include "store/PreferencesManager.h"
 #include "store/Util.h"
@@ -720,21 +721,37 @@ void MainLessonViewController::goLessonComplete()
     }
     const int stars = manager.currentShownLivesCount();
     const int score = manager.getCurrentLessonScore();
-    if (result) {
-        result->setCategoryLessonId(getCategoryId(), getLessonId(), true);
-        result->setPlusScore(score);
-        result->setPresentedViewControllerDelegate(presentedDelegate_);
-        result->setStars(stars);
-        result->setScore(score);
-    }
-    if (!isTutorial()) {
-        if (isPeriodic) {
-            if (result)
-                result->setPeriodicLessonDate(periodicLessonDate_);
-            if (periodic.setCompletedLessonWithType)
-                periodic.setCompletedLessonWithType(manager.periodicLessonType());
-        } else {
-            GameScore::setLessonComplete(getLessonId(), stars);
+    {
+        // The points, the completion and the attempt's result go to the database together: an
+        // app that ends before the result screen has played keeps all of them, and its next sync
+        // sends the attempt finished, so the server does not count the lesson as only started.
+        ZivSQLiteHelper::Transaction transaction;
+        if (result) {
+            result->setCategoryLessonId(getCategoryId(), getLessonId(), true);
+            result->setPlusScore(score);
+            result->setPresentedViewControllerDelegate(presentedDelegate_);
+            result->setStars(stars);
+            result->setScore(score);
+        }
+        if (!isTutorial()) {
+            if (isPeriodic) {
+                if (result)
+                    result->setPeriodicLessonDate(periodicLessonDate_);
+                if (periodic.setCompletedLessonWithType)
+                    periodic.setCompletedLessonWithType(manager.periodicLessonType());
+            } else {
+                GameScore::setLessonComplete(getLessonId(), stars);
+            }
+        }
+        if (result)
+            result->storeAttempt();
+        if (!transaction.commit()) {
+            qWarning("MainLessonViewController: the end of lesson %d was not stored", getLessonId());
+            // The completion caches took what the rolled-back writes said: they read again.
+            CacheManager &caches = CacheManager::sharedManager();
+            caches.invalidateCompletedLessonsCache();
+            caches.invalidateCategoryCompletionCache();
+            caches.invalidateCompletedDailyLessonsCache();
         }
     }
     kit::NotificationCenter::defaultCenter().removeObserver(this);

@@ -112,7 +112,8 @@ public:
     void loadNextLessonViewController();
 
     // ---- The end of a lesson ----
-    // Continue on the last page: the completion is stored and the result screen presented.
+    // Continue on the last page: the points, the completion and the attempt's result are stored
+    // in one transaction, then the result screen is presented.
     virtual void goLessonComplete();
     // The last life is gone: the out-of-lives screen lies over the page.
     void showLessonFail();

@@ -191,10 +191,10 @@ void PeriodicLessonCompleteViewController::viewDidLoad()
     viewRating_->setHalfRatings(true);
     viewRating_->setEditable(true);
     viewRating_->setRatingChangedHandler([this](double rating) {
-        if (!pendingAttempt_)
+        if (!storedAttempt_)
             return;
-        pendingAttempt_->setRating(rating);
-        pendingAttempt_->saveObject();
+        storedAttempt_->setRating(rating);
+        storedAttempt_->saveObject();
     });
 
     moveReminderAfterTodaysLesson();
@@ -238,10 +238,9 @@ void PeriodicLessonCompleteViewController::wordButtonsEntranceAnimationDidFinish
 {
     if (!takeResultSequenceStart())
         return;
-    // The learner can rate only once the sequence has given the content its touches back, so the
-    // attempt is stored now and sent when the learner goes on, with the rating given by then.
-    const double rating = viewRating_->rating();
-    pendingAttempt_ = storeAttempt([rating](LearningUnitLog &log) { log.setRating(rating); });
+    // The attempt was stored when the lesson ended; the learner can rate only once the sequence
+    // has given the content its touches back, so it is sent when the learner goes on, with the
+    // rating given by then.
     showProgressDeltas();
     AudioMng::sharedInstance().playSoundEffect(QStringLiteral("end_lesson_win.mp3"));
 

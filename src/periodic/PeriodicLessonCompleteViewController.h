@@ -15,12 +15,12 @@ class PeriodicLessonController;
 // The result screen after a daily or weekly lesson. Beside the lesson result's sections (points,
 // level bar, streak, brain map, progress rings, history chart, leaderboard when online) it shows
 // the last seven days of daily lessons, the lesson's own day bouncing in during the sequence, and a
-// rating of the lesson, which goes with the attempt: stored when the sequence starts, the attempt
-// is sent when the learner goes on, so a rating given meanwhile travels with it. Finishing today's daily lesson moves the daily
+// rating of the lesson, which goes with the attempt: stored when the lesson ended, the attempt is
+// sent when the learner goes on, so a rating given meanwhile travels with it. Finishing today's daily lesson moves the daily
 // reminder to tomorrow. After a daily lesson that completed its week, Continue offers the week's
 // weekly lesson, fetched through the screen's own periodic-lesson controller and started over this
 // screen. Made by the lesson engine, which sets the ids, points, delegate, stars, score and the
-// lesson's date and records the completion before presenting it. Main thread only.
+// lesson's date and stores the completion and the attempt before presenting it. Main thread only.
 class PeriodicLessonCompleteViewController : public LessonCompleteViewController, public PeriodicLessonDelegate
 {
     Q_OBJECT
@@ -89,8 +89,6 @@ private:
     kit::View *completedDayCircle_ = nullptr;
     kit::Label *labelRatingHeader_ = nullptr;
     kit::RatingView *viewRating_ = nullptr;
-    // Stored when the sequence starts, sent on Continue with the learner's rating.
-    std::shared_ptr<LearningUnitLog> pendingAttempt_;
     kit::View *viewWeeklyLessonAvailablePopupBackground_ = nullptr;
     kit::View *viewWeeklyLessonAvailablePopup_ = nullptr;
     kit::Label *labelWeeklyTitle_ = nullptr;

@@ -127,7 +127,7 @@ bool PeriodicLessonCompleteViewController::offersWeeklyLesson() const
 
 void PeriodicLessonCompleteViewController::onContinueTap(kit::Button *)
 {
-    sendAttempt(std::exchange(pendingAttempt_, nullptr));
+    sendAttempt(std::exchange(storedAttempt_, nullptr));
     if (!offersWeeklyLesson()) {
         dismissViewController();
         return;

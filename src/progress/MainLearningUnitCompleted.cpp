@@ -1,5 +1,7 @@
 #include "progress/MainLearningUnitCompleted.h"
 
+#include <algorithm>
+
 QStringList MainLearningUnitCompleted::getDoviriFields()
 {
     return {QStringLiteral("unitId"),        QStringLiteral("startedCount"),      QStringLiteral("finishedCount"),
@@ -75,9 +77,11 @@ void MainLearningUnitCompleted::mergeObject(const BaseModel &other)
         return;
     targetLanguage_ = record->targetLanguage_;
     unitId_ = record->unitId_;
-    startedCount_ = record->startedCount_;
-    finishedCount_ = record->finishedCount_;
-    starsBeginner_ = record->starsBeginner_;
-    starsIntermediate_ = record->starsIntermediate_;
-    starsAdvanced_ = record->starsAdvanced_;
+    // Counts and stars only grow, as on the server: a copy that has not yet heard of the latest
+    // attempt (a reply built before its log arrived) must not take progress back.
+    startedCount_ = std::max(startedCount_, record->startedCount_);
+    finishedCount_ = std::max(finishedCount_, record->finishedCount_);
+    starsBeginner_ = std::max(starsBeginner_, record->starsBeginner_);
+    starsIntermediate_ = std::max(starsIntermediate_, record->starsIntermediate_);
+    starsAdvanced_ = std::max(starsAdvanced_, record->starsAdvanced_);
 }

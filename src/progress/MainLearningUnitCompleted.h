@@ -34,7 +34,8 @@ public:
     SQLStatement getUpdateQuery() const override;
     // One row per language and unit.
     SQLStatement getUniqueQuery() const override;
-    // Copies language, unit, counts and stars; the receiver keeps its own lastUpdated.
+    // Copies language and unit and keeps the larger of each count and each stars; the receiver
+    // keeps its own lastUpdated.
     void mergeObject(const BaseModel &other) override;
 
 protected:

@@ -264,16 +264,26 @@ public:
     void syncUserDataForced();
     // Applies an account reply (guest, sync, log-in, sign-up, social sign-in, profile update) to
     // the user database in one transaction: the user, the profiles of active languages with their
-    // last seven days, completions and time spent; the server's values win. False when it could
-    // not be stored (nothing of it was kept then); true also for "up_to_date".
+    // last seven days, completions and time spent; the server's values win (of a completion, the
+    // larger counts and stars). False when it could not be stored (nothing of it was kept then);
+    // true also for "up_to_date".
     bool saveDataFromApiResponse(const QJsonObject &reply);
     // Deletes the learner's local data: records, recordings, time spent, learned words and the
     // chosen languages (the tutorial counts as not done), what is kept of them in memory (the
     // completion caches, the cached pictures, the home-screen action of the last category) and the
-    // files work cut short left behind (Util::removeFilesOfInterruptedWork).
-    void clearUserData();
-    // clearUserData, then the Facebook and Google log-outs.
+    // files work cut short left behind (Util::removeFilesOfInterruptedWork). The rows go in one
+    // transaction; false when it failed (none of them was deleted, the rest is done all the same).
+    bool clearUserData();
+    // The sign-out: clearUserData, then the Facebook and Google log-outs. A mark in the user
+    // defaults, written before the first step and removed after the last, keeps a sign-out cut
+    // short (the app killed, the rows not deleted) for finishInterruptedSignOut.
     void logOut();
+    // Whether a sign-out began and did not end.
+    static bool hasUnfinishedSignOut();
+    // At start-up, once the user database is open and the manager loaded, before anything is
+    // synced or a guest made: runs the whole sign-out again when the last one did not end. True
+    // when it did (the learner starts again at the first-run screen).
+    bool finishInterruptedSignOut();
     // {"v3_streak": {"streak_date", "streak_count", "streak_record"}} from the streak kept by
     // versions before profiles (the user default "streak"); empty without it.
     QVariantMap getOldStreak() const;
@@ -425,8 +435,9 @@ public:
     void logOutFromDoviriFromViewController(kit::ViewController *controller, CompletionBlock success);
     // The end of a log-in, sign-up or social sign-in whose reply the caller found no refusal in:
     // an account object is merged (it becomes the current user), the A/B group is logged and
-    // `success` runs; anything else (not an object, or not stored) logged nobody in and `error`
-    // gets "DIALOGUE_MESSAGE_ERROR". True when it logged in.
+    // `success` runs; anything else (not an object, no server key in its "user", or not stored)
+    // logged nobody in, stores nothing and `error` gets "DIALOGUE_MESSAGE_ERROR". True when it
+    // logged in.
     bool logInWithAccountReply(const QVariant &reply, CompletionBlock success, ErrorMessageBlock error);
     // Stores the pair for the app's web domain when neither is empty.
     void updateSharedWebCredentials(const QString &userName, const QString &password);
@@ -524,6 +535,9 @@ private:
     // The guest account; a refusal reaches `error` with the server's message ("errors"), any other
     // failure (a reply that leaves no server key included) with the generic one.
     void createGuestUser(int motherLanguage, int targetLanguage, CompletionBlock success, ErrorMessageBlock error);
+    // Whether an account reply (guest, log-in, sign-up, identity) gives its account a server key:
+    // its "user" has a non-empty text "auth_key". A reply without one made no account.
+    static bool replyCarriesServerKey(const QJsonObject &reply);
     // The members of a profile update's "success" on the current user (merged before), saved; the
     // picture caches emptied.
     void applyProfileUpdate(const QJsonObject &changed);

@@ -383,8 +383,14 @@ void UserManager::updateSharedWebCredentials(const QString &userName, const QStr
 
 bool UserManager::logInWithAccountReply(const QVariant &reply, CompletionBlock success, ErrorMessageBlock error)
 {
-    // A reply that is no account, or one that could not be stored, logged nobody in.
+    // A reply that is no account, gives the account no server key (the stored one is the
+    // previous account's) or could not be stored logged nobody in; nothing of it is kept.
     const std::optional<QJsonObject> object = replyObject(reply);
+    if (object && !replyCarriesServerKey(*object)) {
+        qInfo("AWS: UserManager:logInWithAccountReply error: the reply gives no server key; nothing of it is kept");
+        callErrorBlock(std::move(error));
+        return false;
+    }
     if (!object || !saveDataFromApiResponse(*object)) {
         callErrorBlock(std::move(error));
         return false;

@@ -43,6 +43,8 @@ constexpr double kSyncInterval = 60;
 const QString kOldStreakSentKey = QStringLiteral("v3_streak");
 const QString kShouldSendProgressKey = QStringLiteral("v4_shouldSendProgress");
 const QString kWeeklyLessonsFixSentKey = QStringLiteral("v4.6_weeklyLessonsFixSent");
+// Set while a sign-out runs (see logOut).
+const QString kSignOutUnderwayKey = QStringLiteral("SignOutUnderway");
 
 void logLine(const QString &line)
 {
@@ -186,7 +188,7 @@ QList<D> ofLanguage(QList<D> records, int language)
 }
 
 // The server's completions of a profile, each of its language, ready to be saved into their
-// stored twins (the server's values win).
+// stored twins (the larger counts and stars of the two stay).
 std::shared_ptr<CompletedProgress> completionsFromServer(const CompletedProgress &server, int language)
 {
     auto merged = std::make_shared<CompletedProgress>();
@@ -280,8 +282,8 @@ void UserManager::createGuestUser(int motherLanguage, int targetLanguage, Comple
             return;
         }
         // Only a reply that leaves a server key made the account; anything else would have the
-        // callers, finding no account, ask for one again.
-        if (!saveDataFromApiResponse(object) || !isUserUploaded()) {
+        // callers, finding no account, ask for one again. A reply without one is not stored.
+        if (!replyCarriesServerKey(object) || !saveDataFromApiResponse(object) || !isUserUploaded()) {
             logLine(QStringLiteral("AWS: UserManager:createGuestUser error: the reply left no server key"));
             callErrorBlock(error);
             return;
@@ -294,6 +296,12 @@ void UserManager::createGuestUser(int motherLanguage, int targetLanguage, Comple
         callErrorBlock(error);
     };
     createApiRequest(config);
+}
+
+bool UserManager::replyCarriesServerKey(const QJsonObject &reply)
+{
+    const QJsonValue key = reply.value(QStringLiteral("user")).toObject().value(QStringLiteral("auth_key"));
+    return key.isString() && !key.toString().isEmpty();
 }
 
 QVariantMap UserManager::getGuestUserApiParametersWithMotherLanguage(int motherLanguage, int targetLanguage)
@@ -609,29 +617,42 @@ bool UserManager::saveDataFromApiResponse(const QJsonObject &reply)
 
 // ---- Wiping local data -----------------------------------------------------------------------
 
-void UserManager::clearUserData()
+bool UserManager::clearUserData()
 {
-    User::deleteAllObjects();
-    Profile::deleteAllObjects();
-    for (const RecordClass *table : {&RecordTables::leaderboardUser(), &RecordTables::leaderboardCountry(), &RecordTables::leaderboardEntry(),
-                                     &RecordTables::leaderboardUserProgress()})
-        ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM %1").arg(table->tableName()));
-    LessonCompleted::deleteAllObjects();
-    VocabularyCompleted::deleteAllObjects();
-    ConversationItemRecorded::deleteAllObjects();
-    DailyLessonCompleted::deleteAllObjects();
-    WeeklyLessonCompleted::deleteAllObjects();
-    LearningUnitLog::deleteAllObjects();
-    ScoreLog::deleteAllObjects();
-    CoachMark::deleteAllObjects();
-    BugReport::deleteAllObjects();
-
-    if (currentInstallationAnalytics_) {
-        currentInstallationAnalytics_->resetObject();
-        currentInstallationAnalytics_->saveObject();
+    // The learner's rows go in one transaction: a kill or a failed statement leaves them all or
+    // none, never half an account that a next guest would upload.
+    bool wiped = false;
+    {
+        ZivSQLiteHelper::Transaction transaction;
+        if (transaction.isActive()) {
+            User::deleteAllObjects();
+            Profile::deleteAllObjects();
+            for (const RecordClass *table : {&RecordTables::leaderboardUser(), &RecordTables::leaderboardCountry(),
+                                             &RecordTables::leaderboardEntry(), &RecordTables::leaderboardUserProgress()})
+                ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM %1").arg(table->tableName()));
+            LessonCompleted::deleteAllObjects();
+            VocabularyCompleted::deleteAllObjects();
+            DailyLessonCompleted::deleteAllObjects();
+            WeeklyLessonCompleted::deleteAllObjects();
+            LearningUnitLog::deleteAllObjects();
+            ScoreLog::deleteAllObjects();
+            CoachMark::deleteAllObjects();
+            if (currentInstallationAnalytics_) {
+                currentInstallationAnalytics_->resetObject();
+                currentInstallationAnalytics_->saveObject();
+            }
+            for (const char *table :
+                 {"time_spent", "time_spent_estimate", "brain_map_dot", "learned_phrase", "learned_word", "dialogue_recorded"})
+                ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+            // Last: the recordings and the reports' pictures go with their rows, and no rollback
+            // brings a file back.
+            ConversationItemRecorded::deleteAllObjects();
+            BugReport::deleteAllObjects();
+            wiped = transaction.commit();
+        }
     }
-    for (const char *table : {"time_spent", "time_spent_estimate", "brain_map_dot", "learned_phrase", "learned_word", "dialogue_recorded"})
-        ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    if (!wiped)
+        qWarning("UserManager: the learner's rows could not be deleted; none of them was");
 
     currentUser_.reset();
     currentProfile_.reset();
@@ -657,13 +678,35 @@ void UserManager::clearUserData()
     userDefaults.synchronize();
     // The home-screen actions offered the learner's last played category.
     Util::updateApplicationShortcutItems();
+    return wiped;
 }
 
 void UserManager::logOut()
 {
-    clearUserData();
+    // The mark is on disk before the first step and leaves only after the last one: a sign-out
+    // the app was killed in (or whose rows could not be deleted) is finished at the next start,
+    // before anything of the learner is sent again (finishInterruptedSignOut).
+    kit::UserDefaults &userDefaults = defaults();
+    userDefaults.setBool(true, kSignOutUnderwayKey);
+    userDefaults.synchronize();
+    const bool wiped = clearUserData();
     facebookLoginManager_.logOut();
     googleSignInManager().signOut();
+    if (!wiped)
+        return;
+    userDefaults.removeObjectForKey(kSignOutUnderwayKey);
+    userDefaults.synchronize();
+}
+
+bool UserManager::hasUnfinishedSignOut() { return defaults().boolForKey(kSignOutUnderwayKey); }
+
+bool UserManager::finishInterruptedSignOut()
+{
+    if (!hasUnfinishedSignOut())
+        return false;
+    qInfo("UserManager: finishing the sign-out the last run did not end");
+    logOut();
+    return true;
 }
 
 // ---- Single attempts and offline progress ----------------------------------------------------

@@ -108,7 +108,7 @@ bool AppDelegate::didFinishLaunching(kit::Application &application, const kit::L
 {
     qInfo().noquote() << QStringLiteral("INFO: Version: %1 (%2)").arg(IOUtilities::stringForAppVersion(), IOUtilities::stringForAppBuild());
     MigrationManager &migrations = MigrationManager::sharedManager();
-    const bool returning = Util::isTutorialCompleted();
+    bool returning = Util::isTutorialCompleted();
 
     kit::FacebookApplication &facebook = kit::FacebookApplication::shared();
     facebook.setAppID(Deployment::values().facebookAppID);
@@ -131,7 +131,8 @@ bool AppDelegate::didFinishLaunching(kit::Application &application, const kit::L
     // The files move before any database opens.
     migrations.runDatabaseMigrations();
     // What the last run was doing when it was killed (an unpack, a recording not yet converted)
-    // will never be finished: its files go before anything starts new work.
+    // will never be finished: its files go before anything starts new work. A sign-out it was
+    // killed in is finished below, once the user database is open.
     Util::removeFilesOfInterruptedWork();
     if (Util::isLocalNotificationsEnabled() && !Util::isLocalNotificationsScheduled()) {
         Util::scheduleLocalNotifications();
@@ -152,6 +153,10 @@ bool AppDelegate::didFinishLaunching(kit::Application &application, const kit::L
     if (Installation::isEmpty())
         Installation::createInstallation();
     userManager_->loadManager();
+    // The learner had signed out: nothing of theirs may be synced, nor a guest made with it, and
+    // the first-run screen greets the next one.
+    if (userManager_->finishInterruptedSignOut())
+        returning = false;
     if (const Installation *installation = userManager_->currentInstallation(); installation && installation->dirty())
         userManager_->sendInstallation();
     if (returning && !userManager_->isUserUploaded())

@@ -98,7 +98,8 @@ public:
     static QString getDocumentPath(const QString &name);
     // Removes what work cut short (a killed run, a sign-out) left in the documents folder and that
     // nothing will ever finish: the temporary folders of unpacks (those of an unpack running now
-    // stay) and recordings never converted to MP3. Run at start-up and when the learner signs out.
+    // stay), the brain map's archive and unpack folders, and recordings never converted to MP3.
+    // Run at start-up and when the learner signs out.
     static void removeFilesOfInterruptedWork();
     static QString getBlurredImagesPath();
     static QString getBlurredImagePathForCategory(int category);

@@ -69,6 +69,22 @@ void Util::removeFilesOfInterruptedWork()
     // The folders archives are unpacked into: the categories' downloads and the periodic lesson.
     for (const char *folder : {"Downloads", "DailyLesson"})
         ArchiveExtractor::removeLeftovers(documents + QLatin1Char('/') + QLatin1String(folder));
+    // The brain map (BrainMapView) writes its archive beside the documents, unpacks it into a
+    // "BrainMapGIF.partial-<uuid>" folder, renames that to "BrainMapGIF" and deletes the archive:
+    // anything of it still there was cut short. Each cut-short run leaves a folder of its own.
+    // A category's archive (in "Downloads") is not touched: one that failed its checksum stays
+    // until the category is downloaded again. At a sign-out this may take the files of a map
+    // unpacking right then: its install fails and the next map downloads it again.
+    const QFileInfoList brainMap = QDir(documents).entryInfoList(
+        {QStringLiteral("BrainMapGIF.partial-*"), QStringLiteral("brain_map_1.zip"), QStringLiteral("brain_map_ipad_1.zip")},
+        QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &left : brainMap) {
+        const bool removed = left.isDir() ? QDir(left.absoluteFilePath()).removeRecursively() : QFile::remove(left.absoluteFilePath());
+        if (removed)
+            logLine(QStringLiteral("FILES: removed %1, left by the brain map's unpack that was cut short").arg(left.absoluteFilePath()));
+        else
+            qWarning("FILES: cannot remove %s, left by the brain map's unpack that was cut short", qPrintable(left.absoluteFilePath()));
+    }
     // The recorder writes CAF, and a recording that is kept is converted to MP3 and its CAF file
     // deleted: one still there was cut short (a cancelled press, a killed conversion).
     for (const QFileInfo &recording : QDir(documents).entryInfoList({QStringLiteral("*.caf")}, QDir::Files)) {

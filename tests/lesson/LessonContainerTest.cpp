@@ -1,9 +1,12 @@
 // The lesson container playing the sample course's lesson 11 at virtual time with a stand-in
 // exercise on every page: pages in order, the bar, the first page's zoom and the cross dissolves,
-// the stars and lives, the feedback seconds, the end, failure and quitting.
+// the stars and lives, the feedback seconds, the end, failure and quitting; a lesson ended just
+// before the app was killed, and the next start's sync.
 
 #include "server/ABTestSupport.h"
+#include "server/LocalServerTest.h"
 #include "store/StoreTestSupport.h"
+#include "support/KilledChild.h"
 #include "support/Screenshots.h"
 
 #include "lesson/MainLessonCompleteViewController.h"
@@ -11,7 +14,10 @@
 #include "lesson/MainLessonViewController.h"
 #include "periodic/PeriodicLessonCompleteViewController.h"
 #include "settings/BugReportViewController.h"
+#include "progress/GameScore.h"
 #include "progress/LearningUnitLog.h"
+#include "progress/views/BrainMapView.h"
+#include "progress/views/WordCloudBackgroundView.h"
 #include "server/TimeSpentManager.h"
 #include "server/UserManager.h"
 #include "shell/ControllerManager.h"
@@ -20,7 +26,10 @@
 #include "store/PreferencesManager.h"
 #include "store/Util.h"
 
+#include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/Device.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/media/AudioDevices.h"
 #include "kit/screens/AlertView.h"
 #include "kit/services/Analytics.h"
@@ -126,14 +135,16 @@ protected:
         clock_.advance(2);
         return container;
     }
-    // The container on top.
-    MainLessonViewController *top() const
+    // The screen on top of the root's chain.
+    kit::ViewController *shownOnTop() const
     {
         kit::ViewController *shown = root_.get();
         while (shown->presentedViewController())
             shown = shown->presentedViewController();
-        return qobject_cast<MainLessonViewController *>(shown);
+        return shown;
     }
+    // The container on top.
+    MainLessonViewController *top() const { return qobject_cast<MainLessonViewController *>(shownOnTop()); }
     // Check, then Continue, on the top page.
     void answer(bool correct)
     {
@@ -207,6 +218,10 @@ TEST_F(LessonContainer, ALessonRunsPageByPageToItsResultScreen)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("finished_count"), "1");
     EXPECT_EQ(rows[0].value("stars_beginner"), "1");
+    // The attempt's result is stored with them, before the result screen plays anything.
+    EXPECT_FALSE(complete->resultSequenceStarted());
+    EXPECT_EQ(user(QStringLiteral("SELECT stars, score, done, finished FROM learning_unit_log")),
+              (SQLRows{{{"stars", "1"}, {"score", "11"}, {"done", "1"}, {"finished", "1"}}}));
 }
 
 // A page moved on from keeps no views of its own (the first only its background), its exercise
@@ -329,6 +344,35 @@ TEST_F(LessonContainer, TimeCountedOnAPageIsAddedToTheAttempt)
     top()->didAddTimeSpentSeconds(1.25);
     EXPECT_DOUBLE_EQ(attempt_->timeSpent(), 3.75);
     EXPECT_EQ(user(QStringLiteral("SELECT time_spent FROM learning_unit_log")).at(0).value("time_spent").toDouble(), 3.75);
+}
+
+// Stored at the lesson's end, the attempt stays the running one until the result sequence starts:
+// the seconds counted until then (the lesson's and the word cloud's) still go to it.
+TEST_F(LessonContainer, TheStoredAttemptTakesTheSecondsCountedUntilTheResultSequence)
+{
+    TimeSpentManager &time = TimeSpentManager::sharedTimeSpentManager();
+    time.setCategoryId(1);
+    time.setScreenSource(0);
+    const double started = kit::Clock::shared().now();
+    time.start();
+    start();
+    for (int page = 0; page < 10; ++page)
+        ASSERT_NO_FATAL_FAILURE(answer(true)) << page;
+    auto *complete = qobject_cast<MainLessonCompleteViewController *>(shownOnTop());
+    ASSERT_TRUE(complete);
+    EXPECT_TRUE(attempt_->finished());
+    EXPECT_EQ(manager().currentLearningUnitLog(), attempt_);
+
+    clock_.advance(LessonCompleteViewController::kStepDelay + 8);
+    WordCloudBackgroundView *cloud = complete->wordsBrainMapView()->wordCloudBackgroundViewObject();
+    ASSERT_TRUE(cloud);
+    cloud->dismissWordCloud();
+    ASSERT_TRUE(advanceUntil(clock_, [&] { return complete->resultSequenceStarted(); }, 5, 0.01));
+    const double counted = kit::Clock::shared().now() - started;
+    EXPECT_EQ(manager().currentLearningUnitLog(), nullptr);
+    EXPECT_NEAR(attempt_->timeSpent(), counted, 0.01);
+    EXPECT_NEAR(user(QStringLiteral("SELECT time_spent FROM learning_unit_log")).at(0).value("time_spent").toDouble(), counted, 0.01);
+    time.stop();
 }
 
 TEST_F(LessonContainer, WithUnlimitedHeartsTheLessonNeverFailsAndTheFirstStarKeepsItsThirds)
@@ -481,6 +525,9 @@ TEST_F(LessonContainer, AWeeklyLessonFinishedWithFiveLivesGivesFortyThreePointsA
     EXPECT_EQ(user(QStringLiteral("SELECT completed FROM weekly_lesson")).at(0).value("completed"), "1");
     EXPECT_TRUE(user(QStringLiteral("SELECT id FROM lesson_complete")).isEmpty());
     EXPECT_EQ(UserManager::sharedManager().getScore(), 43);
+    EXPECT_EQ(user(QStringLiteral("SELECT stars, score, done, finished FROM learning_unit_log")),
+              (SQLRows{{{"stars", "3"}, {"score", "43"}, {"done", "1"}, {"finished", "1"}}}))
+        << "stored with the week, before the result screen plays";
     MainLessonViewController::setPeriodicLessonEnd({});
 }
 
@@ -697,4 +744,98 @@ TEST_F(LessonContainer, OutOfLivesLooks)
         ASSERT_TRUE(window.renderImage().save(screenshotPath(QStringLiteral("lesson-out-of-lives-") + kit::Device::name(device))));
     }
     kit::Device::setCurrent(saved);
+}
+
+// ---- A lesson ended just before the app was killed ----
+
+namespace {
+
+// The killed run: the learner plays lesson 11 to its end with every answer right (three stars) in
+// the data folder the test gave; the result screen is up, its sequence has not started.
+class LessonEndUntilKilled : public LessonContainer
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(KilledChild::dataFolder().isEmpty()) << "run only by LessonEndKilled";
+        kit::AppPaths::setDataDirectory(KilledChild::dataFolder());
+        LessonContainer::SetUp();
+    }
+};
+
+// A guest registered at the local server on the sample course, as a learner who synced before: the
+// one-off payloads went long ago, so a sync carries the attempts but not the completion records.
+class LessonEndKilled : public servertest::LocalServerTest
+{
+protected:
+    bool onSampleCourse() const override { return true; }
+    void SetUp() override
+    {
+        LocalServerTest::SetUp();
+        MultiLang::loadActiveTargetLanguages();
+        ASSERT_TRUE(MultiLang::isTargetLanguageActive(2)) << "the reply's profile would be skipped";
+        ASSERT_NO_FATAL_FAILURE(registerGuest());
+        kit::UserDefaults &defaults = kit::UserDefaults::standard();
+        defaults.setBool(true, QStringLiteral("v3_streak"));
+        defaults.setBool(false, QStringLiteral("v4_shouldSendProgress"));
+        defaults.setBool(true, QStringLiteral("v4.6_weeklyLessonsFixSent"));
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    static SQLRows completion()
+    {
+        return user(QStringLiteral("SELECT started_count, finished_count, stars_beginner FROM lesson_complete "
+                                   "WHERE target_language_id = 2 AND lesson_id = 11"));
+    }
+};
+
+} // namespace
+
+TEST_F(LessonEndUntilKilled, DISABLED_EndsALessonAndWaits)
+{
+    ASSERT_TRUE(GameScore::setLessonStarted(11)); // as the lessons tab does when it opens the lesson
+    start();
+    for (int page = 0; page < 10; ++page)
+        ASSERT_NO_FATAL_FAILURE(answer(true)) << page;
+    auto *complete = qobject_cast<MainLessonCompleteViewController *>(shownOnTop());
+    ASSERT_TRUE(complete);
+    ASSERT_FALSE(complete->resultSequenceStarted());
+    KilledChild::reached();
+}
+
+// The lesson's end stored points, completion and attempt together, so the restarted app's sync
+// sends the attempt finished with its stars, and the server's copy of the completion (built from
+// the attempts it has) takes nothing back.
+TEST_F(LessonEndKilled, TheNextStartsSyncKeepsTheCompletionAndItsStars)
+{
+    // The other run has the databases to itself.
+    ASSERT_TRUE(ZivSQLiteHelper::closeDatabase());
+    KilledChild child(QStringLiteral("LessonEndUntilKilled.DISABLED_EndsALessonAndWaits"), kit::AppPaths::dataDirectory());
+    ASSERT_TRUE(child.killWhenReached()) << qPrintable(child.output());
+
+    // The app starts again on what the killed run left.
+    kit::UserDefaults::resetStandard();
+    openBoth();
+    manager().reset();
+    manager().loadManager();
+    ASSERT_TRUE(manager().isUserUploaded());
+    const SQLRows attempts = user(QStringLiteral("SELECT stars, score, done, finished FROM learning_unit_log WHERE unit_id = '11'"));
+    ASSERT_EQ(attempts.size(), 1);
+    EXPECT_EQ(attempts[0].value("stars"), "3");
+    EXPECT_EQ(attempts[0].value("done"), "1");
+    EXPECT_EQ(attempts[0].value("finished"), "1");
+    EXPECT_GT(manager().getScore(), 0);
+    EXPECT_EQ(attempts[0].value("score").toInt(), manager().getScore()) << "the points went with the attempt";
+    const SQLRows stored{{{"started_count", "1"}, {"finished_count", "1"}, {"stars_beginner", "3"}}};
+    EXPECT_EQ(completion(), stored);
+
+    bool synced = false;
+    bool failed = false;
+    manager().syncUserDataFromFreshStart(true, [&] { synced = true; }, [&] { failed = true; });
+    ASSERT_TRUE(settleOn(clock_, [&] { return synced || failed; }));
+    ASSERT_TRUE(synced);
+    EXPECT_EQ(completion(), stored);
+    const SQLRows onServer = server().store().query(QStringLiteral("SELECT stars, done FROM learning_unit_log WHERE unit_id = '11'"));
+    ASSERT_EQ(onServer.size(), 1);
+    EXPECT_EQ(onServer[0].value(QStringLiteral("stars")), QStringLiteral("3"));
+    EXPECT_EQ(onServer[0].value(QStringLiteral("done")), QStringLiteral("1"));
 }

@@ -68,7 +68,7 @@ struct LoadCase
 
 class ResultScreenLoad : public ResultScreenTest, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(ResultScreenLoad, RaisesTheRatingCounterByOneAndMarksTheAttemptDone)
+TEST_P(ResultScreenLoad, RaisesTheRatingCounterByOneAndLeavesTheStoredAttemptAsItIs)
 {
     openWindow();
     startAttempt();
@@ -80,18 +80,28 @@ TEST_P(ResultScreenLoad, RaisesTheRatingCounterByOneAndMarksTheAttemptDone)
         screen = std::make_shared<PeriodicLessonCompleteViewController>();
         screen->setCategoryLessonId(-1, 0, true);
         screen->setPlusScore(40);
+        screen->setStars(2);
+        screen->setScore(40);
+        screen->storeAttempt();
     } else {
         controllers().setIsTutorialIntro(GetParam().source == kSourceTutorial);
-        screen = make(GetParam().source);
+        screen = make(GetParam().source, 2, 40);
     }
+    // Stored whole when the unit ended, before the screen shows.
+    const std::optional<LearningUnitLog> atTheEnd = LearningUnitLog::getObjectById(attempt_->objectId());
+    ASSERT_TRUE(atTheEnd);
+    EXPECT_TRUE(atTheEnd->done());
+    EXPECT_TRUE(atTheEnd->finished());
+    EXPECT_EQ(atTheEnd->stars(), 2);
+    EXPECT_EQ(atTheEnd->score(), 40);
+
     root_->presentViewController(screen, false);
     clock_.advance(0);
     ASSERT_TRUE(screen->isViewLoaded());
     EXPECT_EQ(defaults.getIntegerForUserDefault(UserDefaultsManager::RatingCompletedUnits), 5);
     const std::optional<LearningUnitLog> stored = LearningUnitLog::getObjectById(attempt_->objectId());
     ASSERT_TRUE(stored);
-    EXPECT_TRUE(stored->done());
-    EXPECT_FALSE(stored->finished()) << "finished only once the word cloud is left";
+    EXPECT_EQ(stored->description(), atTheEnd->description());
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, ResultScreenLoad,
@@ -132,7 +142,7 @@ TEST_F(ResultScreenTest, TheWordsFlyInAfterOneSecondAndTheSequenceWaitsForTheClo
     clock_.advance(0.04);
     EXPECT_TRUE(map()->isWordButtonsEntranceAnimating()) << "the words fly 1.0 s after appearing";
 
-    // The words have all flown in: still in the cloud, nothing stored or sent yet.
+    // The words have all flown in: still in the cloud, nothing sent yet.
     for (int step = 0; step < 600 && map()->isWordButtonsEntranceAnimating(); ++step)
         clock_.advance(0.1);
     EXPECT_FALSE(map()->isWordButtonsEntranceAnimating());

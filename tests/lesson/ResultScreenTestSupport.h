@@ -3,7 +3,8 @@
 // The result screen on the built sample course (lesson 11 of category 1, the vocabulary of
 // category 2), a migrated user database with a guest account on the local server, in a window of
 // the device asked for. The screen is made as the lesson container makes it: ids, source, points,
-// delegate, stars and score, after the unit's completion was stored; the attempt is current.
+// delegate, stars and score, after the unit's completion was stored; then the running attempt is
+// stored through it (the vocabulary quiz stores and sends its own).
 
 #include "server/LocalServerTest.h"
 #include "support/Alerts.h"
@@ -151,6 +152,8 @@ protected:
         screen->setPresentedViewControllerDelegate(&probe_);
         screen->setStars(stars);
         screen->setScore(points);
+        if (source != kSourceVocabulary)
+            screen->storeAttempt();
         return screen;
     }
 

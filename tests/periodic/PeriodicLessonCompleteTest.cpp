@@ -143,8 +143,8 @@ protected:
                     type == kWeekly ? KVXUtilities::getWeeklyLessonDateString(date) : date.toString(QStringLiteral("yyyy-MM-dd")));
     }
 
-    // The lesson of the type and date finished, its screen made as the lesson engine makes it and
-    // shown over the lesson's last page.
+    // The lesson of the type and date finished, its screen made (and the attempt stored through
+    // it) as the lesson engine makes it, and shown over the lesson's last page.
     PeriodicLessonCompleteViewController *show(int type, const QDateTime &date, int points = 15, Device device = Device::Phone)
     {
         if (!window_)
@@ -160,6 +160,7 @@ protected:
         screen->setStars(3);
         screen->setScore(points);
         screen->setPeriodicLessonDate(date);
+        screen->storeAttempt();
         return presentOverLastPage(screen);
     }
 
@@ -440,7 +441,7 @@ TEST_F(PeriodicCompleteTest, TheRatingTravelsWithTheAttempt)
     EXPECT_TRUE(screen_->viewRating()->halfRatings());
     EXPECT_TRUE(screen_->viewRating()->isEditable());
     runSequence();
-    // Stored as the sequence starts, not yet sent: the learner can only rate from now on.
+    // Stored when the lesson ended, not yet sent: the learner can only rate from now on.
     EXPECT_TRUE(attempt_->finished());
     EXPECT_EQ(controllers().currentLearningUnitLog(), nullptr);
     EXPECT_TRUE(waitForPendingWork(clock_));

@@ -24,6 +24,8 @@ using kit::FacebookLoginManager;
 const QString kFacebookId = QStringLiteral("100000000000042");
 const QString kGoogleId = QStringLiteral("110000000000000000042");
 
+enum class AccountSwitch { LogIn, SignUp, ConnectFacebook, ConnectGoogle };
+
 class AccountIdentities : public AccountServerTest
 {
 protected:
@@ -62,6 +64,52 @@ protected:
             manager().connectWithFacebookInDoviri(successInto(outcome), errorInto(outcome));
         } else {
             manager().connectWithGoogleInDoviri(code, successInto(outcome), errorInto(outcome));
+        }
+    }
+    // Where the switch to another account posts: a provider's connection for a registered account
+    // on the device, its sign-in for a guest.
+    static QString endpointOf(AccountSwitch operation)
+    {
+        switch (operation) {
+        case AccountSwitch::LogIn:
+            return QStringLiteral("user/login");
+        case AccountSwitch::SignUp:
+            return QStringLiteral("user/signup");
+        case AccountSwitch::ConnectFacebook:
+            return endpointOf(QStringLiteral("facebook"), manager().isUserLoggedInDoviri());
+        case AccountSwitch::ConnectGoogle:
+            return endpointOf(QStringLiteral("google"), manager().isUserLoggedInDoviri());
+        }
+        return QString();
+    }
+    // Starts the switch: the log-in of ada@example.net, the sign-up of bea@example.net, or the
+    // provider's identity with a fresh token.
+    void startSwitch(AccountSwitch operation, AccountOutcome *outcome)
+    {
+        switch (operation) {
+        case AccountSwitch::LogIn: {
+            LogInUser form;
+            form.setEmail(QStringLiteral("ada@example.net"));
+            form.setPassword(QStringLiteral("secret-1"));
+            manager().logInWithDoviriFromViewController(screen_.get(), &form, successInto(outcome), errorInto(outcome));
+            break;
+        }
+        case AccountSwitch::SignUp: {
+            SignUpUser form;
+            form.setName(QStringLiteral("Bea"));
+            form.setEmail(QStringLiteral("bea@example.net"));
+            form.setPassword(QStringLiteral("secret-1"));
+            form.setPasswordConfirmation(QStringLiteral("secret-1"));
+            manager().signUpWithDoviriFromViewController(screen_.get(), &form, successInto(outcome), errorInto(outcome));
+            break;
+        }
+        case AccountSwitch::ConnectFacebook:
+        case AccountSwitch::ConnectGoogle: {
+            const QString provider = operation == AccountSwitch::ConnectFacebook ? QStringLiteral("facebook") : QStringLiteral("google");
+            Util::showIndicator(screen_->view()); // the log-in that leads here puts it up
+            connect(provider, mintToken(provider, identityOf(provider)), outcome);
+            break;
+        }
         }
     }
     // What the Google client tells its delegate at the end of a sign-in.
@@ -453,8 +501,6 @@ TEST_F(AccountIdentities, AProfileChangeLoadsTheFacebookEmailOrForgetsIt)
 
 // ---- A guest account the server will not make ----------------------------------------------------
 
-enum class AccountSwitch { LogIn, SignUp, ConnectFacebook, ConnectGoogle };
-
 struct RefusedGuestRow
 {
     const char *name;
@@ -481,37 +527,11 @@ TEST_P(RefusedGuestAccount, StopsTheSwitchAndShowsWhy)
     ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/user/new"), refused ? QStringLiteral("application-error") : QStringLiteral("reply"), 6,
                                   {{QStringLiteral("body"), QJsonObject{{QStringLiteral("success"), true}}}}));
 
-    QString switchEndpoint;
-    AccountOutcome outcome;
-    switch (row.operation) {
-    case AccountSwitch::LogIn: {
+    if (row.operation == AccountSwitch::LogIn)
         registerAccount(QStringLiteral("ada@example.net"), QStringLiteral("secret-1"));
-        LogInUser form;
-        form.setEmail(QStringLiteral("ada@example.net"));
-        form.setPassword(QStringLiteral("secret-1"));
-        manager().logInWithDoviriFromViewController(screen_.get(), &form, successInto(&outcome), errorInto(&outcome));
-        switchEndpoint = QStringLiteral("user/login");
-        break;
-    }
-    case AccountSwitch::SignUp: {
-        SignUpUser form;
-        form.setName(QStringLiteral("Bea"));
-        form.setEmail(QStringLiteral("bea@example.net"));
-        form.setPassword(QStringLiteral("secret-1"));
-        form.setPasswordConfirmation(QStringLiteral("secret-1"));
-        manager().signUpWithDoviriFromViewController(screen_.get(), &form, successInto(&outcome), errorInto(&outcome));
-        switchEndpoint = QStringLiteral("user/signup");
-        break;
-    }
-    case AccountSwitch::ConnectFacebook:
-    case AccountSwitch::ConnectGoogle: {
-        const QString provider = row.operation == AccountSwitch::ConnectFacebook ? QStringLiteral("facebook") : QStringLiteral("google");
-        Util::showIndicator(screen_->view()); // the log-in that leads here puts it up
-        connect(provider, mintToken(provider, identityOf(provider)), &outcome);
-        switchEndpoint = endpointOf(provider, false);
-        break;
-    }
-    }
+    const QString switchEndpoint = endpointOf(row.operation);
+    AccountOutcome outcome;
+    startSwitch(row.operation, &outcome);
     finish(outcome);
 
     EXPECT_LE(requestsTo(QStringLiteral("user/new")).size(), 2);
@@ -533,6 +553,97 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedGuestRow{"facebook_no_account", AccountSwitch::ConnectFacebook, "no account", "DIALOGUE_MESSAGE_ERROR"},
                       RefusedGuestRow{"google_refused", AccountSwitch::ConnectGoogle, "refused", "a fault set for this path"},
                       RefusedGuestRow{"google_no_account", AccountSwitch::ConnectGoogle, "no account", "DIALOGUE_MESSAGE_ERROR"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// ---- Replies that give the account no key ---------------------------------------------------------
+
+struct KeylessReplyRow
+{
+    const char *name;
+    AccountSwitch operation;
+    bool registered; // an e-mail account on the device (an identity is connected to it), else a guest
+    const char *key; // the reply's "auth_key" as JSON, or null for none
+};
+
+class KeylessAccountReply : public AccountIdentities, public ::testing::WithParamInterface<KeylessReplyRow>
+{
+protected:
+    // What the device keeps of its learner, a line per row.
+    static std::string learnerRows()
+    {
+        QString text;
+        for (const QString &table : {QStringLiteral("user"), Profile::getTableName()}) {
+            for (const SQLRow &row : user(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table))) {
+                QStringList columns = row.keys();
+                columns.sort();
+                text += table + QLatin1Char(':');
+                for (const QString &column : std::as_const(columns))
+                    text += QStringLiteral(" %1=%2").arg(column, row.value(column));
+                text += QLatin1Char('\n');
+            }
+        }
+        return text.toStdString();
+    }
+};
+
+// The server answers the switch with another account whole but for a key the device could send:
+// the only key the device holds is its old account's, so merging the reply would put the new
+// account on the old one's key. It is the generic error, and nothing of it is stored.
+TEST_P(KeylessAccountReply, IsTheGenericErrorAndStoresNothing)
+{
+    const KeylessReplyRow &row = GetParam();
+    registerAccount(QStringLiteral("ada@example.net"), QStringLiteral("secret-1"));
+    registerAccount(QStringLiteral("bea@example.net"), QStringLiteral("secret-2"), QStringLiteral("Bea"));
+    // The server's own answer to Bea's log-in, its key changed as the row says.
+    const devserver::Reply login = call("POST", QStringLiteral("/v1/ios/user/login"),
+                                        QJsonDocument(QJsonObject{{"email", "bea@example.net"}, {"password", "secret-2"}}).toJson());
+    ASSERT_EQ(login.status, 200);
+    QJsonObject reply = QJsonDocument::fromJson(login.body).object();
+    QJsonObject account = reply.value(QStringLiteral("user")).toObject();
+    ASSERT_FALSE(account.value(QStringLiteral("auth_key")).toString().isEmpty()) << login.body.constData();
+    account.remove(QStringLiteral("auth_key"));
+    if (row.key)
+        account.insert(QStringLiteral("auth_key"), QJsonDocument::fromJson(QByteArray("[") + row.key + "]").array().first());
+    reply.insert(QStringLiteral("user"), account);
+    if (row.registered)
+        logInOnDevice(QStringLiteral("ada@example.net"), QStringLiteral("secret-1"));
+    else
+        registerGuest();
+    const QString key = manager().currentUser()->authKey();
+    const QString email = manager().currentUser()->email();
+    const std::string before = learnerRows();
+    ASSERT_FALSE(before.empty());
+    const QString endpoint = endpointOf(row.operation);
+    ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/") + endpoint, QStringLiteral("reply"), 1, {{QStringLiteral("body"), reply}}));
+
+    AccountOutcome outcome;
+    startSwitch(row.operation, &outcome);
+    finish(outcome);
+
+    ASSERT_EQ(requestsTo(endpoint).size(), 1);
+    EXPECT_EQ(outcome.successes, 0);
+    EXPECT_EQ(outcome.errors, 1);
+    EXPECT_EQ(outcome.messageKey, QStringLiteral("DIALOGUE_MESSAGE_ERROR"));
+    EXPECT_EQ(learnerRows(), before) << "nothing of the reply is stored";
+    EXPECT_EQ(manager().currentUser()->authKey(), key);
+    EXPECT_EQ(manager().currentUser()->email(), email);
+    EXPECT_EQ(manager().isUserLoggedInDoviri(), row.registered);
+    EXPECT_EQ(abGroupEvents(), 0);
+    EXPECT_TRUE(kit::SharedWebCredentials::shared().callsNamed(QStringLiteral("store")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeylessAccountReply,
+    ::testing::Values(KeylessReplyRow{"log_in_without_key", AccountSwitch::LogIn, false, nullptr},
+                      KeylessReplyRow{"log_in_null_key", AccountSwitch::LogIn, false, "null"},
+                      KeylessReplyRow{"log_in_empty_key", AccountSwitch::LogIn, false, "\"\""},
+                      KeylessReplyRow{"log_in_number_key", AccountSwitch::LogIn, false, "5"},
+                      KeylessReplyRow{"sign_up_without_key", AccountSwitch::SignUp, false, nullptr},
+                      KeylessReplyRow{"sign_up_number_key", AccountSwitch::SignUp, false, "5"},
+                      KeylessReplyRow{"facebook_sign_in_empty_key", AccountSwitch::ConnectFacebook, false, "\"\""},
+                      KeylessReplyRow{"facebook_connect_without_key", AccountSwitch::ConnectFacebook, true, nullptr},
+                      KeylessReplyRow{"google_sign_in_null_key", AccountSwitch::ConnectGoogle, false, "null"},
+                      KeylessReplyRow{"google_connect_number_key", AccountSwitch::ConnectGoogle, true, "5"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

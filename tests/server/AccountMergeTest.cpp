@@ -1,5 +1,6 @@
-// Applying an account reply to the user database: one transaction, the server's values winning,
-// the last seven days rebuilt, inactive languages left alone, nothing kept of a merge that failed.
+// Applying an account reply to the user database: one transaction, the server's values winning
+// (of a completion, the larger counts and stars), the last seven days rebuilt, inactive languages
+// left alone, nothing kept of a merge that failed.
 #include "ServerTestSupport.h"
 
 #include "conversations/records/ConversationItemRecorded.h"
@@ -138,8 +139,8 @@ TEST_F(AccountMerge, OneUserRowTakesTheServersKey)
     EXPECT_EQ(User::getCurrentUser()->authKey(), QStringLiteral("key-17"));
 }
 
-// Completions merge into their stored twins with the server's values; the server's sentence ids
-// of recorded conversations become lines of the content (0 for a sentence that is none).
+// Completions merge into their stored twins with the server's higher values; the server's sentence
+// ids of recorded conversations become lines of the content (0 for a sentence that is none).
 TEST_F(AccountMerge, CompletionsAndRecordedLinesMergeIntoTheirTwins)
 {
     LessonCompleted stored;
@@ -176,6 +177,106 @@ TEST_F(AccountMerge, CompletionsAndRecordedLinesMergeIntoTheirTwins)
     EXPECT_EQ(LessonCompleted::getAllObjectsCount(), 2);
     EXPECT_EQ(ConversationItemRecorded::getAllObjectsCount(), 2);
 }
+
+// ---- A completion in the reply lower than the stored one ----
+
+// The reply is built from what the server has, which can be less than the device has (an attempt
+// it has not seen yet): of each completion the larger count and the larger stars stay, as the
+// server keeps them, for every kind of completion a reply carries.
+struct LowerCompletionCase
+{
+    const char *name;
+    const char *list;   // the reply's list; the table, key and unit follow from it
+    QList<int> stored;  // started, finished, beginner, intermediate, advanced stars (periodic: finished)
+    QJsonObject server; // the reply's entry, less language and key
+    QList<int> kept;
+};
+
+class AccountMergeLowerCompletion : public AccountMerge, public ::testing::WithParamInterface<LowerCompletionCase>
+{
+protected:
+    struct Kind
+    {
+        QString table;
+        QString key;
+        QVariant unit;
+        QStringList columns;
+    };
+    static Kind kindOf(const QString &list)
+    {
+        const QStringList units{"started_count", "finished_count", "stars_beginner", "stars_intermediate", "stars_advanced"};
+        if (list == QLatin1String("lessons_completed"))
+            return {"lesson_complete", "lesson_id", 7, units};
+        if (list == QLatin1String("vocabularies_completed"))
+            return {"vocabulary_completed", "vocabulary_id", 3, units};
+        if (list == QLatin1String("daily_lessons_completed"))
+            return {"daily_lessons_completed", "date", "2026-3-1", {"finished_count"}};
+        return {"weekly_lessons_completed", "date", "2026-09", {"finished_count"}};
+    }
+};
+
+TEST_P(AccountMergeLowerCompletion, KeepsTheLargerCountAndStarsOfEach)
+{
+    const LowerCompletionCase &c = GetParam();
+    const Kind kind = kindOf(QString::fromLatin1(c.list));
+    ASSERT_EQ(c.stored.size(), kind.columns.size());
+    QStringList columns{"target_language_id", kind.key};
+    QVariantList values{2, kind.unit};
+    for (qsizetype i = 0; i < kind.columns.size(); ++i) {
+        columns << kind.columns[i];
+        values << c.stored[i];
+    }
+    if (kind.key != QLatin1String("date")) {
+        columns << QStringLiteral("last_updated");
+        values << QStringLiteral("2026-03-01 10:00:00");
+    }
+    const QStringList marks(columns.size(), QStringLiteral("?"));
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
+        {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(kind.table, columns.join(", "), marks.join(", ")), values}));
+
+    QJsonObject entry = c.server;
+    entry.insert("target_language_id", 2);
+    entry.insert(kind.key, QJsonValue::fromVariant(kind.unit));
+    const QJsonObject progress{{QString::fromLatin1(c.list), QJsonArray{entry}}};
+    ASSERT_TRUE(manager().saveDataFromApiResponse({{"profiles", QJsonArray{profileReply(2, 120, {}, progress)}}}));
+
+    const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(
+        true, SQLStatement{QStringLiteral("SELECT %1 FROM %2 WHERE target_language_id = 2 AND %3 = ?").arg(kind.columns.join(", "), kind.table, kind.key),
+                           {kind.unit}});
+    ASSERT_EQ(rows.size(), 1) << "merged into its row";
+    QList<int> kept;
+    for (const QString &column : kind.columns)
+        kept << rows.first().value(column).toInt();
+    EXPECT_EQ(kept, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, AccountMergeLowerCompletion,
+    ::testing::Values(
+        // The server saw only the start of the attempt that finished the lesson.
+        LowerCompletionCase{"LessonLowerFinished", "lessons_completed", {1, 1, 3, 0, 0},
+                            {{"started_count", 1}, {"finished_count", 0}, {"stars_beginner", 0}, {"stars_intermediate", 0}, {"stars_advanced", 0}},
+                            {1, 1, 3, 0, 0}},
+        LowerCompletionCase{"LessonLowerStarted", "lessons_completed", {4, 2, 1, 0, 0},
+                            {{"started_count", 2}, {"finished_count", 2}, {"stars_beginner", 1}}, {4, 2, 1, 0, 0}},
+        LowerCompletionCase{"LessonLowerStars", "lessons_completed", {3, 3, 3, 2, 1},
+                            {{"started_count", 3}, {"finished_count", 3}, {"stars_beginner", 1}, {"stars_intermediate", 0}, {"stars_advanced", 0}},
+                            {3, 3, 3, 2, 1}},
+        LowerCompletionCase{"LessonHigherOnesAreTaken", "lessons_completed", {1, 1, 1, 0, 0},
+                            {{"started_count", 5}, {"finished_count", 4}, {"stars_beginner", 2}, {"stars_intermediate", 3}, {"stars_advanced", 1}},
+                            {5, 4, 2, 3, 1}},
+        LowerCompletionCase{"LessonTheLargerOfEach", "lessons_completed", {5, 1, 3, 0, 2},
+                            {{"started_count", 2}, {"finished_count", 3}, {"stars_beginner", 1}, {"stars_intermediate", 2}, {"stars_advanced", 0}},
+                            {5, 3, 3, 2, 2}},
+        LowerCompletionCase{"LessonMissingFields", "lessons_completed", {2, 1, 3, 1, 0}, {}, {2, 1, 3, 1, 0}},
+        LowerCompletionCase{"VocabularyLowerFinishedAndStars", "vocabularies_completed", {2, 2, 0, 3, 0},
+                            {{"started_count", 2}, {"finished_count", 1}, {"stars_intermediate", 1}}, {2, 2, 0, 3, 0}},
+        LowerCompletionCase{"VocabularyMissingFields", "vocabularies_completed", {1, 1, 2, 0, 0}, {}, {1, 1, 2, 0, 0}},
+        LowerCompletionCase{"DailyLowerFinished", "daily_lessons_completed", {2}, {{"finished_count", 1}}, {2}},
+        LowerCompletionCase{"DailyMissingCount", "daily_lessons_completed", {1}, {}, {1}},
+        LowerCompletionCase{"WeeklyLowerFinished", "weekly_lessons_completed", {1}, {{"finished_count", 0}}, {1}},
+        LowerCompletionCase{"WeeklyHigherIsTaken", "weekly_lessons_completed", {1}, {{"finished_count", 3}}, {3}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Time spent of the reply meets the stored rows: the larger seconds win, and the language's
 // estimates exist afterwards.

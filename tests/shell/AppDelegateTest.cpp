@@ -12,6 +12,8 @@
 #include "home/LessonsProgressViewController.h"
 #include "home/MainViewController.h"
 #include "periodic/PeriodicLessonViewController.h"
+#include "progress/LearningUnitLog.h"
+#include "progress/LessonCompleted.h"
 #include "progress/views/LeaderboardViewController.h"
 #include "progress/views/StatisticsProfileViewController.h"
 #include "shell/TabBarButton.h"
@@ -666,6 +668,85 @@ TEST_F(AppStart, ALaunchRemovesWhatAKilledRunLeftHalfDone)
     EXPECT_EQ(unpackFolders(downloads), QStringList());
     for (const QString &path : kept)
         EXPECT_TRUE(QFile::exists(path)) << qPrintable(path);
+}
+
+// Run by the test below in a child process that it kills: the learner's sign-out, its mark on
+// disk, waiting for the user database, which another thread of the app holds in a transaction of
+// its own. The sign-out runs on a thread of its own so that the main thread can tell the test.
+TEST(InterruptedRun, DISABLED_SignsOutUntilKilled)
+{
+    ASSERT_FALSE(KilledChild::dataFolder().isEmpty()) << "run only by AppStart.ALaunchFinishesTheSignOutAKilledRunWasIn";
+    kit::AppPaths::setDataDirectory(KilledChild::dataFolder());
+    AppServices::install();
+    ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
+    ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(true));
+    MultiLang::loadActiveMotherLanguages();
+    MultiLang::loadActiveTargetLanguages();
+    UserManager &users = UserManager::sharedManager();
+    users.loadManager();
+    ASSERT_TRUE(users.isUserUploaded());
+
+    ZivSQLiteHelper::Transaction other;
+    ASSERT_TRUE(other.isActive());
+    std::thread([] { UserManager::sharedManager().logOut(); }).detach();
+    ASSERT_TRUE(waitFor([] { return UserManager::hasUnfinishedSignOut(); })) << "the sign-out is not marked";
+    // The mark is on disk whichever thread writes it first.
+    ASSERT_TRUE(kit::UserDefaults::standard().synchronize());
+    KilledChild::reached();
+}
+
+// The learner signed out and the app was killed before the sign-out ended: the next start ends
+// it before anything is synced or a guest made, and greets a new learner.
+TEST_F(AppStart, ALaunchFinishesTheSignOutAKilledRunWasIn)
+{
+    // The learner: a guest account on the server, a lesson done and an attempt not yet sent.
+    launch(true);
+    UserManager &users = UserManager::sharedManager();
+    ASSERT_TRUE(settleOn(clock_, [&] { return users.isUserUploaded(); }));
+    ASSERT_TRUE(waitForPendingWork(clock_));
+    LessonCompleted lesson;
+    lesson.setTargetLanguage(int(MultiLang::getTargetLanguage()));
+    lesson.setUnitId(2);
+    lesson.setFinishedCount(1);
+    ASSERT_TRUE(lesson.saveObject());
+    LearningUnitLog attempt;
+    attempt.setTargetLanguage(int(MultiLang::getTargetLanguage()));
+    attempt.setUnitType(0);
+    attempt.setUnitId(QStringLiteral("2"));
+    attempt.setStars(3);
+    attempt.setFinished(true);
+    ASSERT_TRUE(attempt.saveObject());
+    const QStringList tables{QStringLiteral("user"), Profile::getTableName(), QStringLiteral("lesson_complete"),
+                             LearningUnitLog::getTableName()};
+    for (const QString &table : tables)
+        ASSERT_GT(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(table, true), 0) << qPrintable(table);
+    kit::Application::shared().terminate();
+    kit::Application::shared().resetForTesting();
+    users.reset();
+    ASSERT_TRUE(kit::UserDefaults::standard().synchronize());
+
+    KilledChild child(QStringLiteral("InterruptedRun.DISABLED_SignsOutUntilKilled"), kit::AppPaths::dataDirectory());
+    ASSERT_TRUE(child.killWhenReached()) << qPrintable(child.output());
+    kit::UserDefaults::resetStandard();
+    ASSERT_TRUE(UserManager::hasUnfinishedSignOut());
+    ASSERT_TRUE(Util::isTutorialCompleted()) << "the killed run had not yet reset the defaults";
+    server_.server().clearReceivedRequests();
+
+    // The next start, as the killed run left the data folder.
+    delegate_ = std::make_unique<AppDelegate>();
+    kit::Application::shared().launch(delegate_.get(), {});
+    advance(clock_, 2);
+
+    for (const QString &table : tables)
+        EXPECT_EQ(ZivSQLiteHelper::getTotalNumberOfRowsOfTable(table, true), 0) << qPrintable(table);
+    EXPECT_FALSE(UserManager::hasUnfinishedSignOut());
+    EXPECT_FALSE(Util::isTutorialCompleted());
+    for (const QString &language : {QStringLiteral("MotherLang_Key"), QStringLiteral("TargetLang_Key")})
+        EXPECT_FALSE(kit::UserDefaults::standard().exists(language)) << qPrintable(language);
+    EXPECT_TRUE(qobject_cast<StartChooseLangViewController *>(delegate_->window()->rootViewController()));
+    EXPECT_EQ(users.currentUser(), nullptr);
+    for (const QString &endpoint : {QStringLiteral("user/new"), QStringLiteral("user/sync"), QStringLiteral("user/progress/add-log")})
+        EXPECT_TRUE(requestsTo(endpoint).isEmpty()) << qPrintable(endpoint);
 }
 
 // The learner's credential lives in the data folder: an older version left it readable by every

@@ -1,5 +1,7 @@
 #include "periodic/records/PeriodicLessonCompleted.h"
 
+#include <algorithm>
+
 QStringList PeriodicLessonCompleted::getDoviriFields() { return {QStringLiteral("date"), QStringLiteral("finishedCount")}; }
 
 QList<FieldSpec> PeriodicLessonCompleted::periodicFields()
@@ -34,5 +36,6 @@ void PeriodicLessonCompleted::mergeObject(const BaseModel &other)
         return;
     targetLanguage_ = record->targetLanguage_;
     date_ = record->date_;
-    finishedCount_ = record->finishedCount_;
+    // The count only grows, as on the server: an older copy must not undo a finished lesson.
+    finishedCount_ = std::max(finishedCount_, record->finishedCount_);
 }

@@ -22,7 +22,7 @@ public:
     SQLStatement getUpdateQuery() const override;
     // One row per language and key.
     SQLStatement getUniqueQuery() const override;
-    // Copies language, key and finished count.
+    // Copies language and key and keeps the larger finished count.
     void mergeObject(const BaseModel &other) override;
 
 protected:

@@ -116,7 +116,7 @@ static_assert(
     [] {
         for (int id : std::array{kEnglish, kGerman, kItalian, kSpanish, kFrench, kKorean, kJapanese, kAmericanEnglish, kChinese,
                                  kArabic, kThai, kPolish})
-            if (find(id) == nullptr)
+            if (id == 0) // idOf found no row with the tag
                 return false;
         return true;
     }(),
