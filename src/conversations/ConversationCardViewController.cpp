@@ -233,6 +233,8 @@ void ConversationCardViewController::loadCard()
     motherLanguageText_ = rowText(MultiLang::localizedMotherWSItem(wordId), QStringLiteral("text"));
     defaultLabelTopTextPhrase_->setText(motherLanguageText_);
     defaultLabelMotherLanguagePhrase_->setText(motherLanguageText_);
+    if (isTutorial())
+        layOutTutorialCard();
 
     const QColor cardColour = cardStyle_ == 0 ? Qt::black : Qt::white;
     const QColor textColour = cardStyle_ == 0 ? Qt::white : Qt::black;
@@ -249,18 +251,6 @@ void ConversationCardViewController::loadCard()
         label->setTextAlignment(cardStyle_ == 0 ? kit::TextAlignment::Left : kit::TextAlignment::Right);
     alignTopLabel(false);
 
-    if (!tutorialIntroEmoji_.isEmpty() && isTutorial()) {
-        const double size = defaultLabelTopTextPhrase_->frame().height() * (IOUtilitiesGlobals::isPad() ? 0.5 : 1.0);
-        // On the line of the phrase, level with its text.
-        const QRectF phrase = defaultLabelTopTextPhrase_->frame();
-        tutorialIntroEmojiLabel_ = new kit::Label(QRectF(viewContent_->bounds().width() - emojiGap_ - size,
-                                                         phrase.y() + (phrase.height() - size) / 2, size, size));
-        tutorialIntroEmojiLabel_->setText(IOUtilities::getEmoji(tutorialIntroEmoji_));
-        tutorialIntroEmojiLabel_->setFont(KVXUtilities::regularFontWithSize(IOUtilitiesGlobals::getValueByDeviceForPhone(16)));
-        tutorialIntroEmojiLabel_->setTransform(QTransform::fromScale(0.001, 0.001));
-        viewContent_->addSubview(tutorialIntroEmojiLabel_);
-    }
-
     // The bubble's and the top phrase's two frames.
     const double collapsed = conversationCardCollapsedHeight();
     const double iconWidth = imageViewComputerIcon_->bounds().width();
@@ -270,7 +260,7 @@ void ConversationCardViewController::loadCard()
                                    conversationCardExpandedHeight() - conversationCardSpacing() / 3 - bubble.y());
     const QRectF top = defaultLabelTopTextPhrase_->frame();
     const double textWidth = StringsizeWithFont::sizeWithMyFont(motherLanguageText_, defaultLabelTopTextPhrase_->font()).width();
-    const double offset = textWidth > top.width() ? iconWidth / 6 : 0;
+    const double offset = textWidth > top.width() && !isTutorial() ? iconWidth / 6 : 0;
     collapsedTopLabelFrame_ = QRectF(top.x(), top.y() + offset, top.width(), isTutorial() ? top.height() : collapsed - offset);
     const double halfIcon = iconWidth / 2;
     const double expandedBubble = expandedContentFrame_.height();
@@ -289,12 +279,81 @@ void ConversationCardViewController::loadCard()
     }
     phoneticLabelFrame_ = labelTargetLanguagePhoneticPhrase_->frame();
 
+    // The bubble is tinted by the container's colour through its shape (see-through in the tutorial).
     viewContainer_->setBackgroundColor(cardColour);
-    viewContent_->setBackgroundColor(cardColour);
+    viewContent_->setBackgroundColor(Qt::transparent);
     for (kit::Label *label : std::as_const(labels_))
         label->setTextColor(textColour);
     if (isTutorial())
         viewContainer_->setAlpha(0);
+}
+
+// The tutorial's card is sized to its lines: the target phrase with its emoji after it, the
+// romanised phrase and the mother phrase stacked in the middle of the bubble, which is no wider than
+// the longest of them. The card is expanded at once and stays so: the top phrase shows the target.
+void ConversationCardViewController::layOutTutorialCard()
+{
+    const bool phonetic = ControllerManager::targetHasPhonetic();
+    kit::Label *top = defaultLabelTopTextPhrase_;
+    kit::Label *romanised = labelTargetLanguagePhoneticPhrase_;
+    kit::Label *mother = defaultLabelMotherLanguagePhrase_;
+    const double inset = top->frame().x();
+    const double lineGap = IOUtilitiesGlobals::getValueByDeviceForPhone(2);
+    // The emoji is as tall as a line of the phrase.
+    const double emoji = std::ceil(StringsizeWithFont::sizeWithMyFont(QStringLiteral("Ag"), top->font()).height());
+    const auto widthOf = [](const QString &text, const kit::Label *label) {
+        return StringsizeWithFont::sizeWithMyFont(text, label->font()).width();
+    };
+    const double targetWidth = widthOf(targetLanguageText_, top);
+    const double textWidth = std::max({targetWidth + emojiGap_ + emoji, phonetic ? widthOf(romanised->text(), romanised) : 0.0,
+                                      widthOf(motherLanguageText_, mother)});
+    QRectF bubble = viewContent_->frame();
+    bubble.setWidth(std::min(bubble.width(), std::ceil(textWidth) + 2 * inset));
+    viewContent_->setFrame(bubble);
+
+    // Each phrase as tall as the label needs for it at the width it has (two lines at most).
+    const double width = bubble.width() - 2 * inset;
+    const double topWidth = std::max(0.0, width - emoji - emojiGap_);
+    const auto heightOf = [](kit::Label *label, const QString &text, double lineWidth) {
+        const QString shown = label->text();
+        label->setText(text);
+        const double height = std::ceil(label->sizeThatFits(QSizeF(lineWidth, 0)).height());
+        label->setText(shown);
+        return height;
+    };
+    const double topHeight = heightOf(top, targetLanguageText_, topWidth);
+    const double romanisedHeight = phonetic ? heightOf(romanised, romanised->text(), width) : 0;
+    const double motherHeight = heightOf(mother, motherLanguageText_, width);
+    const double stack = topHeight + (phonetic ? lineGap + romanisedHeight : 0) + lineGap + motherHeight;
+    const double bubbleHeight = conversationCardExpandedHeight() - conversationCardSpacing() / 3 - bubble.y();
+    double y = std::max(0.0, (bubbleHeight - stack) / 2);
+
+    // The right speaker's phrase stands clear of the emoji's place until the emoji shows.
+    top->setFrame(QRectF(cardStyle_ == 1 ? inset + emoji + emojiGap_ : inset, y, topWidth, topHeight));
+    y += topHeight + lineGap;
+    if (phonetic) {
+        romanised->setFrame(QRectF(inset, y, width, romanisedHeight));
+        romanised->setAlpha(0.8);
+        y += romanisedHeight + lineGap;
+    }
+    mother->setFrame(QRectF(inset, y, width, motherHeight));
+
+    // The face a little lower, level with the lines.
+    imageViewComputerIcon_->setCenter(imageViewComputerIcon_->center() + QPointF(0, IOUtilitiesGlobals::getValueByDeviceForPhone(20)));
+
+    if (tutorialIntroEmoji_.isEmpty())
+        return;
+    // One gap after the phrase's end; on the right speaker's card at the end of the lines.
+    double emojiX = bubble.width() - inset - emoji;
+    if (cardStyle_ == 0 && !MultiLang::isTargetRTL())
+        emojiX = std::min(emojiX, inset + std::min(targetWidth, topWidth) + emojiGap_);
+    tutorialIntroEmojiLabel_ = new kit::Label(QRectF(emojiX, top->frame().y() + (std::min(topHeight, emoji) - emoji) / 2, emoji, emoji));
+    tutorialIntroEmojiLabel_->setText(IOUtilities::getEmoji(tutorialIntroEmoji_));
+    tutorialIntroEmojiLabel_->setFont(top->font());
+    tutorialIntroEmojiLabel_->setTextAlignment(kit::TextAlignment::Center);
+    // It grows in when its line first plays.
+    tutorialIntroEmojiLabel_->setTransform(QTransform::fromScale(0.001, 0.001));
+    viewContent_->addSubview(tutorialIntroEmojiLabel_);
 }
 
 void ConversationCardViewController::alignTopLabel(bool target)
@@ -621,10 +680,9 @@ void ConversationCardViewController::triggerSoundPlay()
     if (isTutorial() && tutorialIntroEmojiLabel_) {
         kit::View::animateWithDuration(kResizeDuration, [this] {
             tutorialIntroEmojiLabel_->setTransform(QTransform());
-            if (cardStyle_ == 1) {
-                defaultLabelTopTextPhrase_->setCenter(defaultLabelTopTextPhrase_->center() -
-                                                      QPointF(emojiGap_ + tutorialIntroEmojiLabel_->bounds().width(), 0));
-            }
+            // The right speaker's phrase makes room for the emoji at its end (once).
+            if (cardStyle_ == 1)
+                defaultLabelTopTextPhrase_->setFrame(expandedTopLabelFrame_.translated(-(emojiGap_ + tutorialIntroEmojiLabel_->bounds().width()), 0));
         });
     }
 }

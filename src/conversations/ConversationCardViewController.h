@@ -138,6 +138,7 @@ public:
 
 private:
     void loadCard();
+    void layOutTutorialCard();
     void loadMask();
     void loadStyleIcons();
     void updateMask();

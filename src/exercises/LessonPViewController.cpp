@@ -1,5 +1,6 @@
 #include "exercises/LessonPViewController.h"
 
+#include "exercises/InstructionText.h"
 #include "lesson/MainLessonViewController.h"
 #include "lesson/TutorialView.h"
 #include "shell/ControllerManager.h"
@@ -19,6 +20,7 @@
 #include "kit/images/ImageView.h"
 #include "kit/layers/Layer.h"
 #include "kit/text/AttributedString.h"
+#include "kit/text/Font.h"
 
 namespace {
 
@@ -30,6 +32,34 @@ constexpr double kCornerRadius = 4;
 constexpr double kGrownScale = 1.25;
 constexpr double kShrunkScale = 0.75;
 constexpr double kChosenWrongAlpha = 0.5;
+
+// The ring over a chosen card, the last subview of its wrapper.
+constexpr int kRingTag = 600;
+
+// The chosen card wears a ring in the palette's dark cyan, which stands out from the light
+// background, the pictures and the blue of the other cards alike. It lies over the card's picture
+// and word, and takes no touches.
+void setChosenRing(kit::View *wrapper, bool chosen)
+{
+    kit::View *ring = nullptr;
+    for (kit::View *subview : wrapper->subviews())
+        if (subview->tag() == kRingTag)
+            ring = subview;
+    if (!ring && !chosen)
+        return;
+    if (!ring) {
+        ring = new kit::View(wrapper->bounds());
+        ring->setTag(kRingTag);
+        ring->setAutoresizingMask(kit::View::FlexibleWidth | kit::View::FlexibleHeight);
+        ring->setUserInteractionEnabled(false);
+        ring->setBackgroundColor(Qt::transparent);
+        ring->layer()->setCornerRadius(kCornerRadius);
+        ring->layer()->setBorderColor(KVXUtilities::getDarkCyanColor());
+        ring->layer()->setBorderWidth(IOUtilitiesGlobals::getValueByDeviceForPad(6, 4));
+        wrapper->addSubview(ring);
+    }
+    ring->setHidden(!chosen);
+}
 
 // The corner of the grid a slot's card keeps while it scales.
 QPointF anchorForTag(int tag)
@@ -73,6 +103,9 @@ PictureCardsViewController::CardPlan LessonPViewController::cardPlan() const
 kit::View *LessonPViewController::makePicture(const QRectF &frame)
 {
     auto *button = new kit::Button(frame);
+    // The picture covers the whole card, cut to it with its proportions kept.
+    button->setContentHorizontalAlignment(kit::Control::ContentHorizontalAlignment::Fill);
+    button->setContentVerticalAlignment(kit::Control::ContentVerticalAlignment::Fill);
     button->imageView()->setAutoresizingMask(kit::View::FlexibleWidth | kit::View::FlexibleHeight);
     button->imageView()->setContentMode(kit::View::ContentMode::ScaleAspectFill);
     button->imageView()->setClipsToBounds(true);
@@ -154,16 +187,18 @@ void LessonPViewController::updateTitle()
         return;
     const QString ask = MultiLang::localizedStringForKey(QStringLiteral("LESSON_P_TITLE"));
     const QString word = wordRecord(correctItem_.value(QStringLiteral("id")).toLongLong(), false).value(QStringLiteral("text")).toString();
+    const InstructionText::Joined joined = InstructionText::join(ask, word, MultiLang::getMotherLanguage());
     const QFont font = title->font();
     const QColor colour = title->textColor();
     kit::AttributedString::Attributes askAttributes;
     askAttributes.font = font;
     askAttributes.foregroundColor = colour;
-    kit::AttributedString text(ask + QLatin1Char(' '), askAttributes);
+    kit::AttributedString text(joined.instruction, askAttributes);
+    // The word stands out by its face alone: the same size in points as the instruction.
     kit::AttributedString::Attributes wordAttributes;
-    wordAttributes.font = KVXUtilities::regularFontWithSize(font.pointSizeF());
+    wordAttributes.font = KVXUtilities::regularFontWithSize(kit::Font::size(font));
     wordAttributes.foregroundColor = colour;
-    text.append(kit::AttributedString(word, wordAttributes));
+    text.append(kit::AttributedString(joined.word, wordAttributes));
     title->setAttributedText(text);
 }
 
@@ -211,12 +246,14 @@ void LessonPViewController::setSelectButton(int index)
         if (i == index) {
             KVXUtilities::setShadowWithColor(wrapper, KVXUtilities::getLightBlueColor(), kAnimation);
             card->setBackgroundColor(selectedOptionColor());
+            setChosenRing(wrapper, true);
             selectedOptionWrapperView_ = wrapper;
             selectedOptionCardView_ = card;
             selectedOptionIndex_ = index;
         } else {
             KVXUtilities::setShadowWithColor(wrapper, std::nullopt, kAnimation);
             card->setBackgroundColor(normalOptionColor());
+            setChosenRing(wrapper, false);
         }
     }
     currentAnswerIndex_ = index;

@@ -112,7 +112,8 @@ void LessonT2ViewController::loadViews()
         container->defaultLabelTitle()->setText(MultiLang::localizedStringForKey(QStringLiteral("LESSON_T1_TITLE")));
     soundPlayButton_->setDelegate(this);
     soundPlayButton_->setType(0);
-    const QString language = quizReversed() ? MultiLang::getTargetLanguageString() : MultiLang::getMotherLanguageString();
+    const QString language =
+        MultiLang::getLanguageStringInSentence(quizReversed() ? MultiLang::getTargetLanguage() : MultiLang::getMotherLanguage());
     placeholderText_ = QStringLiteral("%1 %2").arg(MultiLang::localizedStringForKey(QStringLiteral("LESSON_TYPE_IN_")), language);
     textViewUserInput_->setDelegate(this);
     textViewUserInput_->setFont(KVXUtilities::lightFontWithSize(IOUtilitiesGlobals::getValueByDeviceForPad(30, 20)));

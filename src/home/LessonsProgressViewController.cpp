@@ -721,7 +721,7 @@ void LessonsProgressViewController::dismissSearchController()
 void LessonsProgressViewController::updateSearchBarPlaceholderText()
 {
     const QString placeholder = QStringLiteral("%1 %2").arg(MultiLang::localizedStringForKey(QStringLiteral("LESSON_TYPE_IN_")),
-                                                           MultiLang::getLanguageString(languageToggleButton_->getSelectedLanguageId()));
+                                                           MultiLang::getLanguageStringInSentence(languageToggleButton_->getSelectedLanguageId()));
     searchController_->searchBar()->setPlaceholder(placeholder, true);
 }
 

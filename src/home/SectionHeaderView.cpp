@@ -235,9 +235,10 @@ void SectionHeaderView::buildCategory()
         words = totals.first().value(QStringLiteral("words")).toInt();
         phrases = totals.first().value(QStringLiteral("phrases")).toInt();
     }
-    labelWordsCount_->setText(QStringLiteral("%1 %2").arg(words).arg(MultiLang::localizedStringForKey(QStringLiteral("STATISTICS_WORDS"))));
+    labelWordsCount_->setText(
+        QStringLiteral("%1 %2").arg(words).arg(MultiLang::localizedStringForCount(QStringLiteral("STATISTICS_WORDS_COUNT"), words)));
     labelPhrasesCount_->setText(
-        QStringLiteral("%1 %2").arg(phrases).arg(MultiLang::localizedStringForKey(QStringLiteral("STATISTICS_PHRASES"))));
+        QStringLiteral("%1 %2").arg(phrases).arg(MultiLang::localizedStringForCount(QStringLiteral("STATISTICS_PHRASES_COUNT"), phrases)));
 
     const float progress = ContentUtil::getProgressForCategory(category, userManager_->getDifficultyLevel());
     progressViewCategoryProgress_->setCategoryId(category);

@@ -75,7 +75,7 @@ void CategoryCompleteViewController::onFBClick()
 void CategoryCompleteViewController::onTwitterClick()
 {
     const QString message = MultiLang::localizedStringForKey(QStringLiteral("SHARE_CATEGORY_COMPLETE %@"))
-                                .replace(QStringLiteral("%@"), MultiLang::localizedStringForKey(MultiLang::getTargetLanguageString()));
+                                .replace(QStringLiteral("%@"), MultiLang::getLanguageStringInSentence(MultiLang::getTargetLanguage()));
     const QString status = TwitterStatusShare::withHandle(QStringLiteral("%1 %2").arg(message, KVXUtilities::stringForAppStoreUrl()));
     TwitterStatusShare::postStatus(status, QStringLiteral("Category_complete: Twitter"), this);
 }

@@ -17,6 +17,8 @@
 #include "store/Util.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/graphics/ColorKVXUtilities.h"
+#include "toolkit/graphics/ImageIOUtilities.h"
+#include "toolkit/labels/DefaultLabel.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/foundation/Device.h"
@@ -40,6 +42,12 @@ constexpr int kAutoPlayAudioPreference = 1;
 constexpr int kAutoContinuePreference = 2;
 // The one-time hint on the phonetic button.
 constexpr int kAlphabetCoachMark = 1;
+// The options' light blue is nearly opaque: their white texts keep a contrast of 4.5:1 or more over
+// any background picture, a white one included.
+constexpr double kNormalOptionAlpha = 0.9;
+// The header's shade under the white instruction the page writes there: dark enough for 4.5:1 over
+// the lightest lesson background, still letting the picture show through.
+const QColor kHeaderShade(0, 0, 0, 120);
 
 QMutex gPresenterLock;
 LessonViewController::BugReportFormPresenter &formPresenter()
@@ -62,7 +70,7 @@ LessonViewController::LessonViewController()
     : abTestingManager_(&ABTestingManager::sharedManager())
     , controllerManager_(&ControllerManager::sharedManager())
     , preferencesManager_(&PreferencesManager::sharedManager())
-    , normalOptionColor_(withAlpha(KVXUtilities::getLightBlueColor(), 0.45))
+    , normalOptionColor_(withAlpha(KVXUtilities::getLightBlueColor(), kNormalOptionAlpha))
     , selectedOptionColor_(KVXUtilities::getLightBlueColor())
     , correctAnswerTextColor_(KVXUtilities::getGreenColor())
     , correctAnswerBackgroundColor_(KVXUtilities::getVeryDarkGreenColor())
@@ -100,6 +108,7 @@ void LessonViewController::viewDidLoad()
     shouldShowPhonetic_ = ControllerManager::targetHasPhonetic() && !controllerManager_->isTutorialIntro();
     if (shouldShowPhonetic_)
         makePhoneticButton();
+    layOutHeaderRow();
     makeBugReportButton();
 }
 
@@ -118,17 +127,64 @@ void LessonViewController::makePhoneticButton()
     kit::View *host = hostView();
     const QString tag = MultiLang::getTargetLanguageShortDesc();
     const QString suffix = IOUtilitiesGlobals::isPad() ? QStringLiteral("_ipad") : QString();
+    // The 3.5-inch phone's header row leaves the instruction room only beside a smaller switch.
+    const QSizeF size = IOUtilitiesGlobals::isPad() ? QSizeF(100, 60) : IOUtilitiesGlobals::isPhone4() ? QSizeF(45, 30) : QSizeF(60, 40);
+    const auto picture = [&](const char *state) {
+        const kit::Image image = kit::Image::named(QStringLiteral("phonetic_%1_%2%3").arg(tag, QLatin1String(state), suffix));
+        return image.size() == size ? image : IOUtilities::getImageScaledToSize(image, size);
+    };
     kit::Button *button = kit::Button::withType(kit::Button::Type::Custom);
-    button->setImage(kit::Image::named(QStringLiteral("phonetic_%1_2%2").arg(tag, suffix)), kit::Control::Normal);
-    button->setImage(kit::Image::named(QStringLiteral("phonetic_%1_1%2").arg(tag, suffix)), kit::Control::Selected);
-    const double width = IOUtilitiesGlobals::getValueByDeviceForPad(100, 60);
-    const double height = IOUtilitiesGlobals::getValueByDeviceForPad(60, 40);
+    button->setImage(picture("2"), kit::Control::Normal);
+    button->setImage(picture("1"), kit::Control::Selected);
+    const double width = size.width();
+    const double height = size.height();
     const double y = IOUtilitiesGlobals::getValueByDeviceForPad(-4, 2);
     button->setFrame(QRectF(host->bounds().width() - width - 5, y, width, height));
     button->addTarget(this, [this](kit::Control *) { phonetic(); }, kit::Control::TouchUpInside);
     button->setSelected(isPhonetic());
     host->addSubview(button);
     phoneticButton_ = button;
+}
+
+void LessonViewController::layOutHeaderRow()
+{
+    MainLessonViewController *container = mainLessonViewController();
+    if (!container)
+        return;
+    if (kit::View *header = container->headerBlur())
+        header->setBackgroundColor(kHeaderShade);
+    DefaultLabel *title = container->defaultLabelTitle();
+    kit::View *row = title ? title->superview() : nullptr;
+    if (!row)
+        return;
+    // The stars as drawn (the pictures in the lives' area), in the row's coordinates; a container
+    // without lives (the first-run tutorial's) keeps its row as it is.
+    kit::View *lives = container->viewLivesWrapper();
+    QRectF stars;
+    if (lives)
+        for (kit::View *star : lives->subviews())
+            if (qobject_cast<kit::ImageView *>(star) && !star->isHidden())
+                stars |= star->convertRect(star->bounds(), row);
+    if (stars.isEmpty())
+        return;
+    const double gap = IOUtilitiesGlobals::getValueByDeviceForPad(12, 8);
+    double end = stars.left() - gap;
+    if (phoneticButton_ && phoneticButton_->superview()) {
+        kit::View *host = phoneticButton_->superview();
+        QRectF toggle(QPointF(), phoneticButton_->frame().size());
+        toggle.moveRight(end);
+        toggle.moveTop(stars.center().y() - toggle.height() / 2);
+        phoneticButton_->setFrame(row->convertRect(toggle, host));
+        end = toggle.left() - gap;
+    }
+    QRectF frame = title->frame();
+    if (frame.right() > end)
+        frame.setRight(std::max(frame.left(), end));
+    title->setFrame(frame);
+    // A long instruction takes a second line before its letters shrink.
+    title->setNumberOfLines(2);
+    title->setAdjustsFontSizeToFitWidth(true);
+    title->setMinimumScaleFactor(0.5);
 }
 
 void LessonViewController::makeBugReportButton()

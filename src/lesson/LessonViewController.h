@@ -253,6 +253,11 @@ protected:
 
 private:
     void makePhoneticButton();
+    // The container's header around what this page adds to it (the container lays out the quit
+    // button, the assistant, the instruction and the stars): a shade under the instruction that
+    // keeps it legible; the phonetic button just before the stars; the instruction ending a gap
+    // before the button or the stars, on up to two lines shrunk to fit.
+    void layOutHeaderRow();
     void makeBugReportButton();
     void showPhoneticCoachMark();
 

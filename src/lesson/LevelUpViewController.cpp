@@ -148,7 +148,7 @@ void LevelUpViewController::onTwitterClick()
 {
     const QString message = TwitterStatusShare::withHandle(
         MultiLang::localizedStringForKey(QStringLiteral("SHARE_CATEGORY_COMPLETE %@"))
-            .replace(QStringLiteral("%@"), MultiLang::localizedStringForKey(MultiLang::getTargetLanguageString())));
+            .replace(QStringLiteral("%@"), MultiLang::getLanguageStringInSentence(MultiLang::getTargetLanguage())));
     const QString status = QStringLiteral("%1 %2 %3").arg(message, levelText(level_), KVXUtilities::stringForAppStoreUrl());
     TwitterStatusShare::postStatus(status, QStringLiteral("LevelUP: Twitter"), this);
 }

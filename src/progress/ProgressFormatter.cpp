@@ -36,7 +36,7 @@ void ProgressFormatter::buildWithSeconds(float seconds)
     }
     if (hours < 1) {
         value_ = QString::number(rest);
-        unit_ = MultiLang::localizedStringForKey(QStringLiteral("STATISTICS_MINUTES"));
+        unit_ = MultiLang::localizedStringForCount(QStringLiteral("STATISTICS_MINUTES_COUNT"), rest);
     } else {
         value_ = QStringLiteral("%1:%2").arg(hours).arg(rest, 2, 10, QLatin1Char('0'));
         unit_ = MultiLang::localizedStringForKey(QStringLiteral("STATISTICS_HOURS"));

@@ -36,6 +36,8 @@ QString withValues(QString text, const QStringList &values)
 }
 
 QString targetLanguageName() { return MultiLang::localizedStringForKey(MultiLang::getTargetLanguageString()); }
+// The name inside a sentence of the messages ("Estoy aprendiendo coreano").
+QString targetLanguageNameInSentence() { return MultiLang::getLanguageStringInSentence(MultiLang::getTargetLanguage()); }
 
 } // namespace
 
@@ -100,7 +102,7 @@ void UserManager::sharePostToFacebookFromViewController(kit::ViewController *vie
     QVariantMap parameters;
     parameters.insert(QStringLiteral("message"),
                       withValues(MultiLang::localizedStringForKey(QStringLiteral("SHARE_CATEGORY_DESCRIPTION %@ %@")),
-                                 {targetLanguageName(), device}));
+                                 {targetLanguageNameInSentence(), device}));
     parameters.insert(QStringLiteral("link"), KVXUtilities::stringForAppStoreUrl());
     shareContent(parameters, QStringLiteral("me/feed"), viewController, std::move(completion));
 }
@@ -126,7 +128,7 @@ void UserManager::shareVideoToFacebookFromViewController(kit::ViewController *vi
                                                             QStringLiteral("%@"));
     QVariantMap parameters;
     parameters.insert(QStringLiteral("title"), QStringLiteral("Zentra %1").arg(targetLanguageName()));
-    parameters.insert(QStringLiteral("description"), withValues(description, {targetLanguageName(), KVXUtilities::stringForAppStoreUrl()}));
+    parameters.insert(QStringLiteral("description"), withValues(description, {targetLanguageNameInSentence(), KVXUtilities::stringForAppStoreUrl()}));
     parameters.insert(QStringLiteral("video.mov"), movie);
     shareContent(parameters, QStringLiteral("me/videos"), viewController, std::move(completion));
 }

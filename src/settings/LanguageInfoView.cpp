@@ -160,9 +160,12 @@ void LanguageInfoView::loadView()
     progressViewXP_->setProgress(progress, kRingDuration, kRingDelay);
 
     labelPointsNumber_->setText(QString::number(profile_.score()));
+    labelPointsText_->setText(MultiLang::localizedStringForCount(QStringLiteral("INTRO_5_SUBTITLE_POINTS_COUNT"), profile_.score()));
     const QDateTime now = kit::Clock::shared().currentDateTime();
     imageViewStreak_->setBackgroundColor(streakBadgeColor(profile_.streakDate(), now));
-    labelStreakNumber_->setText(QString::number(profile_.currentStreakCount(now)));
+    const int streak = profile_.currentStreakCount(now);
+    labelStreakNumber_->setText(QString::number(streak));
+    labelStreakText_->setText(MultiLang::localizedStringForCount(QStringLiteral("SLIDE_STREAK_DESC_COUNT"), streak));
 
     KVXUtilities::setRegularFont(labelsFontRegular_);
     KVXUtilities::setLightFont(labelsFontLight_);

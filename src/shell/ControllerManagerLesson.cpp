@@ -10,9 +10,9 @@
 
 #include "kit/foundation/UserDefaults.h"
 
-#include <QDebug>
 #include <QHash>
 #include <QMutex>
+#include <QStringList>
 #include <array>
 
 namespace {
@@ -48,11 +48,17 @@ QVariantMap itemOf(const SQLRow &row)
     return item;
 }
 
+// The item as the other item lines print theirs, "{ b = 1; quiz_type = 7; word_id = 486; }": its
+// values as written (a flag as 1 or 0), not the program's own dump of the variants.
 QString printable(const QVariantMap &item)
 {
-    QString text;
-    QDebug(&text).nospace().noquote() << item;
-    return text;
+    QStringList fields;
+    for (auto it = item.cbegin(); it != item.cend(); ++it) {
+        const QVariant &value = it.value();
+        const QString text = value.typeId() == QMetaType::Bool ? QString::number(int(value.toBool())) : value.toString();
+        fields << QStringLiteral("%1 = %2;").arg(it.key(), text);
+    }
+    return QStringLiteral("{ %1 }").arg(fields.join(QLatin1Char(' ')));
 }
 
 } // namespace

@@ -50,6 +50,9 @@ public:
 
     // ---- Names and codes ----
     static QString getLanguageString(qint64 languageId);
+    // The language's name as a sentence of the mother language's texts writes it ("Escribe en
+    // español" where the name alone reads "Español"; toolkit's languageNameInSentence).
+    static QString getLanguageStringInSentence(qint64 languageId);
     static QString getMotherLanguageString();
     static QString getTargetLanguageString();
     static QString getLanguageShortDesc(qint64 languageId);
@@ -66,6 +69,10 @@ public:
     // The key's text in that language; the key itself when the language's texts have no such key.
     // A language without its own texts folder reads the English texts.
     static QString localizedStringForKey(const QString &key, qint64 languageId);
+    // The mother language's text of a counted key for that count ("1 día seguido", "2 días
+    // seguidos"): the key's text is a plural pattern (toolkit's pluralText) read by the plural
+    // rules of the language the texts are in. The key itself when there is no such text.
+    static QString localizedStringForCount(const QString &key, qint64 count);
     // Forgets every loaded table (tests that change the texts folders).
     static void reloadTexts();
 

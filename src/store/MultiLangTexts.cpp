@@ -5,6 +5,8 @@
 #include "store/Util.h"
 #include "store/schema/TextsFile.h"
 
+#include "toolkit/text/LocaleKVXUtilities.h"
+
 #include "kit/foundation/AppPaths.h"
 
 #include <QHash>
@@ -17,7 +19,13 @@ namespace {
 // ---- Interface texts ----
 // Each language's table is loaded once and never changed afterwards; readers hold a shared pointer,
 // so a lookup in another language (on any thread) cannot swap the table under another reader.
-using Texts = QHash<QString, QString>;
+// The table keeps the locale of the language it is written in, whose plural rules its counted
+// texts follow (a language reading the English texts counts the English way).
+struct Texts
+{
+    QHash<QString, QString> byKey;
+    QLocale locale;
+};
 using TextsPointer = std::shared_ptr<const Texts>;
 
 QMutex gTextsLock;
@@ -40,7 +48,7 @@ QString textsFolder(const QString &tag)
     return kit::AppPaths::pathForResource(QStringLiteral("Texts.bundle/%1.lproj").arg(tag));
 }
 
-TextsPointer loadFolderLocked(const QString &folder)
+TextsPointer loadFolderLocked(const QString &folder, const QLocale &locale)
 {
     const auto found = gTextsByFolder.constFind(folder);
     if (found != gTextsByFolder.constEnd())
@@ -48,7 +56,7 @@ TextsPointer loadFolderLocked(const QString &folder)
     TextsPointer texts;
     if (folder.isEmpty()) {
         qWarning("MultiLang: no interface texts found (Texts.bundle/en.lproj); every key reads as itself");
-        texts = std::make_shared<const Texts>();
+        texts = std::make_shared<const Texts>(Texts{{}, KVXUtilities::englishLocale()});
     } else {
         TextsFile file = TextsFile::load(folder + QStringLiteral("/Localizable.strings"));
         for (const QString &warning : file.warnings)
@@ -58,9 +66,9 @@ TextsPointer loadFolderLocked(const QString &folder)
             // A file that cannot be trusted would show raw keys or broken characters: the whole
             // language reads English instead.
             qWarning("MultiLang: %s: the English texts stand in for this language", qPrintable(folder));
-            texts = loadFolderLocked(english);
+            texts = loadFolderLocked(english, KVXUtilities::englishLocale());
         } else {
-            texts = std::make_shared<const Texts>(std::move(file.texts));
+            texts = std::make_shared<const Texts>(Texts{std::move(file.texts), locale});
         }
     }
     gTextsByFolder.insert(folder, texts);
@@ -82,10 +90,13 @@ TextsPointer textsForLanguage(qint64 language)
         } else {
             const std::optional<LanguageInfo> info = Util::getInfoForLanguage(language);
             QString folder = textsFolder(info ? info->languageTagName : QString());
+            QLocale locale = info ? KVXUtilities::motherLanguageLocale(int(language), info->languageTagName) : QLocale();
             // The main bundle's texts are the English ones.
-            if (folder.isEmpty())
+            if (folder.isEmpty()) {
                 folder = textsFolder(QStringLiteral("en"));
-            texts = loadFolderLocked(folder);
+                locale = KVXUtilities::englishLocale();
+            }
+            texts = loadFolderLocked(folder, locale);
             gTextsByLanguage.insert(language, texts);
         }
     }
@@ -102,8 +113,20 @@ QString MultiLang::localizedStringForKey(const QString &key) { return localizedS
 QString MultiLang::localizedStringForKey(const QString &key, qint64 languageId)
 {
     const TextsPointer texts = textsForLanguage(languageId);
-    const auto found = texts->constFind(key);
-    return found == texts->constEnd() ? key : *found;
+    const auto found = texts->byKey.constFind(key);
+    return found == texts->byKey.constEnd() ? key : *found;
+}
+
+QString MultiLang::getLanguageStringInSentence(qint64 languageId)
+{
+    return KVXUtilities::languageNameInSentence(getLanguageString(languageId), textsForLanguage(getMotherLanguage())->locale);
+}
+
+QString MultiLang::localizedStringForCount(const QString &key, qint64 count)
+{
+    const TextsPointer texts = textsForLanguage(getMotherLanguage());
+    const auto found = texts->byKey.constFind(key);
+    return found == texts->byKey.constEnd() ? key : KVXUtilities::pluralText(*found, count, texts->locale);
 }
 
 void MultiLang::reloadTexts()

@@ -1,9 +1,9 @@
 // The key screens on the small phone, on the pad and with a right-to-left mother language: a
 // returning learner of English goes by taps through the home screen, the statistics tab, the
-// account screen it offers the guest, the settings list, the leaderboard tab, a category screen and
-// the first page of a lesson; a new learner of Korean or Arabic goes through the first run, the
-// tutorial and the first page of the first lesson. Each screen is saved as a picture named after
-// the case and checked for what a layout fault breaks.
+// account screen it offers the guest, the settings list, the leaderboard tab with its worldwide and
+// friends lists, a category screen and the first page of a lesson; a new learner of Korean or
+// Arabic goes through the first run, the tutorial and the first page of the first lesson. Each
+// screen is saved as a picture named after the case and checked for what a layout fault breaks.
 
 #include "WalkthroughSupport.h"
 
@@ -14,6 +14,8 @@
 #include "home/MainScreenCategoryAnimator.h"
 #include "lesson/MainLessonViewController.h"
 #include "progress/views/BrainMapView.h"
+#include "progress/views/LeaderboardTabViewController.h"
+#include "progress/views/LeaderboardTableViewController.h"
 #include "progress/views/LeaderboardViewController.h"
 #include "progress/views/StatisticsProfileViewController.h"
 #include "server/screens/AccountViewController.h"
@@ -73,12 +75,52 @@ protected:
         return found;
     }
 
-    // Saves the screen as a picture and checks that no text on it is cut short.
+    // The pictures of the buttons on screen that are not shown whole: an image view reaching out of
+    // its button (the button or a view around it cuts the picture to a fragment), or a picture drawn
+    // stretched out of its proportions.
+    QStringList picturesNotWhole()
+    {
+        QStringList found;
+        const QRectF screen = screenRect();
+        const std::function<void(const kit::View *)> visit = [&](const kit::View *view) {
+            if (view->isHidden() || view->alpha() < 0.01)
+                return;
+            const auto *button = qobject_cast<const kit::Button *>(view);
+            const kit::ImageView *picture = button ? button->imageView() : nullptr;
+            if (picture && !picture->isHidden() && !picture->image().isNull() && screen.intersects(inWindow(button))) {
+                const QRectF frame = picture->frame();
+                const QSizeF image = picture->image().size();
+                const QString where = QStringLiteral("%1 %2x%3 at %4,%5 in a %6x%7 button")
+                                          .arg(QLatin1String(button->metaObject()->className()))
+                                          .arg(frame.width())
+                                          .arg(frame.height())
+                                          .arg(frame.x())
+                                          .arg(frame.y())
+                                          .arg(button->bounds().width())
+                                          .arg(button->bounds().height());
+                if (!button->bounds().adjusted(-0.5, -0.5, 0.5, 0.5).contains(frame))
+                    found << QStringLiteral("out of its button: ") + where;
+                const bool stretches = picture->contentMode() == kit::View::ContentMode::ScaleToFill;
+                if (stretches && !frame.isEmpty() && !image.isEmpty()
+                    && std::abs(frame.width() / frame.height() - image.width() / image.height()) > 0.05 * image.width() / image.height())
+                    found << QStringLiteral("stretched: ") + where;
+            }
+            for (const kit::View *child : view->subviews())
+                visit(child);
+        };
+        visit(window().view());
+        return found;
+    }
+
+    // Saves the screen as a picture and checks that no text on it is cut short and every button's
+    // picture shows whole.
     void look(const char *screen)
     {
         snap(shot(screen));
         const QStringList cut = truncatedTexts();
         EXPECT_TRUE(cut.isEmpty()) << screen << " cuts short: " << cut.join(QStringLiteral(" | ")).toStdString();
+        const QStringList pictures = picturesNotWhole();
+        EXPECT_TRUE(pictures.isEmpty()) << screen << " shows pictures not whole: " << pictures.join(QStringLiteral(" | ")).toStdString();
     }
 
     // The view and every view above it are shown (whether or not they take touches).
@@ -136,11 +178,10 @@ protected:
     }
 
     // From the statistics tab: the guest's offer of an account opens the account screen on its
-    // sign-up tab; on the log-in tab reached from there the screen's title, the fields and the
-    // log-in button each leave a mark where they lie. The titles of the log-in tab and of its
-    // button are not among them yet: on this path neither is drawn inside its frame (the pictures
-    // show the tab's title near the window's bottom), nor do the social buttons' titles fit on the
-    // smaller phones.
+    // sign-up tab (sliding up from the bottom); on the log-in tab reached from there the screen's
+    // title, the fields, the log-in button and the titles of the tab and of the button each leave a
+    // mark where they lie (not where they stood while the screen slid in). The social buttons'
+    // titles do not fit on the smaller phones yet.
     void logInTabFromSignUp(StatisticsProfileViewController &statistics)
     {
         ASSERT_NO_FATAL_FAILURE(tapWhenReady(statistics.buttonConnect(), "the create-an-account button"));
@@ -161,7 +202,9 @@ protected:
         const std::pair<const char *, kit::View *> logInParts[] = {{"the title", account->labelTitle()},
                                                                    {"the e-mail field", account->formInputEmail()},
                                                                    {"the password field", account->formInputPassword()},
-                                                                   {"the log-in button", account->buttonLogIn()}};
+                                                                   {"the log-in button", account->buttonLogIn()},
+                                                                   {"the log-in tab's title", account->buttonViewControlLogIn()->titleLabel()},
+                                                                   {"the log-in button's title", account->buttonLogIn()->titleLabel()}};
         for (const auto &[what, part] : logInParts) {
             EXPECT_TRUE(shown(part)) << what << " is hidden";
             EXPECT_TRUE(screenRect().contains(inWindow(part))) << what << " lies out of the window";
@@ -214,8 +257,8 @@ class KeyScreensOfNewLearner : public KeyScreens
 {
 protected:
     // Plays the tutorial by the learner's hand (the token page wrongly) to its result screen,
-    // saving each page once its slide has come to rest. A target with a romanised line still lays
-    // some of the pages out wrongly: the pictures show it, and what holds is checked.
+    // saving each page once its slide has come to rest: each lies inside the window and shows its
+    // pictures whole.
     void tutorialPages(TutorialIntroViewController &tutorial)
     {
         const auto lookAtPage = [&](int index, const char *name) {
@@ -226,6 +269,8 @@ protected:
             EXPECT_TRUE(shown(page->view())) << name;
             const QStringList outside = outsideWindow(page->view());
             EXPECT_TRUE(outside.isEmpty()) << name << " reaches out of the window: " << outside.join(QStringLiteral(" | ")).toStdString();
+            const QStringList pictures = picturesNotWhole();
+            EXPECT_TRUE(pictures.isEmpty()) << name << " shows pictures not whole: " << pictures.join(QStringLiteral(" | ")).toStdString();
         };
         kit::testing::Driver &hand = driver();
         const double slide = TutorialIntroViewController::kSlideSeconds + 0.1;
@@ -309,11 +354,27 @@ TEST_P(KeyScreens, HomeStatisticsAccountSettingsLeaderboardCategoryAndLesson)
     ASSERT_TRUE(advanceUntil([&] { return !window().rootViewController()->presentedViewController(); }, 3)) << chain().toStdString();
     wait(1);
 
-    // The leaderboard tab.
+    // The leaderboard tab, then its worldwide and friends lists as the learner slides them in: the
+    // pill buttons above each list show their titles and pictures where they lie.
     ASSERT_NO_FATAL_FAILURE(selectTab(kLeaderboardTab));
     ASSERT_TRUE(main->leaderboardViewController());
     wait(2);
     look("leaderboard");
+    LeaderboardTabViewController *points = main->leaderboardViewController()->leaderboardTabViewControllerPoints();
+    ASSERT_TRUE(points);
+    const std::tuple<const char *, kit::Button *, LeaderboardTableViewController *> lists[] = {
+        {"leaderboard-worldwide", points->buttonGlobal(), points->leaderboardTableViewControllerGlobal()},
+        {"leaderboard-friends", points->buttonFriends(), points->leaderboardTableViewControllerFriends()}};
+    for (const auto &[name, tab, list] : lists) {
+        ASSERT_NO_FATAL_FAILURE(tapWhenReady(tab, name));
+        ASSERT_TRUE(advanceUntil([&] { return points->getCurrentActiveTable() == list && list->isWebDataLoaded(); }, 60)) << name;
+        wait(1.5);
+        look(name);
+        for (kit::Button *pill : {list->buttonLeft(), list->buttonRight()}) {
+            kit::View *shows = pill->currentTitle().isEmpty() ? static_cast<kit::View *>(pill->imageView()) : pill->titleLabel();
+            EXPECT_TRUE(drawn(shows)) << name << ": the pill " << pill->currentTitle().toStdString() << " shows nothing where it lies";
+        }
+    }
 
     // A category screen out of its pin, and the first page of its first lesson.
     ASSERT_NO_FATAL_FAILURE(selectTab(kCategoriesTab));

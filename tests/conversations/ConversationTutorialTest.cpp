@@ -1,5 +1,6 @@
 // The conversation as the first-run tutorial embeds it: six fixed lines in the course's voices,
-// played one after another, then the continue button; no controls, hints or recordings.
+// played one after another, then the continue button; no controls, hints or recordings; with a
+// target in a script of its own, each line's three phrases stacked inside its bubble.
 #include "ConversationScreenTestSupport.h"
 #include "support/Devices.h"
 
@@ -140,4 +141,52 @@ TEST_P(TutorialLooks, TheLinesAndTheContinueButton)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TutorialLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
+                         deviceName);
+
+namespace {
+
+// With a target written in a script of its own, each line shows three phrases: the target phrase,
+// its romanised spelling and the mother phrase.
+class TutorialLinesWithRomanisation : public Tutorial, public ::testing::WithParamInterface<Device> {};
+
+} // namespace
+
+TEST_P(TutorialLinesWithRomanisation, StackTheirPhrasesInsideTheirSeeThroughBubbles)
+{
+    MultiLang::setTargetLanguage(LanguageTable::kKorean);
+    embed(false, GetParam());
+    ASSERT_TRUE(ControllerManager::targetHasPhonetic());
+    playThrough();
+    clock_.advance(1);
+    const QImage shown = window_->renderImage().copy();
+    ASSERT_TRUE(shown.save(screenshotPath(QStringLiteral("conversation-tutorial-romanised-") + kit::Device::name(GetParam()))));
+    const double scale = shown.width() / window_->bounds().width();
+    for (int i = 0; i < kLines; ++i) {
+        ConversationCardViewController *line = card(i);
+        const QRectF bubble = line->getContentView()->bounds();
+        const kit::Label *phrases[] = {line->defaultLabelTopTextPhrase(), line->labelTargetLanguagePhoneticPhrase(),
+                                       line->defaultLabelMotherLanguagePhrase()};
+        for (int a = 0; a < 3; ++a) {
+            const kit::Label *phrase = phrases[a];
+            EXPECT_FALSE(phrase->isHidden()) << i << "/" << a;
+            EXPECT_FALSE(phrase->text().isEmpty()) << i << "/" << a;
+            EXPECT_TRUE(bubble.contains(phrase->frame())) << i << "/" << a << ": " << phrase->text().toStdString();
+            EXPECT_FALSE(phrase->textFrame().isTruncated()) << i << "/" << a << ": " << phrase->text().toStdString();
+            for (int b = a + 1; b < 3; ++b)
+                EXPECT_FALSE(phrase->frame().intersects(phrases[b]->frame())) << i << ": phrases " << a << " and " << b << " overlap";
+        }
+        // One after the other from the top: the target phrase, its romanised spelling, the mother phrase.
+        EXPECT_LT(phrases[0]->frame().top(), phrases[1]->frame().top()) << i;
+        EXPECT_LT(phrases[1]->frame().top(), phrases[2]->frame().top()) << i;
+        // The page shows through the bubble below its last phrase: no solid block of the card's colour.
+        const QRectF inWindow = line->getContentView()->convertRect(bubble, nullptr);
+        const QPointF corner = inWindow.bottomRight() - QPointF(6, 6);
+        const QColor solid = line->cardStyle() == 0 ? QColor(Qt::black) : QColor(Qt::white);
+        if (window_->bounds().contains(corner)) {
+            EXPECT_NE(shown.pixelColor((corner * scale).toPoint()), solid) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TutorialLinesWithRomanisation, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
                          deviceName);

@@ -2,7 +2,9 @@
 // for present.
 
 #include "kit/BuildConfig.h"
+#include "store/schema/CourseSource.h"
 #include "store/schema/TextsFile.h"
+#include "toolkit/text/LocaleKVXUtilities.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -73,7 +75,7 @@ TEST(InterfaceTexts, KeysAskedForInCodeHaveAnEnglishText)
 {
     const TextsFile english = textsOf(QStringLiteral("en"));
     static const QRegularExpression call(QStringLiteral(
-        "localizedStringForKey\\s*\\(\\s*(?:QStringLiteral\\s*\\(|QString::fromUtf8\\s*\\(|QLatin1String\\s*\\(|u)?\"([^\"]+)\""));
+        "localizedStringFor(?:Key|Count)\\s*\\(\\s*(?:QStringLiteral\\s*\\(|QString::fromUtf8\\s*\\(|QLatin1String\\s*\\(|u)?\"([^\"]+)\""));
     QDirIterator files(QStringLiteral(ZENTRA_SOURCE_RESOURCES "/../src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                        QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -84,6 +86,93 @@ TEST(InterfaceTexts, KeysAskedForInCodeHaveAnEnglishText)
         while (it.hasNext()) {
             const QString key = it.next().captured(1);
             EXPECT_TRUE(english.texts.contains(key)) << file.fileName().toStdString() << " asks for " << key.toStdString();
+        }
+    }
+}
+
+struct CountedCase
+{
+    const char *tag;
+    const char *key;
+    qint64 count;
+    const char *expected;
+};
+
+// The counted texts in each language's own plural forms: "1 día seguido", "2 días seguidos".
+TEST(InterfaceTexts, CountedTextsTakeTheFormOfTheirCount)
+{
+    const CountedCase cases[] = {
+        {"es", "SLIDE_STREAK_DESC_COUNT", 1, "día seguido"},
+        {"es", "SLIDE_STREAK_DESC_COUNT", 2, "días seguidos"},
+        {"es", "SLIDE_STREAK_DESC_COUNT", 0, "días seguidos"},
+        {"es", "INTRO_5_SUBTITLE_POINTS_COUNT", 1, "punto"},
+        {"de", "SLIDE_STREAK_DESC_COUNT", 1, "Tag in Folge"},
+        {"de", "SLIDE_STREAK_DESC_COUNT", 7, "Tage in Folge"},
+        {"de", "INTRO_5_SUBTITLE_POINTS_COUNT", 1, "Punkt"},
+        {"fr", "SLIDE_STREAK_DESC_COUNT", 0, "jour d'affilée"},
+        {"fr", "SLIDE_STREAK_DESC_COUNT", 1, "jour d'affilée"},
+        {"fr", "SLIDE_STREAK_DESC_COUNT", 2, "jours d'affilée"},
+        {"en", "INTRO_5_SUBTITLE_POINTS_COUNT", 1, "point"},
+        {"en", "INTRO_5_SUBTITLE_POINTS_COUNT", 20, "points"},
+        {"en", "SLIDE_STREAK_DESC_COUNT", 3, "day streak"},
+        {"ar", "SLIDE_STREAK_DESC_COUNT", 2, "يومان متتاليان"},
+        {"ar", "SLIDE_STREAK_DESC_COUNT", 5, "أيام متتالية"},
+        {"ar", "SLIDE_STREAK_DESC_COUNT", 11, "يومًا متتاليًا"},
+        {"ar", "INTRO_5_SUBTITLE_POINTS_COUNT", 3, "نقاط"},
+        {"ko", "SLIDE_STREAK_DESC_COUNT", 1, "일 연속"},
+        {"ja", "INTRO_5_SUBTITLE_POINTS_COUNT", 2, "ポイント"},
+    };
+    for (const CountedCase &c : cases) {
+        const QString tag = QString::fromLatin1(c.tag);
+        const QString pattern = textsOf(tag).texts.value(QString::fromLatin1(c.key));
+        EXPECT_EQ(KVXUtilities::pluralText(pattern, c.count, QLocale(tag)), QString::fromUtf8(c.expected))
+            << c.tag << " " << c.key << " " << c.count;
+    }
+}
+
+TEST(InterfaceTexts, EveryCountedTextIsAPluralPattern)
+{
+    // A pattern that does not parse comes back whole, braces and all.
+    for (const QString &tag : kLanguages) {
+        const TextsFile file = textsOf(tag);
+        for (const QString &key : file.keys) {
+            if (!key.endsWith(QLatin1String("_COUNT")))
+                continue;
+            for (const qint64 count : {0, 1, 2, 3, 11, 100, 1000000})
+                EXPECT_FALSE(KVXUtilities::pluralText(file.texts.value(key), count, QLocale(tag)).contains(QLatin1Char('{')))
+                    << tag.toStdString() << ": " << key.toStdString() << " for " << count;
+        }
+    }
+}
+
+// The intro's reminder page tells the learner which button of the reminder alert to press.
+TEST(InterfaceTexts, ReminderHintNamesTheAlertsAcceptButton)
+{
+    for (const QString &tag : kLanguages) {
+        const TextsFile file = textsOf(tag);
+        const QString accept = file.texts.value(QStringLiteral("PUSH_ALERT_ACCEPT"));
+        ASSERT_FALSE(accept.isEmpty()) << tag.toStdString();
+        EXPECT_TRUE(file.texts.value(QStringLiteral("INTRO_7_SUBTITLE_2")).contains(accept))
+            << tag.toStdString() << ": " << file.texts.value(QStringLiteral("INTRO_7_SUBTITLE_2")).toStdString();
+    }
+}
+
+// Each chatbot's completion line is about that bot's conversation: it names the bot as the chat
+// screen does (the bot's name word, in the same language).
+TEST(InterfaceTexts, ChatbotCompletionNamesItsBot)
+{
+    Course course;
+    QStringList errors;
+    ASSERT_TRUE(CourseSource::loadFolder(QStringLiteral(ZENTRA_SOURCE_RESOURCES "/course"), course, errors)) << errors.join('\n').toStdString();
+    ASSERT_EQ(course.chatbots.size(), 3);
+    for (const QString &tag : kLanguages) {
+        const TextsFile file = textsOf(tag);
+        for (const CourseChatbot &bot : course.chatbots) {
+            const CourseText *name = course.text(bot.nameWordId, tag);
+            ASSERT_TRUE(name) << tag.toStdString() << ": bot " << bot.id;
+            const QString line = file.texts.value(QStringLiteral("BOT_COMPLETE_ACTION_%1").arg(bot.id));
+            EXPECT_TRUE(line.contains(name->text, Qt::CaseInsensitive))
+                << tag.toStdString() << ": bot " << bot.id << " (" << name->text.toStdString() << ") ends with " << line.toStdString();
         }
     }
 }

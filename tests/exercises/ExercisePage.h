@@ -232,4 +232,22 @@ private:
     std::shared_ptr<LearningUnitLog> attempt_;
 };
 
+// A picture-choice page with sound effects and auto-play off, none left over from a test before.
+class PicturePage : public ExercisePage
+{
+protected:
+    void SetUp() override
+    {
+        ExercisePage::SetUp();
+        setPreference(1, false);
+        setPreference(2, false);
+        manager().removeAllObjectsFromStack(QStringLiteral("P"));
+    }
+    void TearDown() override
+    {
+        manager().removeAllObjectsFromStack(QStringLiteral("P"));
+        ExercisePage::TearDown();
+    }
+};
+
 } // namespace exercisetest

@@ -9,6 +9,7 @@
 #include "speech/SoundPlayButton.h"
 #include "store/PreferencesManager.h"
 #include "support/Screenshots.h"
+#include "toolkit/graphics/FontKVXUtilities.h"
 #include "toolkit/labels/DefaultLabel.h"
 
 #include "kit/controls/Button.h"
@@ -16,6 +17,7 @@
 #include "kit/media/AudioPlayer.h"
 #include "kit/services/Analytics.h"
 #include "kit/testing/Driver.h"
+#include "kit/text/Font.h"
 #include "kit/text/Label.h"
 
 #include <set>
@@ -47,22 +49,9 @@ QString lastEvent()
     return events.isEmpty() ? QString() : events.last().arguments.value(0).toString();
 }
 
-class PictureChoice : public ExercisePage
+class PictureChoice : public PicturePage
 {
 protected:
-    void SetUp() override
-    {
-        ExercisePage::SetUp();
-        PreferencesManager::sharedManager().setPreferenceWithId(1, false);
-        PreferencesManager::sharedManager().setPreferenceWithId(2, false);
-        manager().removeAllObjectsFromStack(QStringLiteral("P"));
-    }
-    void TearDown() override
-    {
-        manager().removeAllObjectsFromStack(QStringLiteral("P"));
-        ExercisePage::TearDown();
-    }
-
     // Chooses the right card on the page on screen, checks and continues to the next page.
     qint64 answerRightAndContinue()
     {
@@ -156,8 +145,28 @@ TEST_F(PictureChoice, TitleAsksForTheRightWordInTheMotherLanguage)
     const QString ask = MultiLang::localizedStringForKey(QStringLiteral("LESSON_P_TITLE"));
     EXPECT_EQ(title.string(), ask + QStringLiteral(" coffee"));
     EXPECT_NE(title.attributesAt(0).font, title.attributesAt(int(ask.size()) + 1).font);
+    // The word differs by its face, not its size.
+    ASSERT_TRUE(title.attributesAt(0).font && title.attributesAt(int(ask.size()) + 1).font);
+    EXPECT_EQ(kit::Font::size(*title.attributesAt(int(ask.size()) + 1).font), kit::Font::size(*title.attributesAt(0).font));
     EXPECT_EQ(screen->labelView(1)->text(), QStringLiteral("el café"));
     EXPECT_FALSE(screen->imageButton(1)->imageForState(kit::Control::Normal).isNull());
+}
+
+// A Spanish learner reads "del café", not "de el café": the instruction's last word and the word's
+// article make one, which the word's face carries.
+TEST_F(PictureChoice, TheTitleContractsThePrepositionWithTheArticle)
+{
+    setLanguages(LanguageTable::kSpanish, LanguageTable::kEnglish);
+    scriptDraws({1});
+    auto *screen = show<LessonPViewController>(0, pictureItem(484, QStringLiteral("486,490,491")));
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(idOf(screen->correctItem()), 486);
+    const kit::AttributedString &title = container()->defaultLabelTitle()->attributedText();
+    EXPECT_EQ(title.string(), QStringLiteral("Elige la imagen del café"));
+    const int word = int(QStringLiteral("Elige la imagen ").size());
+    ASSERT_TRUE(title.attributesAt(0).font);
+    EXPECT_EQ(title.attributesAt(word).font, KVXUtilities::regularFontWithSize(kit::Font::size(*title.attributesAt(0).font)));
+    EXPECT_NE(title.attributesAt(word - 1).font, title.attributesAt(word).font);
 }
 
 TEST_F(PictureChoice, RepeatedTapsAlternateNormalAndSlowAndAnotherCardStartsAtNormal)
@@ -280,6 +289,16 @@ TEST_P(PictureChoiceScreenshot, AfterAWrongChoice)
     scriptDraws({2});
     auto *screen = show<LessonPViewController>(0, pictureItem(484, QStringLiteral("486,490,491")), c.device);
     ASSERT_TRUE(screen);
+    // Each picture fills its card and no more: the card shows it whole, kept in proportion.
+    for (int i = 0; i < 4; ++i) {
+        kit::Button *button = screen->imageButton(i);
+        ASSERT_TRUE(button) << i;
+        ASSERT_FALSE(button->currentImage().isNull()) << i;
+        button->layoutIfNeeded();
+        EXPECT_EQ(button->imageView()->frame(), button->bounds()) << i;
+        EXPECT_EQ(button->imageView()->contentMode(), kit::View::ContentMode::ScaleAspectFill) << i;
+    }
+    ASSERT_TRUE(window()->renderImage().save(screenshotPath(QStringLiteral("p-%1").arg(c.name()))));
     screen->setSelectButton(1);
     tapButton();
     clock_.advance(3);

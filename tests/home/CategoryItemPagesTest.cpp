@@ -30,6 +30,7 @@
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 #include "store/schema/LanguageTable.h"
+#include "toolkit/controls/ButtonKVXUtilities.h"
 #include "vocabulary/LearningUnitReviewViewController.h"
 #include "vocabulary/quiz/VocabularyViewController.h"
 
@@ -213,7 +214,7 @@ TEST_F(CategoryItemPages, LockedLessonsIgnoreTapsUntilUnlocked)
     for (auto *locked : {second, third}) {
         EXPECT_TRUE(locked->isLocked());
         EXPECT_FALSE(locked->buttonStart()->isEnabled());
-        EXPECT_DOUBLE_EQ(locked->buttonStart()->alpha(), 0.2);
+        EXPECT_DOUBLE_EQ(locked->buttonStart()->alpha(), KVXUtilities::kDisabledAlpha);
         EXPECT_EQ(locked->buttonStart()->titleForState(kit::Control::Disabled), QStringLiteral("Locked"));
         EXPECT_EQ(locked->buttonStart()->currentTitle(), QStringLiteral("Locked"));
     }

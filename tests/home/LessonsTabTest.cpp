@@ -402,9 +402,8 @@ TEST_F(LessonsTab, AMotherLanguageChangedElsewhereRelocalisesWithoutRebuilding)
     EXPECT_EQ(march->unitText(), QStringLiteral("Lección diaria %1").arg(march->unitIndex()));
     EXPECT_EQ(march->dayName(), QStringLiteral("martes")) << "14 March 2017";
     EXPECT_EQ(tab_->lastSelectedMotherLanguage(), LanguageTable::kSpanish);
-    EXPECT_EQ(tab_->searchController()->searchBar()->placeholder(),
-              QStringLiteral("%1 %2").arg(MultiLang::localizedStringForKey(QStringLiteral("LESSON_TYPE_IN_")),
-                                          MultiLang::getLanguageString(LanguageTable::kSpanish)));
+    // Spanish writes a language's name in lower case inside a sentence.
+    EXPECT_EQ(tab_->searchController()->searchBar()->placeholder(), QStringLiteral("Escribe en español"));
 }
 
 TEST_F(LessonsTab, APassForLanguagesNoLongerCurrentIsDropped)
@@ -473,7 +472,7 @@ TEST_F(LessonsTab, TheToggleChoosesTheListButOnlyTheTextReruns)
     ASSERT_FALSE(toggle->isMotherLanguageSelected());
     EXPECT_EQ(rowsShown(), inSpanish) << "toggling changes only the placeholder";
     EXPECT_NE(tab_->searchController()->searchBar()->placeholder(), spanishPlaceholder);
-    EXPECT_TRUE(tab_->searchController()->searchBar()->placeholder().endsWith(MultiLang::getLanguageString(LanguageTable::kEnglish)));
+    EXPECT_EQ(tab_->searchController()->searchBar()->placeholder(), QStringLiteral("Escribe en inglés"));
 
     search(QStringLiteral("el caf"));
     EXPECT_EQ(rowsShown(), 0) << "English texts have no Spanish article";

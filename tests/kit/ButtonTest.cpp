@@ -1,5 +1,6 @@
-// Buttons: values per state with their fall-backs, layout with insets, the pressed look, event
-// sequences from real touches, multi-line titles, and a screenshot of the states on each device.
+// Buttons: values per state with their fall-backs, layout with insets, the room the image takes
+// and a larger picture shown whole, the pressed look, event sequences from real touches, multi-line
+// titles, and a screenshot of the states on each device.
 #include "support/Devices.h"
 #include "support/Screenshots.h"
 
@@ -137,6 +138,72 @@ TEST(Button, ImageAndTitleSitSideBySideWithInsets)
 
     const QSizeF fits = button.sizeThatFits(QSizeF());
     EXPECT_NEAR(fits.width(), 8 + 20 + kit::Label::boundingRect(QStringLiteral("Title"), button.titleLabel()->font(), 0).width(), 1);
+}
+
+// Where a button puts its image: its own size when it fits, cut down to the content when it does
+// not, all of the content along an axis the alignment fills.
+struct ImageRoomCase
+{
+    const char *name;
+    QSizeF button;
+    QSizeF image; // points
+    kit::Control::ContentHorizontalAlignment horizontal;
+    kit::Control::ContentVerticalAlignment vertical;
+    QMarginsF contentInsets;
+    QRectF expected;
+};
+
+class ButtonImageRoom : public ::testing::TestWithParam<ImageRoomCase> {};
+
+TEST_P(ButtonImageRoom, TheImageViewTakesTheRoomTheContentGivesIt)
+{
+    const ImageRoomCase &row = GetParam();
+    kit::Button button(QRectF(QPointF(), row.button));
+    button.setContentHorizontalAlignment(row.horizontal);
+    button.setContentVerticalAlignment(row.vertical);
+    button.setContentEdgeInsets(row.contentInsets);
+    QImage pixels(QSize(int(row.image.width() * 2), int(row.image.height() * 2)), QImage::Format_ARGB32);
+    pixels.fill(Qt::red);
+    button.setImage(kit::Image(pixels, 2));
+    button.layoutIfNeeded();
+    EXPECT_EQ(button.imageView()->frame(), row.expected);
+}
+
+using H = kit::Control::ContentHorizontalAlignment;
+using V = kit::Control::ContentVerticalAlignment;
+INSTANTIATE_TEST_SUITE_P(Rooms, ButtonImageRoom, ::testing::Values(
+    ImageRoomCase{"small_keeps_its_size", QSizeF(200, 60), QSizeF(20, 20), H::Center, V::Center, QMarginsF(), QRectF(90, 20, 20, 20)},
+    ImageRoomCase{"larger_is_cut_to_the_button", QSizeF(100, 100), QSizeF(300, 200), H::Center, V::Center, QMarginsF(), QRectF(0, 0, 100, 100)},
+    ImageRoomCase{"taller_is_cut_in_height_only", QSizeF(100, 100), QSizeF(60, 300), H::Center, V::Center, QMarginsF(), QRectF(20, 0, 60, 100)},
+    ImageRoomCase{"larger_left_aligned", QSizeF(100, 60), QSizeF(300, 300), H::Left, V::Top, QMarginsF(), QRectF(0, 0, 100, 60)},
+    ImageRoomCase{"larger_inside_the_insets", QSizeF(100, 100), QSizeF(300, 300), H::Center, V::Center, QMarginsF(10, 5, 10, 5), QRectF(10, 5, 80, 90)},
+    ImageRoomCase{"fill_takes_all_the_content", QSizeF(100, 80), QSizeF(20, 20), H::Fill, V::Fill, QMarginsF(), QRectF(0, 0, 100, 80)},
+    ImageRoomCase{"fill_one_axis", QSizeF(100, 80), QSizeF(20, 20), H::Fill, V::Center, QMarginsF(), QRectF(0, 30, 100, 20)}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// A picture larger than its button shows whole, by the image view's content mode: a framed picture
+// keeps its frame on all four sides instead of showing only its middle.
+TEST(Button, ALargerPictureShowsWholeByItsContentMode)
+{
+    QImage framed(400, 400, QImage::Format_ARGB32);
+    framed.fill(Qt::blue);
+    {
+        QPainter painter(&framed);
+        painter.fillRect(QRect(40, 40, 320, 320), Qt::white);
+    }
+    auto *root = new kit::View(QRectF(0, 0, 100, 100));
+    root->setBackgroundColor(Qt::black);
+    auto *button = new kit::Button(QRectF(0, 0, 100, 100));
+    button->setClipsToBounds(true);
+    button->imageView()->setContentMode(kit::View::ContentMode::ScaleAspectFill);
+    button->setImage(kit::Image(framed, 2)); // 200 x 200 points in 100 x 100
+    root->addSubview(button);
+    root->layoutIfNeeded();
+    const QImage shown = root->renderImage(1);
+    for (const QPoint edge : {QPoint(2, 50), QPoint(97, 50), QPoint(50, 2), QPoint(50, 97)})
+        EXPECT_EQ(shown.pixelColor(edge), QColor(Qt::blue)) << edge.x() << "," << edge.y();
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::white));
+    delete root;
 }
 
 TEST(Button, PressedImageDarkensUnlessTheAppDrewOne)

@@ -7,6 +7,7 @@
 #include "kit/controls/SegmentedControl.h"
 #include "kit/controls/Slider.h"
 #include "kit/controls/Switch.h"
+#include "kit/scrolling/TableView.h"
 #include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
@@ -206,6 +207,34 @@ TEST_F(Controls, ActivityIndicatorTurnsOnTheClockAndHidesWhenStopped)
     clock.advance(0.5);
     EXPECT_EQ(spinner->leadingSpoke(), 6);
     EXPECT_TRUE(spinner->isHidden());
+}
+
+// A table stretches its background view over the whole list; a loading wheel put there (a
+// leaderboard waiting for its rows) is still drawn at its own size in the list's middle.
+TEST_F(Controls, ActivityIndicatorStretchedAsATablesBackgroundKeepsItsSizeCentred)
+{
+    root->setBackgroundColor(QColor(20, 30, 40));
+    auto *table = new kit::TableView(QRectF(30, 100, 300, 240));
+    table->setBackgroundColor(Qt::transparent);
+    root->addSubview(table);
+    auto *spinner = new kit::ActivityIndicatorView(kit::ActivityIndicatorView::Style::WhiteLarge);
+    table->setBackgroundView(spinner);
+    spinner->startAnimating();
+    ASSERT_EQ(spinner->frame().size(), table->bounds().size());
+
+    const QImage &image = window.renderImage();
+    const double scale = image.width() / window.bounds().width();
+    QRectF ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > 60) // every spoke, the faintest included
+                ink |= QRectF(x / scale, y / scale, 1 / scale, 1 / scale);
+    const double side = spinner->sizeThatFits(QSizeF()).width();
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LE(ink.width(), side + 1) << "the wheel is " << ink.width() << " points wide in a " << table->bounds().width() << "-point list";
+    EXPECT_LE(ink.height(), side + 1);
+    EXPECT_NEAR(ink.center().x(), 180, 1);
+    EXPECT_NEAR(ink.center().y(), 220, 1);
 }
 
 TEST_F(Controls, ProgressViewAnimatesToItsClampedValue)

@@ -1,6 +1,8 @@
 // Labels: truncation, shrinking, measuring, right-to-left alignment, attributed ranges in UTF-16
-// units, and a sampler of every script family drawn on each device.
+// units, drawing while scaled down to nearly nothing, and a sampler of every script family drawn on
+// each device.
 #include "support/Devices.h"
+#include "support/LogCapture.h"
 #include "support/Screenshots.h"
 
 #include "kit/text/Font.h"
@@ -230,6 +232,29 @@ TEST(Label, KerningWidensTheText)
     kerned.setKern(3, 0, 7);
     const QFont font = kit::Font::systemFont(17);
     EXPECT_NEAR(kit::Label::boundingRect(kerned, font, 0).width() - kit::Label::boundingRect(plain, font, 0).width(), 21, 4);
+}
+
+// A label grown from almost nothing (a scale near 0, as an emoji that pops in starts) is drawn
+// at every step without a painter failing on glyphs too small to draw.
+TEST(Label, TextScaledDownToNearlyNothingDrawsWithoutPainterFailures)
+{
+    kit::Window window(kit::Device::Class::Phone);
+    auto *root = new kit::View;
+    root->setBackgroundColor(Qt::white);
+    window.setRootView(root);
+    auto *grown = new kit::Label(QRectF(100, 100, 40, 40));
+    grown->setFont(kit::Font::systemFont(16));
+    grown->setText(QStringLiteral("\U0001F603 Hallo"));
+    root->addSubview(grown);
+    LogCapture log;
+    for (const double scale : {0.001, 0.004, 0.01, 0.02, 0.05}) {
+        grown->setTransform(QTransform::fromScale(scale, scale));
+        window.renderImage();
+    }
+    EXPECT_FALSE(log.contains(QStringLiteral("QPainter"))) << log.text().toStdString();
+    grown->setTransform(QTransform());
+    const QImage whole = window.renderImage();
+    EXPECT_NE(whole.copy(QRect(200, 200, 80, 80)), whole.copy(QRect(0, 0, 80, 80))) << "at full size the text shows";
 }
 
 TEST(Label, HighlightedColourAndTextRectHook)

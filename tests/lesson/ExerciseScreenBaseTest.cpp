@@ -87,11 +87,14 @@ TEST_F(ExerciseScreenBase, ItsButtonsGoOnTheContainersViewByDevice)
         EXPECT_EQ(screen.bugReportButton()->frame(), row.flag) << row.name;
         EXPECT_EQ(screen.bugReportButton()->alpha(), 0) << row.name;
         if (row.phonetic) {
+            // Outside a lesson's header the switch keeps the top right corner; the small phone's
+            // is smaller, to leave its header's instruction room beside the stars.
             const bool isPad = row.device == kit::Device::Class::Pad;
-            const double width = isPad ? 100 : 60;
+            const bool isPhone4 = row.device == kit::Device::Class::Phone4;
+            const QSizeF size = isPad ? QSizeF(100, 60) : isPhone4 ? QSizeF(45, 30) : QSizeF(60, 40);
             EXPECT_EQ(screen.phoneticButton()->superview(), placed_.container->view()) << row.name;
             EXPECT_EQ(screen.phoneticButton()->frame(),
-                      QRectF(placed_.container->view()->bounds().width() - width - 5, isPad ? -4 : 2, width, isPad ? 60 : 40))
+                      QRectF(QPointF(placed_.container->view()->bounds().width() - size.width() - 5, isPad ? -4 : 2), size))
                 << row.name;
             EXPECT_TRUE(screen.phoneticButton()->isSelected()) << row.name << ": phonetic until the learner turns it off";
         }

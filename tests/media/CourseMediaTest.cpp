@@ -282,7 +282,7 @@ TEST_F(CourseMedia, EveryImageTheScreensNameIsDrawn)
         {"language icons and flags", QStringLiteral("%1%2"), languageIcons, {"", "_flag"}},
         {"country flags", QStringLiteral("%1"), {"zz", "de", "us", "gb", "kr", "at", "be", "ie", "ng"}, none},
         {"single pictures", QStringLiteral("%1"),
-         {"intro_leaderboard", "brain_zoomed", "top_line", "arrow", "facebook-icon", "google-icon"}, none},
+         {"intro_leaderboard", "brain_zoomed", "brain_map_still", "top_line", "arrow", "facebook-icon", "google-icon"}, none},
     };
     for (const auto &family : families) {
         for (const QString &first : family.first) {

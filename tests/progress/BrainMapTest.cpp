@@ -268,6 +268,34 @@ TEST_F(BrainMap, EveryAreaHoldsItsDotsAtTheirCentres)
     EXPECT_EQ(BrainMapView::dotCentersInArea(3, true).value(13), QPointF(491, 197));
 }
 
+// A map of another size than its layout's keeps the layout's proportions: the dots scaled to fit,
+// centred, so a map made shorter to fit a screen keeps every dot on it.
+TEST_F(BrainMap, AMapOfAnotherSizeScalesItsDotsToFitCentred)
+{
+    const struct
+    {
+        QSizeF size;
+        double scale;
+        QPointF origin;
+    } cases[] = {{QSizeF(320, 270), 1, QPointF(0, 0)},
+                 {QSizeF(160, 135), 0.5, QPointF(0, 0)},
+                 {QSizeF(375, 216), 0.8, QPointF((375 - 256) / 2.0, 0)},
+                 {QSizeF(320, 540), 1, QPointF(0, 135)}};
+    for (const auto &c : cases) {
+        std::unique_ptr<BrainMapView> brain(BrainMapView::viewWithSize(c.size));
+        EXPECT_EQ(brain->layoutRect(), QRectF(c.origin, QSizeF(320, 270) * c.scale)) << c.size.width() << "x" << c.size.height();
+        for (int area = 0; area < 4; ++area) {
+            const QList<QPointF> centres = BrainMapView::dotCentersInArea(area, false);
+            const QList<BrainMapDotButton *> dots = brain->dotButtonsInArea(area);
+            ASSERT_EQ(dots.size(), centres.size());
+            for (int i = 0; i < dots.size(); ++i) {
+                EXPECT_EQ(dots[i]->center(), c.origin + centres[i] * c.scale) << area << "/" << i;
+                EXPECT_TRUE(brain->bounds().contains(dots[i]->center())) << area << "/" << i;
+            }
+        }
+    }
+}
+
 TEST_F(BrainMap, DotLookupAnswersNothingOutsideTheLists)
 {
     BrainMapView *brain = map();
@@ -325,6 +353,41 @@ TEST_F(BrainMap, FramesStepEveryFortyMillisecondsThenPauseFourSecondsEmpty)
     EXPECT_EQ(BrainMapView::brainMapGIFFramesRead() - readsBefore, BrainMapView::kFramesCount);
     clock_.advance(0.001);
     EXPECT_TRUE(showsFrame(brain, 1));
+}
+
+// The brain stays on the map whenever no frame shows: before the first, through the pause between
+// the loops, and on the small phone, which plays none.
+TEST_F(BrainMap, TheStillBrainShowsWheneverNoFrameDoes)
+{
+    installFrames();
+    BrainMapView *brain = map();
+    kit::ImageView *still = brain->brainStillImageView();
+    ASSERT_TRUE(still);
+    EXPECT_FALSE(still->image().isNull());
+    EXPECT_EQ(still->alpha(), brain->brainMapGIFImageView()->alpha());
+    ASSERT_TRUE(showsFrame(brain, 1));
+    EXPECT_TRUE(still->isHidden());
+    for (int n = 2; n <= BrainMapView::kFramesCount; ++n) {
+        clock_.advance(0.04);
+        ASSERT_TRUE(showsFrame(brain, n)) << "frame " << n;
+        ASSERT_TRUE(still->isHidden()) << "frame " << n;
+    }
+    clock_.advance(0.04);
+    EXPECT_EQ(shownFrame(brain->brainMapGIFImageView()), 0);
+    EXPECT_FALSE(still->isHidden()) << "the pause";
+    clock_.advance(4);
+    ASSERT_TRUE(showsFrame(brain, 1));
+    EXPECT_TRUE(still->isHidden());
+    brain->sendMemoryWarning();
+    EXPECT_FALSE(still->isHidden()) << "the frames dropped";
+
+    window_.reset();
+    BrainMapView *small = map(Device::Phone4);
+    EXPECT_FALSE(BrainMapView::deviceShowsBrainMapGIF());
+    EXPECT_EQ(small->brainMapGIFImageView(), nullptr);
+    ASSERT_TRUE(small->brainStillImageView());
+    EXPECT_FALSE(small->brainStillImageView()->isHidden());
+    EXPECT_FALSE(small->brainStillImageView()->image().isNull());
 }
 
 TEST_F(BrainMap, AMissingFrameShowsNothingAndTheLoopGoesOn)

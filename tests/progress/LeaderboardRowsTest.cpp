@@ -265,32 +265,57 @@ struct CaptionRow
     const char *name;
     int leaderboardType;
     int score;
-    const char *captionKey;
+    int mother;
+    const char *caption; // what follows the number
 };
 
 class ScoreCaption : public LeaderboardRows, public ::testing::WithParamInterface<CaptionRow>
 {
 };
 
+// The caption after the number names the leaderboard's kind, in the form the number takes in the
+// mother language ("1 día seguido", "2 días seguidos").
 TEST_P(ScoreCaption, FollowsTheNumberInTheLeaderboardsKind)
 {
     const CaptionRow &row = GetParam();
     loadPlayers();
+    MultiLang::setMotherLanguage(row.mother);
     LeaderboardEntry entry = other_;
     entry.setScore(row.score);
     LeaderboardTableViewCell cell;
     configure(cell, entry, Friends, row.leaderboardType);
-    const QString caption = MultiLang::localizedStringForKey(QString::fromLatin1(row.captionKey));
-    ASSERT_FALSE(caption.isEmpty());
-    EXPECT_EQ(cell.labelUserScore()->text(), QString::number(row.score) + QLatin1Char(' ') + caption);
+    EXPECT_EQ(cell.labelUserScore()->text(), QString::number(row.score) + QLatin1Char(' ') + QString::fromUtf8(row.caption));
     EXPECT_EQ(cell.userScore(), row.score);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScoreCaption,
-                         ::testing::Values(CaptionRow{"points", 0, 1234, "INTRO_5_SUBTITLE_POINTS"},
-                                           CaptionRow{"streak", 1, 17, "SLIDE_STREAK_DESC"},
-                                           CaptionRow{"no_points_yet", 0, 0, "INTRO_5_SUBTITLE_POINTS"}),
+                         ::testing::Values(CaptionRow{"points", 0, 1234, LanguageTable::kEnglish, "points"},
+                                           CaptionRow{"streak", 1, 17, LanguageTable::kEnglish, "day streak"},
+                                           CaptionRow{"no_points_yet", 0, 0, LanguageTable::kEnglish, "points"},
+                                           CaptionRow{"one_point", 0, 1, LanguageTable::kEnglish, "point"},
+                                           CaptionRow{"spanish_one_day", 1, 1, LanguageTable::kSpanish, "día seguido"},
+                                           CaptionRow{"spanish_two_days", 1, 2, LanguageTable::kSpanish, "días seguidos"},
+                                           CaptionRow{"german_one_day", 1, 1, LanguageTable::kGerman, "Tag in Folge"},
+                                           CaptionRow{"arabic_two_days", 1, 2, LanguageTable::kArabic, "يومان متتاليان"}),
                          [](const auto &row) { return std::string(row.param.name); });
+
+// A guest has no name: the own row still reads as the learner's, in the mother language.
+TEST_F(LeaderboardRows, TheLearnersOwnRowWithoutANameSaysYou)
+{
+    loadPlayers();
+    ASSERT_TRUE(mine_.getPlayerName().trimmed().isEmpty()) << "the guest learner has no name";
+    ASSERT_FALSE(other_.getPlayerName().isEmpty());
+    const std::pair<int, const char *> words[] = {{LanguageTable::kEnglish, "You"}, {LanguageTable::kSpanish, "Tú"}};
+    for (const auto &[mother, you] : words) {
+        MultiLang::setMotherLanguage(mother);
+        LeaderboardTableViewCell own;
+        configure(own, mine_, Friends, 0);
+        EXPECT_EQ(own.labelUserName()->text(), QString::fromUtf8(you));
+    }
+    LeaderboardTableViewCell other;
+    configure(other, other_, Friends, 0);
+    EXPECT_EQ(other.labelUserName()->text(), other_.getPlayerName()) << "another player keeps the name";
+}
 
 TEST_F(LeaderboardRows, APlayersPictureReplacesThePlaceholderButNotInARowReusedMeanwhile)
 {
@@ -379,15 +404,16 @@ TEST(LeaderboardRing, AnimatesQuadraticallyAfterItsDelay)
     }
 }
 
-class RowLooks : public LeaderboardRows, public ::testing::WithParamInterface<Device>
+class RowLooks : public LeaderboardRows, public ::testing::WithParamInterface<ScreenCase>
 {
 };
 
 TEST_P(RowLooks, AListOfPlayersCountriesAndStreaks)
 {
-    const Device device = GetParam();
+    const Device device = GetParam().device;
     kit::Device::setCurrent(device);
     loadPlayers();
+    MultiLang::setMotherLanguage(GetParam().mother);
     const QList<LeaderboardEntry> countries = load(filterOf(1, 0, 2, LanguageTable::kKorean));
     const QList<LeaderboardEntry> streaks = load(filterOf(0, 1, 1, LanguageTable::kKorean));
     ASSERT_FALSE(countries.isEmpty());
@@ -416,10 +442,9 @@ TEST_P(RowLooks, AListOfPlayersCountriesAndStreaks)
     add(streaks.first(), Global, 1);
     EXPECT_TRUE(waitForPendingWork(clock_));
     clock_.advance(1);
-    ASSERT_TRUE(window.renderImage().save(screenshotPath(QStringLiteral("leaderboard-rows-") + kit::Device::name(device))));
+    ASSERT_TRUE(window.renderImage().save(screenshotPath(QStringLiteral("leaderboard-rows-") + GetParam().name())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, RowLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         deviceName);
+INSTANTIATE_TEST_SUITE_P(Devices, RowLooks, ::testing::ValuesIn(screenCases()), screenCaseName);
 
 } // namespace

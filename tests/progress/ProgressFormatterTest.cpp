@@ -38,6 +38,24 @@ TEST(ProgressFormatter, DurationsInMinutesThenHoursRoundedUp)
     }
 }
 
+// "1 minute", "2 minutes": the unit takes the form of the number in the mother language.
+TEST(ProgressFormatter, MinutesTakeTheFormOfTheirNumber)
+{
+    const qint64 saved = MultiLang::getMotherLanguage();
+    struct Row
+    {
+        qint64 mother;
+        float seconds;
+        const char *unit;
+    };
+    const Row rows[] = {{1, 60, "minute"}, {1, 120, "minutes"}, {4, 30, "minuto"}, {4, 600, "minutos"}, {2, 60, "Minute"}};
+    for (const Row &row : rows) {
+        MultiLang::setMotherLanguage(row.mother);
+        EXPECT_EQ(ProgressFormatter::progressWithSeconds(row.seconds).unit(), QString::fromUtf8(row.unit)) << row.seconds;
+    }
+    MultiLang::setMotherLanguage(saved);
+}
+
 TEST(ProgressFormatter, FiguresAndChangesRoundedUpWithoutAUnit)
 {
     struct Row

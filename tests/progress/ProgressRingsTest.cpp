@@ -109,6 +109,35 @@ TEST_F(Rings, AFigureAboveTheMaximumRaisesItAndFillsTheRing)
     EXPECT_EQ(label->attributedText().string(), QStringLiteral("3000\n") + words());
 }
 
+// The unit under the number takes the number's plural form in the mother language.
+TEST_F(Rings, TheUnitTakesTheFormOfItsNumber)
+{
+    struct Row
+    {
+        int mother;
+        int type;
+        int count;
+        const char *text;
+    };
+    const Row rows[] = {
+        {LanguageTable::kEnglish, 1, 1, "1\nword"},    {LanguageTable::kEnglish, 2, 1, "1\nphrase"},
+        {LanguageTable::kSpanish, 1, 1, "1\npalabra"}, {LanguageTable::kSpanish, 2, 2, "2\nfrases"},
+        {LanguageTable::kGerman, 1, 1, "1\nWort"},     {LanguageTable::kGerman, 2, 3, "3\nSätze"},
+    };
+    for (const Row &row : rows) {
+        MultiLang::setMotherLanguage(row.mother);
+        ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM learned_word"));
+        ZivSQLiteHelper::executeQuery(QStringLiteral("DELETE FROM learned_phrase"));
+        if (row.type == 1)
+            addWords(row.count);
+        else
+            addPhrases(row.count, true);
+        ProgressLabel *label = ring(row.type);
+        label->setToInitialProgress();
+        EXPECT_EQ(label->attributedText().string(), QString::fromUtf8(row.text)) << row.text;
+    }
+}
+
 TEST_F(Rings, AConversationShowsItsRecordedShareOnOneLine)
 {
     recordLines(90, {9001, 9002, 9003, 9004});
@@ -141,12 +170,14 @@ struct DeltaCase
     float gain;
     double share; // of the way to the recorded figure
     const char *number;
+    const char *unit; // in the form of the number
 };
 
 class DeltaTexts : public Rings, public ::testing::WithParamInterface<DeltaCase> {};
 
 TEST_P(DeltaTexts, CountUpTheGainBesideTheRecordedTotal)
 {
+    MultiLang::setMotherLanguage(LanguageTable::kEnglish);
     addWords(52);
     const DeltaCase &row = GetParam();
     ProgressLabel *label = ring(1, [&](ProgressLabel &l) {
@@ -158,14 +189,17 @@ TEST_P(DeltaTexts, CountUpTheGainBesideTheRecordedTotal)
     const ProgressLabel::Text text = label->currentText();
     EXPECT_EQ(text.value, QString::fromLatin1(row.number));
     EXPECT_EQ(text.total, QStringLiteral("52")) << "the recorded figure throughout";
-    EXPECT_EQ(label->attributedText().string(), QString::fromLatin1(row.number) + QLatin1Char('\n') + words() + QLatin1Char('\n') + total("52"));
+    EXPECT_EQ(label->attributedText().string(),
+              QString::fromLatin1(row.number) + QLatin1Char('\n') + QString::fromLatin1(row.unit) + QLatin1Char('\n') + total("52"));
     EXPECT_EQ(label->numberOfLines(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rings, DeltaTexts,
-                         ::testing::Values(DeltaCase{"gain12_at_start", 12, 0, "0"}, DeltaCase{"gain12_first_move", 12, 0.01, "+1"},
-                                           DeltaCase{"gain12_quarter", 12, 0.25, "+3"}, DeltaCase{"gain12_recorded", 12, 1, "+12"},
-                                           DeltaCase{"gain0_half", 0, 0.5, "26"}, DeltaCase{"gain0_recorded", 0, 1, "52"}),
+                         ::testing::Values(DeltaCase{"gain12_at_start", 12, 0, "0", "words"},
+                                           DeltaCase{"gain12_first_move", 12, 0.01, "+1", "word"},
+                                           DeltaCase{"gain12_quarter", 12, 0.25, "+3", "words"},
+                                           DeltaCase{"gain12_recorded", 12, 1, "+12", "words"},
+                                           DeltaCase{"gain0_half", 0, 0.5, "26", "words"}, DeltaCase{"gain0_recorded", 0, 1, "52", "words"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Rings, TheMinutesRingCountsUpTheUnitsTime)

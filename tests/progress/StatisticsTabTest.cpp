@@ -43,8 +43,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -295,11 +297,18 @@ TEST_P(SliderHint, ReleasedBeforeTheEndStaysAndSendsTouchUpOutsideOnlyForALargeM
     setDone(Screen::kBrainSliderCoachMark, false);
     open();
     endSectionFades();
-    ASSERT_FALSE(screen_->coachMarkView()->startedShow()) << "the section is not yet entirely visible";
+    ASSERT_FALSE(screen_->coachMarkView()->startedShow()) << "no scroll has ended yet";
+    // The tab opens with the section whole; the learner scrolls part of it away (one drag) and
+    // back (one drag, which ends with the section whole again).
+    scrollBy(250);
+    ASSERT_FALSE(screen_->isSectionInView(Screen::BrainMapSection));
+    ASSERT_FALSE(screen_->coachMarkView()->startedShow()) << "the section is not entirely visible";
     scrollSectionIntoView(Screen::BrainMapSection);
     ASSERT_TRUE(screen_->isSectionInView(Screen::BrainMapSection));
     CoachMarkView *overlay = screen_->coachMarkView();
-    ASSERT_TRUE(overlay->startedShow());
+    // The content settles at the top in frames that may outlast the hint's fade-in: by then the
+    // hint is shown rather than starting.
+    ASSERT_TRUE(overlay->startedShow() || !overlay->isHidden());
     EXPECT_EQ(overlay->coachMarkType(), CoachMarkView::Slide);
     ProgressSlider *slider = screen_->progressSliderWordsBrainLessons();
     EXPECT_EQ(overlay->targetView(), slider);
@@ -552,6 +561,34 @@ TEST_P(StatisticsLogInTitle, IsWholeOnTheSmallPhone)
 
 INSTANTIATE_TEST_SUITE_P(InterfaceLanguages, StatisticsLogInTitle, ::testing::Values(1, 2, 4, 5, 14, 17, 22));
 
+// The captions under the points and the streak take their numbers' forms in the mother language.
+TEST_F(StatisticsTab, TheCaptionsUnderTheNumbersTakeTheirForms)
+{
+    useAppResources();
+    struct Row
+    {
+        int mother;
+        int count;
+        const char *points;
+        const char *streak;
+    };
+    const Row rows[] = {{LanguageTable::kSpanish, 1, "punto", "día seguido"},
+                        {LanguageTable::kSpanish, 2, "puntos", "días seguidos"},
+                        {LanguageTable::kGerman, 1, "Punkt", "Tag in Folge"}};
+    for (const Row &row : rows) {
+        MultiLang::setMotherLanguage(row.mother);
+        setProfile(row.count, row.count, row.count);
+        open();
+        endSectionFades();
+        EXPECT_EQ(screen_->labelXpText()->text(), QString::fromUtf8(row.points)) << row.count;
+        EXPECT_EQ(screen_->labelStreakText()->text(), QString::fromUtf8(row.streak)) << row.count;
+        waitForCatchUp();
+        screen_.reset();
+        window_.reset();
+        clock_.advance(1);
+    }
+}
+
 // ---- Screenshots -----------------------------------------------------------------------------------
 
 class StatisticsLooks : public StatisticsTab, public ::testing::WithParamInterface<Device> {};
@@ -595,5 +632,68 @@ TEST_P(StatisticsLooks, TheTabAtTheTopAndScrolledWithRealFigures)
 
 INSTANTIATE_TEST_SUITE_P(Devices, StatisticsLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
                          deviceName);
+
+class StatisticsFirstView : public StatisticsTab, public ::testing::WithParamInterface<Device> {};
+
+// The tab opens on the profile and the brain section above the tab bar. On the phone and the pad
+// the map, its rings, the slider and its percent labels all show; on the 3.5-inch phone the map
+// fills the rest of the view and the rings begin at the tab bar: nothing is cut in two. The map
+// shows the brain before any frame of its animated picture has come (here none comes).
+TEST_P(StatisticsFirstView, ShowsTheBrainAndCutsNoPartOfItsSection)
+{
+    const Device device = GetParam();
+    learnLessons(LanguageTable::kGerman, {11, 12});
+    open(device);
+    endSectionFades();
+    clock_.advance(1);
+    kit::ScrollView *scroll = screen_->scrollViewContent();
+    ASSERT_EQ(scroll->contentOffset().y(), 0);
+    const QRectF visible = scroll->convertRect(scroll->bounds(), nullptr);
+    ASSERT_NEAR(visible.bottom(), window_->bounds().height() - kTabBar, 0.5);
+    const auto inWindow = [](const kit::View *view) { return view->convertRect(view->bounds(), nullptr); };
+
+    ProgressSlider *slider = screen_->progressSliderWordsBrainLessons();
+    std::vector<std::pair<std::string, kit::View *>> parts = {{"the map", screen_->viewWordsBrainMapBackground()},
+                                                              {"the rings", screen_->progressLabelsView()},
+                                                              {"the slider", slider}};
+    for (kit::Label *label : {slider->labelStartPercent(), slider->labelEndPercent()})
+        parts.emplace_back("a percent label", label);
+    for (const auto &[what, view] : parts) {
+        const QRectF frame = inWindow(view);
+        const bool whole = visible.adjusted(-0.5, -0.5, 0.5, 0.5).contains(frame);
+        const bool below = frame.top() >= visible.bottom() - 0.5;
+        EXPECT_TRUE(whole || below) << what << " spans " << frame.top() << "-" << frame.bottom() << " across the tab bar at " << visible.bottom();
+        if (device != Device::Phone4) {
+            EXPECT_TRUE(whole) << what << " at " << frame.top() << "-" << frame.bottom() << " is not on the first view";
+        }
+    }
+    EXPECT_TRUE(visible.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inWindow(screen_->viewWordsBrainMapBackground())));
+
+    // The brain's outline: pixels of the map, off its dots, that are not the tab's background.
+    BrainMapView *map = screen_->wordsBrainMapView();
+    ASSERT_TRUE(map);
+    const QImage image = window_->renderImage().copy();
+    ASSERT_TRUE(image.save(screenshotPath(QStringLiteral("statistics-first-view-") + kit::Device::name(device))));
+    const double scale = image.width() / window_->bounds().width();
+    QList<QRectF> dots;
+    for (int area = 0; area < 4; ++area)
+        for (BrainMapDotButton *dot : map->dotButtonsInArea(area))
+            dots << inWindow(dot);
+    const QRectF area = inWindow(map).intersected(visible);
+    const QColor background = image.pixelColor(QPointF(area.left() + 2, area.top() + 2).toPoint() * scale);
+    int drawn = 0;
+    for (int y = int(area.top() * scale); y < int(area.bottom() * scale); y += 2)
+        for (int x = int(area.left() * scale); x < int(area.right() * scale); x += 2) {
+            const QPointF point(x / scale, y / scale);
+            if (std::any_of(dots.begin(), dots.end(), [&](const QRectF &dot) { return dot.contains(point); }))
+                continue;
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) + std::abs(c.blue() - background.blue()) > 40)
+                ++drawn;
+        }
+    EXPECT_GT(drawn, 100) << "the map shows no brain";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, StatisticsFirstView, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad), deviceName);
 
 } // namespace

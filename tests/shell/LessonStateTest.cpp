@@ -3,6 +3,7 @@
 
 #include "server/ABTestSupport.h"
 #include "store/schema/SQLite.h"
+#include "support/LogCapture.h"
 
 #include "kit/foundation/UserDefaults.h"
 #include "shell/ControllerManager.h"
@@ -132,6 +133,17 @@ TEST_F(ExerciseFactory, UnreadableItemsGiveNoScreen)
     manager().setTutorialIntroItems({quiz("0", "0")});
     EXPECT_FALSE(manager().getLessonViewControllerForCategory(3, 1, 1));
     EXPECT_FALSE(manager().getLessonViewControllerForCategory(3, 1, -1));
+}
+
+// The item of each page goes to the log as the other item lines print theirs, its values as written
+// rather than as the program's own dump of them.
+TEST_F(ExerciseFactory, ThePagesItemIsLoggedAsItsKeysAndValues)
+{
+    LogCapture log;
+    ASSERT_TRUE(screenFor(QVariantMap{{"b", true}, {"other_word_list", "489,491"}, {"quiz_type", 7}, {"word_id", 486}}, 1));
+    EXPECT_TRUE(log.contains(QStringLiteral("TUTORIAL quiz item: { b = 1; other_word_list = 489,491; quiz_type = 7; word_id = 486; }")))
+        << qPrintable(log.text());
+    EXPECT_FALSE(log.contains(QStringLiteral("QVariant"))) << qPrintable(log.text());
 }
 
 TEST(SpeakingExercise, AlternativesInTheTargetTextAreTyped)

@@ -337,6 +337,65 @@ TEST_F(LanguagesTest, TextsFolderOfTheResourceFolders)
     MultiLang::reloadTexts();
 }
 
+// Counted texts follow the plural rules of the language they are written in: a language with its
+// own texts counts its own way (Czech: 2 to 4 are "few"), one reading the English texts the English way.
+TEST_F(LanguagesTest, CountedTextsFollowTheRulesOfTheTextsLanguage)
+{
+    QTemporaryDir resources;
+    for (const char *tag : {"en", "cz"}) {
+        const QString folder = resources.path() + QStringLiteral("/Texts.bundle/%1.lproj").arg(QString::fromLatin1(tag));
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/Localizable.strings"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("DAYS_COUNT = one{one} few{few} other{other}\n");
+    }
+    const QStringList saved = kit::AppPaths::resourceDirectories();
+    kit::AppPaths::setResourceDirectories({resources.path()});
+    MultiLang::reloadTexts();
+    MultiLang::setMotherLanguage(9);
+    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("DAYS_COUNT"), 1), QStringLiteral("one"));
+    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("DAYS_COUNT"), 3), QStringLiteral("few"));
+    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("DAYS_COUNT"), 5), QStringLiteral("other"));
+    MultiLang::setMotherLanguage(35); // Polish has "few" too, but no texts: it reads English
+    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("DAYS_COUNT"), 3), QStringLiteral("other"));
+    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("NO_SUCH_KEY_ANYWHERE"), 3), QStringLiteral("NO_SUCH_KEY_ANYWHERE"));
+    kit::AppPaths::setResourceDirectories(saved);
+    MultiLang::reloadTexts();
+}
+
+TEST_F(LanguagesTest, ShippedCountedTextsInTheMotherLanguage)
+{
+    MultiLang::setMotherLanguage(4);
+    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("SLIDE_STREAK_DESC_COUNT"), 1), S("día seguido"));
+    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("SLIDE_STREAK_DESC_COUNT"), 2), S("días seguidos"));
+    MultiLang::setMotherLanguage(2);
+    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("INTRO_5_SUBTITLE_POINTS_COUNT"), 1), S("Punkt"));
+}
+
+struct SentenceNameCase
+{
+    const char *name;
+    qint64 mother;
+    const char *expected; // Korean's name inside a sentence
+};
+
+class LanguageNameInSentence : public LanguagesTest, public ::testing::WithParamInterface<SentenceNameCase>
+{
+};
+
+TEST_P(LanguageNameInSentence, FollowsTheTextsLanguage)
+{
+    MultiLang::setMotherLanguage(GetParam().mother);
+    EXPECT_EQ(MultiLang::getLanguageStringInSentence(14), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LanguageNameInSentence,
+                         ::testing::Values(SentenceNameCase{"Spanish", 4, "coreano"}, SentenceNameCase{"French", 5, "coréen"},
+                                           SentenceNameCase{"German", 2, "Koreanisch"}, SentenceNameCase{"English", 1, "Korean"},
+                                           // Italian writes "coreano" too, but without texts of its own it reads English.
+                                           SentenceNameCase{"ItalianReadsEnglish", 3, "Korean"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 struct BrokenTextsCase
 {
     const char *name;

@@ -162,7 +162,7 @@ QColor withAlpha(QColor colour, double alpha)
 INSTANTIATE_TEST_SUITE_P(States, EnabledLook,
     ::testing::Values(
         EnabledRow{"enabled_gets_opaque_background", true, true, withAlpha(Qt::blue, 0.5), 1, QColor(Qt::blue)},
-        EnabledRow{"disabled_translucent_keeps_background", false, true, QColor(Qt::blue), 0.2, QColor(Qt::blue)},
+        EnabledRow{"disabled_translucent_keeps_background", false, true, QColor(Qt::blue), KVXUtilities::kDisabledAlpha, QColor(Qt::blue)},
         EnabledRow{"disabled_opaque_halves_background", false, false, QColor(Qt::blue), 1, withAlpha(Qt::blue, 0.5)},
         EnabledRow{"no_background_stays_none", true, true, QColor(Qt::transparent), 1, QColor(Qt::transparent)}),
     [](const auto &row) { return std::string(row.param.name); });
@@ -171,7 +171,7 @@ TEST(EnabledLook, WithoutAnimationAtOnce)
 {
     std::unique_ptr<kit::Button> button(IOUtilities::buttonWithText(QStringLiteral("Next")));
     KVXUtilities::setEnabled(button.get(), false, false);
-    EXPECT_DOUBLE_EQ(button->alpha(), 0.2);
+    EXPECT_DOUBLE_EQ(button->alpha(), KVXUtilities::kDisabledAlpha);
 }
 
 // --- Titles, images, sizes.

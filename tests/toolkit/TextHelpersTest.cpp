@@ -171,6 +171,77 @@ INSTANTIATE_TEST_SUITE_P(Text, MotherLanguageLocale,
 
 TEST(Locale, EnglishIsEnglish) { EXPECT_EQ(KVXUtilities::englishLocale().language(), QLocale::English); }
 
+struct PluralRow
+{
+    const char *name;
+    const char *locale;
+    const char *pattern;
+    qint64 count;
+    const char *expected;
+};
+
+class PluralText : public ::testing::TestWithParam<PluralRow>
+{
+};
+
+TEST_P(PluralText, ChoosesTheFormByTheLanguagesRules)
+{
+    const PluralRow &row = GetParam();
+    EXPECT_EQ(KVXUtilities::pluralText(QString::fromUtf8(row.pattern), row.count, QLocale(QString::fromLatin1(row.locale))),
+              QString::fromUtf8(row.expected));
+}
+
+const char *const kArabicDays = "zero{z} one{o} two{t} few{f} many{m} other{x}";
+
+INSTANTIATE_TEST_SUITE_P(Text, PluralText,
+    ::testing::Values(PluralRow{"englishOne", "en", "one{day} other{days}", 1, "day"},
+                      PluralRow{"englishZeroIsOther", "en", "one{day} other{days}", 0, "days"},
+                      PluralRow{"spanishTwo", "es", "one{día} other{días}", 2, "días"},
+                      PluralRow{"frenchZeroIsOne", "fr", "one{jour} other{jours}", 0, "jour"},
+                      PluralRow{"frenchApostropheIsText", "fr", "one{jour d'affilée} other{jours d'affilée}", 3, "jours d'affilée"},
+                      PluralRow{"arabicZero", "ar", kArabicDays, 0, "z"},
+                      PluralRow{"arabicTwo", "ar", kArabicDays, 2, "t"},
+                      PluralRow{"arabicFew", "ar", kArabicDays, 10, "f"},
+                      PluralRow{"arabicMany", "ar", kArabicDays, 99, "m"},
+                      PluralRow{"arabicOther", "ar", kArabicDays, 100, "x"},
+                      PluralRow{"japaneseOnlyOther", "ja", "one{a} other{b}", 1, "b"},
+                      PluralRow{"exactCountFirst", "en", "=0{none} one{one} other{many}", 0, "none"},
+                      PluralRow{"countInside", "en", "one{# day} other{# days}", 12, "12 days"},
+                      PluralRow{"withoutOtherComesBack", "en", "one{day}", 1, "one{day}"},
+                      PluralRow{"brokenComesBack", "en", "one{day other{days}", 2, "one{day other{days}"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct SentenceNameRow
+{
+    const char *name;
+    const char *locale;
+    const char *languageName;
+    const char *expected;
+};
+
+class LanguageNameInSentence : public ::testing::TestWithParam<SentenceNameRow>
+{
+};
+
+TEST_P(LanguageNameInSentence, LowerCaseWhereTheLanguageWritesItSo)
+{
+    const SentenceNameRow &row = GetParam();
+    EXPECT_EQ(KVXUtilities::languageNameInSentence(QString::fromUtf8(row.languageName), QLocale(QString::fromLatin1(row.locale))),
+              QString::fromUtf8(row.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, LanguageNameInSentence,
+    ::testing::Values(SentenceNameRow{"spanish", "es", "Español", "español"},
+                      SentenceNameRow{"spanishTwoWords", "es", "Inglés americano", "inglés americano"},
+                      SentenceNameRow{"french", "fr", "Coréen", "coréen"},
+                      SentenceNameRow{"frenchAccentFirst", "fr", "Érythréen", "érythréen"},
+                      SentenceNameRow{"german", "de", "Koreanisch", "Koreanisch"},
+                      SentenceNameRow{"english", "en", "Korean", "Korean"},
+                      SentenceNameRow{"arabic", "ar", "الكورية", "الكورية"},
+                      SentenceNameRow{"japanese", "ja", "韓国語", "韓国語"},
+                      SentenceNameRow{"empty", "es", "", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(Folders, BugReportScreenshotsFolderIsMadeInTheLibrary)
 {
     const QString folder = KVXUtilities::stringForBugReportScreenshotsFolder();

@@ -3,6 +3,7 @@
 #include "kit/foundation/Timer.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -83,7 +84,9 @@ QSizeF ActivityIndicatorView::sizeThatFits(const QSizeF &) const
 void ActivityIndicatorView::draw(QPainter &painter, const QRectF &rect)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    const double side = std::min(rect.width(), rect.height());
+    // The wheel keeps its style's size, centred, whatever frame the host gives the view: a table
+    // stretches its background view over the whole list.
+    const double side = std::min({sideFor(style_), rect.width(), rect.height()});
     const double outer = side / 2;
     const double inner = outer * 0.45;
     const double width = std::max(2.0, side * 0.085);

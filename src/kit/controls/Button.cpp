@@ -65,6 +65,35 @@ QPointF shiftFor(const QMarginsF &insets, Control::ContentHorizontalAlignment h,
         dy = -insets.bottom();
     return {dx, dy};
 }
+
+// The width a title is measured in beside an image of `image` in `content`.
+double titleWidthBeside(const QRectF &content, const QSizeF &image, const QMarginsF &titleInsets)
+{
+    return content.width() - std::min(image.width(), std::max(0.0, content.width())) - titleInsets.left() - titleInsets.right();
+}
+
+// A measured title cut down to what `content` leaves it beside the image.
+QSizeF titleRoom(const QRectF &content, const QSizeF &image, const QSizeF &title)
+{
+    if (title.isEmpty())
+        return QSizeF(0, 0);
+    const double imageWidth = std::min(image.width(), std::max(0.0, content.width()));
+    return QSizeF(std::min(title.width(), std::max(0.0, content.width() - imageWidth)), std::min(title.height(), std::max(0.0, content.height())));
+}
+
+// The image's room in `content` beside a title of `titleWidth`: its own size cut down to what the
+// content leaves it, or all of that along an axis the alignment fills. The image view shows the
+// picture in that room by its content mode, as any image view of that size does.
+QSizeF imageRoom(const QRectF &content, const QSizeF &image, double titleWidth, Control::ContentHorizontalAlignment h,
+                 Control::ContentVerticalAlignment v)
+{
+    if (image.isEmpty())
+        return QSizeF(0, 0);
+    const double width = std::max(0.0, content.width() - titleWidth);
+    const double height = std::max(0.0, content.height());
+    return QSizeF(h == Control::ContentHorizontalAlignment::Fill ? width : std::min(image.width(), width),
+                  v == Control::ContentVerticalAlignment::Fill ? height : std::min(image.height(), height));
+}
 } // namespace
 
 Button::Button(const QRectF &frame) : Control(frame), titleLabel_(new Label), imageView_(new ImageView)
@@ -227,14 +256,14 @@ QRectF Button::contentRectForBounds(const QRectF &bounds) const { return bounds.
 // moves within its own slot by its insets.
 QRectF Button::imageRectForContentRect(const QRectF &content) const
 {
-    const QSizeF image = imageSize();
-    if (image.isEmpty())
-        return QRectF();
-    const QSizeF title = titleSize(content.width() - image.width() - titleInsets_.left() - titleInsets_.right());
-    const QSizeF fittedTitle(std::min(title.width(), std::max(0.0, content.width() - image.width())), title.height());
     const ContentHorizontalAlignment h = contentHorizontalAlignment();
     const ContentVerticalAlignment v = contentVerticalAlignment();
-    const QRectF group = place(QSizeF(image.width() + fittedTitle.width(), image.height()), content,
+    const QSizeF natural = imageSize();
+    const QSizeF title = titleRoom(content, natural, titleSize(titleWidthBeside(content, natural, titleInsets_)));
+    const QSizeF image = imageRoom(content, natural, title.width(), h, v);
+    if (image.isEmpty())
+        return QRectF();
+    const QRectF group = place(QSizeF(image.width() + title.width(), image.height()), content,
                                h == ContentHorizontalAlignment::Fill ? ContentHorizontalAlignment::Center : h,
                                v == ContentVerticalAlignment::Fill ? ContentVerticalAlignment::Center : v);
     return QRectF(group.topLeft(), image).translated(shiftFor(imageInsets_, h, v));
@@ -242,14 +271,13 @@ QRectF Button::imageRectForContentRect(const QRectF &content) const
 
 QRectF Button::titleRectForContentRect(const QRectF &content) const
 {
-    const QSizeF image = imageSize();
-    const double available = content.width() - image.width() - titleInsets_.left() - titleInsets_.right();
-    const QSizeF title = titleSize(available);
-    if (title.isEmpty())
-        return QRectF();
-    const QSizeF fitted(std::min(title.width(), std::max(0.0, content.width() - image.width())), std::min(title.height(), content.height()));
     const ContentHorizontalAlignment h = contentHorizontalAlignment();
     const ContentVerticalAlignment v = contentVerticalAlignment();
+    const QSizeF natural = imageSize();
+    const QSizeF fitted = titleRoom(content, natural, titleSize(titleWidthBeside(content, natural, titleInsets_)));
+    if (fitted.isEmpty())
+        return QRectF();
+    const QSizeF image = imageRoom(content, natural, fitted.width(), h, v);
     const QRectF group = place(QSizeF(image.width() + fitted.width(), fitted.height()), content,
                                h == ContentHorizontalAlignment::Fill ? ContentHorizontalAlignment::Center : h,
                                v == ContentVerticalAlignment::Fill ? ContentVerticalAlignment::Center : v);

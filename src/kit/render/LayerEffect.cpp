@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Device.h"
 #include "kit/layers/Layer.h"
+#include "kit/render/LayerItem.h"
 #include "kit/render/LayerPainter.h"
 
 #include <QPainter>
@@ -54,9 +55,30 @@ QRect LayerEffect::visibleDeviceRect(const QPainter &painter, QRect *whole) cons
     return rect;
 }
 
+void LayerEffect::replaceChildren()
+{
+    // A changed transform is what makes Qt work a child's place out again (and its children's).
+    for (QGraphicsItem *child : layer_.item_->childItems()) {
+        const QTransform transform = child->transform();
+        child->setTransform(QTransform::fromTranslate(1, 0) * transform);
+        child->setTransform(transform);
+    }
+}
+
 void LayerEffect::draw(QPainter *painter)
 {
     const QTransform toDevice = painter->worldTransform();
+    // Qt keeps every item's place in the scene and works the group's children's places out again
+    // only when it draws them after the group moved. A frame that shows a moved group from a kept
+    // picture (ours below, or Qt's own source picture, which it only shifts) or not at all leaves
+    // them at the old place, and there they would show once drawn again (when the group is
+    // composed anew, or drawn directly once it is no group any more). A group drawn for the first
+    // time had its children drawn by themselves, in place, just before.
+    if (lastDrawn_ != toDevice) {
+        if (lastDrawn_)
+            replaceChildren();
+        lastDrawn_ = toDevice;
+    }
     // A group scaled far beyond the screen (a zoom into one point) is drawn only where it can show;
     // the whole of it would need a picture many times the screen's size.
     QRect whole;

@@ -2,6 +2,8 @@
 
 #include <QGraphicsEffect>
 #include <QImage>
+#include <QTransform>
+#include <optional>
 
 namespace kit {
 
@@ -31,10 +33,14 @@ private:
     // in the group changed, and it is drawn as when it was composed, or it was composed whole and
     // only moved by whole device pixels (`shift`).
     bool reusable(const QTransform &toDevice, const QRect &visible, QPoint *shift) const;
+    // Makes Qt place the group's children in the scene again before it next draws them.
+    void replaceChildren();
 
     Layer &layer_;
     quint64 generation_ = 0;
     QTransform sourceTransform_;
+    // Where the group was drawn last (composed or not).
+    std::optional<QTransform> lastDrawn_;
     QRect visibleRect_;
     QPoint offset_;
     QImage composed_;

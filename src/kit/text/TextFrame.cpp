@@ -5,11 +5,15 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <cmath>
 
 namespace kit {
 
 namespace {
 constexpr double kUnlimited = 1e6;
+// Text whose lines come out shorter than this on the device (pixels) is not drawn: nothing of it
+// could be read, and Qt's glyph cache fails on glyphs that small (a painter that cannot begin).
+constexpr double kSmallestDrawnLine = 2;
 const QChar kEllipsis(0x2026);
 
 // One range underlined thicker or twice, which kit draws itself.
@@ -333,6 +337,11 @@ double TextFrame::firstBaseline() const
 void TextFrame::draw(QPainter &painter, const QPointF &origin, const std::optional<QColor> &colourOverride) const
 {
     if (built_->kept == 0)
+        return;
+    // A text scaled down to almost nothing (a label growing in from a scale near 0).
+    const QTransform &toDevice = painter.worldTransform();
+    const double deviceScale = std::min(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
+    if (built_->layout.lineAt(0).height() * deviceScale < kSmallestDrawnLine)
         return;
     std::unique_ptr<Built> recoloured;
     const Built *b = built_.get();

@@ -241,6 +241,8 @@ void ZentraUserProfileView::loadView()
 
     labelPointsNumber_->setText(QString::number(zentraUser_.score()));
     labelStreakNumber_->setText(QString::number(zentraUser_.streak()));
+    labelPointsText_->setText(MultiLang::localizedStringForCount(QStringLiteral("INTRO_5_SUBTITLE_POINTS_COUNT"), zentraUser_.score()));
+    labelStreakText_->setText(MultiLang::localizedStringForCount(QStringLiteral("SLIDE_STREAK_DESC_COUNT"), zentraUser_.streak()));
 
     IOUtilities::setRoundedWithRadius(buttonConnect_, 4);
     updateView();

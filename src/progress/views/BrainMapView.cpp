@@ -53,6 +53,20 @@ const QList<Centre> kPadCentres[] = {
 };
 constexpr int kAreasCount = 4;
 
+// The size the dot centres are given for; a map of another size shows them scaled to fit, centred.
+QSizeF layoutSize(bool pad) { return pad ? QSizeF(650, 450) : QSizeF(320, 270); }
+// The brain picture's canvas (its frames and the still), drawn for the phone's or the pad's map.
+QSizeF pictureCanvas(bool pad) { return pad ? QSizeF(600, 420) : QSizeF(300, 220); }
+// The brain's own proportions (resources/art/brain.svg), which the canvas shows aspect fit.
+constexpr QSizeF kBrainProportions(300, 220);
+
+// `size` scaled to fit `room` with its proportions kept, centred in it.
+QRectF fitted(const QSizeF &size, const QRectF &room)
+{
+    const QSizeF scaled = size.scaled(room.size(), Qt::KeepAspectRatio);
+    return QRectF(room.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
+}
+
 std::atomic<int> framesRead{0};
 
 QString archiveName()
@@ -175,15 +189,37 @@ BrainMapDotButton *BrainMapView::zoomedInBrainMapDotButton() const
     return zoomedInBrainMapDotButton_;
 }
 
+QRectF BrainMapView::layoutRect() const { return fitted(layoutSize(IOUtilitiesGlobals::isPad()), bounds()); }
+
+QRectF BrainMapView::stillPictureRect() const
+{
+    // The frames stretch their canvas over the layout rect; the brain sits in the canvas aspect fit.
+    const QSizeF canvas = pictureCanvas(IOUtilitiesGlobals::isPad());
+    const QRectF brain = fitted(kBrainProportions, QRectF(QPointF(), canvas));
+    const QRectF layout = layoutRect();
+    const double sx = layout.width() / canvas.width();
+    const double sy = layout.height() / canvas.height();
+    return QRectF(layout.x() + brain.x() * sx, layout.y() + brain.y() * sy, brain.width() * sx, brain.height() * sy);
+}
+
 void BrainMapView::loadView()
 {
     const bool pad = IOUtilitiesGlobals::isPad();
+    // The brain as it stands between the frames' loops, before they arrive and where they never
+    // play: the map is never an empty panel.
+    brainStillImageView_ = new kit::ImageView(stillPictureRect());
+    brainStillImageView_->setImage(kit::Image::named(QStringLiteral("brain_map_still")));
+    brainStillImageView_->setAlpha(kPictureAlpha);
+    brainStillImageView_->setUserInteractionEnabled(false);
+    addSubview(brainStillImageView_);
+    const QRectF layout = layoutRect();
+    const double scale = layout.width() / layoutSize(pad).width();
     for (int area = 0; area < kAreasCount; ++area) {
         QList<BrainMapDotButton *> dots;
         const QList<QPointF> centres = dotCentersInArea(area, pad);
         dots.reserve(centres.size());
         for (int index = 0; index < centres.size(); ++index) {
-            BrainMapDotButton *dot = BrainMapDotButton::dotAtPosition(centres[index]);
+            BrainMapDotButton *dot = BrainMapDotButton::dotAtPosition(layout.topLeft() + centres[index] * scale);
             dot->setArea(area);
             dot->setIndex(index);
             dot->setImage(WordCloudView::getImageForArea(area));
@@ -241,8 +277,8 @@ void BrainMapView::loadBrainMapGIFImages()
 {
     if (receivedMemoryWarning())
         return;
-    brainMapGIFImageView_ = new kit::ImageView(bounds());
-    brainMapGIFImageView_->setAlpha(0.5);
+    brainMapGIFImageView_ = new kit::ImageView(layoutRect());
+    brainMapGIFImageView_->setAlpha(kPictureAlpha);
     brainMapGIFImageView_->setUserInteractionEnabled(false);
     insertSubview(brainMapGIFImageView_, 0);
     pictureStatus_ = PictureStatus::Playing;
@@ -259,6 +295,7 @@ void BrainMapView::loadBrainMapGIFImageAtIndex(int index)
     if (index >= kFramesCount) {
         if (brainMapGIFImageView_)
             brainMapGIFImageView_->setImage(kit::Image());
+        showStillPicture(true);
         frameStep_ = kit::after(kLoopPause, [this, generation] {
             if (generation == frameGeneration_)
                 loadBrainMapGIFImageAtIndex(0);
@@ -275,6 +312,7 @@ void BrainMapView::loadBrainMapGIFImageAtIndex(int index)
                 return;
             if (self->brainMapGIFImageView_)
                 self->brainMapGIFImageView_->setImage(pixels.isNull() ? kit::Image() : kit::Image(pixels, kit::Device::scale()));
+            self->showStillPicture(pixels.isNull() || !self->brainMapGIFImageView_);
             BrainMapView *map = self.data();
             map->frameStep_ = kit::after(kFrameInterval, [map, index, generation] {
                 if (generation == map->frameGeneration_)
@@ -284,8 +322,15 @@ void BrainMapView::loadBrainMapGIFImageAtIndex(int index)
     });
 }
 
+void BrainMapView::showStillPicture(bool shown)
+{
+    if (brainStillImageView_)
+        brainStillImageView_->setHidden(!shown);
+}
+
 void BrainMapView::stopBrainMapGIF()
 {
+    showStillPicture(true);
     if (pictureStatus_ == PictureStatus::Playing)
         pictureStatus_ = PictureStatus::Stopped;
     else if (pictureStatus_ == PictureStatus::Downloading)

@@ -35,6 +35,8 @@ public:
     static constexpr double kLoopPause = 4;
     static constexpr double kReleaseDuration = 0.6;
     static constexpr double kZoomDuration = 0.8;
+    // The brain picture is drawn half transparent over the tab's background.
+    static constexpr double kPictureAlpha = 0.5;
 
     // Where the brain picture stands for this map.
     enum class PictureStatus {
@@ -114,6 +116,12 @@ public:
     WordCloudBackgroundView *wordCloudBackgroundViewObject() const;
     BrainMapDotButton *zoomedInBrainMapDotButton() const;
     kit::ImageView *brainMapGIFImageView() const { return brainMapGIFImageView_; }
+    // The brain without sparks, shown whenever no frame is: before the frames arrive, between
+    // their loops, on devices that play none and after they stop.
+    kit::ImageView *brainStillImageView() const { return brainStillImageView_; }
+    // Where the dots and the picture are laid out: their design size scaled to fit the map,
+    // centred, so a map of any size keeps its dots on the brain.
+    QRectF layoutRect() const;
     bool receivedMemoryWarning() const { return memoryWarning_->load(); }
     PictureStatus pictureStatus() const { return pictureStatus_; }
     // Frame files read so far by every map (any thread).
@@ -135,6 +143,9 @@ private:
     void loadBrainMapGIFImages();
     void loadBrainMapGIFImageAtIndex(int index);
     void stopBrainMapGIF();
+    void showStillPicture(bool shown);
+    // Where the still's brain lies: where the frames draw theirs.
+    QRectF stillPictureRect() const;
     bool isPlaying() const { return pictureStatus_ == PictureStatus::Playing; }
     void resetSubviews();
     void detachFromSlider();
@@ -160,6 +171,7 @@ private:
     QPointer<WordCloudView> wordCloudView_;
     QPointer<WordCloudBackgroundView> wordCloudBackgroundView_;
     kit::ImageView *brainMapGIFImageView_ = nullptr;
+    kit::ImageView *brainStillImageView_ = nullptr;
     // Set by a memory warning; shared with the archive's background steps, which may outlive the map.
     std::shared_ptr<std::atomic<bool>> memoryWarning_ = std::make_shared<std::atomic<bool>>(false);
     PictureStatus pictureStatus_ = PictureStatus::Absent;

@@ -234,11 +234,15 @@ void LeaderboardTableViewCell::setLeaderboardEntry(const LeaderboardEntry &entry
         setImageCountryFlag(country.getFlagImage());
         IOUtilities::clearBorder(imageViewUserPicture_);
     }
-    if (entry.isPlayerMe()) {
+    const bool me = entry.isPlayerMe();
+    if (me) {
         setType(2);
         setBackgroundColor(QColor(0, 0, 0, 51));
     }
     userName_ = entry.getPlayerName();
+    // A learner without a name (a guest) still finds the own row by its word for "you".
+    if (me && userName_.trimmed().isEmpty())
+        userName_ = MultiLang::localizedStringForKey(QStringLiteral("LEADERBOARD_YOU"));
     labelUserName_->setText(userName_);
     setIndex(entry.rank());
     setUserScore(entry.score());
@@ -271,8 +275,8 @@ void LeaderboardTableViewCell::setUserScore(int score)
     userScore_ = score;
     const bool pad = kit::Device::isPad();
     const QString number = QString::asprintf("%ld ", long(score));
-    const QString caption = MultiLang::localizedStringForKey(leaderboardType_ == 1 ? QStringLiteral("SLIDE_STREAK_DESC")
-                                                                                   : QStringLiteral("INTRO_5_SUBTITLE_POINTS"));
+    const QString caption = MultiLang::localizedStringForCount(
+        leaderboardType_ == 1 ? QStringLiteral("SLIDE_STREAK_DESC_COUNT") : QStringLiteral("INTRO_5_SUBTITLE_POINTS_COUNT"), score);
     kit::AttributedString text(number + caption);
     text.setFont(KVXUtilities::regularFontWithSize(pad ? 20 : 15), 0, int(number.size()));
     text.setFont(KVXUtilities::lightFontWithSize(pad ? 18 : 12), int(number.size()), int(caption.size()));

@@ -82,8 +82,9 @@ void LeaderboardUserScoreCell::setLeaderboardUserProgress(const LeaderboardUserP
     imageViewFlag_->setImage(info ? kit::Image::named(info->countryAppIconName) : kit::Image());
     IOUtilities::setRoundedWithRadius(imageViewFlag_, IOUtilitiesGlobals::getValueByDeviceForPad(17, 13));
     labelLanguageName_->setText(info ? MultiLang::localizedStringForKey(info->languageNameKey) : QString());
-    labelScore_->setText(QString::asprintf("%ld %s", long(progress.score()),
-                                           qUtf8Printable(MultiLang::localizedStringForKey(QStringLiteral("INTRO_5_SUBTITLE_POINTS")))));
+    labelScore_->setText(QString::asprintf(
+        "%ld %s", long(progress.score()),
+        qUtf8Printable(MultiLang::localizedStringForCount(QStringLiteral("INTRO_5_SUBTITLE_POINTS_COUNT"), progress.score()))));
     labelLevel_->setText(QString::asprintf("%s %ld", qUtf8Printable(MultiLang::localizedStringForKey(QStringLiteral("LARGE_LEVEL"))),
                                            long(LevelScore::getLevelByScore(progress.score()))));
     buttonDownload_->setTitle(MultiLang::localizedStringForKey(QStringLiteral("FREE_BUTTON")));

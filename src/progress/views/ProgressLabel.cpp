@@ -217,7 +217,8 @@ ProgressLabel::Text ProgressLabel::currentText() const
         text.unit = QStringLiteral("%");
         return text;
     }
-    const QString unitKey = type_ == 1 ? QStringLiteral("STATISTICS_WORDS") : QStringLiteral("STATISTICS_PHRASES");
+    // The unit takes the plural form of the number shown above it.
+    const QString unitKey = type_ == 1 ? QStringLiteral("STATISTICS_WORDS_COUNT") : QStringLiteral("STATISTICS_PHRASES_COUNT");
     if (!delta) {
         if (type_ == 0) {
             const ProgressFormatter duration = ProgressFormatter::progressWithSeconds(float(v));
@@ -225,7 +226,7 @@ ProgressLabel::Text ProgressLabel::currentText() const
             text.unit = duration.unit();
         } else {
             text.value = roundedUp(float(v));
-            text.unit = MultiLang::localizedStringForKey(unitKey);
+            text.unit = MultiLang::localizedStringForCount(unitKey, text.value.toLongLong());
         }
         return text;
     }
@@ -240,7 +241,7 @@ ProgressLabel::Text ProgressLabel::currentText() const
         text.value = ProgressFormatter::progressWithRawDeltaValue(float(snapped(std::min(f * deltaValue_, double(deltaValue_)))),
                                                                   float(snapped(f * totalValue_)))
                          .value();
-        text.unit = MultiLang::localizedStringForKey(unitKey);
+        text.unit = MultiLang::localizedStringForCount(unitKey, text.value.toLongLong());
         text.total = roundedUp(initialValue_);
     }
     return text;

@@ -76,6 +76,9 @@ kit::View *makeSeparator(kit::View *parent, double width)
     return line;
 }
 
+// The header's height of a layout.
+double headerHeightOf(const QString &layout) { return metricsFor(layout).header; }
+
 } // namespace
 
 QString StatisticsProfileViewController::layoutName()
@@ -215,11 +218,26 @@ void StatisticsProfileViewController::loadProfileBlock(kit::View *section, doubl
     }
 }
 
+// The brain map's height: the tab opens on the profile and the whole brain section (the map, the
+// rings, the slider and its percent labels) above the tab bar, the map taking what room is left up
+// to the layout's height. Where that leaves too small a map (the 3.5-inch phone), the map fills
+// the rest of the first view alone and the rings start at the tab bar: nothing is cut in two.
+double StatisticsProfileViewController::brainMapHeight(double layoutHeight, double sliderHeight) const
+{
+    const double room = kit::Device::screenSize().height() - headerHeightOf(layoutName()) - tabBarHeight_;
+    const double above = sectionViews_[ProfileSection]->frame().height() + 1;
+    const double below = ProgressLabelsView::getSize() + sliderHeight / 3 + sliderHeight + ProgressSlider::percentLabelHeight() + sliderHeight / 2;
+    const double fits = room - above - below;
+    if (fits >= layoutHeight * kLeastBrainMapShare)
+        return std::min(fits, layoutHeight);
+    return std::clamp(room - above, layoutHeight * kLeastBrainMapShare, layoutHeight * 1.1);
+}
+
 void StatisticsProfileViewController::loadBrainMapSection(kit::View *section, double width)
 {
     const Metrics m = metricsFor(layoutName());
     makeSeparator(section, width);
-    viewWordsBrainMapBackground_ = new kit::View(QRectF(0, 1, width, m.brainHost));
+    viewWordsBrainMapBackground_ = new kit::View(QRectF(0, 1, width, brainMapHeight(m.brainHost, m.sliderHeight)));
     section->addSubview(viewWordsBrainMapBackground_);
 
     progressLabelsView_ = ProgressLabelsView::view(width);

@@ -189,8 +189,11 @@ void StatisticsProfileViewController::updateViews()
                                     Util::uppercaseFirstLetter(MultiLang::localizedStringForKey(QStringLiteral("SLIDE_STREAK_DESC"))));
     KVXUtilities::transitionWithLocalizedText(labelDailyLessonProgressTitle_, QStringLiteral("DAILY_LESSON_PROGRESS"));
     KVXUtilities::transitionWithLocalizedText(labelLearningHistoryTitle_, QStringLiteral("INTRO_4_TITLE"));
-    KVXUtilities::transitionWithLocalizedText(labelXpText_, QStringLiteral("INTRO_5_SUBTITLE_POINTS"));
-    KVXUtilities::transitionWithLocalizedText(labelStreakText_, QStringLiteral("SLIDE_STREAK_DESC"));
+    // The captions under the numbers take the numbers' plural forms.
+    IOUtilities::transitionWithText(labelXpText_,
+                                    MultiLang::localizedStringForCount(QStringLiteral("INTRO_5_SUBTITLE_POINTS_COUNT"), userManager_->getScore()));
+    IOUtilities::transitionWithText(labelStreakText_,
+                                    MultiLang::localizedStringForCount(QStringLiteral("SLIDE_STREAK_DESC_COUNT"), userManager_->getCurrentStreak()));
     IOUtilities::transitionWithText(labelLevelText_, MultiLang::localizedStringForKey(QStringLiteral("LARGE_LEVEL")).toLower());
 
     KVXUtilities::loadProfilePictureForUser(imageViewProfilePicture_, userManager_->currentUser(), 3);

@@ -172,6 +172,9 @@ private:
     void loadLayout();
     void loadProfileBlock(kit::View *section, double width);
     void loadBrainMapSection(kit::View *section, double width);
+    double brainMapHeight(double layoutHeight, double sliderHeight) const;
+    // The least part of the layout's map height the map may shrink to so the section fits.
+    static constexpr double kLeastBrainMapShare = 0.6;
     void loadTitledSection(kit::View *section, double width, kit::Label *&title, kit::View *&host, double hostHeight);
     void layoutContent();
     void applyFonts();

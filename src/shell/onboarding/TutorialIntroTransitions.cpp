@@ -438,6 +438,8 @@ void TutorialIntroViewController::onAnimationChanged(int time)
     const Page page = getPageForTime(time);
     if (!timeIsAfterMiddleOfPage(time, page))
         return;
+    // The header's title turns to the instruction of the page coming in.
+    showTitleOfPage(int(page.index) + 1);
     switch (int(page.index)) {
     case 0:
         if (lastFirstConversationFirstText_ && lastSecondQuizFirstText_) {

@@ -83,7 +83,6 @@ void TutorialIntroViewController::containerViewsBuilt()
     manager().resetLives();
     quizzesCount_ = int(manager().getQuizList().size()) + 1;
     screenWidth_ = int(screen.width());
-    quizViewInset_ = IOUtilitiesGlobals::getValueByDeviceForPhone(10);
 
     const QRectF bounds = view()->bounds();
     lessonsBackgroundImageView_ = new kit::ImageView(bounds);
@@ -172,6 +171,7 @@ void TutorialIntroViewController::loadQuizzes()
 
     for (int index = 0; index < quizzesCount_; ++index)
         loadQuiz(index);
+    showTitleOfPage(lessonPagesOffset_);
 
     freezeLastSwipeCard();
 
@@ -203,10 +203,25 @@ void TutorialIntroViewController::loadQuiz(int quizIndex)
         return;
     addChildViewController(screen);
     const QSizeF size = quizViewSize();
-    screen->view()->setFrame(QRectF(getPageForIndex(page).startTime + quizViewInset_, lessonView()->frame().y(), size.width(), size.height()));
+    // Where the container's exercise area stands on its page: centred across the screen.
+    const QRectF area = lessonView()->frame();
+    screen->view()->setFrame(QRectF(getPageForIndex(page).startTime + area.x(), area.y(), size.width(), size.height()));
     scrollViewLessonContainer_->addSubview(screen->view());
     screen->didMoveToParentViewController(this);
     quizzesViewControllers_[page] = screen;
+    // Every exercise puts its instruction in the header's title as it loads; here all load at once,
+    // so each page's is kept for when its page comes.
+    while (pageTitles_.size() <= page)
+        pageTitles_.append(QString());
+    if (DefaultLabel *title = defaultLabelTitle())
+        pageTitles_[page] = title->text();
+}
+
+void TutorialIntroViewController::showTitleOfPage(int page)
+{
+    DefaultLabel *title = defaultLabelTitle();
+    if (title && page < pageTitles_.size() && !pageTitles_.at(page).isEmpty())
+        title->setText(pageTitles_.at(page));
 }
 
 // ---- Paging ----

@@ -134,13 +134,15 @@ private:
     void transitionFromSwipe(const Page &page);
     void transitionFromTokens(const Page &page);
     void addSharedMorphs(int page, const Page &span);
+    void showTitleOfPage(int page);
     void freezeLastSwipeCard();
     QVariantMap quizItem(int item) const;
 
     int lessonPagesOffset_ = 0;
     int quizzesCount_ = 0;
     int screenWidth_ = 0;
-    double quizViewInset_ = 10;
+    // By page: the instruction each exercise put in the header's title when it loaded.
+    QStringList pageTitles_;
     QPointer<kit::ImageView> conversationBackgroundImageView_;
     QPointer<kit::ImageView> lessonsBackgroundImageView_;
     QPointer<kit::ScrollView> scrollViewLessonContainer_;

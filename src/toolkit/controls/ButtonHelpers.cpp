@@ -167,7 +167,7 @@ void setEnabled(kit::Button *button, bool enabled, bool animated, bool transluce
                 guard->setBackgroundColor(background);
             }
         } else if (translucent) {
-            guard->setAlpha(0.2);
+            guard->setAlpha(kDisabledAlpha);
         } else {
             guard->setAlpha(1);
             if (hasColour) {

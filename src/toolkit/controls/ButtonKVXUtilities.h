@@ -57,8 +57,11 @@ void setLightFont(kit::Button *button);
 void setNormalLocalizedText(kit::Button *button, const QString &key);
 void transitionWithLocalizedText(kit::Button *button, const QString &key);
 
+// The alpha of a disabled translucent button.
+inline constexpr double kDisabledAlpha = 0.2;
+
 // Sets the enabled flag at once, then (over 0.3 s when animated) the look: enabled, alpha 1 and an
-// opaque background colour; disabled and translucent, alpha 0.2; disabled and not translucent,
+// opaque background colour; disabled and translucent, kDisabledAlpha; disabled and not translucent,
 // alpha 1 and the background colour at half alpha. A button without a background colour keeps none.
 void setEnabled(kit::Button *button, bool enabled, bool animated, bool translucent = true);
 

@@ -69,4 +69,45 @@ TEST_P(FirstRunLooks, ChoiceListAndLastScreen)
 
 INSTANTIATE_TEST_SUITE_P(FirstRun, FirstRunLooks, ::testing::ValuesIn(screenCases()), screenCaseName);
 
+class DifficultyTiles : public FirstRunTest, public ::testing::WithParamInterface<Device>
+{
+};
+
+// The learner picks a mother language whose difficulty names are long (German): every tile still
+// shows its picture and its whole name inside it.
+TEST_P(DifficultyTiles, KeepTheirPictureAndNameAfterTheMotherLanguageChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(open(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(openMotherList());
+    choose(languages()->motherLanguageDropdownList(), LanguageTable::kGerman);
+    clock_.advance(1);
+    ASSERT_EQ(MultiLang::getMotherLanguage(), LanguageTable::kGerman);
+    const QList<DifficultyButton *> buttons = screen_->difficultyButtons();
+    ASSERT_EQ(buttons.size(), 3);
+    // Each tile chosen in turn: the chosen one takes the heavier face, the others the lighter.
+    for (DifficultyButton *chosen : buttons) {
+        driver_->tap(chosen);
+        clock_.advance(0.5);
+        ASSERT_TRUE(chosen->isSelected());
+        for (DifficultyButton *button : buttons) {
+            const QString name = button->titleForState(kit::Control::Normal) + (button == chosen ? " (chosen)" : "");
+            const QRectF image = button->imageView()->frame();
+            const QRectF title = button->titleLabel()->frame();
+            EXPECT_FALSE(button->imageView()->isHidden()) << qPrintable(name);
+            EXPECT_GT(image.width(), 0) << qPrintable(name);
+            EXPECT_TRUE(button->bounds().contains(image)) << qPrintable(name);
+            EXPECT_FALSE(button->titleLabel()->isHidden()) << qPrintable(name);
+            EXPECT_GT(title.width(), 0) << qPrintable(name);
+            EXPECT_TRUE(button->bounds().contains(title)) << qPrintable(name);
+            EXPECT_GE(title.top(), image.bottom()) << "the name under its picture: " << qPrintable(name);
+            EXPECT_LE(title.top(), image.bottom() + 20) << qPrintable(name);
+        }
+        ASSERT_TRUE(window_->renderImage().save(screenshotPath(
+            QStringLiteral("first_run_difficulty_de_%1_%2").arg(kit::Device::name(GetParam())).arg(chosen->difficultyLevel()))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstRun, DifficultyTiles, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
+                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+
 } // namespace

@@ -1,6 +1,7 @@
 // The first-run tutorial lesson: five pages on one strip moved only by code in eased 1.5 s slides,
-// the header and the button per page, the arrival steps, its own check feedback, skipping, the end
-// on the result screen, and a page the factory left empty.
+// each exercise centred on its page, the header, its title and the button per page, the arrival
+// steps, its own check feedback, skipping, the end on the result screen, and a page the factory
+// left empty.
 #include "TutorialTestSupport.h"
 
 #include "exercises/ExerciseScreens.h"
@@ -61,6 +62,8 @@ TEST_P(TutorialSetUp, FivePagesSideBySideOnAStripThatOnlyCodeMoves)
         kit::View *shown = tutorial_->pageScreen(p)->view();
         EXPECT_EQ(shown->superview(), tutorial_->scrollViewLessonContainer()) << p;
         EXPECT_EQ(shown->frame(), QRectF(QPointF(p * w + c.inset, tutorial_->lessonView()->frame().y()), c.quiz)) << p;
+        // Centred on its page, where the lesson container shows its exercises.
+        EXPECT_EQ(shown->frame().center().x() - p * w, w / 2.0) << p;
     }
     EXPECT_TRUE(page<LessonFViewController>(2)->getLastCardContainer()->freezeOnEdgeTouch());
 
@@ -93,7 +96,7 @@ TEST_P(TutorialSetUp, FivePagesSideBySideOnAStripThatOnlyCodeMoves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TutorialSetUp,
-                         ::testing::Values(SetUpCase{"phone", Device::Phone, QRectF(375 - 105, 0, 100, 44), 10, QSizeF(300, 481)},
+                         ::testing::Values(SetUpCase{"phone", Device::Phone, QRectF(375 - 105, 0, 100, 44), 37.5, QSizeF(300, 481)},
                                            SetUpCase{"phone4", Device::Phone4, QRectF(320 - 105, 0, 100, 44), 10, QSizeF(300, 413)},
                                            SetUpCase{"pad", Device::Pad, QRectF(768 - 210, 0, 200, 55), 20, QSizeF(728, 920)}),
                          [](const auto &row) { return std::string(row.param.name); });
@@ -183,6 +186,7 @@ TEST_P(TutorialHeader, HeightsAndContinueAlphasPageByPage)
     QList<double> heights;
     QList<double> alphas{tutorial_->buttonContinue()->alpha()};
     QList<double> barProgress;
+    QStringList titles;
     for (int p = 1; p < 5; ++p) {
         tutorial_->moveToNextPage();
         if (p == 1)
@@ -190,6 +194,7 @@ TEST_P(TutorialHeader, HeightsAndContinueAlphasPageByPage)
         clock_.advance(TutorialIntroViewController::kSlideSeconds + 0.1);
         ASSERT_EQ(currentPage(), p);
         heights << tutorial_->headerBlur()->frame().height();
+        titles << tutorial_->defaultLabelTitle()->text();
         alphas << tutorial_->buttonContinue()->alpha();
         barProgress << tutorial_->progressView()->progressToAnimateTo();
         // The page's exercise enables the button; on arrival it only takes touches again.
@@ -203,6 +208,11 @@ TEST_P(TutorialHeader, HeightsAndContinueAlphasPageByPage)
     EXPECT_EQ(heights, c.heights);
     EXPECT_EQ(alphas, (QList<double>{0, 0.1, 0, 0.1, 0.1}));
     EXPECT_EQ(barProgress, (QList<double>{0.25, 0.5, 0.75, 1}));
+    // Each page is titled with its own exercise's instruction.
+    QStringList instructions;
+    for (const char *key : {"LESSON_D_TITLE", "LESSON_F_TITLE", "LESSON_T1_TITLE", "LESSON_Q_TITLE"})
+        instructions << MultiLang::localizedStringForKey(QLatin1String(key));
+    EXPECT_EQ(titles, instructions);
     EXPECT_EQ(tutorial_->viewAudioProgress()->frame().bottom(), c.device == Device::Pad ? 183 : 156) << "the audio bar lies along the header's bottom";
 }
 
@@ -333,7 +343,7 @@ TEST_F(TutorialWithoutSwipeCards, AnEmptyPageLetsContinueMoveOn)
     start();
     EXPECT_EQ(tutorial_->pageScreen(2), nullptr);
     ASSERT_TRUE(page<LessonT1ViewController>(3)) << "the pages after it keep their places";
-    EXPECT_EQ(page<LessonT1ViewController>(3)->view()->frame().x(), 3 * tutorial_->screenWidth() + 10);
+    EXPECT_EQ(page<LessonT1ViewController>(3)->view()->frame().x(), 3 * tutorial_->screenWidth() + tutorial_->lessonView()->frame().x());
     slide();
     slide();
     ASSERT_EQ(currentPage(), 2);
