@@ -117,9 +117,12 @@ void LessonViewController::didMoveToParentViewController(kit::ViewController *pa
     SuperViewController::didMoveToParentViewController(parent);
     if (parent)
         return;
+    // They stood on the container's view; taken off it, they are nobody's.
     for (kit::Button *button : {phoneticButton_.data(), bugReportButton_.data()})
-        if (button)
+        if (button) {
             button->removeFromSuperview();
+            button->deleteLater();
+        }
 }
 
 void LessonViewController::makePhoneticButton()
@@ -225,8 +228,10 @@ void LessonViewController::showPhoneticCoachMark()
         if (!guard)
             return;
         guard->hideWithCompletion([guard] {
-            if (guard)
+            if (guard) {
                 guard->removeFromSuperview();
+                guard->deleteLater();
+            }
         });
         if (self && self->phoneticButton_)
             self->phoneticButton_->sendActionsForControlEvents(kit::Control::TouchUpInside);
