@@ -10,6 +10,7 @@
 #include "speech/SpeechRecognizer.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
+#include "store/ZivSQLiteHelper.h"
 #include "toolkit/bars/AudioProgressView.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/controls/ImageViewIOUtilities.h"
@@ -357,8 +358,10 @@ void LessonRViewController::useRecognizer(std::unique_ptr<SpeechRecognizer> reco
         return;
     }
     speechRecognizer_ = std::move(recognizer);
-    if (auto *device = qobject_cast<SiriRecognizer *>(speechRecognizer_.get()))
+    if (auto *device = qobject_cast<SiriRecognizer *>(speechRecognizer_.get())) {
         device->setContextualPhrases(contextualPhrases());
+        device->setVocabulary(courseVocabulary());
+    }
     if (speechRecognizer_->type() == SpeechRecognizer::kTypeCloud)
         imageViewNuanceLogo_->setHidden(false);
     // A finger already lifted keeps the recogniser for its next press.
@@ -689,4 +692,15 @@ QStringList LessonRViewController::contextualPhrases() const
         if (const std::optional<QVariantMap> item = manager.quizItemForPage(page))
             add(QuizWord::field(item->value(QStringLiteral("word_id")).toInt(), true, QStringLiteral("text")));
     return phrases;
+}
+
+QStringList LessonRViewController::courseVocabulary()
+{
+    const QString table = QStringLiteral("word_sentence_") + MultiLang::getTargetLanguageShortDesc();
+    if (!ZivSQLiteHelper::hasContentTable(table))
+        return {};
+    QStringList texts;
+    for (const SQLRow &row : ZivSQLiteHelper::readFromDBForUser(false, QStringLiteral("SELECT text FROM %1").arg(table)))
+        texts << row.value(QStringLiteral("text"));
+    return texts;
 }

@@ -109,6 +109,10 @@ public:
     // The phrases the device recogniser listens for: the target texts of the running lesson's quiz
     // words, this page's first with its alternatives, so the right answer has real competitors.
     QStringList contextualPhrases() const;
+    // Every word and sentence of the course in the target language: what a learner may say in
+    // place of an expected word. The device recogniser hears such a slip as said, so a phrase said
+    // with another word of the course is not taken for the phrase.
+    static QStringList courseVocabulary();
 
 private:
     void buildHint();

@@ -3,6 +3,7 @@
 #include "shell/ControllerManager.h"
 
 #include "server/ABTestingManager.h"
+#include "speech/SpeechRecognizer.h"
 #include "store/MultiLang.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
@@ -226,8 +227,11 @@ kit::ViewController::Ptr ControllerManager::getLessonViewControllerForCategory(i
         if (word && hasSpokenAlternatives(word->value(QStringLiteral("text"))))
             type = 1;
     }
+    // A target language that no recogniser can listen to is treated like a microphone turned off:
+    // its speaking page could only show its hint, so the token page stands in its place.
     const bool speakingAllowed = type == 4 && Util::isInternetConnectionActive()
-        && ABTestingManager::sharedManager().isActiveABTestWithId(speakingABTestForCategory(category)) && !lesson_.noMic;
+        && ABTestingManager::sharedManager().isActiveABTestWithId(speakingABTestForCategory(category)) && !lesson_.noMic
+        && SpeechRecognizer::canRecognizeTargetLanguage();
     const std::optional<ExerciseChoice> choice = chooseExercise(type, difficulty, *reversed, speakingAllowed);
     if (!choice) {
         qWarning("ControllerManager: quiz type %d of page %d has no exercise", type, page);

@@ -11,6 +11,12 @@ SiriRecognizer::~SiriRecognizer() = default;
 
 bool SiriRecognizer::isSupported() { return kit::SpeechRecognizer::isSupported(); }
 
+bool SiriRecognizer::hasModelForTargetLanguage()
+{
+    const QString code = SpeechTargetLanguage::current().languageCode;
+    return !code.isEmpty() && kit::SpeechRecognizer(code).isAvailable();
+}
+
 void SiriRecognizer::isAuthorized(Answer answer)
 {
     SpeechRecognizer::isAuthorized([answer = std::move(answer)](bool mayRecord) {
@@ -29,13 +35,20 @@ void SiriRecognizer::requestAuthorizationIfNeeded(Answer answer)
     });
 }
 
+QStringList SiriRecognizer::vocabulary() const { return recognizer_ ? recognizer_->vocabulary() : QStringList(); }
+
+void SiriRecognizer::setVocabulary(const QStringList &texts)
+{
+    if (recognizer_)
+        recognizer_->setVocabulary(texts);
+}
+
 bool SiriRecognizer::initRecognizer()
 {
-    const QString code = SpeechTargetLanguage::current().languageCode;
-    auto recognizer = std::make_unique<kit::SpeechRecognizer>(code);
-    if (code.isEmpty() || !recognizer->isAvailable())
+    if (!hasModelForTargetLanguage())
         return false;
-    recognizer_ = std::move(recognizer);
+    const QString code = SpeechTargetLanguage::current().languageCode;
+    recognizer_ = std::make_unique<kit::SpeechRecognizer>(code);
     // Loading the model takes a moment: start it now, so the first request answers quickly.
     kit::SpeechModel::preloadInBackground(code);
     return true;

@@ -2,9 +2,11 @@
 
 #include "server/ABTestingManager.h"
 #include "speech/Authorization.h"
+#include "speech/NuanceKeyInfo.h"
 #include "speech/NuanceSpeechRecognizer.h"
 #include "speech/SiriLiveSpeechRecognizer.h"
 #include "speech/SpeechRecognizerDelegate.h"
+#include "speech/SpeechTargetLanguage.h"
 
 #include "kit/speech/SpeechAuthorization.h"
 
@@ -12,6 +14,11 @@ namespace {
 
 // The device live recogniser is offered behind A/B test 20.
 constexpr qint32 kDeviceRecognizerTest = 20;
+
+bool deviceRecognizerOffered()
+{
+    return SiriLiveSpeechRecognizer::isSupported() && ABTestingManager::sharedManager().isActiveABTestWithId(kDeviceRecognizerTest);
+}
 
 void makeCloudRecognizer(bool mayListen, SpeechRecognizerDelegate *delegate, const SpeechRecognizer::Completion &completion)
 {
@@ -30,9 +37,7 @@ SpeechRecognizer::~SpeechRecognizer() = default;
 
 void SpeechRecognizer::speechRecognizerWithDelegate(SpeechRecognizerDelegate *delegate, Completion completion)
 {
-    const bool deviceOffered = SiriLiveSpeechRecognizer::isSupported()
-                               && ABTestingManager::sharedManager().isActiveABTestWithId(kDeviceRecognizerTest);
-    if (!deviceOffered) {
+    if (!deviceRecognizerOffered()) {
         requestAuthorizationIfNeeded(
             [delegate, completion](bool granted) { makeCloudRecognizer(granted, delegate, completion); });
         return;
@@ -48,6 +53,13 @@ void SpeechRecognizer::speechRecognizerWithDelegate(SpeechRecognizerDelegate *de
         }
         isAuthorized([delegate, completion](bool mayRecord) { makeCloudRecognizer(mayRecord, delegate, completion); });
     });
+}
+
+bool SpeechRecognizer::canRecognizeTargetLanguage()
+{
+    if (deviceRecognizerOffered())
+        return SiriRecognizer::hasModelForTargetLanguage();
+    return !NuanceKeyInfo::nuanceKeyInfoForLanguage(SpeechTargetLanguage::current().languageId).appURL().isEmpty();
 }
 
 void SpeechRecognizer::requestAuthorizationIfNeeded(Answer answer)

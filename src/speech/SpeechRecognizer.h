@@ -28,6 +28,11 @@ public:
     // afterwards; when every answer is known it runs before this returns. The caller never waits.
     static void speechRecognizerWithDelegate(SpeechRecognizerDelegate *delegate, Completion completion);
 
+    // Whether the recogniser this factory hands out, once permitted, can listen to the target
+    // language: the device recogniser, when it is offered, has a model for the language; otherwise
+    // the cloud service has an address for it. Permissions are not asked.
+    static bool canRecognizeTargetLanguage();
+
     // Whether the microphone may be used, asking (with the app's pop-up on a refusal) when needed.
     static void requestAuthorizationIfNeeded(Answer answer);
     // Whether record permission is granted, without a pop-up of the app's own.

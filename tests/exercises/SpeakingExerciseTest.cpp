@@ -209,8 +209,7 @@ TEST_P(SpeakingWithoutRecognizer, EveryPressShowsTheHintAndSkipStillLeads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, SpeakingWithoutRecognizer, ::testing::Values(
-    RefusalCase{"microphone_refused", kit::SpeechAuthorization::RecordPermission::Denied, LanguageTable::kEnglish},
-    RefusalCase{"no_device_model_for_spanish", kit::SpeechAuthorization::RecordPermission::Granted, LanguageTable::kSpanish}),
+    RefusalCase{"microphone_refused", kit::SpeechAuthorization::RecordPermission::Denied, LanguageTable::kEnglish}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(SpeakingExercise, SkipBringsThePageBackAsATokenExerciseUntilTheLessonEnds)
@@ -374,6 +373,76 @@ TEST_F(SpeakingInTheCloud, PhoneticDisplayShowsTheRecognisedTextRomanised)
     EXPECT_EQ(shown, IOUtilities::getTransliteratedCopy(hangul));
     EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[\\x{AC00}-\\x{D7AF}]")))) << qPrintable(shown);
 }
+
+// ---- Target languages no recogniser listens to ----
+
+struct ListenerCase
+{
+    const char *name;
+    qint64 target;
+    bool deviceRecognizer; // the device recogniser's test on, else the cloud recogniser's way
+    bool cloudAddress;     // the cloud service has an address for the target
+    bool speaking;
+};
+
+class SpeakingListener : public SpeakingInTheCloud, public ::testing::WithParamInterface<ListenerCase>
+{
+protected:
+    void SetUp() override
+    {
+        SpeakingInTheCloud::SetUp();
+        const ListenerCase &row = GetParam();
+        const qint64 mother = row.target == LanguageTable::kEnglish ? LanguageTable::kSpanish : LanguageTable::kEnglish;
+        if (row.deviceRecognizer)
+            useTarget(mother, row.target);
+        else if (row.cloudAddress)
+            useCloud(mother, row.target);
+        else
+            useTarget(mother, row.target, false);
+        if (!row.cloudAddress) {
+            // A deployment whose speech services serve no language at all.
+            const QString folder = kit::AppPaths::temporaryDirectory() + QStringLiteral("/no-speech-services");
+            QDir().mkpath(folder);
+            QFile file(folder + QStringLiteral("/speech-services.json"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(R"({"entries": {}})");
+            file.close();
+            kit::AppPaths::setResourceDirectories(QStringList{folder} + kit::AppPaths::resourceDirectories());
+        }
+    }
+};
+
+// The speaking page of a target language that neither the device's models nor the cloud service
+// covers could only show its hint, press after press: the token page takes its place, as when the
+// microphone is turned off, and the rest of the lesson plays as usual.
+TEST_P(SpeakingListener, WithoutAListenerTheSpeakingPageIsATokenPage)
+{
+    kit::ViewController *screen = showPage(kSpeakingPage);
+    EXPECT_EQ(qobject_cast<LessonRViewController *>(screen) != nullptr, GetParam().speaking);
+    if (GetParam().speaking)
+        return;
+    auto *tokens = qobject_cast<LessonT1ViewController *>(screen);
+    ASSERT_TRUE(tokens) << "the token page in its place";
+    EXPECT_EQ(tokens->wordId(), kSpeakingWord);
+    EXPECT_FALSE(manager().noMic()) << "the microphone is not turned off for a later target language";
+    const qsizetype pages = manager().getQuizList().size();
+    ASSERT_GT(pages, kSpeakingPage);
+    for (int page = 0; page < pages; ++page) {
+        const kit::ViewController::Ptr made = manager().getLessonViewControllerForCategory(kCafeCategory, 1, page);
+        ASSERT_TRUE(made) << page;
+        EXPECT_FALSE(qobject_cast<LessonRViewController *>(made.get())) << page;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SpeakingListener, ::testing::Values(
+    ListenerCase{"english_on_the_device", LanguageTable::kEnglish, true, true, true},
+    ListenerCase{"spanish_device_without_a_model", LanguageTable::kSpanish, true, true, false},
+    ListenerCase{"korean_device_without_a_model", LanguageTable::kKorean, true, true, false},
+    ListenerCase{"german_device_without_a_model", LanguageTable::kGerman, true, true, false},
+    ListenerCase{"spanish_in_the_cloud", LanguageTable::kSpanish, false, true, true},
+    ListenerCase{"spanish_cloud_without_an_address", LanguageTable::kSpanish, false, false, false},
+    ListenerCase{"korean_device_and_no_cloud", LanguageTable::kKorean, true, false, false}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- The factory ----
 

@@ -184,6 +184,47 @@ TEST(SpeechRecognizer, PhrasesWithUnknownWordsFallBackToOpenRecognition)
     EXPECT_NE(heard.results[0].bestTranscription().text, QStringLiteral("zqxv blorptastic"));
 }
 
+// Speech that is not the expected phrase must not be heard as it: a grammar of the phrases alone
+// snaps "a tea please" onto "a coffee please". Said by espeak-ng's voice "en-us+f3", which the model
+// hears about as well as it hears people (its plain male voice it hears far worse).
+struct SlipCase
+{
+    const char *name;
+    const char *said;
+    bool withVocabulary;
+    const char *heard; // what is heard, or null: anything but the expected phrase
+};
+class PhraseSlips : public ::testing::TestWithParam<SlipCase> {};
+
+TEST_P(PhraseSlips, SpeechIsHeardAsSaidNotAsTheNearestPhrase)
+{
+    const QString wav = testsupport::speakAllToWav({{QString::fromUtf8(GetParam().said), QStringLiteral("slip.wav"),
+                                                     QStringLiteral("en-us+f3")}})
+                            .value(0);
+    ASSERT_FALSE(wav.isNull());
+    kit::SpeechRecognizer recognizer(QStringLiteral("en-US"));
+    if (GetParam().withVocabulary)
+        recognizer.setVocabulary({QStringLiteral("tea"), QStringLiteral("water"), QStringLiteral("milk"), QStringLiteral("The bill, please.")});
+    Heard heard;
+    auto task = recognizer.recognizeFile(wav, {QStringLiteral("A coffee, please."), QStringLiteral("Good morning!")}, recordInto(heard));
+    kit::SpeechRecognitionTask::waitUntilIdle();
+    ASSERT_EQ(heard.results.size(), 1) << qPrintable(heard.error);
+    const kit::SpeechTranscription best = heard.results[0].bestTranscription();
+    if (GetParam().heard) {
+        EXPECT_EQ(best.text, QString::fromUtf8(GetParam().heard));
+    } else {
+        EXPECT_NE(best.text, QStringLiteral("a coffee please"));
+    }
+    expectWordsInside(best, testsupport::audioDuration(wav));
+}
+
+INSTANTIATE_TEST_SUITE_P(Espeak, PhraseSlips, ::testing::Values(
+    SlipCase{"the_phrase", "a coffee please", true, "a coffee please"},
+    SlipCase{"a_word_of_the_vocabulary_in_its_place", "a tea please", true, "a tea please"},
+    SlipCase{"a_word_left_out", "a coffee", true, "a coffee"},
+    SlipCase{"without_vocabulary_the_phrases_own_words", "a tea please", false, nullptr}),
+    [](const auto &row) { return std::string(row.param.name); });
+
 TEST(LiveSpeechRecognition, WavInPlaceOfTheMicrophoneGivesPartialsInOrderThenTheFinal)
 {
     kit::testing::VirtualClock clock;

@@ -7,8 +7,10 @@
 
 #include "kit/foundation/UserDefaults.h"
 #include "shell/ControllerManager.h"
+#include "speech/SpeechTargetLanguage.h"
 #include "store/Util.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -333,11 +335,14 @@ protected:
                 return std::make_shared<kit::ViewController>();
             });
         Util::setInternetConnectionActive(true);
+        // The recognisers hear the current target language, as the app tells them.
+        SpeechTargetLanguage::setProvider(&SpeechTargetLanguage::ofCurrentTarget);
     }
     void TearDown() override
     {
         for (int code : {1, 2, 4})
             ControllerManager::registerExerciseMaker(code, nullptr);
+        SpeechTargetLanguage::setProvider(nullptr);
         Util::setInternetConnectionActive(false);
         manager().resetForTesting();
         storetest::StoreTest::TearDown();
@@ -365,6 +370,11 @@ TEST_F(SpokenAlternatives, ASpeakingQuizWithAlternativesIsTypedAsWordTokensAtEac
         EXPECT_EQ(made.code, code) << "difficulty " << difficulty;
         EXPECT_EQ(made.item.value("b"), b) << "difficulty " << difficulty;
     }
-    // Without alternatives, online and with its test on, it is spoken.
+    // Without alternatives, online, with its test on and a recogniser for German (the cloud
+    // service's), it is spoken.
+    QFile services(resources_ + QStringLiteral("/speech-services.json"));
+    ASSERT_TRUE(services.open(QIODevice::WriteOnly));
+    services.write(R"({"entries": {"shared-b": {"address": "http://127.0.0.1:9/recognize", "key": "k"}}})");
+    services.close();
     EXPECT_EQ(screenFor(2, 3).code, 4);
 }

@@ -173,6 +173,20 @@ bool SpeechModel::Lease::knowsWord(const QString &word) const
     return known;
 }
 
+QStringList SpeechModel::Lease::pronunciations(const QString &word) const
+{
+    // The dictionary keeps a word's other pronunciations as "word(2)", "word(3)", ...
+    QStringList phones;
+    for (int variant = 1;; ++variant) {
+        const QByteArray name = (variant == 1 ? word : QStringLiteral("%1(%2)").arg(word).arg(variant)).toUtf8();
+        char *pronunciation = ps_lookup_word(decoder_, name.constData());
+        if (!pronunciation)
+            return phones;
+        phones << QString::fromUtf8(pronunciation);
+        ckd_free(pronunciation);
+    }
+}
+
 void SpeechModel::Lease::beginRequest()
 {
     std::vector<mfcc_t> mean;

@@ -23,6 +23,8 @@ public:
         ps_decoder_s *decoder() const { return decoder_; }
         // The model's words, for deciding which phrases can be put into a grammar.
         bool knowsWord(const QString &word) const;
+        // Every pronunciation the model's dictionary gives the word, as phones ("K AH L ER").
+        QStringList pronunciations(const QString &word) const;
         // Makes the next utterance independent of earlier ones: the channel normalisation goes
         // back to the model's own starting values and times count from zero again.
         void beginRequest();

@@ -6,6 +6,7 @@
 #include "kit/speech/SpeechModel.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QThreadPool>
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +14,8 @@
 #include <mutex>
 
 #include <pocketsphinx.h>
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/logmath.h>
 
 namespace kit {
 
@@ -65,37 +68,150 @@ QStringList dictionaryWords(const QString &phrase)
     return words;
 }
 
-// Phrases whose every word the model knows become the alternatives of a grammar; the others
-// cannot be recognised by a grammar at all and are left out. Without any, the search is open.
-void chooseSearch(const SpeechModel::Lease &lease, const QStringList &phrases)
+// How the expected phrases are listened for. A grammar of the phrases alone hears any speech as
+// the nearest of them: "a tea please" comes out as "a coffee please" when only the latter is
+// expected, and a learner who said the wrong word would be told it was right. So every phrase may
+// carry one slip: one of its words said as another word of the vocabulary (the words the speaker
+// may know), or left out. A slip costs a fixed penalty, so speech is heard as the phrase itself
+// unless the sound of another word outweighs the penalty; a word the speaker really replaced
+// differs by far more than that, a word the model merely hears a little better (such as "do" for
+// "two") by less. The penalties, in nats of the grammar's probability scaled by the language
+// weight, were chosen on the table of spoken sentences in tests/exercises/SpeakingJudgementTest.cpp:
+// larger slip penalties hear more right sentences as right and fewer replaced words as replaced.
+constexpr double kReplacedWordNats = 14.0;
+constexpr double kLeftOutWordNats = 2.0;
+// The decoder prunes a word ending that is worse than the best by more than its word beam (by
+// default 7e-29, 65 nats), which a slip's penalty times the language weight (91 nats) exceeds at
+// once: the grammar's search gets a beam wide enough to keep a slip alive.
+constexpr double kSlipWordBeam = 1e-80;
+
+// A word found in at least this share of the vocabulary's texts is a grammatical one ("the",
+// "is", "please"), not one that carries what a sentence is about. The model confuses such short,
+// unstressed words with each other far more often than a speaker does, so they are never taken as
+// replaced; a word of the sentence said as another is looked for among the others.
+constexpr double kCommonWordShare = 0.02;
+
+// A word the speaker may say in place of another, with the ways the dictionary says it.
+struct Substitute
+{
+    QString word;
+    QSet<QString> pronunciations;
+    bool common = false;
+};
+
+// Every word the model knows, once, in the order first met; the common ones marked by how many of
+// the vocabulary's texts hold them.
+QList<Substitute> knownWords(const SpeechModel::Lease &lease, const QStringList &phrases, const QStringList &vocabulary)
+{
+    QHash<QString, int> textsHolding;
+    for (const QString &text : vocabulary) {
+        const QStringList words = dictionaryWords(text);
+        for (const QString &word : QSet<QString>(words.begin(), words.end()))
+            ++textsHolding[word];
+    }
+    const double commonFrom = std::max(2.0, kCommonWordShare * double(vocabulary.size()));
+    QList<Substitute> words;
+    QSet<QString> seen;
+    for (const QString &text : phrases + vocabulary)
+        for (const QString &word : dictionaryWords(text))
+            if (!seen.contains(word)) {
+                seen.insert(word);
+                const QStringList pronunciations = lease.pronunciations(word);
+                if (!pronunciations.isEmpty())
+                    words << Substitute{word, QSet<QString>(pronunciations.begin(), pronunciations.end()),
+                                        textsHolding.value(word) >= commonFrom};
+            }
+    return words;
+}
+
+// The grammar of the phrases, each with at most one slip. Per phrase of n words, the states a0..an
+// follow the phrase word by word; b1..bn follow it after its slip; from each a(k-1) the next word
+// may be left out (to bk) or replaced through the state rk by any other vocabulary word (to bk).
+fsg_model_t *slipGrammar(ps_decoder_t *decoder, const QList<QStringList> &phrases, const QList<Substitute> &vocabulary)
+{
+    logmath_t *logmath = ps_get_logmath(decoder);
+    const float languageWeight = float(cmd_ln_float32_r(ps_get_config(decoder), "-lw"));
+    const auto logProbability = [&](double probability) { return int32(logmath_log(logmath, probability) * languageWeight); };
+    const auto penalty = [&](double nats) { return int32(logmath_ln_to_log(logmath, -nats) * languageWeight); };
+    int states = 2;
+    for (const QStringList &phrase : phrases)
+        states += 3 * int(phrase.size()) + 1;
+    fsg_model_t *grammar = fsg_model_init(kContextSearch, logmath, languageWeight, states);
+    grammar->start_state = 0;
+    grammar->final_state = 1;
+    const auto wordId = [grammar](const QString &word) {
+        const QByteArray utf8 = word.toUtf8();
+        const int id = fsg_model_word_id(grammar, utf8.constData());
+        return id >= 0 ? id : fsg_model_word_add(grammar, utf8.constData());
+    };
+    const int32 choosePhrase = logProbability(1.0 / double(phrases.size()));
+    int next = 2;
+    for (const QStringList &phrase : phrases) {
+        int exact = next++;
+        fsg_model_null_trans_add(grammar, 0, exact, choosePhrase);
+        int slipped = -1;
+        for (const QString &word : phrase) {
+            const int id = wordId(word);
+            // A word that sounds the same ("colour", "color") is the same word said: never a slip.
+            const auto sounds = std::find_if(vocabulary.begin(), vocabulary.end(), [&word](const Substitute &known) { return known.word == word; });
+            const QSet<QString> sameSound = sounds != vocabulary.end() ? sounds->pronunciations : QSet<QString>();
+            const bool common = sounds != vocabulary.end() && sounds->common;
+            const int exactNext = next++, slippedNext = next++, replaced = next++;
+            fsg_model_trans_add(grammar, exact, exactNext, 0, id);
+            if (slipped >= 0)
+                fsg_model_trans_add(grammar, slipped, slippedNext, 0, id);
+            fsg_model_null_trans_add(grammar, exact, slippedNext, penalty(kLeftOutWordNats));
+            if (!common)
+                fsg_model_null_trans_add(grammar, exact, replaced, penalty(kReplacedWordNats));
+            for (const Substitute &other : vocabulary)
+                if (!common && !other.common && other.word != word && !other.pronunciations.intersects(sameSound))
+                    fsg_model_trans_add(grammar, replaced, slippedNext, 0, wordId(other.word));
+            exact = exactNext;
+            slipped = slippedNext;
+        }
+        fsg_model_null_trans_add(grammar, exact, 1, 0);
+        fsg_model_null_trans_add(grammar, slipped, 1, 0);
+    }
+    // Slips followed by the end of a phrase are chains of empty moves, which the search takes one at a time.
+    glist_free(fsg_model_null_trans_closure(grammar, nullptr));
+    return grammar;
+}
+
+// Phrases whose every word the model knows become the phrases of the grammar; the others cannot be
+// recognised by a grammar at all and are left out. Without any, the search is open. The slips'
+// words are the vocabulary's and the phrases' own, so a grammar never holds only what is expected.
+void chooseSearch(const SpeechModel::Lease &lease, const QStringList &phrases, const QStringList &vocabulary)
 {
     ps_decoder_t *decoder = lease.decoder();
-    QStringList alternatives;
+    QList<QStringList> expected;
     for (const QString &phrase : phrases) {
         const QStringList words = dictionaryWords(phrase);
         bool known = !words.isEmpty();
         for (const QString &word : words)
             known = known && lease.knowsWord(word);
-        const QString line = words.join(QLatin1Char(' '));
-        if (known && !alternatives.contains(line))
-            alternatives << line;
+        if (known && !expected.contains(words))
+            expected << words;
     }
     // Off the context search before it is replaced: the decoder must never point at a freed one.
     ps_set_search(decoder, kOpenSearch);
-    if (!alternatives.isEmpty()) {
-        const QByteArray grammar = QStringLiteral("#JSGF V1.0;\ngrammar context;\npublic <phrase> = %1;\n")
-                                       .arg(alternatives.join(QStringLiteral(" | ")))
-                                       .toUtf8();
-        if (ps_set_jsgf_string(decoder, kContextSearch, grammar.constData()) == 0
-            && ps_set_search(decoder, kContextSearch) == 0)
-            return;
+    if (expected.isEmpty())
+        return;
+    fsg_model_t *grammar = slipGrammar(decoder, expected, knownWords(lease, phrases, vocabulary));
+    cmd_ln_t *config = ps_get_config(decoder);
+    const double wordBeam = cmd_ln_float64_r(config, "-wbeam");
+    cmd_ln_set_float_r(config, "-wbeam", kSlipWordBeam);
+    const bool ready = ps_set_fsg(decoder, kContextSearch, grammar) == 0 && ps_set_search(decoder, kContextSearch) == 0;
+    cmd_ln_set_float_r(config, "-wbeam", wordBeam);
+    fsg_model_free(grammar); // the search holds its own reference
+    if (!ready)
         ps_set_search(decoder, kOpenSearch);
-    }
 }
 
+// Silences and noises are "<sil>", "[NOISE]" or "+breath+"; a grammar's empty moves (a word left
+// out) are "(NULL)".
 bool isSpokenWord(const char *word)
 {
-    return word && *word && *word != '<' && *word != '[' && *word != '+';
+    return word && *word && *word != '<' && *word != '[' && *word != '+' && *word != '(';
 }
 
 // "station(2)" is the dictionary's second pronunciation of "station".
@@ -138,9 +254,11 @@ SpeechResult currentResult(ps_decoder_t *decoder, bool isFinal)
     result.isFinal = isFinal;
     int32 score = 0;
     result.transcriptions << SpeechTranscription{cleanText(ps_get_hyp(decoder, &score)), segmentsOf(decoder, ps_seg_iter(decoder))};
-    if (!isFinal)
+    // The phrases' grammar has no further candidates worth telling: its lattice holds the heard
+    // text many times over, slipped or not, and searching it for others can take seconds on noise.
+    if (!isFinal || qstrcmp(ps_get_search(decoder), kContextSearch) == 0)
         return result;
-    // Further candidates from the lattice, each text once, a handful at most.
+    // Further candidates from the lattice of open recognition, each text once, a handful at most.
     QStringList seen{result.transcriptions.first().text};
     int visited = 0;
     ps_nbest_t *nbest = ps_nbest(decoder);
@@ -165,6 +283,7 @@ struct SpeechRecognitionTask::State
 {
     QString locale;
     QStringList phrases;
+    QStringList vocabulary;
     bool reportPartialResults = false;
     Handler handler;        // main thread only
     bool finished = false;  // main thread only
@@ -215,12 +334,13 @@ struct SpeechRecognitionTask::State
     }
 };
 
-SpeechRecognitionTask::SpeechRecognitionTask(const QString &locale, const QStringList &phrases, bool reportPartialResults,
-                                             Handler handler)
+SpeechRecognitionTask::SpeechRecognitionTask(const QString &locale, const QStringList &phrases, const QStringList &vocabulary,
+                                             bool reportPartialResults, Handler handler)
     : state_(std::make_shared<State>())
 {
     state_->locale = locale;
     state_->phrases = phrases;
+    state_->vocabulary = vocabulary;
     state_->reportPartialResults = reportPartialResults;
     state_->handler = std::move(handler);
 }
@@ -298,7 +418,7 @@ void SpeechRecognitionTask::startDecodingFile(const QString &path)
             return;
         }
         ps_decoder_t *decoder = lease->decoder();
-        chooseSearch(*lease, state->phrases);
+        chooseSearch(*lease, state->phrases, state->vocabulary);
         lease->beginRequest();
         ps_start_utt(decoder);
         // In steps of a second, so that a cancelled request stops early.
@@ -324,7 +444,7 @@ void SpeechRecognitionTask::startWorker()
             return;
         }
         ps_decoder_t *decoder = lease->decoder();
-        chooseSearch(*lease, state->phrases);
+        chooseSearch(*lease, state->phrases, state->vocabulary);
         lease->beginRequest();
         ps_start_utt(decoder);
         QString lastPartial;

@@ -41,7 +41,8 @@ public:
 private:
     friend class SpeechRecognizer;
     struct State;
-    SpeechRecognitionTask(const QString &locale, const QStringList &phrases, bool reportPartialResults, Handler handler);
+    SpeechRecognitionTask(const QString &locale, const QStringList &phrases, const QStringList &vocabulary, bool reportPartialResults,
+                          Handler handler);
     void startDecodingFile(const QString &path);
     void startWorker();
 

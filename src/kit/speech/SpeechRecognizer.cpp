@@ -13,7 +13,7 @@ bool SpeechRecognizer::isAvailable() const { return !SpeechModel::modelLocaleFor
 std::unique_ptr<SpeechRecognitionTask> SpeechRecognizer::recognizeFile(const QString &path, const QStringList &phrases,
                                                                        SpeechRecognitionTask::Handler handler) const
 {
-    std::unique_ptr<SpeechRecognitionTask> task(new SpeechRecognitionTask(locale_, phrases, false, std::move(handler)));
+    std::unique_ptr<SpeechRecognitionTask> task(new SpeechRecognitionTask(locale_, phrases, vocabulary_, false, std::move(handler)));
     task->startDecodingFile(path);
     return task;
 }
@@ -21,7 +21,7 @@ std::unique_ptr<SpeechRecognitionTask> SpeechRecognizer::recognizeFile(const QSt
 std::unique_ptr<SpeechRecognitionTask> SpeechRecognizer::startLiveRecognition(const QStringList &phrases,
                                                                               SpeechRecognitionTask::Handler handler) const
 {
-    std::unique_ptr<SpeechRecognitionTask> task(new SpeechRecognitionTask(locale_, phrases, true, std::move(handler)));
+    std::unique_ptr<SpeechRecognitionTask> task(new SpeechRecognitionTask(locale_, phrases, vocabulary_, true, std::move(handler)));
     task->startWorker();
     return task;
 }

@@ -10,7 +10,9 @@ namespace kit {
 
 // The on-device speech recogniser for one locale: recognises an audio file, or live audio fed to
 // the task it returns. Contextual phrases (the answers a screen expects) are turned into a grammar,
-// so exactly those phrases are recognised reliably; without phrases the recognition is open.
+// so those phrases are recognised reliably; each may be heard with one slip, one of its words
+// replaced by a word of the vocabulary or left out, so that speech that is not the phrase is not
+// taken for it. Without phrases the recognition is open.
 class SpeechRecognizer
 {
 public:
@@ -24,6 +26,11 @@ public:
     // A model for the locale is on the machine.
     bool isAvailable() const;
 
+    // Texts of the words the speaker may say in place of an expected one (a course's words and
+    // sentences); the requests started afterwards hear a replaced word among them.
+    QStringList vocabulary() const { return vocabulary_; }
+    void setVocabulary(const QStringList &texts) { vocabulary_ = texts; }
+
     // Recognises the whole file (any format the audio decoder reads); one final result or an error.
     std::unique_ptr<SpeechRecognitionTask> recognizeFile(const QString &path, const QStringList &phrases,
                                                          SpeechRecognitionTask::Handler handler) const;
@@ -34,6 +41,7 @@ public:
 
 private:
     QString locale_;
+    QStringList vocabulary_;
 };
 
 } // namespace kit
