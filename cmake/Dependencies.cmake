@@ -20,6 +20,8 @@ set_target_properties(PocketSphinx::PocketSphinx PROPERTIES
   INTERFACE_LINK_LIBRARIES "${POCKETSPHINX_LINK_LIBRARIES}")
 pkg_check_modules(BOX2D REQUIRED IMPORTED_TARGET box2d)
 pkg_check_modules(SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
+# OpenSSL's libcrypto, SQLCipher's own crypto provider: the store stretches passphrases with it.
+pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)

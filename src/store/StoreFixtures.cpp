@@ -23,7 +23,8 @@ struct Writer
         QDir().mkpath(QFileInfo(path).absolutePath());
         for (const char *suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(path + QLatin1String(suffix));
-        ok = db.open(path, QByteArray(ZivSQLiteHelper::kPassphrase));
+        // The same salt in every run: the fixtures' key is made once and then remembered.
+        ok = db.open(path, QByteArray(ZivSQLiteHelper::kPassphrase), QByteArrayLiteral("zentra fixtures."));
         if (!ok && error)
             *error = QStringLiteral("%1: %2").arg(path, db.error());
         // A fixture is written again whole when it is needed: it never waits for the disk.

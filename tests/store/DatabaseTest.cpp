@@ -554,6 +554,31 @@ TEST_F(Database, AppReadsAUserDatabaseTheShellMade)
     EXPECT_EQ(rows.first().value("last_updated"), "<null>");
 }
 
+// A file keyed once is keyed again from what the process remembers of it; a copy of it too. The
+// remembered key is that of the passphrase and the file: another passphrase still finds no database.
+TEST_F(Database, AFileAndItsCopyOpenWithTheirPassphraseOnly)
+{
+    const QString first = kit::AppPaths::dataDirectory() + QStringLiteral("/keyed.sqlite");
+    const QString copy = kit::AppPaths::dataDirectory() + QStringLiteral("/keyed-copy.sqlite");
+    {
+        sqlite::Database db;
+        ASSERT_TRUE(db.open(first, "first passphrase")) << qPrintable(db.error());
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('kept');")));
+    }
+    ASSERT_TRUE(QFile::copy(first, copy));
+    for (const QString &path : {first, copy}) {
+        QString error;
+        sqlite3 *db = sqlite::openKeyed(path, "first passphrase", sqlite::OpenMode::ReadOnly, &error);
+        ASSERT_TRUE(db) << qPrintable(error);
+        const SQLRows rows = sqlite::query(db, {QStringLiteral("SELECT v FROM t"), {}});
+        sqlite3_close(db);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first().value(QStringLiteral("v")), QStringLiteral("kept"));
+        EXPECT_FALSE(sqlite::openKeyed(path, "second passphrase", sqlite::OpenMode::ReadOnly, &error));
+        EXPECT_THAT(error.toStdString(), ::testing::HasSubstr(kDamaged));
+    }
+}
+
 TEST_F(Database, WithoutAnOldDatabaseNothingIsCarriedOver)
 {
     EXPECT_FALSE(ZivSQLiteHelper::saveDataFromOldDatabase().has_value());

@@ -6,6 +6,7 @@
 #include "kit/foundation/AppPaths.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/MainThread.h"
+#include "store/schema/SQLite.h"
 #include "support/ProcessState.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zentra"));
     QApplication::setOrganizationName(QStringLiteral("Zentra"));
+    // The keys of the fixtures' databases are made once for all test processes of this build.
+    sqlite::setKeyFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/database-keys"));
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshDataFolder);
     kit::setMainThreadViolationHandler(failTheRunningTest);
     return RUN_ALL_TESTS();

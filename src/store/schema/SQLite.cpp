@@ -1,13 +1,109 @@
 #include "store/schema/SQLite.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <openssl/evp.h>
 
 namespace sqlite {
 
 namespace {
+
+// SQLCipher's key of a file is its passphrase stretched with the file's salt (the first 16 bytes of
+// the file, in clear) by PBKDF2-HMAC-SHA1 in 64,000 rounds, 32 bytes long. The stretching is most
+// of the cost of opening a file (about 40 ms), so it is done here, once for a passphrase and a
+// salt in the process, and the connection is keyed with the stretched key itself: a file reopened,
+// or a copy of it, is keyed at once. The file is the same as SQLCipher writes from the passphrase.
+constexpr int kSaltBytes = 16;
+constexpr int kKeyBytes = 32;
+constexpr int kKeyRounds = 64000;
+
+struct KeyMemory
+{
+    QMutex mutex;
+    QHash<QByteArray, QByteArray> keys; // SHA-256 of salt and passphrase -> key
+    QString folder;                     // where they are kept as files too, or empty
+};
+
+KeyMemory &keyMemory()
+{
+    static KeyMemory memory;
+    return memory;
+}
+
+QByteArray stretchedKey(QByteArrayView passphrase, const QByteArray &salt)
+{
+    KeyMemory &memory = keyMemory();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(salt);
+    hash.addData(passphrase);
+    const QByteArray id = hash.result();
+    QString keptFile;
+    {
+        QMutexLocker locker(&memory.mutex);
+        if (const auto known = memory.keys.constFind(id); known != memory.keys.cend())
+            return *known;
+        if (!memory.folder.isEmpty())
+            keptFile = memory.folder + QLatin1Char('/') + QString::fromLatin1(id.toHex());
+    }
+    QByteArray key;
+    if (QFile kept(keptFile); !keptFile.isEmpty() && kept.open(QIODevice::ReadOnly))
+        key = kept.read(kKeyBytes + 1);
+    if (key.size() != kKeyBytes) {
+        key = QByteArray(kKeyBytes, Qt::Uninitialized);
+        if (PKCS5_PBKDF2_HMAC_SHA1(passphrase.data(), int(passphrase.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                                   int(salt.size()), kKeyRounds, kKeyBytes, reinterpret_cast<unsigned char *>(key.data()))
+            != 1)
+            return QByteArray();
+        if (QSaveFile kept(keptFile); !keptFile.isEmpty() && kept.open(QIODevice::WriteOnly)) {
+            kept.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            if (kept.write(key) == key.size())
+                kept.commit();
+        }
+    }
+    QMutexLocker locker(&memory.mutex);
+    memory.keys.insert(id, key);
+    return key;
+}
+
+// Keys the connection of `path` with the stretched key of the passphrase and the file's salt; a
+// file still without its first page gets a new salt with the key. Falls back to SQLCipher's own
+// stretching when the key cannot be made here.
+bool keyConnection(sqlite3 *db, const QString &path, QByteArrayView passphrase, const QByteArray &newFileSalt)
+{
+    QByteArray salt;
+    QFile file(path);
+    bool written = false;
+    if (file.open(QIODevice::ReadOnly)) {
+        salt = file.read(kSaltBytes);
+        written = file.size() > 0;
+    }
+    // An empty file whose pages still wait in its write-ahead log is left to SQLCipher.
+    if (!written && QFileInfo(path + QStringLiteral("-wal")).size() > 0)
+        return sqlite3_key(db, passphrase.data(), int(passphrase.size())) == SQLITE_OK;
+    const bool newSalt = !written;
+    if (newSalt && newFileSalt.size() == kSaltBytes) {
+        salt = newFileSalt;
+    } else if (newSalt) {
+        quint32 random[kSaltBytes / sizeof(quint32)];
+        QRandomGenerator::system()->fillRange(random);
+        salt = QByteArray(reinterpret_cast<const char *>(random), kSaltBytes);
+    }
+    const QByteArray key = salt.size() == kSaltBytes ? stretchedKey(passphrase, salt) : QByteArray();
+    if (key.isEmpty())
+        return sqlite3_key(db, passphrase.data(), int(passphrase.size())) == SQLITE_OK;
+    // "x'<key>'" for a file that has its salt, "x'<key><salt>'" for one that takes it now.
+    const QByteArray raw = "x'" + (newSalt ? key + salt : key).toHex() + "'";
+    return sqlite3_key(db, raw.constData(), int(raw.size())) == SQLITE_OK;
+}
 
 // Why a connection could not be opened or read, in the words the start-up shows: a read-only
 // folder or a full disk is no reason to call the learner's file damaged.
@@ -143,7 +239,7 @@ QStringList columnNames(sqlite3 *db, const QString &sql)
     return names;
 }
 
-sqlite3 *openKeyed(const QString &path, QByteArrayView passphrase, OpenMode mode, QString *error)
+sqlite3 *openKeyed(const QString &path, QByteArrayView passphrase, OpenMode mode, QString *error, const QByteArray &newFileSalt)
 {
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
@@ -153,13 +249,26 @@ sqlite3 *openKeyed(const QString &path, QByteArrayView passphrase, OpenMode mode
     }
     sqlite3 *db = nullptr;
     const bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) == SQLITE_OK
-        && (passphrase.isEmpty() || sqlite3_key(db, passphrase.data(), int(passphrase.size())) == SQLITE_OK) && canReadSchema(db);
+        && (passphrase.isEmpty() || keyConnection(db, path, passphrase, newFileSalt)) && canReadSchema(db);
     if (ok)
         return db;
     if (error)
         *error = openFailure(db);
     sqlite3_close(db);
     return nullptr;
+}
+
+void setKeyFolder(const QString &folder)
+{
+    KeyMemory &memory = keyMemory();
+    // Files made with a random salt add a key each; a folder grown large starts again.
+    constexpr qsizetype kMostKept = 2000;
+    if (QDir kept(folder); !folder.isEmpty() && kept.exists() && kept.count() > kMostKept)
+        kept.removeRecursively();
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    QMutexLocker locker(&memory.mutex);
+    memory.folder = folder;
 }
 
 bool canReadSchema(sqlite3 *db)
@@ -176,10 +285,10 @@ QString quoteIdentifier(const QString &name)
 
 Database::~Database() { close(); }
 
-bool Database::open(const QString &path, const QByteArray &passphrase)
+bool Database::open(const QString &path, const QByteArray &passphrase, const QByteArray &newFileSalt)
 {
     close();
-    db_ = openKeyed(path, passphrase, OpenMode::Create, &openError_);
+    db_ = openKeyed(path, passphrase, OpenMode::Create, &openError_, newFileSalt);
     return db_ != nullptr;
 }
 

@@ -20,8 +20,14 @@ enum class OpenMode { Create, ReadWrite, ReadOnly };
 // what went wrong in words ("cannot be read: it is damaged, or not written with this app's
 // passphrase (file is not a database)", "cannot be written: the disk is full (...)", ...), meant to
 // follow the file's name; the file is never changed then. An empty passphrase opens a plain,
-// unencrypted file (the local server's store).
-sqlite3 *openKeyed(const QString &path, QByteArrayView passphrase, OpenMode mode, QString *error);
+// unencrypted file (the local server's store). A file created here takes a random salt for its
+// key, or `newFileSalt` when that is given (16 bytes): a file written the same way in every run.
+sqlite3 *openKeyed(const QString &path, QByteArrayView passphrase, OpenMode mode, QString *error, const QByteArray &newFileSalt = {});
+
+// The key of a passphrase and a file's salt takes about 40 ms to make, and is kept in memory for
+// the process. With a folder it is also kept there as a file that other processes read (the test
+// processes, which open the same fixtures again and again); empty, the default: memory only.
+void setKeyFolder(const QString &folder);
 
 // Binds statement.values to the placeholders and steps once past every row; true on success.
 bool run(sqlite3 *db, const SQLStatement &statement);
@@ -46,7 +52,7 @@ public:
 
     // Opens (creating when missing) and keys the file through openKeyed; false with error() when it
     // cannot be used.
-    bool open(const QString &path, const QByteArray &passphrase);
+    bool open(const QString &path, const QByteArray &passphrase, const QByteArray &newFileSalt = {});
     bool exec(const QString &sql);
     bool run(const SQLStatement &statement) { return sqlite::run(db_, statement); }
     SQLRows query(const SQLStatement &statement) { return sqlite::query(db_, statement); }
