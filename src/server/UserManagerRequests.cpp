@@ -20,6 +20,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <mutex>
 
 namespace {
 
@@ -32,10 +33,21 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
 
+// The sessions go first when the application ends, while its event loop and threads are still
+// whole: deleted among its last children, a session leaves the objects of its network thread behind.
+void endSessions()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        qDeleteAll(application->findChildren<QNetworkAccessManager *>(QStringLiteral("UserManager session"), Qt::FindDirectChildrenOnly));
+}
+
 QNetworkAccessManager *makeSession(std::chrono::milliseconds timeout)
 {
+    static std::once_flag endsFirst;
+    std::call_once(endsFirst, [] { qAddPostRoutine(endSessions); });
     // Owned by the application, so it goes before Qt's network stack does at exit.
     auto *session = new QNetworkAccessManager(QCoreApplication::instance());
+    session->setObjectName(QStringLiteral("UserManager session"));
     session->setCookieJar(new NoCookieJar(session));
     session->setTransferTimeout(int(timeout.count()));
     return session;

@@ -431,6 +431,7 @@ TEST_P(FrameLoopStops, NoFrameIsReadAfterwards)
     if (guard) {
         EXPECT_EQ(guard->brainMapGIFImageView(), nullptr);
     }
+    delete guard.data(); // one taken off its superview is nobody's
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,6 +28,8 @@
 #include "kit/screens/ViewController.h"
 #include "kit/scrolling/IndexPath.h"
 #include "kit/testing/Driver.h"
+
+#include <memory>
 #include "kit/views/Window.h"
 
 #include <gtest/gtest.h>
@@ -97,13 +99,18 @@ protected:
         ASSERT_TRUE(profile.saveObject());
     }
 
-    // The list's row of a language, laid out as the list shows it; null when the list lacks it.
-    static DropdownCell *rowOf(AKLookupsListViewController *list, qint64 language)
+    // The list's row of a language, laid out as the list shows it, the caller's; null when the list
+    // lacks it.
+    static std::unique_ptr<DropdownCell> rowOf(AKLookupsListViewController *list, qint64 language)
     {
         const QList<AKLookupsItem> items = list->items();
         for (int row = 0; row < items.size(); ++row)
-            if (items[row]->lookupId() == language)
-                return qobject_cast<DropdownCell *>(list->cellForRowAtIndexPath(list->tableView(), kit::IndexPath::forRow(row, 0)));
+            if (items[row]->lookupId() == language) {
+                std::unique_ptr<kit::TableViewCell> cell(list->cellForRowAtIndexPath(list->tableView(), kit::IndexPath::forRow(row, 0)));
+                if (qobject_cast<DropdownCell *>(cell.get()))
+                    return std::unique_ptr<DropdownCell>(static_cast<DropdownCell *>(cell.release()));
+                return nullptr;
+            }
         return nullptr;
     }
     static void choose(AKLookupsListViewController *list, qint64 language) { chooseDropdownItem(list, language); }

@@ -112,12 +112,12 @@ TEST_P(Disabling, GreysTheOtherSidesChoiceWithBothEnglishesAsOne)
     AKLookupsListViewController *list = row.inTargetList ? targetList() : motherList();
     ASSERT_NO_FATAL_FAILURE(openList(row.inTargetList ? targetButton() : motherButton()));
     for (const int id : row.disabled) {
-        DropdownCell *cell = rowOf(list, id);
+        const std::unique_ptr<DropdownCell> cell = rowOf(list, id);
         ASSERT_TRUE(cell) << id;
         EXPECT_TRUE(cell->isDisabled()) << id;
     }
     for (const int id : row.enabled) {
-        DropdownCell *cell = rowOf(list, id);
+        const std::unique_ptr<DropdownCell> cell = rowOf(list, id);
         ASSERT_TRUE(cell) << id;
         EXPECT_FALSE(cell->isDisabled()) << id;
     }

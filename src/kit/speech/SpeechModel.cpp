@@ -39,6 +39,12 @@ std::map<ps_decoder_t *, std::vector<mfcc_t>> g_initialMean;
 // among it) that loading touches, and the model files are shared by every decoder anyway.
 std::mutex g_loadMutex;
 
+// The idle decoders are freed when the process ends, before the lists that hold them go.
+struct IdleDecodersAtExit
+{
+    ~IdleDecodersAtExit() { SpeechModel::unloadIdle(); }
+} g_idleDecodersAtExit;
+
 // "en-us" -> "en-US"
 QString localeOfFolder(const QString &name)
 {

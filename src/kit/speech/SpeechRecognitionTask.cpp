@@ -180,7 +180,9 @@ fsg_model_t *slipGrammar(ps_decoder_t *decoder, const QList<QStringList> &phrase
 // Phrases whose every word the model knows become the phrases of the grammar; the others cannot be
 // recognised by a grammar at all and are left out. Without any, the search is open. The slips'
 // words are the vocabulary's and the phrases' own, so a grammar never holds only what is expected.
-void chooseSearch(const SpeechModel::Lease &lease, const QStringList &phrases, const QStringList &vocabulary)
+// True when the phrases' grammar is the search (the library's own question for the search's name
+// leaks a little memory at each asking).
+bool chooseSearch(const SpeechModel::Lease &lease, const QStringList &phrases, const QStringList &vocabulary)
 {
     ps_decoder_t *decoder = lease.decoder();
     QList<QStringList> expected;
@@ -195,7 +197,7 @@ void chooseSearch(const SpeechModel::Lease &lease, const QStringList &phrases, c
     // Off the context search before it is replaced: the decoder must never point at a freed one.
     ps_set_search(decoder, kOpenSearch);
     if (expected.isEmpty())
-        return;
+        return false;
     fsg_model_t *grammar = slipGrammar(decoder, expected, knownWords(lease, phrases, vocabulary));
     cmd_ln_t *config = ps_get_config(decoder);
     const double wordBeam = cmd_ln_float64_r(config, "-wbeam");
@@ -205,6 +207,7 @@ void chooseSearch(const SpeechModel::Lease &lease, const QStringList &phrases, c
     fsg_model_free(grammar); // the search holds its own reference
     if (!ready)
         ps_set_search(decoder, kOpenSearch);
+    return ready;
 }
 
 // Silences and noises are "<sil>", "[NOISE]" or "+breath+"; a grammar's empty moves (a word left
@@ -248,7 +251,7 @@ QString cleanText(const char *hypothesis)
     return words.join(QLatin1Char(' '));
 }
 
-SpeechResult currentResult(ps_decoder_t *decoder, bool isFinal)
+SpeechResult currentResult(ps_decoder_t *decoder, bool isFinal, bool byPhrases)
 {
     SpeechResult result;
     result.isFinal = isFinal;
@@ -256,7 +259,7 @@ SpeechResult currentResult(ps_decoder_t *decoder, bool isFinal)
     result.transcriptions << SpeechTranscription{cleanText(ps_get_hyp(decoder, &score)), segmentsOf(decoder, ps_seg_iter(decoder))};
     // The phrases' grammar has no further candidates worth telling: its lattice holds the heard
     // text many times over, slipped or not, and searching it for others can take seconds on noise.
-    if (!isFinal || qstrcmp(ps_get_search(decoder), kContextSearch) == 0)
+    if (!isFinal || byPhrases)
         return result;
     // Further candidates from the lattice of open recognition, each text once, a handful at most.
     QStringList seen{result.transcriptions.first().text};
@@ -418,7 +421,7 @@ void SpeechRecognitionTask::startDecodingFile(const QString &path)
             return;
         }
         ps_decoder_t *decoder = lease->decoder();
-        chooseSearch(*lease, state->phrases, state->vocabulary);
+        const bool byPhrases = chooseSearch(*lease, state->phrases, state->vocabulary);
         lease->beginRequest();
         ps_start_utt(decoder);
         // In steps of a second, so that a cancelled request stops early.
@@ -427,7 +430,7 @@ void SpeechRecognitionTask::startDecodingFile(const QString &path)
             ps_process_raw(decoder, samples.data() + at, std::min<size_t>(16000, samples.size() - at), FALSE, FALSE);
         ps_end_utt(decoder);
         if (!state->cancelled)
-            state->post(currentResult(decoder, true), QString(), state);
+            state->post(currentResult(decoder, true, byPhrases), QString(), state);
         state->retire();
     });
 }
@@ -444,7 +447,7 @@ void SpeechRecognitionTask::startWorker()
             return;
         }
         ps_decoder_t *decoder = lease->decoder();
-        chooseSearch(*lease, state->phrases, state->vocabulary);
+        const bool byPhrases = chooseSearch(*lease, state->phrases, state->vocabulary);
         lease->beginRequest();
         ps_start_utt(decoder);
         QString lastPartial;
@@ -466,7 +469,7 @@ void SpeechRecognitionTask::startWorker()
             if (ending) {
                 ps_end_utt(decoder);
                 if (!state->cancelled)
-                    state->post(currentResult(decoder, true), QString(), state);
+                    state->post(currentResult(decoder, true, byPhrases), QString(), state);
                 state->retire();
                 return;
             }
@@ -476,7 +479,7 @@ void SpeechRecognitionTask::startWorker()
                 const QString text = cleanText(ps_get_hyp(decoder, &score));
                 if (!text.isEmpty() && text != lastPartial) {
                     lastPartial = text;
-                    state->post(currentResult(decoder, false), QString(), state);
+                    state->post(currentResult(decoder, false, byPhrases), QString(), state);
                 }
             }
             state->unitDone();

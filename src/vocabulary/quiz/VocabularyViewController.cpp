@@ -642,8 +642,10 @@ void VocabularyViewController::loseStar(double wrongSoundSeconds)
         kit::ImageView *shrinking = guard;
         kit::View::animateWithDuration(0.15, 0, kit::AnimationOption::CurveEaseIn,
                                        [shrinking] { shrinking->setTransform(QTransform::fromScale(0.1, 0.1)); }, [guard](bool) {
-            if (guard)
+            if (guard) {
                 guard->removeFromSuperview();
+                guard->deleteLater();
+            }
         });
     });
 }
