@@ -378,8 +378,10 @@ void VocabularyViewController::refillLives()
     ControllerManager &manager = ControllerManager::sharedManager();
     manager.resetLives();
     for (kit::ImageView *star : std::as_const(livesImageViews_))
-        if (star)
+        if (star) {
             star->removeFromSuperview();
+            star->deleteLater();
+        }
     livesImageViews_.clear();
     const double spacing = IOUtilitiesGlobals::getValueByDeviceForPhone(10);
     const QRectF wrapper = viewLivesWrapper_->bounds();
