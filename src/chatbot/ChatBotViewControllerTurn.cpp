@@ -185,10 +185,7 @@ void ChatBotViewController::clearTexts(const std::shared_ptr<Turn> &turn)
         [self, turn](bool) {
             if (!self)
                 return;
-            if (turn->bubble) {
-                turn->bubble->removeFromSuperview();
-                turn->bubble->deleteLater();
-            }
+            IOUtilities::discard(turn->bubble);
             self->labelOutput_->setText(QString());
             self->labelInput_->setText(QString());
             IOUtilities::set(self->labelOutput_, self->initialOutputLabelTop_, IOUtilities::FrameY);

@@ -237,10 +237,7 @@ void LessonQViewController::buildOptions(const QStringList &texts)
     } else {
         // A first build, or a toggle that changed how many options differ: a new column, nothing picked.
         for (const QPointer<kit::Button> &button : optionButtons_)
-            if (button) {
-                button->removeFromSuperview();
-                button->deleteLater();
-            }
+            IOUtilities::discard(button);
         if (!optionButtons_.isEmpty()) {
             selectedOptionButton_ = nullptr;
             currentAnswerIndex_ = -1;

@@ -119,10 +119,7 @@ void LessonViewController::didMoveToParentViewController(kit::ViewController *pa
         return;
     // They stood on the container's view; taken off it, they are nobody's.
     for (kit::Button *button : {phoneticButton_.data(), bugReportButton_.data()})
-        if (button) {
-            button->removeFromSuperview();
-            button->deleteLater();
-        }
+        IOUtilities::discard(button);
 }
 
 void LessonViewController::makePhoneticButton()
@@ -227,12 +224,7 @@ void LessonViewController::showPhoneticCoachMark()
     hint->showWithDelay(0, {}, {}, [guard, self, coachMark](bool) mutable {
         if (!guard)
             return;
-        guard->hideWithCompletion([guard] {
-            if (guard) {
-                guard->removeFromSuperview();
-                guard->deleteLater();
-            }
-        });
+        guard->hideWithCompletion([guard] { IOUtilities::discard(guard); });
         if (self && self->phoneticButton_)
             self->phoneticButton_->sendActionsForControlEvents(kit::Control::TouchUpInside);
         coachMark.setDone(true);

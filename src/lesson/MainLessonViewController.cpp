@@ -610,12 +610,7 @@ void MainLessonViewController::showWrongAnswerStar(double wrongSoundSeconds)
             return;
         kit::ImageView *shrinking = guard;
         kit::View::animateWithDuration(0.15, 0, kit::AnimationOption::CurveEaseIn,
-                                       [shrinking] { shrinking->setTransform(QTransform::fromScale(0.1, 0.1)); }, [guard](bool) {
-            if (guard) {
-                guard->removeFromSuperview();
-                guard->deleteLater();
-            }
-        });
+                                       [shrinking] { shrinking->setTransform(QTransform::fromScale(0.1, 0.1)); }, [guard](bool) { IOUtilities::discard(guard); });
     });
 }
 

@@ -6,15 +6,16 @@
 #include "kit/media/AudioDecoder.h"
 
 #include <QProcess>
+#include <deque>
 #include <memory>
-#include <vector>
+#include <utility>
 
 namespace testsupport {
 
 namespace {
 
 // espeak-ng processes running at once: synthesis is quick, starting the process is most of it.
-constexpr int kSpeakersAtOnce = 4;
+constexpr size_t kSpeakersAtOnce = 4;
 
 QStringList espeakArguments(const Utterance &utterance, const QString &path)
 {
@@ -30,49 +31,32 @@ bool spokeWell(const QProcess &speaker)
 
 } // namespace
 
-QString speakToWav(const QString &text, const QString &fileName)
-{
-    const QString path = kit::AppPaths::temporaryDirectory() + QLatin1Char('/') + fileName;
-    QProcess espeak;
-    espeak.start(QStringLiteral("espeak-ng"), espeakArguments(Utterance{text, fileName}, path));
-    if (!espeak.waitForFinished(30000) || !spokeWell(espeak))
-        return QString();
-    return path;
-}
+QString speakToWav(const QString &text, const QString &fileName) { return speakAllToWav({Utterance{text, fileName}}).value(0); }
 
 QStringList speakAllToWav(const QList<Utterance> &utterances)
 {
     const QString folder = kit::AppPaths::temporaryDirectory();
-    QStringList paths;
-    // Before the processes: one still running at a timeout is killed as they go, and tells.
-    qsizetype started = 0, finished = 0;
-    std::vector<std::unique_ptr<QProcess>> speakers(size_t(utterances.size()));
-    const auto startNext = [&] {
-        const Utterance &utterance = utterances[started];
-        const QString path = folder + QLatin1Char('/') + utterance.fileName;
-        paths << path;
-        auto &speaker = speakers[size_t(started)];
-        speaker = std::make_unique<QProcess>();
-        QObject::connect(speaker.get(), &QProcess::finished, [&finished] { ++finished; });
-        QObject::connect(speaker.get(), &QProcess::errorOccurred, [&finished](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                ++finished;
-        });
-        speaker->start(QStringLiteral("espeak-ng"), espeakArguments(utterance, path));
-        ++started;
+    QStringList paths(utterances.size());
+    // The oldest speaker is waited for (in real time, without turning the event loop) before
+    // another starts once kSpeakersAtOnce are running; one that fails or times out leaves its
+    // path null.
+    std::deque<std::pair<qsizetype, std::unique_ptr<QProcess>>> running;
+    const auto finishOldest = [&] {
+        auto &[index, speaker] = running.front();
+        if (!speaker->waitForFinished(kRealWaitMilliseconds) || !spokeWell(*speaker))
+            paths[index] = QString();
+        running.pop_front();
     };
-    while (finished < utterances.size()) {
-        while (started < utterances.size() && started - finished < kSpeakersAtOnce)
-            startNext();
-        const qsizetype before = finished;
-        if (!waitFor([&] { return finished > before; }))
-            break;
+    for (qsizetype i = 0; i < utterances.size(); ++i) {
+        if (running.size() == kSpeakersAtOnce)
+            finishOldest();
+        paths[i] = folder + QLatin1Char('/') + utterances[i].fileName;
+        auto speaker = std::make_unique<QProcess>();
+        speaker->start(QStringLiteral("espeak-ng"), espeakArguments(utterances[i], paths[i]));
+        running.emplace_back(i, std::move(speaker));
     }
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        if (!spokeWell(*speakers[size_t(i)]))
-            paths[i] = QString();
-    while (paths.size() < utterances.size())
-        paths << QString();
+    while (!running.empty())
+        finishOldest();
     return paths;
 }
 

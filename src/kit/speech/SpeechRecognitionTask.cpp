@@ -99,8 +99,8 @@ struct Substitute
     bool common = false;
 };
 
-// Every word the model knows, once, in the order first met; the common ones marked by how many of
-// the vocabulary's texts hold them.
+// Every word of the phrases and the vocabulary that the model knows, once, in the order first met;
+// the common ones marked by how many of the vocabulary's texts hold them.
 QList<Substitute> knownWords(const SpeechModel::Lease &lease, const QStringList &phrases, const QStringList &vocabulary)
 {
     QHash<QString, int> textsHolding;
@@ -127,7 +127,8 @@ QList<Substitute> knownWords(const SpeechModel::Lease &lease, const QStringList 
 // The grammar of the phrases, each with at most one slip. Per phrase of n words, the states a0..an
 // follow the phrase word by word; b1..bn follow it after its slip; from each a(k-1) the next word
 // may be left out (to bk) or replaced through the state rk by any other vocabulary word (to bk).
-fsg_model_t *slipGrammar(ps_decoder_t *decoder, const QList<QStringList> &phrases, const QList<Substitute> &vocabulary)
+fsg_model_t *slipGrammar(ps_decoder_t *decoder, const QList<QStringList> &phrases, const QList<Substitute> &vocabulary,
+                         const QHash<QString, const Substitute *> &byWord)
 {
     logmath_t *logmath = ps_get_logmath(decoder);
     const float languageWeight = float(cmd_ln_float32_r(ps_get_config(decoder), "-lw"));
@@ -153,9 +154,9 @@ fsg_model_t *slipGrammar(ps_decoder_t *decoder, const QList<QStringList> &phrase
         for (const QString &word : phrase) {
             const int id = wordId(word);
             // A word that sounds the same ("colour", "color") is the same word said: never a slip.
-            const auto sounds = std::find_if(vocabulary.begin(), vocabulary.end(), [&word](const Substitute &known) { return known.word == word; });
-            const QSet<QString> sameSound = sounds != vocabulary.end() ? sounds->pronunciations : QSet<QString>();
-            const bool common = sounds != vocabulary.end() && sounds->common;
+            const Substitute *sounds = byWord.value(word);
+            const QSet<QString> sameSound = sounds ? sounds->pronunciations : QSet<QString>();
+            const bool common = sounds && sounds->common;
             const int exactNext = next++, slippedNext = next++, replaced = next++;
             fsg_model_trans_add(grammar, exact, exactNext, 0, id);
             if (slipped >= 0)
@@ -185,12 +186,16 @@ fsg_model_t *slipGrammar(ps_decoder_t *decoder, const QList<QStringList> &phrase
 bool chooseSearch(const SpeechModel::Lease &lease, const QStringList &phrases, const QStringList &vocabulary)
 {
     ps_decoder_t *decoder = lease.decoder();
+    const QList<Substitute> substitutes = phrases.isEmpty() ? QList<Substitute>() : knownWords(lease, phrases, vocabulary);
+    QHash<QString, const Substitute *> byWord;
+    for (const Substitute &substitute : substitutes)
+        byWord.insert(substitute.word, &substitute);
     QList<QStringList> expected;
     for (const QString &phrase : phrases) {
         const QStringList words = dictionaryWords(phrase);
         bool known = !words.isEmpty();
         for (const QString &word : words)
-            known = known && lease.knowsWord(word);
+            known = known && byWord.contains(word);
         if (known && !expected.contains(words))
             expected << words;
     }
@@ -198,7 +203,7 @@ bool chooseSearch(const SpeechModel::Lease &lease, const QStringList &phrases, c
     ps_set_search(decoder, kOpenSearch);
     if (expected.isEmpty())
         return false;
-    fsg_model_t *grammar = slipGrammar(decoder, expected, knownWords(lease, phrases, vocabulary));
+    fsg_model_t *grammar = slipGrammar(decoder, expected, substitutes, byWord);
     cmd_ln_t *config = ps_get_config(decoder);
     const double wordBeam = cmd_ln_float64_r(config, "-wbeam");
     cmd_ln_set_float_r(config, "-wbeam", kSlipWordBeam);

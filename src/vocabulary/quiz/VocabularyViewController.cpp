@@ -378,10 +378,7 @@ void VocabularyViewController::refillLives()
     ControllerManager &manager = ControllerManager::sharedManager();
     manager.resetLives();
     for (kit::ImageView *star : std::as_const(livesImageViews_))
-        if (star) {
-            star->removeFromSuperview();
-            star->deleteLater();
-        }
+        IOUtilities::discard(star);
     livesImageViews_.clear();
     const double spacing = IOUtilitiesGlobals::getValueByDeviceForPhone(10);
     const QRectF wrapper = viewLivesWrapper_->bounds();
@@ -643,12 +640,7 @@ void VocabularyViewController::loseStar(double wrongSoundSeconds)
             return;
         kit::ImageView *shrinking = guard;
         kit::View::animateWithDuration(0.15, 0, kit::AnimationOption::CurveEaseIn,
-                                       [shrinking] { shrinking->setTransform(QTransform::fromScale(0.1, 0.1)); }, [guard](bool) {
-            if (guard) {
-                guard->removeFromSuperview();
-                guard->deleteLater();
-            }
-        });
+                                       [shrinking] { shrinking->setTransform(QTransform::fromScale(0.1, 0.1)); }, [guard](bool) { IOUtilities::discard(guard); });
     });
 }
 
