@@ -1,4 +1,5 @@
 #include "StoreTestSupport.h"
+#include "support/Deadline.h"
 
 #include "store/CoachMark.h"
 #include "store/Util.h"
@@ -315,7 +316,10 @@ TEST_F(Database, ContentReadsSurviveReopeningOnAnotherThread)
         }));
         readers.back()->start();
     }
-    for (int i = 0; i < 25; ++i)
+    // Reopening is quick once the key is known: on a loaded machine the readers may not have run
+    // yet after 25 reopenings, so it goes on until they have read under it.
+    const QDeadlineTimer deadline(kRealWaitMilliseconds);
+    for (int i = 0; i < 25 || (reads.load() < kReaders && !deadline.hasExpired()); ++i)
         EXPECT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
     stop = true;
     for (auto &reader : readers)
