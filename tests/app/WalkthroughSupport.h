@@ -7,6 +7,7 @@
 // to check what they show. Each step can save a screenshot (ZENTRA_SCREENSHOT_DIR to look at them).
 
 #include "store/StoreTestSupport.h"
+#include "support/CourseIds.h"
 #include "support/Deadline.h"
 #include "support/DevServerFixture.h"
 #include "support/Screenshots.h"
@@ -50,7 +51,7 @@ inline constexpr int kCategoriesTab = 0;
 inline constexpr int kStatisticsTab = 2;
 inline constexpr int kLeaderboardTab = 3;
 // The food category: on the home screen's first page, not bundled, its archive on the local server.
-inline constexpr int kFood = 2;
+using courseids::kFood;
 
 class Walkthrough : public storetest::StoreTest
 {

@@ -8,6 +8,7 @@
 
 #include "server/LocalServerTest.h"
 #include "support/Alerts.h"
+#include "support/CourseIds.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -35,8 +36,7 @@
 namespace cardtest {
 
 using Device = kit::Device::Class;
-constexpr int kCafe = 5;
-constexpr int kConversation = 5;
+using courseids::kCafe;
 
 // What the conversation screen would have heard, in order.
 struct Heard
@@ -67,14 +67,14 @@ public:
         ConversationCardViewController::computeLayoutValues();
         controls = std::make_shared<ConversationControlsViewController>();
         controls->setDelegate(this);
-        const SQLRows lines = MultiLang::getItemsOfConversation(kConversation);
+        const SQLRows lines = MultiLang::getItemsOfConversation(kCafe);
         const double collapsed = ConversationCardViewController::conversationCardCollapsedHeight();
         const double spacing = ConversationCardViewController::conversationCardSpacing();
         bool chosen = false;
         for (int i = 0; i < lines.size(); ++i) {
             ConversationItemRecorded record;
             record.setTargetLanguage(int(MultiLang::getTargetLanguage()));
-            record.setConversationId(kConversation);
+            record.setConversationId(kCafe);
             record.setConversationItemId(lines[i].value(QStringLiteral("id")).toInt());
             record.setWordId(lines[i].value(QStringLiteral("sentence_id")).toInt());
             if (i < storedRows) {

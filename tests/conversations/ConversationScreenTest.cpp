@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Openers, Activity, ::testing::Values(
 
 namespace {
 
-struct MusicCase
+struct ScreenMusicCase
 {
     const char *name;
     bool soundEffects;
@@ -234,13 +234,13 @@ struct MusicCase
     bool musicOn;
 };
 
-class Music : public Screen, public ::testing::WithParamInterface<MusicCase> {};
+class Music : public Screen, public ::testing::WithParamInterface<ScreenMusicCase> {};
 
 } // namespace
 
 TEST_P(Music, TheBackgroundMusicFollowsTheSettingAndTheSoundEffects)
 {
-    const MusicCase &row = GetParam();
+    const ScreenMusicCase &row = GetParam();
     PreferencesManager::sharedManager().setPreferenceWithId(PreferencesManager::SoundEffects, row.soundEffects);
     if (row.stored)
         kit::UserDefaults::standard().setString(QString::fromLatin1(row.stored), QStringLiteral("isBackgroundMusicOn"));
@@ -251,10 +251,10 @@ TEST_P(Music, TheBackgroundMusicFollowsTheSettingAndTheSoundEffects)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, Music, ::testing::Values(
-    MusicCase{"first_time", true, nullptr, true},
-    MusicCase{"turned_off", true, "NO", false},
-    MusicCase{"turned_on", true, "YES", true},
-    MusicCase{"sound_effects_off", false, "YES", false}),
+    ScreenMusicCase{"first_time", true, nullptr, true},
+    ScreenMusicCase{"turned_off", true, "NO", false},
+    ScreenMusicCase{"turned_on", true, "YES", true},
+    ScreenMusicCase{"sound_effects_off", false, "YES", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Screen, TheMusicButtonTogglesTheMusicAndRemembersIt)

@@ -7,8 +7,9 @@
 
 #include "server/LocalServerTest.h"
 #include "support/Alerts.h"
-#include "support/Screenshots.h"
+#include "support/CourseIds.h"
 #include "support/MediaFixtures.h"
+#include "support/Screenshots.h"
 #include "support/SpokenAudio.h"
 
 #include "AppServices.h"
@@ -45,8 +46,8 @@
 namespace screentest {
 
 using Device = kit::Device::Class;
-constexpr int kCafe = 5;
-constexpr int kConversation = 5;
+using courseids::kCafe;
+inline constexpr int kConversation = courseids::kCafe;
 constexpr int kLines = 6;
 // The sentences of conversation 5, in line order.
 constexpr int kSentences[kLines] = {8103, 10044, 9177, 10223, 10224, 9361};

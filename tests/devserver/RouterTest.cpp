@@ -7,7 +7,7 @@ using namespace devserver;
 
 namespace {
 
-Request request(const QByteArray &method, const QString &path, QHash<QByteArray, QByteArray> headers = {})
+Request routedRequest(const QByteArray &method, const QString &path, QHash<QByteArray, QByteArray> headers = {})
 {
     Request made;
     made.method = method;
@@ -72,7 +72,7 @@ TEST_F(RouterTest, AccessToEachKindOfRoute)
         {"known path, other method", "GET", "/v1/ios/note/a", {}, 405},
     };
     for (const Case &c : cases) {
-        Request r = request(c.method, c.path, c.headers);
+        Request r = routedRequest(c.method, c.path, c.headers);
         const Reply reply = router.dispatch(r);
         EXPECT_EQ(reply.status, c.status) << c.name;
         if (reply.status >= 400) {
@@ -83,16 +83,16 @@ TEST_F(RouterTest, AccessToEachKindOfRoute)
 
 TEST_F(RouterTest, CapturesAndTheCookiesAccountReachTheHandler)
 {
-    Request r = request("GET", "/v1/ios/resources/category/12", {{"authorization", "Basic c2VjcmV0"}});
+    Request r = routedRequest("GET", "/v1/ios/resources/category/12", {{"authorization", "Basic c2VjcmV0"}});
     EXPECT_EQ(router.dispatch(r).body, QByteArray(R"({"id":"12"})"));
-    Request withCookie = request("POST", "/v1/ios/note/x", {{"cookie", "lang=en; auth_key=k%20y; other=1"}});
+    Request withCookie = routedRequest("POST", "/v1/ios/note/x", {{"cookie", "lang=en; auth_key=k%20y; other=1"}});
     EXPECT_EQ(router.dispatch(withCookie).body, QByteArray(R"({"account":7})"));
 }
 
 TEST_F(RouterTest, AReplyWithErrorsWritesNothing)
 {
-    Request kept = request("POST", "/v1/ios/note/kept");
-    Request refused = request("POST", "/v1/ios/note/refused");
+    Request kept = routedRequest("POST", "/v1/ios/note/kept");
+    Request refused = routedRequest("POST", "/v1/ios/note/refused");
     EXPECT_EQ(router.dispatch(kept).status, 200);
     EXPECT_EQ(router.dispatch(refused).status, 200);
     EXPECT_EQ(notes(), 1);
@@ -100,13 +100,13 @@ TEST_F(RouterTest, AReplyWithErrorsWritesNothing)
 
 TEST_F(RouterTest, WithoutAConfiguredBasicValueNoBasicRequestGetsIn)
 {
-    // A deployment file that could not be read leaves the value empty: a request without the
+    // A deployment file that could not be read leaves the value empty: a routedRequest without the
     // header must not match it.
     router.setSettings(Router::Settings{QByteArray(), true});
     for (const QHash<QByteArray, QByteArray> &headers :
          {QHash<QByteArray, QByteArray>{}, QHash<QByteArray, QByteArray>{{"authorization", ""}},
           QHash<QByteArray, QByteArray>{{"authorization", "Basic c2VjcmV0"}}}) {
-        Request r = request("GET", "/v1/ios/resources/category/3", headers);
+        Request r = routedRequest("GET", "/v1/ios/resources/category/3", headers);
         EXPECT_EQ(router.dispatch(r).status, 401) << headers.value("authorization").constData();
     }
 }

@@ -187,7 +187,7 @@ TEST_F(SentenceCompletion, CheckIsEnabledOnlyWhileTheEmptySlotHoldsAToken)
 
 // ---- The check, through the container ----
 
-struct CheckCase
+struct CompletionCheckCase
 {
     const char *name;
     QString placed;
@@ -196,13 +196,13 @@ struct CheckCase
     bool continues;
 };
 
-class SentenceCompletionCheck : public SentenceCompletion, public ::testing::WithParamInterface<CheckCase>
+class SentenceCompletionCheck : public SentenceCompletion, public ::testing::WithParamInterface<CompletionCheckCase>
 {
 };
 
 TEST_P(SentenceCompletionCheck, JudgesTheOneWordAgainstTheMissingWord)
 {
-    const CheckCase &row = GetParam();
+    const CompletionCheckCase &row = GetParam();
     PreferencesManager::sharedManager().setPreferenceWithId(2, row.autoContinue);
     scriptDraws({0, 1});
     auto *screen = showC1(10223, true);
@@ -233,10 +233,10 @@ TEST_P(SentenceCompletionCheck, JudgesTheOneWordAgainstTheMissingWord)
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, SentenceCompletionCheck,
-    ::testing::Values(CheckCase{"exact_continues_with_auto_continue", "té", true, true, true},
-                      CheckCase{"exact_waits_without_auto_continue", "té", false, true, false},
-                      CheckCase{"wrong_word_shows_the_sentence", "café", true, false, false},
-                      CheckCase{"word_of_the_sentence_in_the_wrong_place", "Un", true, false, false}),
+    ::testing::Values(CompletionCheckCase{"exact_continues_with_auto_continue", "té", true, true, true},
+                      CompletionCheckCase{"exact_waits_without_auto_continue", "té", false, true, false},
+                      CompletionCheckCase{"wrong_word_shows_the_sentence", "café", true, false, false},
+                      CompletionCheckCase{"word_of_the_sentence_in_the_wrong_place", "Un", true, false, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SentenceCompletion, AutoContinuesAfterAnExactAnswerInTheTutorialToo)

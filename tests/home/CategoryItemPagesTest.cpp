@@ -48,10 +48,10 @@ namespace {
 
 using Device = kit::Device::Class;
 using hometest::kBeginner;
+using hometest::kCategory;
 constexpr int kIntermediate = 2;
 // Category 1 of the sample course: lessons 11-13, conversation 1 with seven lines (101-107) and
 // its vocabulary; category 3 has one lesson and no conversation.
-constexpr int kCategory = 1;
 
 // Records what the category screen hears from the screens its pages open.
 struct DelegateProbe : PresentedViewControllerDelegate

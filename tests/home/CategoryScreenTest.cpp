@@ -46,9 +46,9 @@
 namespace {
 
 using Device = kit::Device::Class;
+using hometest::kCategory;
 // Category 1 of the sample course: lessons 11-13, its conversation and its vocabulary (5 pages);
 // category 3: one lesson, no conversation, its vocabulary.
-constexpr int kCategory = 1;
 constexpr int kWithoutConversation = 3;
 const QList<int> kLessons{11, 12, 13};
 

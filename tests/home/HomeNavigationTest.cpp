@@ -6,6 +6,7 @@
 // device class (set ZENTRA_SCREENSHOT_DIR to keep the PNGs).
 #include "server/ContentServerTest.h"
 #include "support/Alerts.h"
+#include "support/CourseIds.h"
 #include "support/Deadline.h"
 #include "support/Devices.h"
 #include "support/LogCapture.h"
@@ -52,8 +53,8 @@ namespace {
 
 using Device = kit::Device::Class;
 // The category whose archive the local server holds: pin 101, name 301, indicator 401.
-constexpr int kCategory = 2;
-const QString kArchivePath = QStringLiteral("/resources/resources_en_2.zip");
+using courseids::kFood;
+using servertest::kFoodArchivePath;
 const QString kCategoryPath = QStringLiteral("/v1/ios/resources/category/2");
 
 class HomeNavigation : public servertest::ContentServerTest
@@ -158,9 +159,9 @@ class PinTaps : public HomeNavigation, public ::testing::WithParamInterface<TapC
 
 TEST_P(PinTaps, WithResourcesPresentTheScreenGrowsFromThePin)
 {
-    ResourcesDownloader::markCategory(kCategory, LanguageTable::kEnglish, true);
+    ResourcesDownloader::markCategory(kFood, LanguageTable::kEnglish, true);
     ASSERT_NO_FATAL_FAILURE(open());
-    home_->scrollToCategoryWithId(kCategory);
+    home_->scrollToCategoryWithId(kFood);
     kit::View *pin = tagged(101);
     ASSERT_TRUE(pin);
     const QRectF pinFrame = IOUtilities::getAbsoluteFrameInView(pin, home_->view());
@@ -171,7 +172,7 @@ TEST_P(PinTaps, WithResourcesPresentTheScreenGrowsFromThePin)
     EXPECT_EQ(home_->selectedCategory()->value(QStringLiteral("category_id")), QStringLiteral("2"));
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Category 2 Clicked")));
     ASSERT_TRUE(categoryScreen());
-    EXPECT_EQ(categoryScreen()->getCategoryId(), kCategory);
+    EXPECT_EQ(categoryScreen()->getCategoryId(), kFood);
     EXPECT_FALSE(categoryScreen()->shouldShowChatBots());
     EXPECT_EQ(categoryScreen()->transitioningDelegate(), home_.get());
     EXPECT_EQ(categoryScreen()->delegate(), home_.get());
@@ -190,9 +191,9 @@ INSTANTIATE_TEST_SUITE_P(Touched, PinTaps, ::testing::Values(TapCase{"pin", 101}
 TEST_F(HomeNavigation, MissingResourcesDownloadBehindTheAlertThenTheScreenOpens)
 {
     // The archive comes in pieces, so the bar has steps to show.
-    ASSERT_TRUE(server().setFault(kArchivePath, QStringLiteral("slow-body"), 1, {{"duration_ms", 800}, {"pieces", 4}}));
+    ASSERT_TRUE(server().setFault(kFoodArchivePath, QStringLiteral("slow-body"), 1, {{"duration_ms", 800}, {"pieces", 4}}));
     ASSERT_NO_FATAL_FAILURE(open());
-    tapPin(kCategory);
+    tapPin(kFood);
     kit::AlertView *alert = home_->progressAlert();
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isVisible());
@@ -209,8 +210,8 @@ TEST_F(HomeNavigation, MissingResourcesDownloadBehindTheAlertThenTheScreenOpens)
     EXPECT_GT(shown.last(), 0.0) << "filled while the alert showed";
     EXPECT_FALSE(alert->isVisible());
     EXPECT_EQ(home_->progressBar()->progress(), 0.0) << "ready for the next download";
-    EXPECT_EQ(categoryScreen()->getCategoryId(), kCategory);
-    EXPECT_TRUE(ResourcesDownloader::isResourcesAvailableForCategory(kCategory));
+    EXPECT_EQ(categoryScreen()->getCategoryId(), kFood);
+    EXPECT_TRUE(ResourcesDownloader::isResourcesAvailableForCategory(kFood));
     finishTransition();
     EXPECT_FALSE(indicator(401)->isAnimating());
 }
@@ -219,7 +220,7 @@ TEST_F(HomeNavigation, OfflineShowsOnlyTheNoConnectionAlert)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     Util::setInternetConnectionActive(false);
-    tapPin(kCategory);
+    tapPin(kFood);
     EXPECT_FALSE(indicator(401)->isAnimating());
     EXPECT_EQ(alertMessages(), QStringList{MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_NO_INTERNET_CONNECTION"))});
     EXPECT_FALSE(home_->progressAlert()->isVisible());
@@ -231,10 +232,10 @@ TEST_F(HomeNavigation, OfflineShowsOnlyTheNoConnectionAlert)
 
 TEST_F(HomeNavigation, CancelOnASlowBodyClosesTheAlertAndStopsThePin)
 {
-    ASSERT_TRUE(server().setFault(kArchivePath, QStringLiteral("slow-body"), 1, {{"duration_ms", 3000}, {"pieces", 6}}));
+    ASSERT_TRUE(server().setFault(kFoodArchivePath, QStringLiteral("slow-body"), 1, {{"duration_ms", 3000}, {"pieces", 6}}));
     ASSERT_NO_FATAL_FAILURE(open());
-    tapPin(kCategory);
-    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(kArchivePath).isEmpty(); }));
+    tapPin(kFood);
+    ASSERT_TRUE(settleOn(clock_, [&] { return !requestsTo(kFoodArchivePath).isEmpty(); }));
     EXPECT_TRUE(indicator(401)->isAnimating());
     kit::AlertView *alert = home_->progressAlert();
     clock_.advance(kit::AlertView::appearDuration);
@@ -247,7 +248,7 @@ TEST_F(HomeNavigation, CancelOnASlowBodyClosesTheAlertAndStopsThePin)
     EXPECT_TRUE(alertMessages().isEmpty());
     EXPECT_FALSE(categoryScreen());
     EXPECT_TRUE(home_->isPresented());
-    EXPECT_FALSE(ResourcesDownloader::isResourcesAvailableForCategory(kCategory));
+    EXPECT_FALSE(ResourcesDownloader::isResourcesAvailableForCategory(kFood));
 }
 
 struct FaultCase
@@ -265,7 +266,7 @@ TEST_P(DownloadFaults, TheAlertClosesThePinStopsAndTheDownloaderSpeaksOnce)
     const FaultCase &row = GetParam();
     ASSERT_TRUE(server().setFault(row.path, QLatin1String(row.fault), 1));
     ASSERT_NO_FATAL_FAILURE(open());
-    tapPin(kCategory);
+    tapPin(kFood);
     ASSERT_TRUE(home_->progressAlert()->isVisible());
     if (row.polls) {
         // The archive unpacks without the category's picture, which is then looked for on the clock.
@@ -289,17 +290,17 @@ TEST_P(DownloadFaults, TheAlertClosesThePinStopsAndTheDownloaderSpeaksOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DownloadFaults,
-    ::testing::Values(FaultCase{"status_500", kArchivePath, "status-500"},
-                      FaultCase{"empty_body", kArchivePath, "empty-body"},
+    ::testing::Values(FaultCase{"status_500", kFoodArchivePath, "status-500"},
+                      FaultCase{"empty_body", kFoodArchivePath, "empty-body"},
                       FaultCase{"wrong_md5", kCategoryPath, "wrong-md5"},
                       FaultCase{"missing_picture", kCategoryPath, "missing-picture", true}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(HomeNavigation, TheChatBotScreenGrowsFromItsPinAfterACategory)
 {
-    ResourcesDownloader::markCategory(kCategory, LanguageTable::kEnglish, true);
+    ResourcesDownloader::markCategory(kFood, LanguageTable::kEnglish, true);
     ASSERT_NO_FATAL_FAILURE(open());
-    tapPin(kCategory);
+    tapPin(kFood);
     finishTransition();
     home_->navigationController()->dismissViewController(false);
     clock_.advance(0);
@@ -441,9 +442,9 @@ TEST_F(HomeNavigation, AMemoryWarningOnTheLeaderboardDropsTheOtherTabs)
 
 TEST_F(HomeNavigation, EveryEntryPointDeclinesWhileACategoryScreenIsUp)
 {
-    ResourcesDownloader::markCategory(kCategory, LanguageTable::kEnglish, true);
+    ResourcesDownloader::markCategory(kFood, LanguageTable::kEnglish, true);
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_TRUE(home_->openCategoryWithId(kCategory));
+    ASSERT_TRUE(home_->openCategoryWithId(kFood));
     finishTransition();
     CategoryLessonViewController *shown = categoryScreen();
     ASSERT_TRUE(shown);
@@ -473,11 +474,11 @@ class UnknownCategory : public HomeNavigation, public ::testing::WithParamInterf
 
 TEST_P(UnknownCategory, ALinkToACategoryWithoutAPinOpensNothing)
 {
-    ResourcesDownloader::markCategory(kCategory, LanguageTable::kEnglish, true);
+    ResourcesDownloader::markCategory(kFood, LanguageTable::kEnglish, true);
     ResourcesDownloader::markCategory(3, LanguageTable::kEnglish, true);
     ASSERT_NO_FATAL_FAILURE(open());
     // A category was opened before: it must not open again.
-    ASSERT_TRUE(home_->openCategoryWithId(kCategory));
+    ASSERT_TRUE(home_->openCategoryWithId(kFood));
     finishTransition();
     home_->navigationController()->dismissViewController(false);
     clock_.advance(0);
@@ -607,9 +608,9 @@ class ProgressAlertLooks : public HomeNavigation, public ::testing::WithParamInt
 TEST_P(ProgressAlertLooks, TheAlertOverTheHomeScreenHalfWay)
 {
     useAppResources();
-    ASSERT_TRUE(server().setFault(kArchivePath, QStringLiteral("slow-body"), 1, {{"duration_ms", 4000}, {"pieces", 8}}));
+    ASSERT_TRUE(server().setFault(kFoodArchivePath, QStringLiteral("slow-body"), 1, {{"duration_ms", 4000}, {"pieces", 8}}));
     ASSERT_NO_FATAL_FAILURE(open(GetParam()));
-    tapPin(kCategory);
+    tapPin(kFood);
     ASSERT_TRUE(settleOn(clock_, [&] { return home_->progressBar()->progress() >= 0.4; }));
     clock_.advance(1);
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("home-progress-alert-") + kit::Device::name(GetParam()))));

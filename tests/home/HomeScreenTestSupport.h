@@ -8,6 +8,7 @@
 #include "server/ABTestSupport.h"
 #include "server/ServerTestSupport.h"
 #include "support/Alerts.h"
+#include "support/CourseIds.h"
 
 #include "AppServices.h"
 #include "home/CategoryLessonViewController.h"
@@ -51,6 +52,8 @@ inline void setProfileDifficulty(int targetLanguage, int difficulty)
 }
 
 inline constexpr int kBeginner = 1;
+// The category the home screen tests open: the course's first.
+inline constexpr int kCategory = courseids::kFirstWords;
 
 // A learner of German at beginner level on the built sample course, the completion store reached
 // through the caches, which start and end empty.

@@ -52,8 +52,8 @@ namespace {
 
 using Device = kit::Device::Class;
 using hometest::kBeginner;
+using hometest::kCategory;
 // Category 1 of the sample course: lessons 11-13, conversation 1 and its vocabulary.
-constexpr int kCategory = 1;
 constexpr int kLesson = 11;
 // Conversations the tests add to the course: twelve lines, and none.
 constexpr int kTwelveLines = 501;
@@ -244,7 +244,7 @@ TEST_F(LessonsListRows, ARedrawMidChainLeavesTheOldStarsAlone)
     EXPECT_EQ(filledStars(cell), QList<bool>({true, true, true}));
 }
 
-struct DifficultyCase
+struct RowDifficultyCase
 {
     const char *name;
     int difficulty;
@@ -253,11 +253,11 @@ struct DifficultyCase
     int advanced;
 };
 
-class VocabularyStarsByDifficulty : public LessonsListRows, public ::testing::WithParamInterface<DifficultyCase> {};
+class VocabularyStarsByDifficulty : public LessonsListRows, public ::testing::WithParamInterface<RowDifficultyCase> {};
 
 TEST_P(VocabularyStarsByDifficulty, ThreeStarsAtEveryDifficulty)
 {
-    const DifficultyCase c = GetParam();
+    const RowDifficultyCase c = GetParam();
     ASSERT_TRUE(GameScore::setVocabularyComplete(kCategory, 3)); // at beginner
     setDifficulty(c.difficulty);
     auto unit = unitOf(LearningUnit::Vocabulary, kCategory, QStringLiteral("Vocabulary"));
@@ -270,8 +270,8 @@ TEST_P(VocabularyStarsByDifficulty, ThreeStarsAtEveryDifficulty)
 }
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, VocabularyStarsByDifficulty,
-                         ::testing::Values(DifficultyCase{"unset", 0, 3, 0, 0}, DifficultyCase{"beginner", 1, 3, 0, 0},
-                                           DifficultyCase{"intermediate", 2, 0, 3, 0}, DifficultyCase{"advanced", 3, 0, 0, 3}),
+                         ::testing::Values(RowDifficultyCase{"unset", 0, 3, 0, 0}, RowDifficultyCase{"beginner", 1, 3, 0, 0},
+                                           RowDifficultyCase{"intermediate", 2, 0, 3, 0}, RowDifficultyCase{"advanced", 3, 0, 0, 3}),
                          [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Daily lessons ----

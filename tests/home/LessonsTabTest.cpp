@@ -5,6 +5,7 @@
 // PNGs).
 #include "server/ContentServerTest.h"
 #include "support/Alerts.h"
+#include "support/CourseIds.h"
 #include "support/Devices.h"
 #include "support/LogCapture.h"
 #include "support/Screenshots.h"
@@ -51,10 +52,10 @@ namespace {
 
 using Device = kit::Device::Class;
 // The category whose archive the local server holds.
-constexpr int kDownloadCategory = 2;
-const QString kArchivePath = QStringLiteral("/resources/resources_en_2.zip");
+using courseids::kFood;
+using servertest::kFoodArchivePath;
 // The café: its vocabulary has "el café" in Spanish, and it has the course's conversation.
-constexpr int kCafe = 5;
+using courseids::kCafe;
 
 QDateTime at(int year, int month, int day, int hour = 10) { return QDateTime(QDate(year, month, day), QTime(hour, 0)); }
 
@@ -511,7 +512,7 @@ TEST_F(LessonsTab, LeavingClearsWhatTheRowsLastShowed)
 
 // ---- Starting units ------------------------------------------------------------------------------
 
-struct StartCase
+struct TabStartCase
 {
     const char *name;
     int type;
@@ -520,11 +521,11 @@ struct StartCase
     int timeSource;
 };
 
-class TabUnitStarts : public LessonsTab, public ::testing::WithParamInterface<StartCase> {};
+class TabUnitStarts : public LessonsTab, public ::testing::WithParamInterface<TabStartCase> {};
 
 TEST_P(TabUnitStarts, ARowOpensItsScreenLogsAndCountsTime)
 {
-    const StartCase &row = GetParam();
+    const TabStartCase &row = GetParam();
     ResourcesDownloader::markCategory(row.categoryId, LanguageTable::kEnglish, true);
     ASSERT_NO_FATAL_FAILURE(open());
     const auto unit = firstUnit(row.type, row.categoryId);
@@ -574,9 +575,9 @@ TEST_P(TabUnitStarts, ARowOpensItsScreenLogsAndCountsTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TabUnitStarts,
-                         ::testing::Values(StartCase{"lesson", LearningUnit::Lesson, kCafe, "lesson_complete", 0},
-                                           StartCase{"vocabulary", LearningUnit::Vocabulary, kCafe, "vocabulary_completed", 5},
-                                           StartCase{"conversation", LearningUnit::Conversation, kCafe, nullptr, 4}),
+                         ::testing::Values(TabStartCase{"lesson", LearningUnit::Lesson, kCafe, "lesson_complete", 0},
+                                           TabStartCase{"vocabulary", LearningUnit::Vocabulary, kCafe, "vocabulary_completed", 5},
+                                           TabStartCase{"conversation", LearningUnit::Conversation, kCafe, nullptr, 4}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LessonsTab, ARowTappedWhileTheTabPresentsAScreenClosesItFirst)
@@ -598,8 +599,8 @@ TEST_F(LessonsTab, ARowTappedWhileTheTabPresentsAScreenClosesItFirst)
 TEST_F(LessonsTab, AMissingCategoryIsDownloadedBehindTheAlertThenStarts)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_FALSE(ResourcesDownloader::isResourcesAvailableForCategory(kDownloadCategory));
-    const auto unit = firstUnit(LearningUnit::Lesson, kDownloadCategory);
+    ASSERT_FALSE(ResourcesDownloader::isResourcesAvailableForCategory(kFood));
+    const auto unit = firstUnit(LearningUnit::Lesson, kFood);
     tab_->didSelectRowAtIndexPath(tab_->tableViewContent(), indexOf(unit));
     kit::AlertView *alert = tab_->progressAlert();
     ASSERT_TRUE(alert->isVisible());
@@ -607,14 +608,14 @@ TEST_F(LessonsTab, AMissingCategoryIsDownloadedBehindTheAlertThenStarts)
     ASSERT_TRUE(settleOn(clock_, [&] { return presented<MainLessonViewController>() != nullptr; }));
     EXPECT_FALSE(alert->isVisible());
     EXPECT_EQ(tab_->progressBar()->progress(), 0.0);
-    EXPECT_TRUE(ResourcesDownloader::isResourcesAvailableForCategory(kDownloadCategory));
+    EXPECT_TRUE(ResourcesDownloader::isResourcesAvailableForCategory(kFood));
 }
 
 TEST_F(LessonsTab, AFailedDownloadLeavesTheTabAsItWas)
 {
-    ASSERT_TRUE(server().setFault(kArchivePath, QStringLiteral("status-500"), 1));
+    ASSERT_TRUE(server().setFault(kFoodArchivePath, QStringLiteral("status-500"), 1));
     ASSERT_NO_FATAL_FAILURE(open());
-    const auto unit = firstUnit(LearningUnit::Lesson, kDownloadCategory);
+    const auto unit = firstUnit(LearningUnit::Lesson, kFood);
     tab_->didSelectRowAtIndexPath(tab_->tableViewContent(), indexOf(unit));
     ASSERT_TRUE(tab_->progressAlert()->isVisible());
     ASSERT_TRUE(settleOn(clock_, [&] { return !tab_->progressAlert()->isVisible(); }));

@@ -12,6 +12,7 @@
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 #include "support/Devices.h"
+#include "support/Screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -413,14 +414,6 @@ void buildSampler(kit::View *root, double width)
     root->addSubview(picker12);
 }
 
-QString screenshotPath(const QString &name)
-{
-    const QString dir = qEnvironmentVariableIsSet("ZENTRA_SCREENSHOTS") ? qEnvironmentVariable("ZENTRA_SCREENSHOTS")
-                                                                       : QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
-
 class Sampler : public ::testing::TestWithParam<kit::Device::Class> {};
 
 TEST_P(Sampler, EveryControlInItsStatesRenders)
@@ -433,7 +426,7 @@ TEST_P(Sampler, EveryControlInItsStatesRenders)
     clock.advance(0.25); // the spinners turn a few spokes
     const QImage image = window.renderImage();
     EXPECT_EQ(image.size(), (window.bounds().size() * 2).toSize());
-    const QString name = QString("controls-%1.png").arg(kit::Device::name(GetParam()));
+    const QString name = QString("controls-%1").arg(kit::Device::name(GetParam()));
     EXPECT_TRUE(image.save(screenshotPath(name)));
     // The on switch shows its green track.
     EXPECT_EQ(image.pixelColor(int((16 + 60 + 10) * 2), int((24 + 18 + 15) * 2)), QColor(76, 217, 100));

@@ -8,6 +8,7 @@
 #include "kit/testing/Driver.h"
 #include "kit/testing/VirtualClock.h"
 #include "support/Devices.h"
+#include "support/Screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -379,10 +380,7 @@ TEST_P(TableSampler, PlainAndGroupedTablesRender)
     clock.advance(0.5);
     ASSERT_TRUE(plain->indexPathShowingDeleteButton());
     const QImage image = window.renderImage();
-    const QString dir = qEnvironmentVariableIsSet("ZENTRA_SCREENSHOTS") ? qEnvironmentVariable("ZENTRA_SCREENSHOTS")
-                                                                       : QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + QString("/tables-%1.png").arg(kit::Device::name(GetParam()))));
+    EXPECT_TRUE(image.save(screenshotPath(QString("tables-%1").arg(kit::Device::name(GetParam())))));
     // Grouped tables sit on their grey background.
     const QRectF groupedFrame = grouped->frame();
     EXPECT_EQ(image.pixelColor(int(groupedFrame.left() + 4) * 2, int(groupedFrame.top() + 4) * 2), QColor(239, 239, 244));

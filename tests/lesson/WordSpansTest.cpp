@@ -49,7 +49,7 @@ constexpr int kNoSuchWord = 99999;
 
 // The least exercise that shows a question and loads its audio the way the exercises do: the
 // other word's id and file first, then the solution's file.
-class QuestionExercise : public LessonViewController
+class SpokenQuestionExercise : public LessonViewController
 {
 public:
     void showQuestion(int wordId)
@@ -136,7 +136,7 @@ protected:
         abtests::storeTest(24, recognition);
     }
     // A screen of the category showing the sentence, placed in a container on a phone.
-    QuestionExercise &place(int category, int wordId)
+    SpokenQuestionExercise &place(int category, int wordId)
     {
         if (!window_) {
             window_ = std::make_unique<kit::Window>(kit::Device::Class::Phone);
@@ -144,7 +144,7 @@ protected:
             window_->setRootViewController(container_);
             window_->makeKeyAndVisible();
         }
-        auto screen = std::make_shared<QuestionExercise>();
+        auto screen = std::make_shared<SpokenQuestionExercise>();
         screen->setQuizType(2);
         screen->setQuizItem({{"id", "1"}, {"word_id", QString::number(wordId)}, {"quiz_type", "2"}, {"other_word_list", ""}, {"b", "0"}});
         screen->setCategoryId(category);
@@ -158,7 +158,7 @@ protected:
         return *screen;
     }
     // The built-in Korean audio of a category-1 sentence.
-    static QString koreanAudio(const QuestionExercise &screen, int wordId)
+    static QString koreanAudio(const SpokenQuestionExercise &screen, int wordId)
     {
         return screen.getPathForAudioName(LessonViewController::getTargetAudioPath(wordId));
     }
@@ -168,7 +168,7 @@ protected:
     kit::testing::VirtualClock clock_{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
     std::unique_ptr<kit::Window> window_;
     kit::ViewController::Ptr container_;
-    std::vector<std::shared_ptr<QuestionExercise>> screens_;
+    std::vector<std::shared_ptr<SpokenQuestionExercise>> screens_;
 };
 
 } // namespace
@@ -176,7 +176,7 @@ protected:
 TEST_F(WordSpans, CategoryOneWithTheTableTestReadsBothWordsFromTheTableAndStartsNoRecogniser)
 {
     setTests(true, true);
-    QuestionExercise &screen = place(1, kThisIsMyFriend);
+    SpokenQuestionExercise &screen = place(1, kThisIsMyFriend);
     const QString solution = koreanAudio(screen, kThisIsMyFriend);
     const QString other = koreanAudio(screen, kSeeYouTomorrow);
     ASSERT_FALSE(solution.isNull()) << "build the course media first";
@@ -212,7 +212,7 @@ TEST_F(WordSpans, TableSpansNeedCategoryOneAndTheTableTest)
     };
     for (const Row &row : rows) {
         setTests(row.table, false);
-        QuestionExercise &screen = place(row.category, kThisIsMyFriend);
+        SpokenQuestionExercise &screen = place(row.category, kThisIsMyFriend);
         screen.loadAudio(true, kSeeYouTomorrow, koreanAudio(screen, kSeeYouTomorrow), koreanAudio(screen, kThisIsMyFriend));
         EXPECT_EQ(screen.solutionTextResultSegments().has_value(), row.expectSpans) << row.name;
         EXPECT_EQ(screen.otherTextResultSegments().has_value(), row.expectSpans) << row.name;
@@ -223,7 +223,7 @@ TEST_F(WordSpans, TableSpansNeedCategoryOneAndTheTableTest)
 TEST_F(WordSpans, TheOtherWordIsKeptOnlyInAReversedQuiz)
 {
     setTests(true, false);
-    QuestionExercise &screen = place(1, kThisIsMyFriend);
+    SpokenQuestionExercise &screen = place(1, kThisIsMyFriend);
     const QString other = koreanAudio(screen, kSeeYouTomorrow);
     screen.loadAudio(false, kSeeYouTomorrow, other, koreanAudio(screen, kThisIsMyFriend));
     EXPECT_TRUE(screen.otherAudioFilePath().isNull());
@@ -234,7 +234,7 @@ TEST_F(WordSpans, TheOtherWordIsKeptOnlyInAReversedQuiz)
 TEST_F(WordSpans, ASolutionWithoutRowsHasNoSpansWhileTheOtherWordStillLoads)
 {
     setTests(true, true);
-    QuestionExercise &screen = place(1, kNoSuchWord);
+    SpokenQuestionExercise &screen = place(1, kNoSuchWord);
     screen.loadAudio(true, kSeeYouTomorrow, koreanAudio(screen, kSeeYouTomorrow), koreanAudio(screen, kThisIsMyFriend));
     EXPECT_FALSE(screen.solutionTextResultSegments().has_value());
     EXPECT_EQ(screen.solutionTextSiriFileSpeechRecognizer(), nullptr) << "the solution does not fall back to recognition";
@@ -246,7 +246,7 @@ TEST_F(WordSpans, ASolutionWithoutRowsHasNoSpansWhileTheOtherWordStillLoads)
 TEST_F(WordSpans, AWordPlaysOnlyWhenTheSpansMatchTheWordsAndTheIndexIsOneOfThem)
 {
     setTests(true, false);
-    QuestionExercise &screen = place(1, kThisIsMyFriend);
+    SpokenQuestionExercise &screen = place(1, kThisIsMyFriend);
     screen.loadAudio(true, kSeeYouTomorrow, koreanAudio(screen, kSeeYouTomorrow), koreanAudio(screen, kThisIsMyFriend));
     ASSERT_EQ(screen.solutionTextResultSegments()->size(), 4);
     struct Row
@@ -277,7 +277,7 @@ TEST_F(WordSpans, AWordPlaysOnlyWhenTheSpansMatchTheWordsAndTheIndexIsOneOfThem)
 TEST_F(WordSpans, OneWordPlaysFromItsStartAtSevenTenthsOfTheRateAndStopsAfterItsStretch)
 {
     setTests(true, false);
-    QuestionExercise &screen = place(1, kThisIsMyFriend);
+    SpokenQuestionExercise &screen = place(1, kThisIsMyFriend);
     const QString solution = koreanAudio(screen, kThisIsMyFriend);
     screen.loadAudio(false, 0, QString(), solution);
     const AudioSegment fourth = screen.solutionTextResultSegments()->at(3).audioSegment();
@@ -308,7 +308,7 @@ TEST_F(WordSpans, OneWordPlaysFromItsStartAtSevenTenthsOfTheRateAndStopsAfterIts
 TEST_F(WordSpans, AMissingAudioFileAnswersNo)
 {
     setTests(true, false);
-    QuestionExercise &screen = place(1, kThisIsMyFriend);
+    SpokenQuestionExercise &screen = place(1, kThisIsMyFriend);
     screen.loadAudio(false, 0, QString(), kit::AppPaths::temporaryDirectory() + QStringLiteral("/gone.mp3"));
     ASSERT_TRUE(screen.solutionTextResultSegments().has_value());
     EXPECT_FALSE(screen.playAudioSegmentAtIndex(0, 4, 0));
@@ -326,7 +326,7 @@ TEST_F(WordSpans, TheSolutionIsRecognisedThenTheOtherWordAndASecondScreenGetsIts
     ASSERT_FALSE(solution.isNull());
     ASSERT_FALSE(other.isNull());
 
-    QuestionExercise &first = place(2, kThisIsMyFriend);
+    SpokenQuestionExercise &first = place(2, kThisIsMyFriend);
     first.loadAudio(true, kSeeYouTomorrow, other, solution);
     ASSERT_NE(first.solutionTextSiriFileSpeechRecognizer(), nullptr);
     EXPECT_EQ(first.otherTextSiriFileSpeechRecognizer(), nullptr) << "the other word waits for the solution's spans";
@@ -347,7 +347,7 @@ TEST_F(WordSpans, TheSolutionIsRecognisedThenTheOtherWordAndASecondScreenGetsIts
     EXPECT_TRUE(first.playAudioSegmentAtIndex(spans - 1, spans, 0));
     EXPECT_FALSE(first.playAudioSegmentAtIndex(0, spans + 1, 0));
 
-    QuestionExercise &second = place(2, kThisIsMyFriend);
+    SpokenQuestionExercise &second = place(2, kThisIsMyFriend);
     second.loadAudio(true, kSeeYouTomorrow, other, solution);
     EXPECT_EQ(second.solutionTextResultSegments(), first.solutionTextResultSegments()) << "answered inside the setter";
     EXPECT_EQ(second.otherTextResultSegments(), first.otherTextResultSegments());
@@ -359,7 +359,7 @@ TEST_F(WordSpans, InCategoryOneTheOtherWordWithoutRowsIsRecognised)
     setTests(true, true);
     const QString other = testsupport::speakToWav(QStringLiteral("good morning"), QStringLiteral("other.wav"));
     ASSERT_FALSE(other.isNull());
-    QuestionExercise &screen = place(1, kThisIsMyFriend);
+    SpokenQuestionExercise &screen = place(1, kThisIsMyFriend);
     screen.loadAudio(true, kNoSuchWord, other, kit::AppPaths::temporaryDirectory() + QStringLiteral("/solution.mp3"));
     EXPECT_EQ(segmentsOf(screen.solutionTextResultSegments()), storedSpans(LanguageTable::kEnglish, kThisIsMyFriend));
     EXPECT_EQ(screen.solutionTextSiriFileSpeechRecognizer(), nullptr);
@@ -394,7 +394,7 @@ TEST_F(WordSpans, WithoutSpansFromRecognitionNothingPlaysAndTheOtherWordIsNeverR
         setTests(false, row.recognition);
         kit::SpeechAuthorization::setSpeechRecognitionStatus(row.authorised ? kit::SpeechAuthorization::Status::Authorized
                                                                             : kit::SpeechAuthorization::Status::Denied);
-        QuestionExercise &screen = place(2, kThisIsMyFriend);
+        SpokenQuestionExercise &screen = place(2, kThisIsMyFriend);
         const QString solution = row.readableFile ? spoken : kit::AppPaths::temporaryDirectory() + QStringLiteral("/missing.wav");
         screen.loadAudio(true, kSeeYouTomorrow, spoken, solution);
         finishRecognitions();
@@ -484,7 +484,7 @@ TEST_F(WordSpans, ATappedWordButtonPlaysItsSpanAndPulses)
         bool plays;
     };
     for (const Row &row : {Row{"target_sentence", false, true}, Row{"mother_sentence", true, false}}) {
-        QuestionExercise &screen = place(1, kThisIsMyFriend);
+        SpokenQuestionExercise &screen = place(1, kThisIsMyFriend);
         screen.loadAudio(false, kSeeYouTomorrow, koreanAudio(screen, kSeeYouTomorrow), koreanAudio(screen, kThisIsMyFriend));
         const QString sentence = screen.question->text();
         screen.setTranslationTargetText(sentence);

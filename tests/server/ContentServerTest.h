@@ -13,6 +13,8 @@
 namespace servertest {
 
 inline const QString kContentBasic = QStringLiteral("Basic Y29udGVudC10ZXN0OnNlY3JldA==");
+// The English archive of the food category, as the local server serves it.
+inline const QString kFoodArchivePath = QStringLiteral("/resources/resources_en_2.zip");
 
 class ContentServerTest : public LocalServerTest
 {

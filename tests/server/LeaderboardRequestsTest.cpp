@@ -19,7 +19,7 @@ namespace {
 
 using leaderboardtest::filterOf;
 
-struct Outcome
+struct LeaderboardOutcome
 {
     int successes = 0;
     int errors = 0;
@@ -55,7 +55,7 @@ protected:
         manager().currentUser()->setCountry(country);
     }
 
-    void start(const LeaderboardFilter &filter, Outcome *outcome)
+    void start(const LeaderboardFilter &filter, LeaderboardOutcome *outcome)
     {
         manager().loadLeaderboardWithFilter(
             filter,
@@ -71,9 +71,9 @@ protected:
                 outcome->offMainThread = outcome->offMainThread || !kit::isOnMainThread();
             });
     }
-    Outcome load(const LeaderboardFilter &filter)
+    LeaderboardOutcome load(const LeaderboardFilter &filter)
     {
-        Outcome outcome;
+        LeaderboardOutcome outcome;
         start(filter, &outcome);
         EXPECT_FALSE(outcome.done()) << "the blocks are queued, never run inside the call";
         EXPECT_TRUE(settleOn(clock_, [&] { return outcome.done(); }));
@@ -135,7 +135,7 @@ TEST_P(LeaderboardQuery, AsksTheEndpointWithTheFiltersParameters)
 {
     const QueryRow &row = GetParam();
     registerLearner(row.learnerCountry ? QString::fromLatin1(row.learnerCountry) : QString());
-    const Outcome outcome = load(row.filter);
+    const LeaderboardOutcome outcome = load(row.filter);
     ASSERT_EQ(outcome.successes, 1) << qPrintable(outcome.messageKey);
     ASSERT_TRUE(outcome.filter);
     EXPECT_TRUE(*outcome.filter == row.filter);
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LeaderboardRequests, StoresThePlayersTheirLanguagesAndOneEntryPerRankedRow)
 {
     registerLearner(QStringLiteral("DE"));
-    const Outcome outcome = load(filterOf(0, 0, 1, LanguageTable::kKorean));
+    const LeaderboardOutcome outcome = load(filterOf(0, 0, 1, LanguageTable::kKorean));
     ASSERT_EQ(outcome.successes, 1) << qPrintable(outcome.messageKey);
     // A seeded German player learns Korean every month, and the learner is always listed.
     ASSERT_GE(outcome.entries.size(), 2);
@@ -209,7 +209,7 @@ TEST_F(LeaderboardRequests, StoresThePlayersTheirLanguagesAndOneEntryPerRankedRo
 TEST_F(LeaderboardRequests, ACountriesBoardStoresTheCountries)
 {
     registerLearner(QStringLiteral("FR"));
-    const Outcome outcome = load(filterOf(1, 0, 2, LanguageTable::kKorean));
+    const LeaderboardOutcome outcome = load(filterOf(1, 0, 2, LanguageTable::kKorean));
     ASSERT_EQ(outcome.successes, 1) << qPrintable(outcome.messageKey);
     ASSERT_FALSE(outcome.entries.isEmpty());
     QStringList mine;
@@ -229,7 +229,7 @@ TEST_F(LeaderboardRequests, APlayerLeftOutIsKeptOnlyWhileAnotherFilterNamesIt)
     const LeaderboardFilter germany = filterOf(0, 0, 1, LanguageTable::kKorean);
 
     // A German player, whom the country board names too, and a seeded player it does not name.
-    const Outcome german = load(germany);
+    const LeaderboardOutcome german = load(germany);
     QStringList germans;
     for (const LeaderboardEntry &entry : german.entries)
         if (!entry.isPlayerMe())
@@ -246,14 +246,14 @@ TEST_F(LeaderboardRequests, APlayerLeftOutIsKeptOnlyWhileAnotherFilterNamesIt)
 
     setFollowing(true, named);
     setFollowing(true, elsewhere);
-    const Outcome followed = load(friends);
+    const LeaderboardOutcome followed = load(friends);
     ASSERT_EQ(followed.entries.size(), 3);
     const int elsewhereId = storedPlayer(elsewhere)->objectId();
     EXPECT_FALSE(LeaderboardUserProgress::getLeaderboardUserProgressesByUserId(elsewhereId).isEmpty());
 
     setFollowing(false, named);
     setFollowing(false, elsewhere);
-    const Outcome unfollowed = load(friends);
+    const LeaderboardOutcome unfollowed = load(friends);
     ASSERT_EQ(unfollowed.entries.size(), 1);
     EXPECT_TRUE(unfollowed.entries.first().isPlayerMe());
 
@@ -270,12 +270,12 @@ TEST_F(LeaderboardRequests, OverlappingLoadsSharingPlayersLeaveNoEntryWithoutIts
     const QList<LeaderboardFilter> filters{filterOf(0, 0, 2, LanguageTable::kKorean), filterOf(0, 0, 1, LanguageTable::kKorean), filterOf(0, 1, 2, LanguageTable::kKorean),
                                            filterOf(0, 0, 2, 0), filterOf(1, 0, 2, LanguageTable::kKorean), filterOf(0, 0, 0, 0)};
     // Every filter twice, all in flight together: the second round prunes while the others write.
-    std::vector<Outcome> outcomes(filters.size() * 2);
+    std::vector<LeaderboardOutcome> outcomes(filters.size() * 2);
     for (qsizetype i = 0; i < qsizetype(outcomes.size()); ++i)
         start(filters.at(i % filters.size()), &outcomes[std::size_t(i)]);
-    ASSERT_TRUE(settleOn(clock_, [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome &o) { return o.done(); }); }));
+    ASSERT_TRUE(settleOn(clock_, [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const LeaderboardOutcome &o) { return o.done(); }); }));
 
-    for (const Outcome &outcome : outcomes) {
+    for (const LeaderboardOutcome &outcome : outcomes) {
         ASSERT_EQ(outcome.successes, 1) << qPrintable(outcome.messageKey);
         for (const LeaderboardEntry &entry : outcome.entries)
             EXPECT_TRUE(entry.category() == 1 ? LeaderboardCountry::getObjectById(entry.leaderboardPlayerId()).has_value()
@@ -291,13 +291,13 @@ TEST_F(LeaderboardRequests, OfflineAnswersTheStoredEntriesOfTheSameFilterAndSend
     registerLearner(QStringLiteral("DE"));
     const LeaderboardFilter march = filterOf(0, 0, 2, LanguageTable::kKorean, QDate(2026, 3, 1));
     const LeaderboardFilter allTime = filterOf(0, 0, 2, LanguageTable::kKorean);
-    const Outcome online = load(march);
+    const LeaderboardOutcome online = load(march);
     ASSERT_EQ(online.successes, 1);
 
     Util::setInternetConnectionActive(false);
     server().clearReceivedRequests();
-    const Outcome stored = load(march);
-    const Outcome other = load(allTime);
+    const LeaderboardOutcome stored = load(march);
+    const LeaderboardOutcome other = load(allTime);
     EXPECT_EQ(stored.successes, 1);
     EXPECT_EQ(stored.errors, 0);
     EXPECT_TRUE(stored.filter && *stored.filter == march);
@@ -310,7 +310,7 @@ TEST_F(LeaderboardRequests, OfflineAnswersTheStoredEntriesOfTheSameFilterAndSend
 TEST_F(LeaderboardRequests, OfflineWithNothingStoredAnswersAnEmptyList)
 {
     Util::setInternetConnectionActive(false);
-    const Outcome outcome = load(filterOf(1, 0, 2, 0));
+    const LeaderboardOutcome outcome = load(filterOf(1, 0, 2, 0));
     EXPECT_EQ(outcome.successes, 1);
     EXPECT_TRUE(outcome.entries.isEmpty());
     EXPECT_TRUE(server().receivedRequests().isEmpty());
@@ -324,13 +324,13 @@ TEST_P(LeaderboardFailure, ReachesTheErrorBlockAndChangesNothingStored)
 {
     registerLearner(QStringLiteral("DE"));
     const LeaderboardFilter filter = filterOf(0, 0, 1, LanguageTable::kKorean);
-    const Outcome first = load(filter);
+    const LeaderboardOutcome first = load(filter);
     ASSERT_EQ(first.successes, 1);
     const SQLRows before = user(QStringLiteral("SELECT * FROM leaderboard_entry ORDER BY id"));
     const SQLRows playersBefore = user(QStringLiteral("SELECT * FROM leaderboard_user ORDER BY id"));
 
     ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/leaderboard/users"), QString::fromLatin1(GetParam()), 1));
-    const Outcome failed = load(filter);
+    const LeaderboardOutcome failed = load(filter);
     EXPECT_EQ(failed.successes, 0);
     EXPECT_EQ(failed.errors, 1);
     EXPECT_EQ(failed.messageKey, "DIALOGUE_MESSAGE_ERROR");
@@ -362,7 +362,7 @@ TEST_P(ReplyWithoutALeaderboard, KeepsTheStoredOneAndFails)
 
     const QJsonObject body = QJsonDocument::fromJson(GetParam().second).object();
     ASSERT_TRUE(server().setFault(QStringLiteral("/v1/ios/leaderboard/users"), QStringLiteral("reply"), 1, {{QStringLiteral("body"), body}}));
-    const Outcome failed = load(filter);
+    const LeaderboardOutcome failed = load(filter);
     EXPECT_EQ(failed.successes, 0);
     EXPECT_EQ(failed.errors, 1);
     EXPECT_EQ(user(QStringLiteral("SELECT * FROM leaderboard_entry ORDER BY id")), before);
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ReplyWithoutALeaderboard,
 TEST_F(LeaderboardRequests, AFilterOutsideTheKnownValuesAsksNothing)
 {
     for (const LeaderboardFilter &filter : {filterOf(2, 0, 2, 1), filterOf(0, 2, 2, 1), filterOf(0, 0, 3, 1)}) {
-        const Outcome outcome = load(filter);
+        const LeaderboardOutcome outcome = load(filter);
         EXPECT_EQ(outcome.errors, 1);
         EXPECT_EQ(outcome.messageKey, "DIALOGUE_MESSAGE_ERROR");
     }

@@ -11,7 +11,7 @@ using storetest::MigratedStoreTest;
 
 namespace {
 
-struct StreakCase
+struct ProfileStreakCase
 {
     const char *name;
     QVariant streak; // invalid: no user default
@@ -20,7 +20,7 @@ struct StreakCase
     int record;
 };
 
-class OldStreak : public MigratedStoreTest, public ::testing::WithParamInterface<StreakCase>
+class OldStreak : public MigratedStoreTest, public ::testing::WithParamInterface<ProfileStreakCase>
 {
 protected:
     kit::testing::VirtualClock clock_{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
@@ -28,7 +28,7 @@ protected:
 
 TEST_P(OldStreak, EveryProfileTakesTheKeysThatArePresent)
 {
-    const StreakCase &row = GetParam();
+    const ProfileStreakCase &row = GetParam();
     for (int language : {2, 4}) {
         Profile profile = Profile::profileWithLanguage(language);
         profile.setStreakCount(3);
@@ -60,14 +60,14 @@ QVariantMap streak(std::initializer_list<std::pair<QString, QVariant>> values)
 }
 
 INSTANTIATE_TEST_SUITE_P(Defaults, OldStreak, ::testing::Values(
-    StreakCase{"all_keys", streak({{"date", "2024-02-10"}, {"number", 5}, {"best", 9}}), "2024-02-10", 5, 9},
-    StreakCase{"only_the_count", streak({{"number", 6}}), "2026-03-02", 6, 4},
-    StreakCase{"counts_as_texts", streak({{"number", "7"}, {"best", "8"}}), "2026-03-02", 7, 8},
-    StreakCase{"a_date_that_is_no_day_is_left", streak({{"date", "10/02/2024"}, {"number", 2}}), "2026-03-02", 2, 4},
-    StreakCase{"a_count_no_int_holds_is_left", streak({{"number", 1e12}, {"best", 12}}), "2026-03-02", 3, 12},
-    StreakCase{"empty", streak({}), "2026-03-02", 3, 4},
-    StreakCase{"not_a_dictionary", QVariant(QStringLiteral("2024-02-10")), "2026-03-02", 3, 4},
-    StreakCase{"absent", QVariant(), "2026-03-02", 3, 4}),
+    ProfileStreakCase{"all_keys", streak({{"date", "2024-02-10"}, {"number", 5}, {"best", 9}}), "2024-02-10", 5, 9},
+    ProfileStreakCase{"only_the_count", streak({{"number", 6}}), "2026-03-02", 6, 4},
+    ProfileStreakCase{"counts_as_texts", streak({{"number", "7"}, {"best", "8"}}), "2026-03-02", 7, 8},
+    ProfileStreakCase{"a_date_that_is_no_day_is_left", streak({{"date", "10/02/2024"}, {"number", 2}}), "2026-03-02", 2, 4},
+    ProfileStreakCase{"a_count_no_int_holds_is_left", streak({{"number", 1e12}, {"best", 12}}), "2026-03-02", 3, 12},
+    ProfileStreakCase{"empty", streak({}), "2026-03-02", 3, 4},
+    ProfileStreakCase{"not_a_dictionary", QVariant(QStringLiteral("2024-02-10")), "2026-03-02", 3, 4},
+    ProfileStreakCase{"absent", QVariant(), "2026-03-02", 3, 4}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(MigratedStoreTest, WithoutTheOldStreakNoProfileIsWritten)

@@ -25,7 +25,7 @@ namespace {
 const QString kTestBasic = QStringLiteral("Basic dGVzdC1jbGllbnQ6dGVzdC1zZWNyZXQ=");
 
 // What came back for one request.
-struct Outcome
+struct BuiltOutcome
 {
     int calls = 0;
     QVariant reply;
@@ -149,9 +149,9 @@ protected:
     }
 
     // Starts the request with blocks that note what came back.
-    static std::shared_ptr<Outcome> start(RequestConfig config)
+    static std::shared_ptr<BuiltOutcome> start(RequestConfig config)
     {
-        auto outcome = std::make_shared<Outcome>();
+        auto outcome = std::make_shared<BuiltOutcome>();
         config.success = [outcome](const QVariant &reply) {
             ++outcome->calls;
             outcome->reply = reply;
@@ -164,9 +164,9 @@ protected:
         return outcome;
     }
     // Sends the request and waits for its block.
-    static Outcome send(const RequestConfig &config)
+    static BuiltOutcome send(const RequestConfig &config)
     {
-        const std::shared_ptr<Outcome> outcome = start(config);
+        const std::shared_ptr<BuiltOutcome> outcome = start(config);
         EXPECT_TRUE(waitFor([&] { return outcome->calls > 0; })) << qPrintable(config.endpoint);
         return *outcome;
     }
@@ -180,7 +180,7 @@ protected:
     }
     QJsonObject lastReceived() { return server().receivedRequests().last().toObject(); }
     // The echo route's view of a request that succeeded.
-    static QJsonObject echoed(const Outcome &outcome)
+    static QJsonObject echoed(const BuiltOutcome &outcome)
     {
         EXPECT_FALSE(outcome.error) << qPrintable(outcome.error ? outcome.error->description : QString());
         return outcome.reply.toJsonObject();
@@ -276,7 +276,7 @@ TEST_F(RequestBuilder, BasicValueGoesOnlyWithTheRequestThatAsksForIt)
     EXPECT_NE(withBasic.value(QStringLiteral("status")).toInt(), 401) << "the server took the value";
 
     // In strict mode the server answers 400 to a leaked credential, so success alone shows it.
-    const Outcome without = send(config(0, QStringLiteral("data/apps-info"), UserManager::getApiCacheInvalidationParameters()));
+    const BuiltOutcome without = send(config(0, QStringLiteral("data/apps-info"), UserManager::getApiCacheInvalidationParameters()));
     EXPECT_FALSE(without.error);
     EXPECT_TRUE(receivedHeader(lastReceived(), "authorization").isNull());
     EXPECT_TRUE(without.reply.toJsonObject().value(QStringLiteral("apps")).isArray());
@@ -288,7 +288,7 @@ TEST_F(RequestBuilder, ResourceRequestWithoutTheDeploymentsBasicValueFailsVisibl
     RequestConfig category = config(0, QStringLiteral("resources/category"), {{QStringLiteral("target"), 1}});
     category.basename = QStringLiteral("1");
     category.basicAuthorization = Deployment::basicAuthorization();
-    const Outcome outcome = send(category);
+    const BuiltOutcome outcome = send(category);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->kind, RequestError::Kind::HttpStatus);
     EXPECT_EQ(outcome.error->httpStatus, 401);
@@ -412,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, RequestMultipart,
 
 TEST_F(RequestBuilder, AnotherTypeSendsNothingAndRunsNoBlock)
 {
-    const std::shared_ptr<Outcome> ignored = start(config(2, QStringLiteral("test/echo")));
+    const std::shared_ptr<BuiltOutcome> ignored = start(config(2, QStringLiteral("test/echo")));
     // A request sent after it arrives alone, and by then the other has still called nothing.
     send(config(0, QStringLiteral("data/apps-info")));
     clock_.advance(0);
@@ -425,10 +425,10 @@ TEST_F(RequestBuilder, AnotherTypeSendsNothingAndRunsNoBlock)
 // --- Replies.
 TEST_F(RequestBuilder, JsonObjectsAndArraysReachTheSuccessBlock)
 {
-    const Outcome object = send(config(0, QStringLiteral("data/apps-info")));
+    const BuiltOutcome object = send(config(0, QStringLiteral("data/apps-info")));
     ASSERT_FALSE(object.error);
     EXPECT_EQ(object.reply.typeId(), QMetaType::QJsonObject);
-    const Outcome array = send(config(0, QStringLiteral("test/reply/array")));
+    const BuiltOutcome array = send(config(0, QStringLiteral("test/reply/array")));
     ASSERT_FALSE(array.error);
     EXPECT_EQ(array.reply.toJsonArray(), (QJsonArray{1, 2}));
 }
@@ -457,7 +457,7 @@ TEST_P(RequestFailure, ReachesTheErrorBlockOnce)
     }
     if (row.fault == QLatin1String("timeout"))
         manager().setRequestTimeout(std::chrono::milliseconds(300));
-    const std::shared_ptr<Outcome> outcome = start(config(0, row.endpoint));
+    const std::shared_ptr<BuiltOutcome> outcome = start(config(0, row.endpoint));
     ASSERT_TRUE(waitFor([&] { return outcome->calls > 0; }));
     ASSERT_TRUE(outcome->error);
     EXPECT_EQ(outcome->error->kind, row.kind);
@@ -485,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, RequestFailure,
 TEST_F(RequestBuilder, NoBlockRunsInsideTheCall)
 {
     server_.stop(); // nothing listens: the request fails at once
-    const std::shared_ptr<Outcome> outcome = start(config(1, QStringLiteral("user/sync")));
+    const std::shared_ptr<BuiltOutcome> outcome = start(config(1, QStringLiteral("user/sync")));
     EXPECT_EQ(outcome->calls, 0);
     ASSERT_TRUE(waitFor([&] { return outcome->calls > 0; }));
     ASSERT_TRUE(outcome->error);

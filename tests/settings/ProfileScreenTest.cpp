@@ -44,7 +44,7 @@
 namespace {
 
 using Device = kit::Device::Class;
-using Screen = ProfileViewController;
+using ProfileScreen = ProfileViewController;
 
 const QString kName = QStringLiteral("Ana Lopez");
 const QString kEmail = QStringLiteral("ana@example.com");
@@ -112,7 +112,7 @@ protected:
     {
         registerAccount(account);
         openWindow(device);
-        screen_ = std::make_shared<Screen>();
+        screen_ = std::make_shared<ProfileScreen>();
         host_->presentViewController(screen_, false);
         clock_.advance(0.5);
         ASSERT_TRUE(screen_->isVisible());
@@ -154,7 +154,7 @@ protected:
     void tapSaveAndSettle()
     {
         // Save takes no tap while its colours change.
-        clock_.advance(Screen::kButtonFadeDuration + 0.01);
+        clock_.advance(ProfileScreen::kButtonFadeDuration + 0.01);
         driver_->tap(screen_->buttonSave());
         ASSERT_TRUE(waitForPendingWork(clock_));
         clock_.advance(0.05);
@@ -171,7 +171,7 @@ protected:
     double shownAlpha(const kit::View *view) const { return view->layer()->presentation().opacity; }
 
     qint64 accountId_ = 0;
-    std::shared_ptr<Screen> screen_;
+    std::shared_ptr<ProfileScreen> screen_;
 };
 
 // ---- From the current user ----
@@ -205,7 +205,7 @@ TEST_F(ProfileScreenTest, WithoutEmailFocusingTheEmailShowsThePasswordsAndSaveWa
     EXPECT_DOUBLE_EQ(screen_->formInputViewCreateNewPassword()->alpha(), 1);
     EXPECT_DOUBLE_EQ(screen_->formInputViewName()->alpha(), 0);
     EXPECT_DOUBLE_EQ(screen_->viewProfilePicture()->alpha(), 0);
-    EXPECT_DOUBLE_EQ(screen_->scrollViewContent()->frame().top(), screen_->viewProfilePicture()->frame().top() - Screen::kSignUpRise);
+    EXPECT_DOUBLE_EQ(screen_->scrollViewContent()->frame().top(), screen_->viewProfilePicture()->frame().top() - ProfileScreen::kSignUpRise);
     EXPECT_FALSE(screen_->buttonSave()->isEnabled()) << "an e-mail alone is not enough";
 
     type(screen_->formInputViewCreateNewPassword(), QStringLiteral("abcdef"));
@@ -239,7 +239,7 @@ TEST_F(ProfileScreenTest, ATapOutsideTheFieldsLeavesSignUpMode)
     EXPECT_TRUE(screen_->isTapRecognizerAttached());
     // Between the header and the fields, on nothing that takes a tap of its own.
     driver_->tap(QPointF(5, screen_->viewNavigation()->frame().bottom() + 4));
-    clock_.advance(Screen::kSignUpLeaveDuration + 0.3);
+    clock_.advance(ProfileScreen::kSignUpLeaveDuration + 0.3);
     EXPECT_FALSE(screen_->isSignUp());
     EXPECT_FALSE(screen_->isTapRecognizerAttached());
     EXPECT_EQ(screen_->scrollViewContent()->frame(), screen_->scrollViewOriginalRect());
@@ -341,7 +341,7 @@ TEST_F(ProfileScreenTest, APasswordChangeShowsTheSuccessViewThenReturnsToTheProf
     type(screen_->formInputViewPassword(), kPassword);
     type(screen_->formInputViewNewPassword(), QStringLiteral("secret-2"));
     type(screen_->formInputViewCheckPassword(), QStringLiteral("secret-2"));
-    clock_.advance(Screen::kButtonFadeDuration + 0.01);
+    clock_.advance(ProfileScreen::kButtonFadeDuration + 0.01);
     driver_->tap(screen_->buttonSave());
     // The reply's blocks run as it arrives; no virtual time passes meanwhile.
     ASSERT_TRUE(waitForPendingWork(clock_));
@@ -469,14 +469,14 @@ TEST_F(ProfileScreenTest, OnTheSmallPhoneSignUpLiftsThePasswordFieldsOnceAndPuts
     const QRectF fields = screen_->viewSignUpPasswordFields()->frame();
     focus(screen_->formInputViewEmail());
     ASSERT_TRUE(screen_->isSignUp());
-    EXPECT_DOUBLE_EQ(screen_->scrollViewContent()->frame().top(), screen_->viewProfilePicture()->frame().top() - Screen::kSignUpRisePhone4);
+    EXPECT_DOUBLE_EQ(screen_->scrollViewContent()->frame().top(), screen_->viewProfilePicture()->frame().top() - ProfileScreen::kSignUpRisePhone4);
     EXPECT_EQ(screen_->viewSignUpPasswordFields()->frame(), fields.translated(0, -30));
     EXPECT_DOUBLE_EQ(screen_->labelEmail()->alpha(), 0);
     focus(screen_->formInputViewCreateNewPassword());
     focus(screen_->formInputViewConfirmNewPassword());
     EXPECT_EQ(screen_->viewSignUpPasswordFields()->frame(), fields.translated(0, -30));
     driver_->tap(QPointF(5, screen_->viewNavigation()->frame().bottom() + 4));
-    clock_.advance(Screen::kSignUpLeaveDuration + 0.3);
+    clock_.advance(ProfileScreen::kSignUpLeaveDuration + 0.3);
     EXPECT_FALSE(screen_->isSignUp());
     EXPECT_EQ(screen_->viewSignUpPasswordFields()->frame(), fields);
     EXPECT_EQ(screen_->scrollViewContent()->frame(), screen_->scrollViewOriginalRect());
@@ -551,7 +551,7 @@ protected:
         ASSERT_EQ(alerts.size(), 1u);
         const auto &sheet = alerts.front();
         EXPECT_EQ(sheet->title(), text("ACCOUNT_ADD_PHOTO"));
-        EXPECT_EQ(sheet->tag(), Screen::kPhotoSheetTag);
+        EXPECT_EQ(sheet->tag(), ProfileScreen::kPhotoSheetTag);
         int index = -1;
         for (int i = 0; i < sheet->numberOfButtons(); ++i)
             if (sheet->buttonTitleAtIndex(i) == text(key))
@@ -593,7 +593,7 @@ TEST_F(ProfilePicture, APickedPictureIsScaledToA200PointSideAndSavedAsJpeg)
     QImageReader reader(&read, "JPG");
     const QSize size = reader.size();
     const kit::Image shown = screen_->imageViewProfilePicture()->image();
-    EXPECT_DOUBLE_EQ(std::min(shown.size().width(), shown.size().height()), Screen::kPictureMinimumSide);
+    EXPECT_DOUBLE_EQ(std::min(shown.size().width(), shown.size().height()), ProfileScreen::kPictureMinimumSide);
     EXPECT_EQ(size, shown.pixels().size());
 
     tapSaveAndSettle();

@@ -36,7 +36,7 @@ namespace {
 using Device = kit::Device::Class;
 
 using Status = kit::LocalNotificationCenter::AuthorizationStatus;
-using Screen = NotificationsViewController;
+using ReminderScreen = NotificationsViewController;
 
 kit::LocalNotificationCenter &center() { return kit::LocalNotificationCenter::shared(); }
 QList<kit::LocalNotification> scheduled() { return center().scheduled(); }
@@ -94,7 +94,7 @@ protected:
     void open(Device device = Device::Phone)
     {
         openWindow(device);
-        screen_ = std::make_shared<Screen>();
+        screen_ = std::make_shared<ReminderScreen>();
         host_->presentViewController(screen_, false);
         clock_.advance(0.5);
         ASSERT_TRUE(screen_->isVisible());
@@ -120,7 +120,7 @@ protected:
     int standardAlertState_ = 0;
     QStringList alerts_;
     std::function<void(bool)> tapped_;
-    std::shared_ptr<Screen> screen_;
+    std::shared_ptr<ReminderScreen> screen_;
 };
 
 // ---- Opening ----
@@ -140,7 +140,7 @@ TEST_P(ReminderOpening, ShowsTheStoredStateAtOnce)
     remindersOnAt(QTime(7, 45));
     Util::setLocalNotificationsEnabled(GetParam().enabled);
     kit::Device::setCurrent(Device::Phone);
-    screen_ = std::make_shared<Screen>();
+    screen_ = std::make_shared<ReminderScreen>();
     screen_->view(); // loads it; no time passes
 
     EXPECT_EQ(screen_->switchNotificationsState()->isOn(), GetParam().enabled);
@@ -235,13 +235,13 @@ TEST_F(ReminderSettingsTest, OffCancelsEveryReminderOverAFade)
     EXPECT_EQ(screen_->labelStateText()->text(), text("DAILY_LESSON_REMINDERS_ON"));
 
     // Half-way the two cross-fade; at 0.4 s the time section is gone.
-    clock_.advance(Screen::kFadeDuration / 2);
+    clock_.advance(ReminderScreen::kFadeDuration / 2);
     const double time = shownAlpha(screen_->viewNotificationsTime());
     EXPECT_GT(time, 0.0);
     EXPECT_LT(time, 1.0);
     EXPECT_FALSE(screen_->viewNotificationsTime()->isHidden());
     EXPECT_FALSE(screen_->labelInactiveText()->isHidden());
-    clock_.advance(Screen::kFadeDuration / 2 + 0.01);
+    clock_.advance(ReminderScreen::kFadeDuration / 2 + 0.01);
     expectShowsTime(false);
 }
 
@@ -251,9 +251,9 @@ TEST_F(ReminderSettingsTest, OnAgainDuringTheFadeKeepsTheTime)
     remindersOnAt(QTime(20, 0));
     open();
     tapSwitch();
-    clock_.advance(Screen::kFadeDuration / 4);
+    clock_.advance(ReminderScreen::kFadeDuration / 4);
     tapSwitch();
-    clock_.advance(Screen::kFadeDuration + kit::Switch::kToggleDuration);
+    clock_.advance(ReminderScreen::kFadeDuration + kit::Switch::kToggleDuration);
     EXPECT_TRUE(screen_->switchNotificationsState()->isOn());
     expectShowsTime(true);
     EXPECT_EQ(scheduled().size(), 1);
@@ -274,7 +274,7 @@ TEST_F(ReminderSettingsTest, OnWithPermissionSchedulesAtTheStoredTime)
     EXPECT_TRUE(Util::isLocalNotificationsEnabled());
     EXPECT_TRUE(log.lines().contains(QStringLiteral("NOTIFICATIONS: isLocalNotificationsEnabled: 1")));
     EXPECT_TRUE(log.lines().contains(QStringLiteral("NOTIFICATIONS: isLocalNotificationsScheduled: 1")));
-    clock_.advance(Screen::kFadeDuration + 0.01);
+    clock_.advance(ReminderScreen::kFadeDuration + 0.01);
     expectShowsTime(true);
 }
 
@@ -308,7 +308,7 @@ TEST_P(ReminderPermission, OnWithoutPermissionAsksFirst)
     EXPECT_TRUE(screen_->switchNotificationsState()->isOn());
     EXPECT_TRUE(scheduled().isEmpty()) << "nothing before the answer";
     tapped_(row.accept);
-    clock_.advance(Screen::kFadeDuration + 0.01);
+    clock_.advance(ReminderScreen::kFadeDuration + 0.01);
 
     EXPECT_EQ(screen_->switchNotificationsState()->isOn(), row.staysOn);
     EXPECT_EQ(center().callNames().contains(QStringLiteral("requestAuthorization")), row.systemPromptShown);
@@ -352,17 +352,17 @@ TEST_F(ReminderSettingsTest, TheSettingsDetourTurnsTheReminderOn)
     open();
     tapSwitch();
     tapped_(true);
-    clock_.advance(Screen::kFadeDuration + 0.01);
+    clock_.advance(ReminderScreen::kFadeDuration + 0.01);
     ASSERT_FALSE(screen_->switchNotificationsState()->isOn());
     ASSERT_TRUE(kit::URLOpener::shared().callNames().contains(QStringLiteral("openURL")));
 
     becomeActive(); // still not allowed: nothing changes
-    clock_.advance(Screen::kFadeDuration + 0.01);
+    clock_.advance(ReminderScreen::kFadeDuration + 0.01);
     EXPECT_FALSE(screen_->switchNotificationsState()->isOn());
 
     center().setAuthorizationStatus(Status::Authorized);
     becomeActive();
-    clock_.advance(Screen::kFadeDuration + 0.01);
+    clock_.advance(ReminderScreen::kFadeDuration + 0.01);
     EXPECT_TRUE(screen_->switchNotificationsState()->isOn());
     expectShowsTime(true);
     ASSERT_EQ(scheduled().size(), 1);
@@ -377,9 +377,9 @@ TEST_F(ReminderSettingsTest, ADeliberateOffStaysOffOnBecomingActive)
     remindersOnAt(QTime(20, 0));
     open();
     tapSwitch();
-    clock_.advance(Screen::kFadeDuration + 0.01);
+    clock_.advance(ReminderScreen::kFadeDuration + 0.01);
     becomeActive();
-    clock_.advance(Screen::kFadeDuration + 0.01);
+    clock_.advance(ReminderScreen::kFadeDuration + 0.01);
     EXPECT_FALSE(screen_->switchNotificationsState()->isOn());
     EXPECT_TRUE(scheduled().isEmpty());
     EXPECT_FALSE(Util::isLocalNotificationsEnabled());
@@ -393,7 +393,7 @@ TEST_F(ReminderSettingsTest, TheSwitchFollowsThePermissionTakenAwayAndGivenBack)
     open();
     center().setAuthorizationStatus(Status::Denied);
     becomeActive();
-    clock_.advance(Screen::kFadeDuration + 0.01);
+    clock_.advance(ReminderScreen::kFadeDuration + 0.01);
     EXPECT_FALSE(screen_->switchNotificationsState()->isOn());
     EXPECT_TRUE(scheduled().isEmpty());
     EXPECT_FALSE(Util::isLocalNotificationsEnabled());
@@ -401,7 +401,7 @@ TEST_F(ReminderSettingsTest, TheSwitchFollowsThePermissionTakenAwayAndGivenBack)
 
     center().setAuthorizationStatus(Status::Authorized);
     becomeActive();
-    clock_.advance(Screen::kFadeDuration + 0.01);
+    clock_.advance(ReminderScreen::kFadeDuration + 0.01);
     EXPECT_TRUE(screen_->switchNotificationsState()->isOn());
     EXPECT_EQ(scheduled().size(), 1);
     EXPECT_TRUE(Util::isLocalNotificationsEnabled());
@@ -435,7 +435,7 @@ TEST_P(ReminderLooks, OnAndOff)
     open(GetParam());
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("reminders-on-%1").arg(device))));
     tapSwitch();
-    clock_.advance(Screen::kFadeDuration + 0.01);
+    clock_.advance(ReminderScreen::kFadeDuration + 0.01);
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("reminders-off-%1").arg(device))));
     // Everything lies inside the screen, the texts inside their rows.
     const QRectF screen = screen_->view()->bounds();

@@ -47,7 +47,7 @@
 namespace {
 
 using Device = kit::Device::Class;
-using Screen = SettingsViewController;
+using SettingsScreen = SettingsViewController;
 using kit::IndexPath;
 
 // A desktop without a mail program to hand the mail to.
@@ -110,7 +110,7 @@ protected:
     }
 
     // The screen presented over a host on a window of the device, shown.
-    template <class S = Screen>
+    template <class S = SettingsScreen>
     void open(Device device = Device::Phone)
     {
         openWindow(device);
@@ -123,21 +123,21 @@ protected:
     {
         screen_->dismissViewController(false);
         clock_.advance(0.5);
-        screen_ = std::make_shared<Screen>();
+        screen_ = std::make_shared<SettingsScreen>();
         host_->presentViewController(screen_, false);
         clock_.advance(0.5);
     }
 
     // The row's cell, scrolled into view.
-    Screen::Cell *cell(const IndexPath &path)
+    SettingsScreen::Cell *cell(const IndexPath &path)
     {
         screen_->tableViewContent()->scrollToRowAtIndexPath(path, kit::TableView::ScrollPosition::Middle, false);
         clock_.advance(0.05);
-        return static_cast<Screen::Cell *>(screen_->tableViewContent()->cellForRowAtIndexPath(path));
+        return static_cast<SettingsScreen::Cell *>(screen_->tableViewContent()->cellForRowAtIndexPath(path));
     }
     void tapRow(const IndexPath &path)
     {
-        Screen::Cell *row = cell(path);
+        SettingsScreen::Cell *row = cell(path);
         ASSERT_NE(row, nullptr);
         // The title's left part: never the switch or the arrow at the trailing edge.
         const QRectF label = row->label()->frame();
@@ -163,7 +163,7 @@ protected:
 
     QList<QUrl> opened_;
     bool openerAccepts_ = true;
-    std::shared_ptr<Screen> screen_;
+    std::shared_ptr<SettingsScreen> screen_;
 };
 
 // ---- The list -----------------------------------------------------------------------------------
@@ -199,7 +199,7 @@ TEST_P(SettingsList, ShowsTheSectionsRowsAndTopSectionOfTheLearner)
         EXPECT_DOUBLE_EQ(connect->borderWidth(), 0);
         EXPECT_DOUBLE_EQ(connect->shadowOpacity(), 0.3);
     }
-    EXPECT_DOUBLE_EQ(connect->cornerRadius(), Screen::kConnectButtonCornerRadius);
+    EXPECT_DOUBLE_EQ(connect->cornerRadius(), SettingsScreen::kConnectButtonCornerRadius);
 
     kit::TableView *table = screen_->tableViewContent();
     ASSERT_EQ(table->numberOfSections(), 3);
@@ -213,17 +213,17 @@ TEST_P(SettingsList, ShowsTheSectionsRowsAndTopSectionOfTheLearner)
         ASSERT_EQ(table->numberOfRowsInSection(section), titles[section].size());
         for (int r = 0; r < titles[section].size(); ++r) {
             SCOPED_TRACE(r);
-            Screen::Cell *shown = cell({section, r});
+            SettingsScreen::Cell *shown = cell({section, r});
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(shown->label()->text(), titles[section][r]);
             EXPECT_DOUBLE_EQ(shown->frame().height(), 52);
             // Odd rows are lightly shaded.
             EXPECT_EQ(shown->backgroundColor().alpha() > 0, r % 2 == 1);
             // Preference rows carry a switch tagged with the preference; every other row the arrow.
-            const bool preference = section == Screen::GeneralSection && r >= Screen::kFirstPreferenceRow;
+            const bool preference = section == SettingsScreen::GeneralSection && r >= SettingsScreen::kFirstPreferenceRow;
             ASSERT_EQ(shown->preferenceSwitch() != nullptr, preference);
             if (preference)
-                EXPECT_EQ(shown->preferenceSwitch()->tag(), r - Screen::kFirstPreferenceRow);
+                EXPECT_EQ(shown->preferenceSwitch()->tag(), r - SettingsScreen::kFirstPreferenceRow);
             else
                 EXPECT_NE(qobject_cast<kit::ImageView *>(shown->accessoryView()), nullptr);
             // Only the account row of a registered learner shows the learner's picture.
@@ -255,12 +255,12 @@ TEST_F(SettingsScreenTest, ASwitchStoresItsPreferenceAtOnceAndReopeningShowsIt)
     PreferencesManager &preferences = PreferencesManager::sharedManager();
     const QList<bool> defaults{true, true, false};
     for (int id = 0; id < 3; ++id)
-        EXPECT_EQ(cell({Screen::GeneralSection, Screen::kFirstPreferenceRow + id})->preferenceSwitch()->isOn(), defaults[id]) << id;
+        EXPECT_EQ(cell({SettingsScreen::GeneralSection, SettingsScreen::kFirstPreferenceRow + id})->preferenceSwitch()->isOn(), defaults[id]) << id;
 
     // Each switch flipped by a tap: stored there and then, under its own key only.
     for (int id = 0; id < 3; ++id) {
         SCOPED_TRACE(id);
-        kit::Switch *toggle = cell({Screen::GeneralSection, Screen::kFirstPreferenceRow + id})->preferenceSwitch();
+        kit::Switch *toggle = cell({SettingsScreen::GeneralSection, SettingsScreen::kFirstPreferenceRow + id})->preferenceSwitch();
         driver_->tap(toggle);
         clock_.advance(kit::Switch::kToggleDuration);
         EXPECT_EQ(toggle->isOn(), !defaults[id]);
@@ -273,20 +273,20 @@ TEST_F(SettingsScreenTest, ASwitchStoresItsPreferenceAtOnceAndReopeningShowsIt)
 
     reopen();
     for (int id = 0; id < 3; ++id)
-        EXPECT_EQ(cell({Screen::GeneralSection, Screen::kFirstPreferenceRow + id})->preferenceSwitch()->isOn(), !defaults[id]) << id;
+        EXPECT_EQ(cell({SettingsScreen::GeneralSection, SettingsScreen::kFirstPreferenceRow + id})->preferenceSwitch()->isOn(), !defaults[id]) << id;
 }
 
 TEST_F(SettingsScreenTest, ATapBesideASwitchOnlyDeselectsTheRow)
 {
     open();
     kit::Analytics::shared().clearRecord();
-    for (int row = Screen::kFirstPreferenceRow; row < 5; ++row) {
+    for (int row = SettingsScreen::kFirstPreferenceRow; row < 5; ++row) {
         SCOPED_TRACE(row);
-        const bool before = PreferencesManager::sharedManager().isActivePreferenceWithId(row - Screen::kFirstPreferenceRow);
-        tapRow({Screen::GeneralSection, row});
+        const bool before = PreferencesManager::sharedManager().isActivePreferenceWithId(row - SettingsScreen::kFirstPreferenceRow);
+        tapRow({SettingsScreen::GeneralSection, row});
         clock_.advance(0.5);
-        EXPECT_EQ(PreferencesManager::sharedManager().isActivePreferenceWithId(row - Screen::kFirstPreferenceRow), before);
-        EXPECT_EQ(cell({Screen::GeneralSection, row})->preferenceSwitch()->isOn(), before);
+        EXPECT_EQ(PreferencesManager::sharedManager().isActivePreferenceWithId(row - SettingsScreen::kFirstPreferenceRow), before);
+        EXPECT_EQ(cell({SettingsScreen::GeneralSection, row})->preferenceSwitch()->isOn(), before);
         EXPECT_FALSE(screen_->tableViewContent()->indexPathForSelectedRow().has_value());
     }
     EXPECT_EQ(screen_->presentedViewController(), nullptr);
@@ -339,7 +339,7 @@ TEST_P(SettingsRows, OpenTheirScreenSlidingInFromTheRight)
         EXPECT_TRUE(account->signUp());
         EXPECT_EQ(account->delegate(), screen_.get());
     }
-    const bool moreApps = row.row == IndexPath{Screen::OtherSection, Screen::MoreAppsRow};
+    const bool moreApps = row.row == IndexPath{SettingsScreen::OtherSection, SettingsScreen::MoreAppsRow};
     EXPECT_EQ(loggedEvents().contains(QStringLiteral("Settings: More apps")), moreApps);
     screen_->dismissViewController(true);
     clock_.advance(1);
@@ -352,15 +352,15 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"profile_of_a_learner", true, {0, 0}, is<ProfileViewController>()},
                       OpenCase{"language", false, {1, 0}, is<ChooseLangViewController>()},
                       OpenCase{"reminders", false, {1, 1}, is<NotificationsViewController>()},
-                      OpenCase{"more_apps", false, {2, Screen::MoreAppsRow}, is<MoreAppsViewController>()},
-                      OpenCase{"resources", false, {2, Screen::ResourcesRow}, is<CategoriesResourcesViewController>()},
-                      OpenCase{"about", false, {2, Screen::AboutRow}, is<AboutViewController>()}),
+                      OpenCase{"more_apps", false, {2, SettingsScreen::MoreAppsRow}, is<MoreAppsViewController>()},
+                      OpenCase{"resources", false, {2, SettingsScreen::ResourcesRow}, is<CategoriesResourcesViewController>()},
+                      OpenCase{"about", false, {2, SettingsScreen::AboutRow}, is<AboutViewController>()}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SettingsScreenTest, TheReviewRowOpensTheStoresReviewPageOfTheApp)
 {
     open();
-    tapRow({Screen::OtherSection, Screen::ReviewRow});
+    tapRow({SettingsScreen::OtherSection, SettingsScreen::ReviewRow});
     clock_.advance(0.5);
     ASSERT_EQ(opened_.size(), 1);
     EXPECT_EQ(opened_.first().toString(QUrl::FullyEncoded),
@@ -375,7 +375,7 @@ TEST_F(SettingsScreenTest, TheReviewRowOpensTheStoresReviewPageOfTheApp)
 TEST_F(SettingsScreenTest, TheFeedbackMailGoesToSupportWithTheTargetLanguageInItsSubject)
 {
     open();
-    tapRow({Screen::OtherSection, Screen::FeedbackRow});
+    tapRow({SettingsScreen::OtherSection, SettingsScreen::FeedbackRow});
     ASSERT_EQ(opened_.size(), 1);
     const QUrl mail = opened_.first();
     EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
@@ -415,7 +415,7 @@ TEST_P(FeedbackMail, ClosesTheScreenUnlessCancelledOrUnsendable)
         // The desktop's mail hand-off never reports a cancel; the platform's composer does.
         screen_->mailComposeControllerDidFinish(kit::MailComposer::Result::Cancelled, QString());
     else
-        tapRow({Screen::OtherSection, Screen::FeedbackRow});
+        tapRow({SettingsScreen::OtherSection, SettingsScreen::FeedbackRow});
     clock_.advance(1);
 
     EXPECT_EQ(opened_.size(), row.end == MailEnd::TakenByTheMailProgram || row.end == MailEnd::NoMailProgramTookIt ? 1 : 0);
@@ -464,7 +464,7 @@ TEST_F(SettingsScreenTest, AGuestWithoutASavedCredentialGetsTheAccountScreenOnIt
     screen_->didLogIn();
     EXPECT_EQ(screen_->lblUserName()->text(), QStringLiteral("Mira Holt"));
     EXPECT_EQ(screen_->buttonConnect()->titleForState(kit::Control::Normal), QStringLiteral("Sign out"));
-    Screen::Cell *row = cell({0, 0});
+    SettingsScreen::Cell *row = cell({0, 0});
     EXPECT_EQ(row->label()->text(), QStringLiteral("Profile"));
     EXPECT_FALSE(row->pictureView()->isHidden());
 }

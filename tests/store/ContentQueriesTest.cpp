@@ -18,8 +18,6 @@ namespace {
 
 using storetest::StoreTest;
 
-QString S(const char *utf8) { return QString::fromUtf8(utf8); }
-
 // The built course database, read through the app's own resource lookup (generated folder first).
 class CourseQueriesTest : public ::testing::Test
 {
@@ -64,14 +62,14 @@ TEST_F(CourseQueriesTest, KoreanLessonQuizListWithEnglishAndKoreanTexts)
     const std::optional<SQLRow> korean = MultiLang::localizedTargetWSItem(910);
     ASSERT_TRUE(english && korean);
     EXPECT_EQ(english->value("text"), QStringLiteral("man"));
-    EXPECT_EQ(korean->value("text"), S("남자"));
+    EXPECT_EQ(korean->value("text"), QStringLiteral("남자"));
     EXPECT_EQ(korean->value("phonetic"), QStringLiteral("namja"));
-    EXPECT_EQ(MultiLang::getTextInLanguageWithTag(QStringLiteral("ko"), 911), S("여자"));
+    EXPECT_EQ(MultiLang::getTextInLanguageWithTag(QStringLiteral("ko"), 911), QStringLiteral("여자"));
 
     const std::optional<SQLRow> resource = MultiLang::getResourceForWordId(910);
     ASSERT_TRUE(resource);
     EXPECT_EQ(resource->value("mother_text"), QStringLiteral("man"));
-    EXPECT_EQ(resource->value("target_text"), S("남자"));
+    EXPECT_EQ(resource->value("target_text"), QStringLiteral("남자"));
     EXPECT_EQ(resource->value("target_phonetic"), QStringLiteral("namja"));
     EXPECT_TRUE(resource->value("audio").startsWith(QStringLiteral("lesson_ko/"))) << resource->value("audio").toStdString();
     EXPECT_EQ(resource->value("image"), QStringLiteral("man.jpg"));
@@ -80,7 +78,7 @@ TEST_F(CourseQueriesTest, KoreanLessonQuizListWithEnglishAndKoreanTexts)
 
 TEST_F(CourseQueriesTest, CategoriesInEveryContentLanguage)
 {
-    EXPECT_EQ(MultiLang::localizedCategoryItem(14, 1)->value("name"), S("첫 단어"));
+    EXPECT_EQ(MultiLang::localizedCategoryItem(14, 1)->value("name"), QStringLiteral("첫 단어"));
     EXPECT_EQ(MultiLang::localizedCategoryItem(1)->value("name"), QStringLiteral("First words"));
     EXPECT_FALSE(MultiLang::localizedCategoryItem(1, 999));
     EXPECT_FALSE(MultiLang::localizedCategoryItem(0, 1)); // no language, no table

@@ -24,8 +24,6 @@
 
 namespace {
 
-QString S(const char *utf8) { return QString::fromUtf8(utf8); }
-
 class LanguagesTest : public ::testing::Test
 {
 protected:
@@ -61,12 +59,12 @@ const TableCase kTableCases[] = {
     {"AboveRange", 36, false, {}},
     {"Negative", -1, false, {}},
     {"English", 1, true, {"english", "english_flag", "English", "en", "en_gb", "eng-GBR", "en-GB", "LANGUAGE_ENGLISH"}},
-    {"Czech", 9, true, {"czech", "czech_flag", S("Čeština"), "cz", "cz", "ces-CZE", "cs-CZ", "LANGUAGE_CZECH"}},
+    {"Czech", 9, true, {"czech", "czech_flag", QStringLiteral("Čeština"), "cz", "cz", "ces-CZE", "cs-CZ", "LANGUAGE_CZECH"}},
     {"AmericanEnglish", 19, true, {"american", "american_flag", "American English", "us", "en_us", "eng-USA", "en-US", "LANGUAGE_AMERICAN_ENGLISH"}},
-    {"BulgarianWithoutSpeechCodes", 24, true, {"bulgarian", "bulgarian_flag", S("Български"), "bg", "bg", "", "", "LANGUAGE_BULGARIAN"}},
-    {"HindiWithoutLocaleCode", 25, true, {"hindi", "hindi_flag", S("हिंदी"), "hi", "hi", "hin-IND", "", "LANGUAGE_HINDI"}},
+    {"BulgarianWithoutSpeechCodes", 24, true, {"bulgarian", "bulgarian_flag", QStringLiteral("Български"), "bg", "bg", "", "", "LANGUAGE_BULGARIAN"}},
+    {"HindiWithoutLocaleCode", 25, true, {"hindi", "hindi_flag", QStringLiteral("हिंदी"), "hi", "hi", "hin-IND", "", "LANGUAGE_HINDI"}},
     {"ThaiWithoutOwnName", 26, true, {"thai", "thai_flag", "", "th", "th", "tha-THA", "th-TH", "LANGUAGE_THAI"}},
-    {"Ukrainian", 33, true, {"ukrainian", "ukrainian_flag", S("Українська"), "ua", "ua", "ukr-UKR", "uk-UA", "LANGUAGE_UKRAINIAN"}},
+    {"Ukrainian", 33, true, {"ukrainian", "ukrainian_flag", QStringLiteral("Українська"), "ua", "ua", "ukr-UKR", "uk-UA", "LANGUAGE_UKRAINIAN"}},
     {"Polish", 35, true, {"polish", "polish_flag", "Polski", "pl", "pl", "pol-POL", "pl-PL", "LANGUAGE_POLISH"}},
 };
 
@@ -330,7 +328,7 @@ TEST_F(LanguagesTest, TextsFolderOfTheResourceFolders)
     const QStringList saved = kit::AppPaths::resourceDirectories();
     kit::AppPaths::setResourceDirectories({resources.path()});
     MultiLang::reloadTexts();
-    EXPECT_EQ(MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_OK"), 9), S("OK, rozumím"));
+    EXPECT_EQ(MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_OK"), 9), QStringLiteral("OK, rozumím"));
     EXPECT_EQ(MultiLang::localizedStringForKey(QStringLiteral("Line"), 9), QStringLiteral("two\nlines"));
     EXPECT_EQ(MultiLang::localizedStringForKey(QStringLiteral("MESSAGE_OK"), 2), QStringLiteral("MESSAGE_OK"));
     kit::AppPaths::setResourceDirectories(saved);
@@ -366,10 +364,10 @@ TEST_F(LanguagesTest, CountedTextsFollowTheRulesOfTheTextsLanguage)
 TEST_F(LanguagesTest, ShippedCountedTextsInTheMotherLanguage)
 {
     MultiLang::setMotherLanguage(4);
-    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("SLIDE_STREAK_DESC_COUNT"), 1), S("día seguido"));
-    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("SLIDE_STREAK_DESC_COUNT"), 2), S("días seguidos"));
+    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("SLIDE_STREAK_DESC_COUNT"), 1), QStringLiteral("día seguido"));
+    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("SLIDE_STREAK_DESC_COUNT"), 2), QStringLiteral("días seguidos"));
     MultiLang::setMotherLanguage(2);
-    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("INTRO_5_SUBTITLE_POINTS_COUNT"), 1), S("Punkt"));
+    EXPECT_EQ(MultiLang::localizedStringForCount(QStringLiteral("INTRO_5_SUBTITLE_POINTS_COUNT"), 1), QStringLiteral("Punkt"));
 }
 
 struct SentenceNameCase

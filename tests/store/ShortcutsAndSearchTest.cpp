@@ -23,8 +23,6 @@ namespace {
 
 using ::testing::UnorderedElementsAreArray;
 
-QString S(const char *utf8) { return QString::fromUtf8(utf8); }
-
 const QString kDaily = QStringLiteral("com.kvxlabs.shortcut.periodicLesson");
 const QString kLastPlayed = QStringLiteral("com.kvxlabs.shortcut.lastPlayedCategory");
 
@@ -101,7 +99,7 @@ TEST_F(ShortcutsAndSearch, TheCategoryActionFollowsThePlayedCategoryUntilTheSett
     // Titles follow the mother language.
     MultiLang::setMotherLanguage(LanguageTable::kSpanish);
     Util::updateApplicationShortcutItems();
-    EXPECT_EQ(shortcuts.itemOfType(kDaily)->localizedTitle, S("Lección diaria"));
+    EXPECT_EQ(shortcuts.itemOfType(kDaily)->localizedTitle, QStringLiteral("Lección diaria"));
     EXPECT_EQ(shortcuts.itemOfType(kLastPlayed)->localizedTitle, "Comida");
 
     // A language change in the settings saves 0: the category action goes.
@@ -162,14 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
     Search, AppKeywords,
     ::testing::Values(AppKeywordsCase{"EnglishOnce", LanguageTable::kEnglish, {"learn", "language", "Korean"}},
                       AppKeywordsCase{"German", LanguageTable::kGerman, {"learn", "language", "Korean", "Koreanisch"}},
-                      AppKeywordsCase{"KoreanItself", LanguageTable::kKorean, {"learn", "language", "Korean", S("한국어")}},
+                      AppKeywordsCase{"KoreanItself", LanguageTable::kKorean, {"learn", "language", "Korean", QStringLiteral("한국어")}},
                       // Polish has no interface texts of its own: it reads the English ones.
                       AppKeywordsCase{"WithoutOwnTexts", LanguageTable::kPolish, {"learn", "language", "Korean"}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ShortcutsAndSearch, ACategoryIsFoundByItsNamesInTheOtherTargetLanguages)
 {
-    const QStringList others = {S("음식"), S("食べ物"), S("الطعام"), "Essen", "Nourriture", "Zentra", "category"};
+    const QStringList others = {QStringLiteral("음식"), QStringLiteral("食べ物"), QStringLiteral("الطعام"), "Essen", "Nourriture", "Zentra", "category"};
 
     kit::SearchableItemAttributeSet set = Util::getSearchableItemAttributeSetForCategoryWithId(2, false);
     EXPECT_EQ(set.title, "Food");

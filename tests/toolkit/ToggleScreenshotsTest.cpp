@@ -18,20 +18,13 @@
 #include "kit/testing/VirtualClock.h"
 
 #include "support/Devices.h"
+#include "support/Screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString screenshotPath(const QString &name)
-{
-    const QString dir = qEnvironmentVariableIsSet("ZENTRA_SCREENSHOTS") ? qEnvironmentVariable("ZENTRA_SCREENSHOTS")
-                                                                       : QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 // As the leaderboard fills its toggle: a picture filling part 0, the globe filling part 1.
 class PictureSource : public ToggleButtonDataSource
@@ -121,7 +114,7 @@ TEST_P(Screenshots, EveryStateOfBothToggles)
 
     const QImage image = window.renderImage();
     ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(screenshotPath(QString("toggles-%1.png").arg(kit::Device::name(GetParam())))));
+    EXPECT_TRUE(image.save(screenshotPath(QString("toggles-%1").arg(kit::Device::name(GetParam())))));
 
     // The language toggle's mask keeps the blue background at the content's corner.
     const QPointF corner = flags[0]->convertPoint(QPointF(0.3, 0.3), nullptr);

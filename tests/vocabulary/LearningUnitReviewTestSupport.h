@@ -10,6 +10,7 @@
 // - 9003: one phrase only, a unit too short to fill the list.
 
 #include "server/ServerTestSupport.h"
+#include "support/CourseIds.h"
 #include "support/LogCapture.h"
 #include "support/Screenshots.h"
 
@@ -45,8 +46,8 @@
 namespace reviewtest {
 
 using Device = kit::Device::Class;
-constexpr int kFood = 2;
-constexpr int kCafe = 5;
+using courseids::kCafe;
+using courseids::kFood;
 constexpr int kPictureLesson = 9001;
 constexpr int kAlternativesLesson = 9002;
 constexpr int kShortLesson = 9003;

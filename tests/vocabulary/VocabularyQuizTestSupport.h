@@ -7,6 +7,7 @@
 
 #include "server/LocalServerTest.h"
 #include "support/Alerts.h"
+#include "support/CourseIds.h"
 #include "support/Screenshots.h"
 
 #include "AppServices.h"
@@ -42,7 +43,7 @@ namespace quiztest {
 
 using Device = kit::Device::Class;
 // Category 2 of the sample course: 14 words (5201-5214).
-constexpr int kFood = 2;
+using courseids::kFood;
 constexpr int kFoodWords = 14;
 // A driver's tap lets this much time pass after the release, which is when the card is answered.
 constexpr double kAfterRelease = 0.05;
