@@ -4,6 +4,7 @@
 
 #include "shell/PresentedViewControllerDelegate.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "store/UserDefaultsManager.h"
 #include "store/Util.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr double kFade = 0.6;
 constexpr int kIntroTitleWordId = 7817;
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QLatin1String(key)); }
+using ScreenResources::text;
 
 void prepareContinueButton(kit::Button *button)
 {

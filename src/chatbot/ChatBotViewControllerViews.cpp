@@ -8,6 +8,7 @@
 #include "shell/ControllerManager.h"
 #include "shell/SuperViewController.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "store/Util.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -38,9 +39,9 @@ constexpr double kControlFade = 0.3;
 // The halo behind the record button while recording.
 const QColor kRecordFeedbackColour = QColor::fromRgbF(0.659, 0.188, 0.188);
 
-kit::Image deviceImage(const QString &name) { return kit::Image::named(Util::getImageByDevice(name)); }
+using ScreenResources::deviceImage;
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QLatin1String(key)); }
+using ScreenResources::text;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "shell/ControllerManager.h"
 #include "speech/AudioMng.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "store/Util.h"
 #include "toolkit/controls/ButtonIOUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -36,7 +37,7 @@ const QString kNotifyKey = QStringLiteral("notify");
 const QString kCornerRadiusKey = QStringLiteral("cornerRadius");
 constexpr double kControlFade = 0.3;
 
-kit::Image deviceImage(const QString &name) { return kit::Image::named(Util::getImageByDevice(name)); }
+using ScreenResources::deviceImage;
 
 // The frames of the controls in the root view, for the device; the three big-button positions
 // follow from the record (centre) and play-all (right) frames.

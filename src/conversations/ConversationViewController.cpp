@@ -15,6 +15,7 @@
 #include "store/CacheManager.h"
 #include "store/MultiLang.h"
 #include "store/PreferencesManager.h"
+#include "store/ScreenResources.h"
 #include "store/Util.h"
 #include "toolkit/bars/AudioProgressView.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -38,7 +39,7 @@ namespace {
 
 const QString kBackgroundMusicKey = QStringLiteral("isBackgroundMusicOn");
 
-kit::Image deviceImage(const QString &name) { return kit::Image::named(Util::getImageByDevice(name)); }
+using ScreenResources::deviceImage;
 
 // The header's parts for the device, in the screen's points.
 struct HeaderLayout

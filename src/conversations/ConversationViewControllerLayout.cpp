@@ -7,6 +7,7 @@
 #include "shell/CoachMarkView.h"
 #include "shell/ControllerManager.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 namespace {
@@ -16,7 +17,7 @@ double expandedHeight() { return ConversationCardViewController::conversationCar
 double heightDelta() { return ConversationCardViewController::conversationCardHeightDelta(); }
 double spacing() { return ConversationCardViewController::conversationCardSpacing(); }
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
+using ScreenResources::text;
 
 void saveDone(CoachMark &mark)
 {

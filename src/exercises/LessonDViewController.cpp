@@ -34,7 +34,7 @@ constexpr double kPulseDelay = 3.0;
 constexpr double kPulseScale = 0.95;
 constexpr double kTiltScale = 1.2;
 constexpr double kTiltDegrees = 30;
-constexpr double kShadowFade = 0.6;
+constexpr double kTiltShadowFade = 0.6;
 constexpr double kNudgeDelay = 0.15;
 constexpr double kNudgeDuration = 0.3;
 constexpr double kPopScale = 1.2;
@@ -330,7 +330,7 @@ void LessonDViewController::checkForCollisionWithFrame(const QRectF &rect)
 void LessonDViewController::rightDrop(int slot)
 {
     kit::Label *tile = tileLabel_;
-    KVXUtilities::setShadowWithColor(cardView(slot), correctAnswerBackgroundColor(), kShadowFade);
+    KVXUtilities::setShadowWithColor(cardView(slot), correctAnswerBackgroundColor(), kTiltShadowFade);
     isTileMoving_ = true;
     QColor docked = correctAnswerBackgroundColor();
     docked.setAlphaF(kDockedAlpha);

@@ -35,7 +35,7 @@ const QString kWrongWordId = QStringLiteral("randWrongWordId");
 const QString kTopCorrect = QStringLiteral("isTopCorrectAnswer");
 const QString kCorrectCount = QStringLiteral("correctCount");
 
-constexpr double kCornerRadius = 4;
+constexpr double kCardCornerRadius = 4;
 constexpr double kJiggleStep = 0.16;
 constexpr double kHandOffset = 50;
 
@@ -47,7 +47,7 @@ bool hasWord(qint32 wordId)
 // A rectangle with the top or the bottom corners rounded.
 QPainterPath roundedPath(const QRectF &rect, bool top)
 {
-    const double r = kCornerRadius;
+    const double r = kCardCornerRadius;
     QPainterPath path;
     if (top) {
         path.moveTo(rect.left(), rect.bottom());
@@ -370,7 +370,7 @@ void LessonFViewController::buildCardViews(KSCardView *card, qint32 topWord, qin
                            std::ceil(tileSize.width()), std::ceil(tileSize.height()));
     kit::Label *tile = answerText(tileFrame, 101, tileText);
     tile->layer()->setBackgroundColor(selectedOptionColor());
-    tile->layer()->setCornerRadius(kCornerRadius);
+    tile->layer()->setCornerRadius(kCardCornerRadius);
     KVXUtilities::setShadowWithColor(tile, selectedOptionColor(), 0);
     card->addSubview(tile);
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kRevealDuration = 0.6;
+constexpr double kTranslationRevealDuration = 0.6;
 
 } // namespace
 
@@ -100,7 +100,7 @@ void LessonL2ViewController::showQuestionLabel()
     QPointer<DefaultLabel> label = defaultLabelQuestion();
     QPointer<LessonL2ViewController> self(this);
     const double x = IOUtilitiesGlobals::getValueByDeviceForPad(0, -7);
-    kit::View::animateWithDuration(kRevealDuration, [self, sound, label, x] {
+    kit::View::animateWithDuration(kTranslationRevealDuration, [self, sound, label, x] {
         if (sound)
             IOUtilities::set(sound, x, IOUtilities::FrameX);
         if (label)

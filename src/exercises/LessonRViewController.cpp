@@ -9,6 +9,7 @@
 #include "speech/SpeechRecognitionResult.h"
 #include "speech/SpeechRecognizer.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 #include "toolkit/bars/AudioProgressView.h"
@@ -56,7 +57,7 @@ constexpr double kHaloStartRadius = 0.5;
 constexpr double kHaloHalfOpacityAt = 0.1;
 const QColor kHaloColour = QColor::fromRgbF(0.659f, 0.188f, 0.188f, 1.0f);
 
-kit::Image deviceImage(const QString &name) { return kit::Image::named(Util::getImageByDevice(name)); }
+using ScreenResources::deviceImage;
 
 // The frames of the page, by device.
 struct Layout

@@ -21,8 +21,8 @@ namespace {
 
 constexpr double kSolutionPause = 0.6;
 constexpr double kSolutionSlide = 0.6;
-constexpr double kAnswerAlpha = 0.5;
-constexpr double kAnswerScale = 0.7;
+constexpr double kSolutionAnswerAlpha = 0.5;
+constexpr double kSolutionAnswerScale = 0.7;
 constexpr double kPlaceholderAlpha = 0.7;
 
 // Shared by every instance; each new one sets it for its device.
@@ -336,8 +336,8 @@ void LessonT2ViewController::slideSolution()
             solution->setFrame(a);
         }
         if (answer) {
-            answer->setAlpha(kAnswerAlpha);
-            answer->setTransform(QTransform::fromScale(kAnswerScale, kAnswerScale));
+            answer->setAlpha(kSolutionAnswerAlpha);
+            answer->setTransform(QTransform::fromScale(kSolutionAnswerScale, kSolutionAnswerScale));
             answer->setCenter(answer->center() + QPointF(0, drop));
         }
     }, [self](bool) {

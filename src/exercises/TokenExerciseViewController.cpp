@@ -27,7 +27,7 @@
 namespace {
 
 constexpr double kColourPass = 0.3;
-constexpr double kShadowFade = 0.6;
+constexpr double kTokenShadowFade = 0.6;
 constexpr double kSolutionRowPause = 0.6;
 constexpr double kSolutionRowSlide = 0.6;
 constexpr double kAnswerAlpha = 0.5;
@@ -403,7 +403,7 @@ void TokenExerciseViewController::colourAnswer(Pass pass)
     }
     for (qsizetype i = 0; i < answer.size(); ++i)
         if (colours[i])
-            KVXUtilities::setShadowWithColor(answer[i], *colours[i], kShadowFade);
+            KVXUtilities::setShadowWithColor(answer[i], *colours[i], kTokenShadowFade);
 
     QList<QPointer<TokenButton>> every;
     if (tokensViewController_)

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kMarkTag = 900;
 constexpr int kDictionaryABTest = 9;
-constexpr int kAlphabetCoachMark = 1;
+constexpr int kTranslateAlphabetCoachMark = 1;
 constexpr int kVerbCoachMark = 5;
 // Wider than this, a sentence takes a smaller font and tighter punctuation.
 constexpr double kLongSentenceWidth = 300;
@@ -287,7 +287,7 @@ double LessonViewController::layoutWord(const QString &word, kit::Label *label, 
 
 void LessonViewController::showVerbCoachMark(kit::Button *firstVerb)
 {
-    CoachMark alphabet = CoachMark::getCoachMarkById(kAlphabetCoachMark);
+    CoachMark alphabet = CoachMark::getCoachMarkById(kTranslateAlphabetCoachMark);
     CoachMark verbs = CoachMark::getCoachMarkById(kVerbCoachMark);
     if ((shouldShowPhonetic_ && !alphabet.done()) || verbs.done() || !hostView())
         return;

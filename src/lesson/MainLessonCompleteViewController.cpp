@@ -9,6 +9,7 @@
 #include "shell/HomeScreen.h"
 #include "speech/AudioMng.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "store/Util.h"
 #include "toolkit/controls/ButtonIOUtilities.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
@@ -44,7 +45,7 @@ QString describeDelegate(PresentedViewControllerDelegate *delegate)
     return QStringLiteral("<%1: 0x%2>").arg(name).arg(quintptr(delegate), 0, 16);
 }
 
-kit::Image deviceImage(const QString &name) { return kit::Image::named(Util::getImageByDevice(name)); }
+using ScreenResources::deviceImage;
 
 } // namespace
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kCornerRadius = 4;
+constexpr double kTokenCornerRadius = 4;
 
 } // namespace
 
@@ -25,7 +25,7 @@ TokenButton::~TokenButton() = default;
 
 void TokenButton::loadView()
 {
-    IOUtilities::setRoundedWithRadius(this, kCornerRadius);
+    IOUtilities::setRoundedWithRadius(this, kTokenCornerRadius);
     titleLabel_ = IOUtilities::labelWithSize(bounds().size());
     titleLabel_->setTextColor(Qt::white);
     titleLabel_->setTextAlignment(kit::TextAlignment::Center);

@@ -17,11 +17,6 @@ namespace {
 constexpr int kSourceLocation = 0;
 constexpr int kTargetLocation = 1;
 
-QSizeF roundedUp(const QSizeF &size)
-{
-    return QSizeF(std::ceil(size.width()), std::ceil(size.height()));
-}
-
 // The row of an area's last view + 1, or 1 for an empty area.
 template <class V>
 int linesCount(const QList<V *> &views)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSizeF>
+#include <cmath>
 #include <optional>
 
 class TokensViewControllerDataSource;
@@ -113,6 +114,8 @@ public:
     // Appends one token with a hidden slot of its own to area 0 or 1 and places it.
     void insertTokenButtonWithText(const QString &text, int location);
 
+    // A size grown to whole points, as tokens are laid out.
+    static QSizeF roundedUp(const QSizeF &size) { return QSizeF(std::ceil(size.width()), std::ceil(size.height())); }
     // Lays token views (tokens or slots) out in lines inside the config's wrapper view, moves them
     // into its parent view and writes each one's row and column: flowing lines of tokens of their
     // own sizes (style 1) or a grid of cells the size of the first view (style 0). Sizes are rounded

@@ -10,11 +10,6 @@
 
 namespace {
 
-QSizeF roundedUp(const QSizeF &size)
-{
-    return QSizeF(std::ceil(size.width()), std::ceil(size.height()));
-}
-
 QPointF roundedDown(const QPointF &point)
 {
     return QPointF(std::floor(point.x()), std::floor(point.y()));
@@ -56,7 +51,7 @@ void flowingLayout(const QList<kit::View *> &views, const TokenPositioningConfig
     bool lineStart = true;
     bool newLine = false;
     for (kit::View *view : views) {
-        const QSizeF size = roundedUp(view->bounds().size());
+        const QSizeF size = TokensViewController::roundedUp(view->bounds().size());
         const double sw = size.width() + mw;
         const double sh = size.height() + mh;
         if (!lineStart) {
@@ -101,7 +96,7 @@ void gridLayout(const QList<kit::View *> &views, const TokenPositioningConfig &c
     kit::View *parent = config.parentView();
     const qsizetype count = views.size();
     const QSizeF cell = views.first()->bounds().size();
-    const QSizeF cellRounded = roundedUp(cell);
+    const QSizeF cellRounded = TokensViewController::roundedUp(cell);
     const double width = wrapper->bounds().width();
     const double p = config.padding();
     const double mw = config.margin().width();

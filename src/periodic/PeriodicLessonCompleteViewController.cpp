@@ -26,8 +26,8 @@ namespace {
 
 constexpr int kDays = 7;
 // Brain-map screen sources of the two lesson types.
-constexpr int kSourceDailyLesson = 2;
-constexpr int kSourceWeeklyLesson = 3;
+constexpr int kCompleteSourceDaily = 2;
+constexpr int kCompleteSourceWeekly = 3;
 
 const QColor kDoneGreen(76, 218, 100);
 const QColor kMissedRed(193, 81, 40);
@@ -200,7 +200,7 @@ void PeriodicLessonCompleteViewController::viewDidLoad()
     moveReminderAfterTodaysLesson();
 
     learnedTextResources_ = Util::addLearnedTextResourcesFromPeriodicLessonWithId(getLessonId(), periodicLessonType_).value_or(QVariantMap());
-    setUpResultSections(periodicLessonType_ == 1 ? kSourceWeeklyLesson : kSourceDailyLesson);
+    setUpResultSections(periodicLessonType_ == 1 ? kCompleteSourceWeekly : kCompleteSourceDaily);
 }
 
 void PeriodicLessonCompleteViewController::moveReminderAfterTodaysLesson()

@@ -12,6 +12,7 @@
 #include "shell/CoachMarkView.h"
 #include "shell/HomeScreen.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "store/Util.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/graphics/ColorKVXUtilities.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QLatin1String(key)); }
+using ScreenResources::text;
 
 // The look every action button of the panels shares.
 void styleActionButton(kit::Button *button)

@@ -29,7 +29,7 @@
 namespace {
 
 QDate today() { return kit::Clock::shared().currentDateTime().date(); }
-QDateTime startOfDay(const QDate &day) { return QDateTime(day, QTime(0, 0)); }
+QDateTime calendarDayStart(const QDate &day) { return QDateTime(day, QTime(0, 0)); }
 QDate firstOfMonth(const QDate &day) { return QDate(day.year(), day.month(), 1); }
 
 constexpr int kStripPages = 5;
@@ -38,7 +38,7 @@ constexpr int kStripRows = 6;
 // A date as the log shows it: UTC with its offset.
 QString logDate(const QDate &day)
 {
-    return startOfDay(day).toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
+    return calendarDayStart(day).toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
 }
 
 } // namespace
@@ -193,7 +193,7 @@ kit::View *PeriodicLessonViewController::buildCalendarWeeksProgressPage(int inde
     const double s = m.ringSide;
     const double side = s + 2;
     const double step = (height - kStripRows * side) / (kStripRows - 1) + side;
-    const QDateTime first = startOfDay(monthOfCalendarWeeksProgressPage(index));
+    const QDateTime first = calendarDayStart(monthOfCalendarWeeksProgressPage(index));
     for (int k = 0; k < kStripRows; ++k) {
         const QDateTime day = first.addDays(7 * k);
         const QDateTime weekStart = IOUtilities::getFirstDayInWeek(PeriodicLessonController::weekOfYear(day),
@@ -324,7 +324,7 @@ void PeriodicLessonViewController::didSelectDay(kit::CalendarView &calendar, con
         if (currentSelectedTab_ != 0 || weeklyTabPending_)
             return;
     }
-    updateScreenStateForDate(startOfDay(date), 0);
+    updateScreenStateForDate(calendarDayStart(date), 0);
 }
 
 QColor PeriodicLessonViewController::calendarCircleColorForDate(kit::CalendarView &calendar, const QDate &date, bool otherMonth)

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kDays = 7;
+constexpr int kCardDays = 7;
 const QColor kCardColor(95, 84, 101);
 
 QDateTime midnightOf(const QDate &date) { return QDateTime(date, QTime(0, 0)); }
@@ -58,7 +58,7 @@ void WeeklyLessonCardView::buildSubviews()
     const double width = bounds().width();
     const double height = bounds().height();
     const double inset = pad ? 12 : 7;
-    const double circle = std::min(pad ? 24.0 : 16.0, (width - 2 * inset) / kDays - 2);
+    const double circle = std::min(pad ? 24.0 : 16.0, (width - 2 * inset) / kCardDays - 2);
     const double icon = pad ? 44 : 30;
     const double iconImage = pad ? 30 : 20;
 
@@ -85,9 +85,9 @@ void WeeklyLessonCardView::buildSubviews()
     viewProgressIconWrapper_->addSubview(imageViewProgressIcon_);
 
     // The seven circles spread over the width, along the bottom.
-    const double step = (width - 2 * inset - circle) / (kDays - 1);
+    const double step = (width - 2 * inset - circle) / (kCardDays - 1);
     const double y = height - inset - circle;
-    for (int i = 0; i < kDays; ++i) {
+    for (int i = 0; i < kCardDays; ++i) {
         auto *circleView = new kit::ImageView(QRectF(inset + i * step, y, circle, circle));
         circleView->setContentMode(kit::View::ContentMode::ScaleAspectFit);
         addSubview(circleView);
@@ -126,7 +126,7 @@ void WeeklyLessonCardView::buildView()
     const QLocale locale = MultiLang::motherLanguageLocale();
     const QDate monday = firstDayDate_.toLocalTime().date();
     labelWeekDaysInterval_->setText(QStringLiteral("%1 - %2").arg(locale.toString(monday, QStringLiteral("MMM d")),
-                                                                  locale.toString(monday.addDays(kDays - 1), QStringLiteral("MMM d"))));
+                                                                  locale.toString(monday.addDays(kCardDays - 1), QStringLiteral("MMM d"))));
 
     isWeeklyLessonCompleted_ =
         periodicLessonController_->isWeeklyLessonCompletedForDate(KVXUtilities::getWeeklyLessonDateString(firstDayDate_));
@@ -161,7 +161,7 @@ void WeeklyLessonCardView::buildDailyLessonCircleViews()
     const QDate monday = firstDayDate_.toLocalTime().date();
     const bool dimmed = cardState_ == BeforeAnchor || cardState_ == Future;
     isWeeklyLessonActive_ = true;
-    for (int i = 0; i < kDays && i < imageViewsDailyLessonCircle_.size(); ++i) {
+    for (int i = 0; i < kCardDays && i < imageViewsDailyLessonCircle_.size(); ++i) {
         const QDate day = monday.addDays(i);
         const bool done = periodicLessonController_->isDailyLessonCompletedForDate(KVXUtilities::getDailyLessonDateString(midnightOf(day)));
         if (!done)
@@ -186,7 +186,7 @@ void WeeklyLessonCardView::buildDailyLessonCircleViews()
 void WeeklyLessonCardView::updateProgressIcon()
 {
     // A week that ended before the learner started was not failed; a weekly lesson done then still shows.
-    const QDate sunday = firstDayDate_.toLocalTime().date().addDays(kDays - 1);
+    const QDate sunday = firstDayDate_.toLocalTime().date().addDays(kCardDays - 1);
     const bool beforeTheStart = firstLearningDay_.isValid() && sunday < firstLearningDay_ && !isWeeklyLessonCompleted_;
     const bool shown = (cardState_ == Past && !beforeTheStart) || (cardState_ == Current && isWeeklyLessonActive_);
     if (!shown) {

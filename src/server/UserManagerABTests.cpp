@@ -6,6 +6,7 @@
 #include "server/ABTest.h"
 #include "server/ABTestingManager.h"
 #include "server/FirstRunState.h"
+#include "server/UserManagerSupport.h"
 #include "store/FieldTransformers.h"
 #include "store/UserDefaultsManager.h"
 #include "store/ZivSQLiteHelper.h"
@@ -17,6 +18,8 @@
 
 namespace {
 
+using UserManagerSupport::logLine;
+
 // At most one fetch of the tests starts per minute.
 constexpr double kABTestsUpdateInterval = 60;
 // The tests that decide the onboarding variant and the counter.
@@ -27,11 +30,6 @@ constexpr int kABCounterTest = 26;
 constexpr int kLogInStep = 1;
 constexpr int kLastTutorialStep = 24;
 constexpr int kMainScreenStep = 27;
-
-void logLine(const QString &line)
-{
-    qInfo("%s", qPrintable(line));
-}
 
 // A value's boolean reading: a number or a text as the record's boolean transformer reads it
 // (a text is YES when it starts with Y, y, T, t or 1-9 after blanks, a sign and zeros); anything

@@ -4,6 +4,7 @@
 #include "server/LogInUser.h"
 #include "server/SignUpUser.h"
 #include "server/UpdateProfileUser.h"
+#include "server/UserManagerSupport.h"
 #include "store/AlertViewKVXUtilities.h"
 #include "store/BaseJSONAdapter.h"
 #include "store/MultiLang.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QString kGenericErrorKey = QStringLiteral("DIALOGUE_MESSAGE_ERROR");
+using UserManagerSupport::kGenericError;
 
 // What the account requests read of a reply: an object, or nothing when the server sent a list.
 std::optional<QJsonObject> replyObject(const QVariant &reply)
@@ -198,7 +199,7 @@ void UserManager::signUpFromViewController(kit::ViewController *controller, cons
         const std::optional<QJsonObject> object = replyObject(reply);
         if (object && object->contains(QStringLiteral("errors"))) {
             const bool taken = isEmailTaken(object->value(QStringLiteral("errors")));
-            callErrorBlock(error, taken ? QStringLiteral("CREATE_PROFILE_EMAIL_EXISTS") : kGenericErrorKey);
+            callErrorBlock(error, taken ? QStringLiteral("CREATE_PROFILE_EMAIL_EXISTS") : kGenericError);
             return;
         }
         if (logInWithAccountReply(reply, success, error))

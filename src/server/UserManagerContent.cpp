@@ -8,6 +8,7 @@
 #include "lesson/records/LessonDictionaryWord.h"
 #include "server/Deployment.h"
 #include "server/ResourceError.h"
+#include "server/UserManagerSupport.h"
 #include "settings/records/BugReport.h"
 #include "store/AppInfo.h"
 #include "store/BaseJSONAdapter.h"
@@ -30,10 +31,9 @@
 
 namespace {
 
-const QString kNoInternet = QStringLiteral("MESSAGE_NO_INTERNET_CONNECTION");
-const QString kGenericError = QStringLiteral("DIALOGUE_MESSAGE_ERROR");
-
-void logLine(const QString &line) { qInfo("%s", qPrintable(line)); }
+using UserManagerSupport::kGenericError;
+using UserManagerSupport::kNoInternet;
+using UserManagerSupport::logLine;
 
 QString textOrNull(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
 

@@ -2,6 +2,8 @@
 // user's profile.
 #include "server/UserManager.h"
 
+#include "server/UserManagerSupport.h"
+
 #include "store/MultiLang.h"
 #include "store/Util.h"
 
@@ -13,9 +15,8 @@
 
 namespace {
 
-const QString kNoInternet = QStringLiteral("MESSAGE_NO_INTERNET_CONNECTION");
-
-void logLine(const QString &line) { qInfo("%s", qPrintable(line)); }
+using UserManagerSupport::kNoInternet;
+using UserManagerSupport::logLine;
 
 // The server acknowledges with "success"; an explicit false or null is a refusal, not a success.
 bool isAcknowledged(const QJsonObject &reply)

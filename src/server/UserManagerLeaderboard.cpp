@@ -2,6 +2,8 @@
 // lists still show without a connection.
 #include "server/UserManager.h"
 
+#include "server/UserManagerSupport.h"
+
 #include "progress/LeaderboardCountry.h"
 #include "progress/LeaderboardUser.h"
 #include "store/MultiLang.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-void logLine(const QString &line) { qInfo("%s", qPrintable(line)); }
+using UserManagerSupport::logLine;
 
 // Every reply is stored and every offline answer read here, one at a time: two overlapping loads
 // that share players must not prune each other's players half-way through their entries.

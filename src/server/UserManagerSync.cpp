@@ -19,6 +19,7 @@
 #include "server/FirstRunState.h"
 #include "server/LogProgress.h"
 #include "server/TimeSpentManager.h"
+#include "server/UserManagerSupport.h"
 #include "settings/records/BugReport.h"
 #include "store/AlertViewKVXUtilities.h"
 #include "store/BaseJSONAdapter.h"
@@ -36,6 +37,8 @@
 
 namespace {
 
+using UserManagerSupport::logLine;
+
 // A sync starts at most once a minute unless forced.
 constexpr double kSyncInterval = 60;
 
@@ -45,11 +48,6 @@ const QString kShouldSendProgressKey = QStringLiteral("v4_shouldSendProgress");
 const QString kWeeklyLessonsFixSentKey = QStringLiteral("v4.6_weeklyLessonsFixSent");
 // Set while a sign-out runs (see logOut).
 const QString kSignOutUnderwayKey = QStringLiteral("SignOutUnderway");
-
-void logLine(const QString &line)
-{
-    qInfo("%s", qPrintable(line));
-}
 
 kit::UserDefaults &defaults()
 {

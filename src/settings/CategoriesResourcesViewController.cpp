@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kCellIdentifier = QStringLiteral("CategoriesResources");
+const QString kResourceCellIdentifier = QStringLiteral("CategoriesResources");
 
 // A row: the category's name in a label inset from both edges.
 class CategoryCell : public kit::TableViewCell
@@ -78,7 +78,7 @@ void CategoriesResourcesViewController::loadView()
     auto *table = new kit::TableView(QRectF(0, header, screen.width(), screen.height() - header));
     table->setBackgroundColor(Qt::transparent);
     table->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
-    table->registerClass(kCellIdentifier, [](const QString &identifier) { return new CategoryCell(identifier); });
+    table->registerClass(kResourceCellIdentifier, [](const QString &identifier) { return new CategoryCell(identifier); });
     root->addSubview(table);
     tableView_ = table;
 }
@@ -118,9 +118,9 @@ int CategoriesResourcesViewController::numberOfRowsInSection(kit::TableView *, i
 
 kit::TableViewCell *CategoriesResourcesViewController::cellForRowAtIndexPath(kit::TableView *tableView, const kit::IndexPath &indexPath)
 {
-    auto *cell = dynamic_cast<CategoryCell *>(tableView->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto *cell = dynamic_cast<CategoryCell *>(tableView->dequeueReusableCellWithIdentifier(kResourceCellIdentifier));
     if (!cell)
-        cell = new CategoryCell(kCellIdentifier);
+        cell = new CategoryCell(kResourceCellIdentifier);
     cell->setSelectionStyle(kit::TableViewCell::SelectionStyle::None);
     cell->name->setText(categoryList_.value(indexPath.row).value(QStringLiteral("name")));
     cell->name->setTextAlignment(MultiLang::isMotherRTL() ? kit::TextAlignment::Right : kit::TextAlignment::Left);

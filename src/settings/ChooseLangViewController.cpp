@@ -10,6 +10,7 @@
 #include "settings/TargetLanguageSwitch.h"
 #include "shell/FirstRunScreen.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "store/Util.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/labels/LabelKVXUtilities.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int kMotherDropdown = 0;
 constexpr int kTargetDropdown = 1;
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
+using ScreenResources::text;
 } // namespace
 
 ChooseLangViewController::ChooseLangViewController() { setUserManager(&UserManager::sharedManager()); }

@@ -22,7 +22,7 @@ namespace {
 const QColor kShade = QColor::fromRgbF(0, 0, 0, 0.1);
 
 // Where things sit, per device. The drop-downs take 30 points and four rows from the header down.
-struct Metrics
+struct ChooseMetrics
 {
     double header;
     double margin;       // left and right, as the drop-downs have it
@@ -41,11 +41,11 @@ struct Metrics
 
     // The space left under the profile box is shared out: a third above the difficulty title, a
     // third above the profile box, a third (and two margins) below it.
-    static Metrics forScreen(const QSizeF &screen)
+    static ChooseMetrics forScreen(const QSizeF &screen)
     {
-        Metrics m = IOUtilitiesGlobals::isPad()      ? Metrics{60, 20, 60, 20, 50, 150, 20, 40, 120, 56, 28, 30, 22, 26}
-                    : IOUtilitiesGlobals::isPhone4() ? Metrics{44, 10, 44, 2, 28, 74, 10, 10, 56, 32, 19, 18, 14, 16}
-                                                     : Metrics{44, 10, 44, 16, 32, 96, 10, 24, 80, 40, 20, 20, 15, 18};
+        ChooseMetrics m = IOUtilitiesGlobals::isPad()      ? ChooseMetrics{60, 20, 60, 20, 50, 150, 20, 40, 120, 56, 28, 30, 22, 26}
+                    : IOUtilitiesGlobals::isPhone4() ? ChooseMetrics{44, 10, 44, 2, 28, 74, 10, 10, 56, 32, 19, 18, 14, 16}
+                                                     : ChooseMetrics{44, 10, 44, 16, 32, 96, 10, 24, 80, 40, 20, 20, 15, 18};
         const double used = m.languagesBottom() + m.titleGap + m.titleHeight + m.buttonsHeight + m.boxGap + m.picture;
         const double extra = std::max(0.0, screen.height() - used - 2 * m.margin);
         m.titleGap += extra / 3;
@@ -80,7 +80,7 @@ void ChooseLangViewController::loadView()
 
 void ChooseLangViewController::loadLayout()
 {
-    const Metrics m = Metrics::forScreen(view()->bounds().size());
+    const ChooseMetrics m = ChooseMetrics::forScreen(view()->bounds().size());
     const QSizeF screen = view()->bounds().size();
     auto *background = new kit::View(view()->bounds());
     background->setBackgroundColor(SettingsTitleBar::screenColor());
@@ -98,7 +98,7 @@ void ChooseLangViewController::loadLayout()
 
 void ChooseLangViewController::loadHeader()
 {
-    const Metrics m = Metrics::forScreen(view()->bounds().size());
+    const ChooseMetrics m = ChooseMetrics::forScreen(view()->bounds().size());
     const double width = view()->bounds().width();
     const SettingsTitleBar bar = SettingsTitleBar::make(view(), m.header, QStringLiteral("quit_btn"), KVXUtilities::regularFontWithSize(m.titleFont),
                                                         this, [this] { onCloseTouchUp(); });
@@ -120,7 +120,7 @@ void ChooseLangViewController::loadHeader()
 
 void ChooseLangViewController::loadDifficultyBlock()
 {
-    const Metrics m = Metrics::forScreen(view()->bounds().size());
+    const ChooseMetrics m = ChooseMetrics::forScreen(view()->bounds().size());
     const double width = view()->bounds().width() - 2 * m.margin;
     const double titleTop = m.languagesBottom() + m.titleGap;
 
@@ -145,7 +145,7 @@ void ChooseLangViewController::loadDifficultyBlock()
 
 void ChooseLangViewController::loadProfileBox()
 {
-    const Metrics m = Metrics::forScreen(view()->bounds().size());
+    const ChooseMetrics m = ChooseMetrics::forScreen(view()->bounds().size());
     kit::View *container = viewDifficultyButtonsWrapper_;
     const double width = container->bounds().width();
     auto *box = new kit::View(QRectF(0, m.buttonsHeight + m.boxGap, width, m.picture));

@@ -17,7 +17,7 @@ namespace {
 
 // The card's layout on one device class, in points. The right-hand columns (ring, points, streak)
 // keep their widths; the name column takes what is left.
-struct Metrics
+struct InfoMetrics
 {
     QSizeF card;
     double inset;
@@ -34,7 +34,7 @@ struct Metrics
     double numberFont;
     double captionFont;
 
-    static Metrics current()
+    static InfoMetrics current()
     {
         if (IOUtilitiesGlobals::isPad())
             return {{560, 96}, 16, 12, 60, 64, 22, 90, 110, 38, 20, 24, 17, 26, 15};
@@ -44,7 +44,7 @@ struct Metrics
     }
 };
 
-kit::Label *makeLabel(kit::View *parent, const QRectF &frame, double size, kit::TextAlignment alignment)
+kit::Label *makeInfoLabel(kit::View *parent, const QRectF &frame, double size, kit::TextAlignment alignment)
 {
     auto *label = new kit::Label(frame);
     label->setFont(KVXUtilities::regularFontWithSize(size));
@@ -69,7 +69,7 @@ LanguageInfoView::LanguageInfoView()
 
 LanguageInfoView::~LanguageInfoView() = default;
 
-QSizeF LanguageInfoView::cardSize() { return Metrics::current().card; }
+QSizeF LanguageInfoView::cardSize() { return InfoMetrics::current().card; }
 
 QColor LanguageInfoView::backgroundColorFor(bool selected, int index)
 {
@@ -87,7 +87,7 @@ QColor LanguageInfoView::streakBadgeColor(const QDateTime &streakDate, const QDa
 
 void LanguageInfoView::loadContent()
 {
-    const Metrics m = Metrics::current();
+    const InfoMetrics m = InfoMetrics::current();
     const double w = m.card.width();
     const double h = m.card.height();
     auto *content = new kit::View(QRectF(QPointF(), m.card));
@@ -113,21 +113,21 @@ void LanguageInfoView::loadContent()
     const double lower = m.captionFont * 1.6;
     const double top = (h - upper - lower) / 2;
 
-    labelLanguageName_ = makeLabel(content, QRectF(nameLeft, top - 1, nameWidth, upper), m.nameFont, kit::TextAlignment::Left);
-    labelDifficultyLevelName_ = makeLabel(content, QRectF(nameLeft, top + upper, nameWidth, lower), m.levelFont, kit::TextAlignment::Left);
+    labelLanguageName_ = makeInfoLabel(content, QRectF(nameLeft, top - 1, nameWidth, upper), m.nameFont, kit::TextAlignment::Left);
+    labelDifficultyLevelName_ = makeInfoLabel(content, QRectF(nameLeft, top + upper, nameWidth, lower), m.levelFont, kit::TextAlignment::Left);
 
     progressViewXP_ = new LeaderboardXPProgressView(QRectF(ringLeft, (h - m.ring) / 2, m.ring, m.ring));
     content->addSubview(progressViewXP_);
 
-    labelPointsNumber_ = makeLabel(content, QRectF(pointsLeft, top, m.pointsWidth, upper), m.numberFont, kit::TextAlignment::Center);
-    labelPointsText_ = makeLabel(content, QRectF(pointsLeft, top + upper, m.pointsWidth, lower), m.captionFont, kit::TextAlignment::Center);
+    labelPointsNumber_ = makeInfoLabel(content, QRectF(pointsLeft, top, m.pointsWidth, upper), m.numberFont, kit::TextAlignment::Center);
+    labelPointsText_ = makeInfoLabel(content, QRectF(pointsLeft, top + upper, m.pointsWidth, lower), m.captionFont, kit::TextAlignment::Center);
 
     // The round badge holds the streak's number; the caption spans the column under it.
     const double badgeLeft = streakLeft + (m.streakWidth - m.badge) / 2;
     imageViewStreak_ = new kit::ImageView(QRectF(badgeLeft, top + (upper - m.badge) / 2, m.badge, m.badge));
     content->addSubview(imageViewStreak_);
-    labelStreakNumber_ = makeLabel(content, imageViewStreak_->frame().adjusted(2, 0, -2, 0), m.badgeFont, kit::TextAlignment::Center);
-    labelStreakText_ = makeLabel(content, QRectF(streakLeft, top + upper, m.streakWidth, lower), m.captionFont, kit::TextAlignment::Center);
+    labelStreakNumber_ = makeInfoLabel(content, imageViewStreak_->frame().adjusted(2, 0, -2, 0), m.badgeFont, kit::TextAlignment::Center);
+    labelStreakText_ = makeInfoLabel(content, QRectF(streakLeft, top + upper, m.streakWidth, lower), m.captionFont, kit::TextAlignment::Center);
 
     labelsFontRegular_ = {labelLanguageName_, labelPointsNumber_, labelStreakNumber_};
     labelsFontLight_ = {labelDifficultyLevelName_, labelPointsText_, labelStreakText_};

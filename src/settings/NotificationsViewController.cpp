@@ -4,9 +4,10 @@
 
 #include "settings/NotificationsViewController.h"
 
-#include "settings/TargetLanguageSwitch.h"
 #include "settings/SettingsTitleBar.h"
+#include "settings/TargetLanguageSwitch.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "store/Util.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/graphics/ColorKVXUtilities.h"
@@ -27,7 +28,7 @@ namespace {
 const QColor kRow(255, 255, 255, 10);
 
 // Where things sit, per device.
-struct Metrics
+struct ReminderMetrics
 {
     double header;
     double captionGap;  // between the header and the caption
@@ -42,7 +43,7 @@ struct Metrics
     double stateFont;
     double inactiveFont;
 
-    static Metrics forDevice()
+    static ReminderMetrics forDevice()
     {
         if (IOUtilitiesGlobals::isPad())
             return {60, 48, 40, 24, 84, 44, 60, 48, 28, 28, 24, 24};
@@ -52,7 +53,7 @@ struct Metrics
     }
 };
 
-kit::Label *makeLabel(kit::View *parent, const QRectF &frame, const QFont &font)
+kit::Label *makeReminderLabel(kit::View *parent, const QRectF &frame, const QFont &font)
 {
     auto *label = new kit::Label(frame);
     label->setFont(font);
@@ -61,7 +62,7 @@ kit::Label *makeLabel(kit::View *parent, const QRectF &frame, const QFont &font)
     return label;
 }
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
+using ScreenResources::text;
 
 } // namespace
 
@@ -78,12 +79,12 @@ void NotificationsViewController::loadView()
     setView(root);
     imageViewBackground_ = root;
 
-    const Metrics m = Metrics::forDevice();
+    const ReminderMetrics m = ReminderMetrics::forDevice();
     const double width = root->bounds().width();
     loadHeader(m.header);
 
     const double captionTop = m.header + m.captionGap;
-    labelHeaderText_ = makeLabel(root, QRectF(m.inset, captionTop, width - 2 * m.inset, m.caption), KVXUtilities::lightFontWithSize(m.captionFont));
+    labelHeaderText_ = makeReminderLabel(root, QRectF(m.inset, captionTop, width - 2 * m.inset, m.caption), KVXUtilities::lightFontWithSize(m.captionFont));
     labelHeaderText_->setTextAlignment(kit::TextAlignment::Center);
     labelHeaderText_->setAdjustsFontSizeToFitWidth(true);
     labelHeaderText_->setMinimumScaleFactor(0.6);
@@ -102,7 +103,7 @@ void NotificationsViewController::loadView()
     wrapper->addSubview(toggle);
     switchNotificationsState_ = toggle;
     const double stateLeft = clock->frame().right() + 12;
-    labelStateText_ = makeLabel(wrapper, QRectF(stateLeft, 0, toggle->frame().left() - 12 - stateLeft, m.row),
+    labelStateText_ = makeReminderLabel(wrapper, QRectF(stateLeft, 0, toggle->frame().left() - 12 - stateLeft, m.row),
                                 KVXUtilities::lightFontWithSize(m.stateFont));
     labelStateText_->setAdjustsFontSizeToFitWidth(true);
     labelStateText_->setMinimumScaleFactor(0.6);
@@ -123,7 +124,7 @@ void NotificationsViewController::loadView()
     section->addSubview(picker);
     datePickerNotificationsTime_ = picker;
 
-    labelInactiveText_ = makeLabel(root, QRectF(m.inset, sectionTop, width - 2 * m.inset, 3 * m.inactiveFont * 1.4),
+    labelInactiveText_ = makeReminderLabel(root, QRectF(m.inset, sectionTop, width - 2 * m.inset, 3 * m.inactiveFont * 1.4),
                                    KVXUtilities::lightFontWithSize(m.inactiveFont));
     labelInactiveText_->setTextAlignment(kit::TextAlignment::Center);
     labelInactiveText_->setNumberOfLines(0);
@@ -131,7 +132,7 @@ void NotificationsViewController::loadView()
 
 void NotificationsViewController::loadHeader(double header)
 {
-    const Metrics m = Metrics::forDevice();
+    const ReminderMetrics m = ReminderMetrics::forDevice();
     const SettingsTitleBar bar = SettingsTitleBar::make(view(), header, QStringLiteral("back_white"), KVXUtilities::regularFontWithSize(m.titleFont),
                                                         this, [this] { onCloseClick(); });
     buttonBack_ = bar.button;

@@ -20,7 +20,7 @@ namespace {
 
 
 // Where things sit, per device. Rows are a form field with its label (or feedback tab) above it.
-struct Metrics
+struct ProfileMetrics
 {
     double header;
     double pictureTop;
@@ -38,7 +38,7 @@ struct Metrics
     double titleFont;
     double buttonFont;
 
-    static Metrics forScreen(const QSizeF &screen)
+    static ProfileMetrics forScreen(const QSizeF &screen)
     {
         if (IOUtilitiesGlobals::isPad())
             return {60, 90, 150, 30, 480, 0, 108, 108, 216, 108, 50, 70, 22, 28, 24};
@@ -49,7 +49,7 @@ struct Metrics
     double formHeight() const { return FormInputFeedbackLabel::tabHeight() + FormInputView::defaultTextFieldHeight(); }
 };
 
-kit::Label *makeLabel(kit::View *parent, const QRectF &frame, double size)
+kit::Label *makeProfileLabel(kit::View *parent, const QRectF &frame, double size)
 {
     auto *label = new kit::Label(frame);
     label->setFont(KVXUtilities::regularFontWithSize(size));
@@ -85,7 +85,7 @@ void ProfileViewController::loadView()
 void ProfileViewController::loadLayout()
 {
     loadPicture();
-    const Metrics m = Metrics::forScreen(view()->bounds().size());
+    const ProfileMetrics m = ProfileMetrics::forScreen(view()->bounds().size());
     const QSizeF screen = view()->bounds().size();
     const double saveTop = saveButtonTopAbove(screen.height());
     const double top = m.pictureTop + m.pictureSize + m.scrollGap;
@@ -111,7 +111,7 @@ void ProfileViewController::loadLayout()
 
 void ProfileViewController::loadNavigation()
 {
-    const Metrics m = Metrics::forScreen(view()->bounds().size());
+    const ProfileMetrics m = ProfileMetrics::forScreen(view()->bounds().size());
     const SettingsTitleBar bar = SettingsTitleBar::make(view(), m.header, QStringLiteral("back_white"), KVXUtilities::regularFontWithSize(m.titleFont),
                                                         this, [this] { onButtonBackTap(); });
     viewNavigation_ = bar.bar;
@@ -122,7 +122,7 @@ void ProfileViewController::loadNavigation()
 
 void ProfileViewController::loadPicture()
 {
-    const Metrics m = Metrics::forScreen(view()->bounds().size());
+    const ProfileMetrics m = ProfileMetrics::forScreen(view()->bounds().size());
     const double width = view()->bounds().width();
     auto *holder = new kit::View(QRectF((width - m.pictureSize) / 2, m.pictureTop, m.pictureSize, m.pictureSize));
     view()->addSubview(holder);
@@ -162,7 +162,7 @@ FormInputView *ProfileViewController::makeFormInputView(kit::View *parent, const
 
 void ProfileViewController::loadProfilePage()
 {
-    const Metrics m = Metrics::forScreen(view()->bounds().size());
+    const ProfileMetrics m = ProfileMetrics::forScreen(view()->bounds().size());
     const double width = view()->bounds().width();
     const double left = (width - m.contentWidth) / 2;
     const double formHeight = m.formHeight();
@@ -172,10 +172,10 @@ void ProfileViewController::loadProfilePage()
 
     double y = m.pageTop;
     formInputViewName_ = makeFormInputView(viewContent_, QRectF(left, y, m.contentWidth, formHeight), FormInputTypePlainText);
-    labelName_ = makeLabel(viewContent_, QRectF(left, y, labelWidth, tab), m.labelFont);
+    labelName_ = makeProfileLabel(viewContent_, QRectF(left, y, labelWidth, tab), m.labelFont);
     y += m.rowStep;
     formInputViewEmail_ = makeFormInputView(viewContent_, QRectF(left, y, m.contentWidth, formHeight), FormInputTypeEmail);
-    labelEmail_ = makeLabel(viewContent_, QRectF(left, y, labelWidth, tab), m.labelFont);
+    labelEmail_ = makeProfileLabel(viewContent_, QRectF(left, y, labelWidth, tab), m.labelFont);
     y += m.rowStep;
 
     auto *change = new kit::Button(QRectF(left, y, m.contentWidth, m.changeHeight));
@@ -209,12 +209,12 @@ void ProfileViewController::loadProfilePage()
     formInputViewCreateNewPassword_ = makeFormInputView(signUp, QRectF(0, 0, m.contentWidth, formHeight), FormInputTypePassword);
     formInputViewConfirmNewPassword_ =
         makeFormInputView(signUp, QRectF(0, m.signUpStep, m.contentWidth, formHeight), FormInputTypePassword);
-    labelPassword_ = makeLabel(viewContent_, QRectF(left, m.signUpTop, labelWidth, tab), m.labelFont);
+    labelPassword_ = makeProfileLabel(viewContent_, QRectF(left, m.signUpTop, labelWidth, tab), m.labelFont);
 }
 
 void ProfileViewController::loadChangePasswordPage()
 {
-    const Metrics m = Metrics::forScreen(view()->bounds().size());
+    const ProfileMetrics m = ProfileMetrics::forScreen(view()->bounds().size());
     const double width = view()->bounds().width();
     const double formHeight = m.formHeight();
     auto *page = new kit::View(QRectF(width + (width - m.contentWidth) / 2, 0, m.contentWidth, 2 * m.passwordStep + formHeight));
@@ -228,7 +228,7 @@ void ProfileViewController::loadChangePasswordPage()
 
 void ProfileViewController::loadSaveButton()
 {
-    const Metrics m = Metrics::forScreen(view()->bounds().size());
+    const ProfileMetrics m = ProfileMetrics::forScreen(view()->bounds().size());
     const QSizeF screen = view()->bounds().size();
     const double width = std::min(m.contentWidth, screen.width() - 40);
     const QRectF frame((screen.width() - width) / 2, saveButtonTopAbove(screen.height()), width, m.saveHeight);
@@ -251,6 +251,6 @@ void ProfileViewController::loadSaveButton()
 
 double ProfileViewController::saveButtonTopAbove(double bottom) const
 {
-    const Metrics m = Metrics::forScreen(kit::Device::screenSize());
+    const ProfileMetrics m = ProfileMetrics::forScreen(kit::Device::screenSize());
     return bottom - m.saveHeight - IOUtilitiesGlobals::getValueByDeviceForPad(20, 10);
 }

@@ -19,7 +19,7 @@ namespace {
 
 
 // Where things sit, per device.
-struct Metrics
+struct SettingsMetrics
 {
     double header;
     double topSection;
@@ -31,7 +31,7 @@ struct Metrics
     double nameFont;
     double connectFont;
 
-    static Metrics current()
+    static SettingsMetrics current()
     {
         if (IOUtilitiesGlobals::isPad())
             return {60, 170, 110, 40, 300, 48, 28, 26, 20};
@@ -41,7 +41,7 @@ struct Metrics
     }
 };
 
-kit::Label *makeLabel(kit::View *parent, const QRectF &frame, double size)
+kit::Label *makeSettingsLabel(kit::View *parent, const QRectF &frame, double size)
 {
     auto *label = new kit::Label(frame);
     label->setFont(KVXUtilities::lightFontWithSize(size));
@@ -76,7 +76,7 @@ void SettingsViewController::loadLayout()
 
 void SettingsViewController::loadHeader()
 {
-    const Metrics m = Metrics::current();
+    const SettingsMetrics m = SettingsMetrics::current();
     const SettingsTitleBar bar = SettingsTitleBar::make(view(), m.header, QStringLiteral("back_white"), KVXUtilities::lightFontWithSize(m.titleFont),
                                                         this, [this] { onConfirmClick(); });
     viewHeader_ = bar.bar;
@@ -89,7 +89,7 @@ void SettingsViewController::loadHeader()
 
 void SettingsViewController::loadTopSection()
 {
-    const Metrics m = Metrics::current();
+    const SettingsMetrics m = SettingsMetrics::current();
     const double width = view()->bounds().width();
     viewTopSection_ = new kit::View(QRectF(0, m.header, width, m.topSection));
     view()->addSubview(viewTopSection_);
@@ -105,7 +105,7 @@ void SettingsViewController::loadTopSection()
     const double textWidth = width - x - m.side;
     const double gap = m.connectHeight / 4;
     const double blockTop = (m.topSection - (m.nameFont * 1.5 + gap + m.connectHeight)) / 2;
-    lblUserName_ = makeLabel(viewTopSection_, QRectF(x, blockTop, textWidth, m.nameFont * 1.5), m.nameFont);
+    lblUserName_ = makeSettingsLabel(viewTopSection_, QRectF(x, blockTop, textWidth, m.nameFont * 1.5), m.nameFont);
     labelsFontLight_ << lblUserName_;
 
     buttonConnect_ = new kit::Button(QRectF(x, lblUserName_->frame().bottom() + gap, std::min(m.connectWidth, textWidth), m.connectHeight));

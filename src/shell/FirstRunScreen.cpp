@@ -8,16 +8,16 @@
 #include <QPointer>
 
 namespace {
-FirstRunScreen::Maker &maker()
+FirstRunScreen::Maker &firstRunMaker()
 {
     static FirstRunScreen::Maker function;
     return function;
 }
 } // namespace
 
-void FirstRunScreen::setMaker(Maker function) { maker() = std::move(function); }
+void FirstRunScreen::setMaker(Maker function) { firstRunMaker() = std::move(function); }
 
-kit::ViewController::Ptr FirstRunScreen::make() { return maker() ? maker()() : nullptr; }
+kit::ViewController::Ptr FirstRunScreen::make() { return firstRunMaker() ? firstRunMaker()() : nullptr; }
 
 void FirstRunScreen::signOutFrom(kit::ViewController *screen, kit::ViewController *askFrom)
 {

@@ -8,16 +8,16 @@
 #include "kit/views/Window.h"
 
 namespace {
-HomeScreen::Maker &maker()
+HomeScreen::Maker &homeMaker()
 {
     static HomeScreen::Maker function;
     return function;
 }
 } // namespace
 
-void HomeScreen::setMaker(Maker function) { maker() = std::move(function); }
+void HomeScreen::setMaker(Maker function) { homeMaker() = std::move(function); }
 
-std::shared_ptr<HomeScreen> HomeScreen::make() { return maker() ? maker()() : nullptr; }
+std::shared_ptr<HomeScreen> HomeScreen::make() { return homeMaker() ? homeMaker()() : nullptr; }
 
 void HomeScreen::handOver(kit::ViewController &from, const std::shared_ptr<HomeScreen> &home, double fadeDuration)
 {

@@ -1,14 +1,12 @@
 #include "store/AlertViewKVXUtilities.h"
 
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 
 namespace KVXUtilities {
 
 namespace {
-QString text(const char *key)
-{
-    return MultiLang::localizedStringForKey(QString::fromLatin1(key));
-}
+using ScreenResources::text;
 } // namespace
 
 std::shared_ptr<kit::AlertView> alertViewWithTitle(const QString &title, const QString &message)

@@ -10,7 +10,7 @@
 namespace kit {
 
 namespace {
-constexpr double kHeight = 29;
+constexpr double kSegmentHeight = 29;
 constexpr double kRadius = 4;
 
 QFont titleFont()
@@ -99,7 +99,7 @@ QSizeF SegmentedControl::sizeThatFits(const QSizeF &) const
     double widest = 0;
     for (const QString &t : titles_)
         widest = std::max(widest, metrics.horizontalAdvance(t));
-    return QSizeF(std::max(1, int(titles_.size())) * (widest + 24), kHeight);
+    return QSizeF(std::max(1, int(titles_.size())) * (widest + 24), kSegmentHeight);
 }
 
 bool SegmentedControl::beginTracking(Touch &touch)

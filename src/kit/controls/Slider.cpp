@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kThumbDiameter = 28;
 constexpr double kTrackHeight = 2;
-constexpr double kHeight = 31;
+constexpr double kSliderHeight = 31;
 // A finger this close to the thumb (points) picks it up.
 constexpr double kThumbSlop = 12;
 
@@ -153,7 +153,7 @@ double Slider::valueAt(double thumbLeft) const
 
 QSizeF Slider::sizeThatFits(const QSizeF &size) const
 {
-    return QSizeF(size.width() > 0 ? size.width() : 118, std::max(kHeight, thumbSize().height()));
+    return QSizeF(size.width() > 0 ? size.width() : 118, std::max(kSliderHeight, thumbSize().height()));
 }
 
 bool Slider::beginTracking(Touch &touch)

@@ -29,7 +29,7 @@ QString g_modelDirectory;
 std::shared_ptr<const Models> g_models;
 // Counts folder changes; a decoder of an earlier folder is freed when its lease ends.
 quint64 g_generation = 0;
-std::map<QString, std::vector<ps_decoder_t *>> g_idle;
+std::map<QString, std::vector<ps_decoder_t *>> g_idleDecoders;
 // Each decoder's cepstral mean as loaded. The decoder adapts it to every utterance it hears, so a
 // request would otherwise depend on what was recognised before it (a grammar request after open
 // recognition could then recognise nothing at all).
@@ -107,7 +107,7 @@ ps_decoder_t *takeIdle(const QString &locale, quint64 generation)
     std::lock_guard lock(g_mutex);
     if (generation != g_generation)
         return nullptr;
-    auto &idle = g_idle[locale];
+    auto &idle = g_idleDecoders[locale];
     if (idle.empty())
         return nullptr;
     ps_decoder_t *decoder = idle.back();
@@ -162,7 +162,7 @@ SpeechModel::Lease::~Lease()
     {
         std::lock_guard lock(g_mutex);
         if (generation_ == g_generation) {
-            g_idle[locale_].push_back(decoder_);
+            g_idleDecoders[locale_].push_back(decoder_);
             return;
         }
         g_initialMean.erase(decoder_);
@@ -266,7 +266,7 @@ void SpeechModel::preloadInBackground(const QString &localeIdentifier)
         return;
     {
         std::lock_guard lock(g_mutex);
-        if (!g_idle[locale].empty())
+        if (!g_idleDecoders[locale].empty())
             return;
     }
     const ModelFiles files = models->at(locale);
@@ -278,7 +278,7 @@ void SpeechModel::preloadInBackground(const QString &localeIdentifier)
             std::lock_guard loading(g_loadMutex);
             {
                 std::lock_guard lock(g_mutex);
-                if (generation != g_generation || !g_idle[locale].empty())
+                if (generation != g_generation || !g_idleDecoders[locale].empty())
                     return;
             }
             ps_decoder_t *decoder = loadDecoder(files, nullptr);
@@ -286,7 +286,7 @@ void SpeechModel::preloadInBackground(const QString &localeIdentifier)
                 return;
             std::lock_guard lock(g_mutex);
             if (generation == g_generation) {
-                g_idle[locale].push_back(decoder);
+                g_idleDecoders[locale].push_back(decoder);
                 return;
             }
             g_initialMean.erase(decoder);
@@ -301,12 +301,12 @@ void SpeechModel::unloadIdle()
     std::vector<ps_decoder_t *> decoders;
     {
         std::lock_guard lock(g_mutex);
-        for (auto &entry : g_idle)
+        for (auto &entry : g_idleDecoders)
             for (ps_decoder_t *decoder : entry.second) {
                 g_initialMean.erase(decoder);
                 decoders.push_back(decoder);
             }
-        g_idle.clear();
+        g_idleDecoders.clear();
     }
     freeDecoders(decoders);
 }

@@ -23,7 +23,7 @@ namespace {
 
 // Units of work handed to decoders and not yet turned into posted results (waitUntilIdle).
 std::mutex g_busyMutex;
-std::condition_variable g_idle;
+std::condition_variable g_allIdle;
 int g_busy = 0;
 
 void addBusy(int units)
@@ -35,7 +35,7 @@ void addBusy(int units)
     for (int unit = 0; unit > units; --unit)
         PendingWork::end();
     if (g_busy == 0)
-        g_idle.notify_all();
+        g_allIdle.notify_all();
 }
 
 QThreadPool *decodingPool()
@@ -398,7 +398,7 @@ void SpeechRecognitionTask::waitUntilIdle()
 {
     {
         std::unique_lock lock(g_busyMutex);
-        g_idle.wait(lock, [] { return g_busy == 0; });
+        g_allIdle.wait(lock, [] { return g_busy == 0; });
     }
     // The results wait on the main queue like any other posted work (advance(0) on a virtual clock).
     Clock::shared().runDue();

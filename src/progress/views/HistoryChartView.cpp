@@ -13,7 +13,7 @@ namespace {
 
 const char *const kDayKeys[] = {"SCORE_DAY_MONDAY",   "SCORE_DAY_TUESDAY", "SCORE_DAY_WEDNESDAY", "SCORE_DAY_THURSDAY",
                                 "SCORE_DAY_FRIDAY",   "SCORE_DAY_SATURDAY", "SCORE_DAY_SUNDAY"};
-constexpr int kDays = 7;
+constexpr int kChartDays = 7;
 
 } // namespace
 
@@ -28,7 +28,7 @@ void HistoryChartView::loadView()
 {
     const QList<ScoreLog> logs = userManager_->getLastWeekScoreLogs();
     int maxValue = 0;
-    for (int n = kDays - 1; n >= 0; --n) {
+    for (int n = kChartDays - 1; n >= 0; --n) {
         const QString day = Util::getBeforeDate(n);
         int score = 0;
         for (const ScoreLog &log : logs)
@@ -40,14 +40,14 @@ void HistoryChartView::loadView()
 
     // Today is 1 (Monday) to 7 (Sunday); index t mod 7 is the day after today a week ago.
     const int today = Util::getTodayWeekDay();
-    for (int i = 0; i < kDays; ++i)
-        daysList_ << MultiLang::localizedStringForKey(QString::fromLatin1(kDayKeys[(today + i) % kDays]));
+    for (int i = 0; i < kChartDays; ++i)
+        daysList_ << MultiLang::localizedStringForKey(QString::fromLatin1(kDayKeys[(today + i) % kChartDays]));
 
     const QRectF b = bounds();
     chartView_ = new ChartView(QRectF(0, 0, b.width(), b.height()));
     chartView_->setDataSource(this);
     chartView_->setRowsCount(5);
-    chartView_->setColumnsCount(kDays);
+    chartView_->setColumnsCount(kChartDays);
     chartView_->setMinValue(0);
     chartView_->setMaxValue(maxValue);
     const QColor blue = KVXUtilities::getLightBlueColor();

@@ -8,6 +8,7 @@
 #include "server/User.h"
 #include "server/UserManager.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "toolkit/controls/ButtonIOUtilities.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/DateIOUtilities.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QLatin1String(key)); }
+using ScreenResources::text;
 
 // The header's measures in points: phones, the 3.5-inch phone and the pad.
 struct HeaderMetrics

@@ -5,6 +5,7 @@
 #include "server/screens/SignUpViewController.h"
 #include "store/AlertViewKVXUtilities.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "store/Util.h"
 #include "toolkit/controls/SuccessView.h"
 #include "toolkit/forms/FormInputTextField.h"
@@ -17,7 +18,7 @@
 #include "kit/text/TextField.h"
 
 namespace {
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
+using ScreenResources::text;
 } // namespace
 
 AccountViewController::AccountViewController()

@@ -2,6 +2,7 @@
 
 #include "server/screens/AccountViewController.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "store/Util.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/graphics/ColorKVXUtilities.h"
@@ -17,7 +18,7 @@
 #include "kit/text/Label.h"
 
 namespace {
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
+using ScreenResources::text;
 QTransform scaled(double factor) { return QTransform::fromScale(factor, factor); }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "server/screens/AccountViewController.h"
 #include "store/AlertViewKVXUtilities.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "store/Util.h"
 #include "toolkit/controls/SuccessView.h"
 #include "toolkit/forms/FormInputTextField.h"
@@ -16,7 +17,7 @@
 #include "kit/screens/ImagePicker.h"
 
 namespace {
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
+using ScreenResources::text;
 bool isEmptyInput(const FormInputView *input) { return input->textField()->text().isEmpty(); }
 } // namespace
 

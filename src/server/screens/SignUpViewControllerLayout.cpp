@@ -17,9 +17,9 @@
 
 namespace {
 
-double pageMargin() { return IOUtilitiesGlobals::getValueByDeviceForPad(134, 20, 16); }
+double signUpMargin() { return IOUtilitiesGlobals::getValueByDeviceForPad(134, 20, 16); }
 double labelHeight() { return IOUtilitiesGlobals::getValueByDeviceForPad(30, 24, 22); }
-double formInputHeight() { return FormInputFeedbackLabel::tabHeight() + FormInputView::defaultTextFieldHeight(); }
+double signUpInputHeight() { return FormInputFeedbackLabel::tabHeight() + FormInputView::defaultTextFieldHeight(); }
 // What the 3.5-inch phone's inputs give back (0 elsewhere).
 double phone4(double rise) { return IOUtilitiesGlobals::isPhone4() ? rise : 0; }
 
@@ -71,7 +71,7 @@ void SignUpViewController::buildCard(kit::View *root, double top)
 
 kit::Label *SignUpViewController::makeLabel(kit::View *page, double y)
 {
-    const double margin = pageMargin();
+    const double margin = signUpMargin();
     auto *label = new kit::Label(QRectF(margin, y, page->bounds().width() - 2 * margin, labelHeight()));
     label->setTextColor(Qt::white);
     label->setAdjustsFontSizeToFitWidth(true);
@@ -82,8 +82,8 @@ kit::Label *SignUpViewController::makeLabel(kit::View *page, double y)
 
 FormInputView *SignUpViewController::makeInput(kit::View *page, double y, int type)
 {
-    const double margin = pageMargin();
-    auto *input = new FormInputView(QRectF(margin, y, page->bounds().width() - 2 * margin, formInputHeight()));
+    const double margin = signUpMargin();
+    auto *input = new FormInputView(QRectF(margin, y, page->bounds().width() - 2 * margin, signUpInputHeight()));
     input->setTextFieldType(type);
     input->awakeFromNib();
     page->addSubview(input);
@@ -127,7 +127,7 @@ void SignUpViewController::buildPages(kit::View *root, double top)
 
     // Below the deepest page, as the taller phones have it (the 3.5-inch phone's rise follows).
     const double pagesBottom = top + formInputCheckPassword_->frame().bottom() - phone4(kPhone4InputsRise + kPhone4PasswordRise);
-    const double margin = pageMargin();
+    const double margin = signUpMargin();
     const double stepperHeight = IOUtilitiesGlobals::getValueByDeviceForPad(48, 36, 32);
     const double stepperTop = pagesBottom + IOUtilitiesGlobals::getValueByDeviceForPad(24, 10, 6) + phone4(kPhone4StepperRise);
     auto *stepper = new ARBSegmentView(QRectF(margin, stepperTop, width - 2 * margin, stepperHeight));

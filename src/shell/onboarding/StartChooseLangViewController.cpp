@@ -14,6 +14,7 @@
 #include "shell/onboarding/IntroViewController.h"
 #include "shell/onboarding/TutorialIntroViewController.h"
 #include "store/MultiLang.h"
+#include "store/ScreenResources.h"
 #include "store/UserDefaultsManager.h"
 #include "store/Util.h"
 #include "toolkit/controls/ButtonIOUtilities.h"
@@ -42,7 +43,7 @@ constexpr double kPhone4PanelDrop = 50;
 constexpr double kStartButtonDrop = 100;
 constexpr double kHeaderRise = 20;
 
-QString text(const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); }
+using ScreenResources::text;
 
 void moveBy(kit::View *view, double dx, double dy)
 {

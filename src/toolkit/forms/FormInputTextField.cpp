@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kCornerRadius = 4;
+constexpr double kFieldCornerRadius = 4;
 constexpr double kSideInset = 10;
 constexpr double kBorderDuration = 0.3;
 
@@ -34,7 +34,7 @@ const QRegularExpression &emailPattern()
 // on the top edge.
 QPainterPath bottomRoundedPath(const QRectF &r)
 {
-    const double k = std::min({kCornerRadius, r.width() / 2, r.height() / 2});
+    const double k = std::min({kFieldCornerRadius, r.width() / 2, r.height() / 2});
     QPainterPath path;
     path.moveTo(r.topLeft());
     path.lineTo(r.topRight());
@@ -88,7 +88,7 @@ void FormInputTextField::fieldWithType(int type)
 
     layer()->setBorderWidth(1);
     layer()->setBorderColor(colorCorrect_);
-    layer()->setCornerRadius(kCornerRadius);
+    layer()->setCornerRadius(kFieldCornerRadius);
 
     setAutocorrectionType(kit::TextInputTraits::AutocorrectionType::No);
     // Empty side views keep the text 10 points away from both ends.
@@ -208,7 +208,7 @@ void FormInputTextField::drawCorrect()
         return;
     fadeWrongBorderLayerIn(false);
     animateBorderToCorrect(true);
-    layer()->setCornerRadius(kCornerRadius);
+    layer()->setCornerRadius(kFieldCornerRadius);
 }
 
 void FormInputTextField::fadeWrongBorderLayerIn(bool in)

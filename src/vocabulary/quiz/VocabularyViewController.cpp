@@ -1,7 +1,7 @@
 #include "vocabulary/quiz/VocabularyViewController.h"
 
-#include "lesson/MainLessonCompleteViewController.h"
 #include "lesson/LessonFailViewController.h"
+#include "lesson/MainLessonCompleteViewController.h"
 #include "progress/GameScore.h"
 #include "progress/LearningUnitLog.h"
 #include "server/TimeSpentManager.h"
@@ -15,6 +15,7 @@
 #include "store/CoachMark.h"
 #include "store/MultiLang.h"
 #include "store/PreferencesManager.h"
+#include "store/ScreenResources.h"
 #include "store/Util.h"
 #include "store/ZivSQLiteHelper.h"
 #include "toolkit/bars/AudioProgressView.h"
@@ -65,7 +66,7 @@ const QString kCorrectSound = QStringLiteral("correct.mp3");
 const QString kWrongSound = QStringLiteral("wrong.mp3");
 const QString kAlertSound = QStringLiteral("complete_alert.mp3");
 
-kit::Image deviceImage(const QString &name) { return kit::Image::named(Util::getImageByDevice(name)); }
+using ScreenResources::deviceImage;
 
 // A missing text never equals another.
 bool sameText(const QString &a, const QString &b) { return !a.isEmpty() && !b.isEmpty() && a == b; }
