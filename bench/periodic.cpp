@@ -1,7 +1,7 @@
 // The periodic lessons: building the popup's daily tab (the month calendar's day colours and the
-// strip of week rings, both through the completed-daily-lessons cache), and writing, checking and
-// unpacking the largest daily archive of the sample course, as the controller does it where the
-// download's data arrive.
+// strip of week rings, both through the completed-daily-lessons cache), and checking and unpacking
+// the largest daily archive of the sample course, as the controller does once the download has
+// written it.
 #include "FixtureDatabases.h"
 
 #include "periodic/PeriodicLessonController.h"
@@ -86,9 +86,20 @@ void PeriodicArchiveWriteCheckAndUnpack(benchmark::State &state)
     const QString checksum = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
     for (auto _ : state) {
         state.PauseTiming();
+        // The download writes the file and takes its digest as the bytes arrive: not part of it.
         auto folder = std::make_unique<QTemporaryDir>();
+        const QString path = folder->filePath(QStringLiteral("data.zip"));
+        QFile downloaded(path);
+        if (!downloaded.open(QIODevice::WriteOnly) || downloaded.write(data) != data.size()) {
+            state.SkipWithError("the archive could not be written");
+            return;
+        }
+        downloaded.close();
+        DownloadedFile written;
+        written.size = data.size();
+        written.md5 = checksum;
         state.ResumeTiming();
-        const auto outcome = PeriodicLessonController::storeArchive(data, checksum, folder->filePath(QStringLiteral("data.zip")), folder->path());
+        const auto outcome = PeriodicLessonController::storeArchive(written, checksum, path, folder->path());
         state.PauseTiming();
         folder.reset(); // removing the unpacked files is not part of it
         state.ResumeTiming();

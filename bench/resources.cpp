@@ -71,7 +71,7 @@ static void Md5AndUnpackLargestArchive(benchmark::State &state)
         std::atomic<bool> done{false};
         std::atomic<bool> succeeded{false};
         kit::DispatchQueue::background().async([&] {
-            const bool checked = !data.isEmpty() && !ResourcesDownloader::md5Of(data).isEmpty();
+            const bool checked = !data.isEmpty() && !QCryptographicHash::hash(data, QCryptographicHash::Md5).isEmpty();
             succeeded = checked && ArchiveExtractor::extractArchive(archive, destination.path()).succeeded();
             done = true;
         });
