@@ -35,6 +35,7 @@ protected:
     void TearDown() override
     {
         kit::AppPaths::setResourceDirectories(saved);
+        kit::Image::setCacheLimit(kit::Image::kDefaultCacheLimit);
         kit::Image::clearCache();
     }
     void write(const char *name, int side, const QColor &colour)
@@ -102,6 +103,30 @@ TEST_F(ImageVariants, CachesPerDeviceAndForgetsOnClear)
     kit::Image::clearCache();
     kit::Device::setCurrent(kit::Device::Class::Phone);
     EXPECT_EQ(kit::Image::named(QStringLiteral("flag")).pixels().pixelColor(0, 0), QColor(Qt::black));
+}
+
+// Beyond the limit the cache lets go of the least recently asked pictures nobody holds; a picture
+// a view still shows stays however far over the limit that leaves it.
+TEST_F(ImageVariants, BeyondItsLimitTheCacheDropsOnlyPicturesNobodyHolds)
+{
+    kit::Device::setCurrent(kit::Device::Class::Phone);
+    const qint64 flagBytes = 20 * 20 * 4, plainBytes = 12 * 12 * 4, sharpBytes = 24 * 24 * 4, photoBytes = 16 * 16 * 4;
+    kit::Image::setCacheLimit(flagBytes + sharpBytes / 2);
+    const kit::Image shown = kit::Image::named(QStringLiteral("flag"));
+    (void)kit::Image::named(QStringLiteral("plain"));
+    EXPECT_EQ(kit::Image::cacheBytes(), flagBytes + plainBytes);
+    // Over the limit: "plain" goes; "sharp" is still in the caller's hands as it is stored.
+    (void)kit::Image::named(QStringLiteral("sharp"));
+    EXPECT_EQ(kit::Image::cacheBytes(), flagBytes + sharpBytes);
+    (void)kit::Image::named(QStringLiteral("photo.jpg"));
+    EXPECT_EQ(kit::Image::cacheBytes(), flagBytes + photoBytes);
+    EXPECT_EQ(kit::Image::cacheCount(), 2);
+
+    // What was dropped comes from disk again; what is held is the same picture.
+    write("sharp@2x.png", 24, Qt::black);
+    write("flag@2x.png", 20, Qt::black);
+    EXPECT_EQ(kit::Image::named(QStringLiteral("sharp")).pixels().pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(kit::Image::named(QStringLiteral("flag")).pixels().cacheKey(), shown.pixels().cacheKey());
 }
 
 TEST(Image, TemplateTintKeepsTheShape)

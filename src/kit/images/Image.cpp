@@ -9,16 +9,54 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <mutex>
 
 namespace kit {
 
 namespace {
+// Named pictures stay in memory while they are used; beyond the byte limit, the least recently
+// asked of those nobody else holds any longer are dropped (a screen's pictures come back from disk
+// the next time it is built).
 struct Cache
 {
+    struct Entry
+    {
+        Image image;
+        quint64 lastUse = 0;
+    };
     std::mutex mutex;
-    QHash<QString, Image> images;
+    QHash<QString, Entry> images;
+    qint64 bytes = 0;
+    qint64 limit = Image::kDefaultCacheLimit;
+    quint64 uses = 0;
     quint64 generation = 0;
+
+    void clear()
+    {
+        images.clear();
+        bytes = 0;
+    }
+    // Drops pictures only the cache holds, least recently asked first, until under the limit.
+    void trim()
+    {
+        if (bytes <= limit)
+            return;
+        QList<QHash<QString, Entry>::iterator> unheld;
+        for (auto it = images.begin(); it != images.end(); ++it)
+            if (it->image.pixels().isDetached())
+                unheld.append(it);
+        std::sort(unheld.begin(), unheld.end(), [](const auto &a, const auto &b) { return a->lastUse < b->lastUse; });
+        QStringList dropped;
+        for (const auto &it : unheld) {
+            if (bytes <= limit)
+                break;
+            bytes -= it->image.pixels().sizeInBytes();
+            dropped.append(it.key());
+        }
+        for (const QString &key : dropped)
+            images.remove(key);
+    }
 };
 
 Cache &cache()
@@ -79,12 +117,14 @@ Image Image::named(const QString &name)
         std::lock_guard lock(c.mutex);
         // Resource folders move with the data folder in tests; a stale picture must not survive.
         if (c.generation != AppPaths::dataDirectoryGeneration()) {
-            c.images.clear();
+            c.clear();
             c.generation = AppPaths::dataDirectoryGeneration();
         }
-        const auto it = c.images.constFind(key);
-        if (it != c.images.constEnd())
-            return *it;
+        const auto it = c.images.find(key);
+        if (it != c.images.end()) {
+            it->lastUse = ++c.uses;
+            return it->image;
+        }
     }
     const QString path = pathForNamed(name);
     if (path.isNull())
@@ -92,7 +132,13 @@ Image Image::named(const QString &name)
     Image image = fromFile(path);
     if (!image.isNull()) {
         std::lock_guard lock(c.mutex);
-        c.images.insert(key, image);
+        // Another thread may have loaded it meanwhile: count its bytes once.
+        const auto it = c.images.constFind(key);
+        if (it != c.images.constEnd())
+            c.bytes -= it->image.pixels().sizeInBytes();
+        c.images.insert(key, {image, ++c.uses});
+        c.bytes += image.pixels().sizeInBytes();
+        c.trim();
     }
     return image;
 }
@@ -100,13 +146,26 @@ Image Image::named(const QString &name)
 void Image::clearCache()
 {
     std::lock_guard lock(cache().mutex);
-    cache().images.clear();
+    cache().clear();
 }
 
 int Image::cacheCount()
 {
     std::lock_guard lock(cache().mutex);
     return int(cache().images.size());
+}
+
+qint64 Image::cacheBytes()
+{
+    std::lock_guard lock(cache().mutex);
+    return cache().bytes;
+}
+
+void Image::setCacheLimit(qint64 bytes)
+{
+    std::lock_guard lock(cache().mutex);
+    cache().limit = bytes;
+    cache().trim();
 }
 
 Image Image::fromFile(const QString &path)

@@ -18,7 +18,7 @@ public:
     Image() = default;
     explicit Image(const QImage &pixels, double scale = 1.0);
 
-    // A named image from the resource folders, cached in memory. `name` may omit ".png". Looks for
+    // A named image from the resource folders, cached in memory (see cacheBytes). `name` may omit ".png". Looks for
     // the device variant first ("name_ipad" on the pad) and, for each, "@2x", "@3x", then plain.
     static Image named(const QString &name);
     static Image fromFile(const QString &path);
@@ -30,6 +30,11 @@ public:
     static QString pathForNamed(const QString &name);
     static void clearCache();
     static int cacheCount();
+    // The bytes of the cached pictures. Beyond the limit, pictures no view or caller holds any
+    // longer are dropped, least recently asked first; pictures in use stay however many they are.
+    static qint64 cacheBytes();
+    static constexpr qint64 kDefaultCacheLimit = 12 * 1024 * 1024;
+    static void setCacheLimit(qint64 bytes);
 
     bool isNull() const { return pixels_.isNull(); }
     const QImage &pixels() const { return pixels_; }
