@@ -7,6 +7,7 @@
 #include "kit/controls/SegmentedControl.h"
 #include "kit/controls/Slider.h"
 #include "kit/controls/Switch.h"
+#include "kit/layers/Layer.h"
 #include "kit/scrolling/TableView.h"
 #include "kit/views/Window.h"
 #include "kit/testing/Driver.h"
@@ -156,6 +157,14 @@ TEST_F(Controls, PageControlClampsAndTakesNoTouches)
     EXPECT_EQ(pages->currentPage(), 4);
     EXPECT_EQ(kit::PageControl::sizeForNumberOfPages(5).width(), 4 * 16 + 7);
     EXPECT_NE(root->hitTest(QPointF(187, 418)), pages);
+    // A scroll reports the page on every move; only a change redraws.
+    pages->setCurrentPage(2);
+    const quint64 drawn = pages->layer()->drawGeneration();
+    for (int move = 0; move < 3; ++move)
+        pages->setCurrentPage(2);
+    EXPECT_EQ(pages->layer()->drawGeneration(), drawn);
+    pages->setCurrentPage(3);
+    EXPECT_GT(pages->layer()->drawGeneration(), drawn);
 }
 
 struct PickerCase { const char *name; const char *locale; int interval; double drag; int wheel; QTime from; QTime to; };

@@ -26,7 +26,11 @@ void PageControl::setNumberOfPages(int pages)
 
 void PageControl::setCurrentPage(int page)
 {
-    current_ = std::clamp(page, 0, std::max(0, pages_ - 1));
+    const int current = std::clamp(page, 0, std::max(0, pages_ - 1));
+    // Scrolling reports the page on every move: redraw only when it changed.
+    if (current == current_)
+        return;
+    current_ = current;
     setNeedsDisplay();
 }
 

@@ -131,6 +131,8 @@ public:
 
     // Redraws the content (for drawing that depends on values outside the layer).
     void setNeedsDisplay();
+    // Grows with every change to what the layer or one of its sublayers draws.
+    quint64 drawGeneration() const { return drawGeneration_; }
     // The layer and its sublayers (presentation values) drawn into an image of its bounds at `scale`.
     QImage renderImage(double scale) const;
 
