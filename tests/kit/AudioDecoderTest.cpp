@@ -1,5 +1,6 @@
 #include "kit/foundation/AppPaths.h"
 #include "kit/media/AudioDecoder.h"
+#include "kit/media/FFmpegSupport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -46,8 +47,24 @@ INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoding, ::testing::Values(
     DecodeCase{"wav_as_is", "tone.wav", 22050, 2, 0, 0},
     DecodeCase{"wav_to_recogniser_format", "tone2.wav", 22050, 1, 16000, 1},
     DecodeCase{"mp3_to_stereo_44k", "tone.mp3", 22050, 1, 44100, 2},
-    DecodeCase{"aac_in_m4a", "tone.m4a", 44100, 2, 22050, 1}),
+    DecodeCase{"aac_in_m4a", "tone.m4a", 44100, 2, 22050, 1},
+    DecodeCase{"aac_in_adts_frames", "tone.aac", 44100, 1, 0, 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The kinds of file the app keeps open with their demuxer named, without probing every format;
+// others are left to FFmpeg's probe. AAC's frames begin like an MP3 frame and must not pass for one.
+TEST(AudioDecoder, NamesTheDemuxerOfTheKindsOfFileTheAppKeeps)
+{
+    const struct { const char *file; const char *demuxer; } rows[] = {
+        {"kind.wav", "wav"}, {"kind.mp3", "mp3"}, {"kind.caf", "caf"}, {"kind.m4a", "mov,mp4,m4a,3gp,3g2,mj2"}, {"kind.aac", nullptr},
+    };
+    for (const auto &row : rows) {
+        const QString path = makeTone(kit::AppPaths::temporaryDirectory(), row.file, 22050, 1);
+        ASSERT_FALSE(path.isEmpty()) << row.file;
+        const AVInputFormat *named = kit::ffmpeg::knownFormat(path);
+        EXPECT_STREQ(named ? named->name : nullptr, row.demuxer) << row.file;
+    }
+}
 
 TEST(AudioDecoder, BrokenFileIsReportedNotDecoded)
 {

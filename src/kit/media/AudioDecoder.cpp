@@ -1,5 +1,7 @@
 #include "kit/media/AudioDecoder.h"
 
+#include "kit/media/FFmpegSupport.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -26,12 +28,7 @@ struct ResamplerFreer { void operator()(SwrContext *s) const { swr_free(&s); } }
 
 using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
 
-QString describe(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
+using ffmpeg::describe;
 
 Format openInput(const QString &path, QString *error)
 {
@@ -39,7 +36,7 @@ Format openInput(const QString &path, QString *error)
     static const bool quiet = [] { av_log_set_level(AV_LOG_ERROR); return true; }();
     Q_UNUSED(quiet);
     AVFormatContext *raw = nullptr;
-    const int rc = avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr);
+    const int rc = ffmpeg::openInput(&raw, path);
     if (rc < 0) {
         if (error)
             *error = QStringLiteral("cannot open %1: %2").arg(path, describe(rc));

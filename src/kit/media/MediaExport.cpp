@@ -1,5 +1,7 @@
 #include "kit/media/MediaExport.h"
 
+#include "kit/media/FFmpegSupport.h"
+
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/PendingWork.h"
 #include "kit/media/AudioDecoder.h"
@@ -23,12 +25,7 @@ namespace {
 constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 2;
 
-QString describe(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
+using ffmpeg::describe;
 
 struct Output
 {
@@ -146,7 +143,7 @@ bool MediaExport::run()
     if (videoTrack) {
         for (const auto &insertion : videoTrack->insertions) {
             Input in;
-            if (avformat_open_input(&in.format, QFile::encodeName(insertion.path).constData(), nullptr, nullptr) < 0
+            if (ffmpeg::openInput(&in.format, insertion.path) < 0
                 || avformat_find_stream_info(in.format, nullptr) < 0)
                 return fail(QStringLiteral("cannot open %1").arg(insertion.path));
             const int index = av_find_best_stream(in.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

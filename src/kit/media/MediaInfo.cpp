@@ -1,6 +1,7 @@
 #include "kit/media/MediaInfo.h"
 
-#include <QFile>
+#include "kit/media/FFmpegSupport.h"
+
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -12,7 +13,7 @@ MediaInfo MediaInfo::probe(const QString &path)
 {
     MediaInfo info;
     AVFormatContext *format = nullptr;
-    if (path.isEmpty() || avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) {
+    if (path.isEmpty() || ffmpeg::openInput(&format, path) < 0) {
         info.error = QStringLiteral("cannot open %1").arg(path);
         return info;
     }

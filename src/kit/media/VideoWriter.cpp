@@ -1,5 +1,7 @@
 #include "kit/media/VideoWriter.h"
 
+#include "kit/media/FFmpegSupport.h"
+
 #include <QFile>
 #include <cmath>
 
@@ -16,12 +18,7 @@ namespace kit {
 namespace {
 constexpr AVRational kTimeBase{1, 600}; // QuickTime's customary movie time scale
 
-QString describe(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
+using ffmpeg::describe;
 
 // libx264 first: other H.264 encoders FFmpeg lists need hardware this machine may lack.
 const AVCodec *h264Encoder()
