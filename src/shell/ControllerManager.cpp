@@ -4,6 +4,8 @@
 #include "shell/ChangesScreen.h"
 #include "shell/ResetsViews.h"
 
+#include "kit/screens/Application.h"
+
 #include <QByteArrayList>
 #include <QMetaObject>
 #include <QStringList>
@@ -93,8 +95,18 @@ void ControllerManager::dismissPending()
     }
 }
 
+void ControllerManager::resetControllers()
+{
+    if (!controllers_.empty())
+        kit::Application::shared().releaseFreedMemorySoon();
+    controllers_.clear();
+}
+
 void ControllerManager::removeControllers()
 {
+    // The lesson's screens go: what they held goes back to the system once they are deleted.
+    if (!controllers_.empty())
+        kit::Application::shared().releaseFreedMemorySoon();
     // Each pass removes every other entry of the list as it stood (removing shifts the rest down
     // under the moving index); the passes repeat until the list is empty. Screens the lesson flow
     // relies on hear the root's hooks once per pass, so the pass structure stays as it is.

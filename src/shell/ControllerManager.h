@@ -45,7 +45,7 @@ public:
     // that each handle every other entry; the root hears its hooks after each pass.
     void removeControllers();
     // Forgets the list without dismissing anything.
-    void resetControllers() { controllers_.clear(); }
+    void resetControllers();
     const std::vector<kit::ViewController::Ptr> &controllers() const { return controllers_; }
 
     // Occurrence stacks: "P" selects the stack of exercise kind P, every other key the stack of Q.

@@ -1,5 +1,6 @@
 #include "kit/screens/Application.h"
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/NotificationCenter.h"
 
@@ -25,6 +26,9 @@
 #include <QLocalSocket>
 #include <QWindowStateChangeEvent>
 #include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace kit {
 
@@ -361,6 +365,19 @@ void Application::sendMemoryWarning()
     if (Window *window = keyWindow())
         for (ViewController *controller : window->presentationChain())
             forEachController(controller, [](ViewController *c) { c->didReceiveMemoryWarning(); });
+}
+
+void Application::releaseFreedMemorySoon()
+{
+    Clock &clock = Clock::shared();
+    if (pendingRelease_)
+        clock.cancel(pendingRelease_);
+    pendingRelease_ = clock.schedule(1.0, [this] {
+        pendingRelease_ = 0;
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    });
 }
 
 bool Application::handleOpenURL(const QUrl &url, const QVariantMap &options)

@@ -55,6 +55,10 @@ public:
     void terminate();
     // Tells the delegate and every controller of the key window (a debug action and tests).
     void sendMemoryWarning();
+    // Hands what the allocator keeps of freed memory back to the system, a second after the last
+    // call (so the screens just closed are deleted by then): after a large part of the interface
+    // went away, such as a finished lesson.
+    void releaseFreedMemorySoon();
 
     // What the platform delivers from outside while running.
     bool handleOpenURL(const QUrl &url, const QVariantMap &options = {});
@@ -100,6 +104,7 @@ private:
     int badge_ = 0;
     QLocalServer *server_ = nullptr;
     QPointer<Window> watched_;
+    quint64 pendingRelease_ = 0;
 };
 
 } // namespace kit
