@@ -118,6 +118,8 @@ bool AppDelegate::didFinishLaunching(kit::Application &application, const kit::L
     google.setClientID(infoValue("GoogleClientID"));
     google.setServerClientID(Deployment::values().googleServerClientID);
 
+    MultiLang::installKeyboards();
+
     // Every tab bar's look.
     kit::TabBarItem::Appearance &items = kit::TabBarItem::appearance();
     items.normal.color = IOUtilities::whiteColorWithAlpha(0.5);

@@ -11,6 +11,7 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/text/Keyboard.h"
 
 #include <QMutex>
 #include <atomic>
@@ -128,6 +129,17 @@ void MultiLang::setTargetLanguage(qint64 languageId)
     auto &defaults = kit::UserDefaults::standard();
     defaults.setInteger(languageId, kTargetKey);
     defaults.synchronize();
+    installKeyboards();
+}
+
+void MultiLang::installKeyboards()
+{
+    // The learner types the target language on its own keyboard where the phone has one, and
+    // keeps English (names, e-mail addresses, romanised answers) a globe key away.
+    QStringList keyboards{QStringLiteral("en")};
+    if (const LanguageTable::Row *row = LanguageTable::find(int(getTargetLanguage())))
+        keyboards.prepend(QString::fromUtf8(row->languageTagName.data(), qsizetype(row->languageTagName.size())));
+    kit::Keyboard::shared().setInstalledLayouts(keyboards);
 }
 
 bool MultiLang::isRTL(qint64 languageId)

@@ -38,6 +38,8 @@ public:
     // "TargetLang_Key", 14 when absent or 0.
     static qint64 getTargetLanguage();
     static void setTargetLanguage(qint64 languageId);
+    // The on-screen keyboard's layouts for the target language: at launch and on every change.
+    static void installKeyboards();
     static bool isMotherRTL();
     static bool isTargetRTL();
     static bool isRTL(qint64 languageId);

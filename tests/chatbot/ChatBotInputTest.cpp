@@ -7,6 +7,7 @@
 #include "server/ABTestSupport.h"
 #include "support/Alerts.h"
 #include "support/Devices.h"
+#include "support/KeyboardPicture.h"
 #include "support/LoopbackSpeechService.h"
 #include "support/SpokenAudio.h"
 
@@ -16,6 +17,8 @@
 #include "store/schema/LanguageTable.h"
 
 #include "kit/screens/AlertView.h"
+#include "kit/text/Keyboard.h"
+#include "kit/text/KeyboardView.h"
 #include "kit/speech/MicrophoneInput.h"
 #include "kit/speech/SpeechAuthorization.h"
 
@@ -546,18 +549,33 @@ INSTANTIATE_TEST_SUITE_P(Targets, PhoneticToggle, ::testing::Values(
 
 // ---- Looks ----
 
-class InputLooks : public ChatBotInput, public ::testing::WithParamInterface<Device> {};
+// A device, the language learnt, the keyboard the answer is typed on, and the answer.
+struct InputLooksCase
+{
+    const char *name;
+    Device device;
+    int target;
+    const char *keyboard;
+    const char16_t *answer;
+};
+
+class InputLooks : public ChatBotInput, public ::testing::WithParamInterface<InputLooksCase> {};
 
 TEST_P(InputLooks, TypedAnswerAndHeldPeek)
 {
-    const QString device = kit::Device::name(GetParam());
-    openForAnswer(kWaiter, GetParam());
+    const InputLooksCase &row = GetParam();
+    const QString device = QString::fromLatin1(row.name);
+    MultiLang::setTargetLanguage(row.target);
+    openForAnswer(kWaiter, row.device);
     driver_->tap(screen_->buttonToggleInputMode());
     clock_.advance(0.4);
     driver_->tap(screen_->inputTextField());
-    ASSERT_TRUE(driver_->typeText(QStringLiteral("Einen Tee, bitte.")));
+    ASSERT_TRUE(kit::Keyboard::shared().view());
+    EXPECT_EQ(kit::Keyboard::shared().view()->layout().language, QString::fromLatin1(row.keyboard));
+    ASSERT_TRUE(driver_->typeText(QString::fromUtf16(row.answer)));
     clock_.advance(0.5);
     EXPECT_TRUE(screen_->buttonSend()->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(keyboardpicture::expectKeysDrawnWell(window_->renderImage()));
     saveScreenshot(QStringLiteral("chatbot_input_typed_%1").arg(device));
 
     screen_->inputTextField()->resignFirstResponder();
@@ -570,8 +588,17 @@ TEST_P(InputLooks, TypedAnswerAndHeldPeek)
     clock_.advance(0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, InputLooks, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         deviceName);
+INSTANTIATE_TEST_SUITE_P(Devices, InputLooks, ::testing::Values(
+    InputLooksCase{"phone", Device::Phone, LanguageTable::kGerman, "en", u"Einen Tee, bitte."},
+    InputLooksCase{"phone4", Device::Phone4, LanguageTable::kGerman, "en", u"Einen Tee, bitte."},
+    InputLooksCase{"pad", Device::Pad, LanguageTable::kGerman, "en", u"Einen Tee, bitte."},
+    InputLooksCase{"phone_ko", Device::Phone, LanguageTable::kKorean, "ko", u"차 한 잔 주세요."},
+    InputLooksCase{"phone4_ko", Device::Phone4, LanguageTable::kKorean, "ko", u"차 한 잔 주세요."},
+    InputLooksCase{"pad_ko", Device::Pad, LanguageTable::kKorean, "ko", u"차 한 잔 주세요."},
+    InputLooksCase{"phone_ar", Device::Phone, LanguageTable::kArabic, "ar", u"شاي من فضلك."},
+    InputLooksCase{"phone4_ar", Device::Phone4, LanguageTable::kArabic, "ar", u"شاي من فضلك."},
+    InputLooksCase{"pad_ar", Device::Pad, LanguageTable::kArabic, "ar", u"شاي من فضلك."}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace chatbottest

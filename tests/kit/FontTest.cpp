@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +104,36 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptCoverage, ::testing::Values(
     ScriptCase{"chinese", "你好，你今天好吗？"},
     ScriptCase{"japanese", "こんにちは、日本語を勉強しています。"},
     ScriptCase{"emoji", "👍🎉😀🇪🇸"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// A text the system face cannot draw takes the first face of the chain that draws all of it, so a
+// mark and its letter come from one face; Latin text keeps the system face.
+struct TextFaceCase
+{
+    const char *name;
+    const char16_t *text;
+    bool systemFace;
+};
+
+class FaceForText : public ::testing::TestWithParam<TextFaceCase> {};
+
+TEST_P(FaceForText, DrawsTheWholeTextInOneFace)
+{
+    const QString text = QString::fromUtf16(GetParam().text);
+    const QFont font = kit::Font::systemFontForText(text, 20);
+    EXPECT_DOUBLE_EQ(kit::Font::size(font), 20);
+    const QString first = font.families().first();
+    EXPECT_EQ(first == kit::Font::systemFont(20).families().first(), GetParam().systemFace) << qPrintable(first);
+    const QRawFont face = QRawFont::fromFont(QFont(first));
+    for (const uint c : text.toUcs4())
+        EXPECT_TRUE(face.supportsCharacter(c)) << qPrintable(first) << " lacks U+" << std::hex << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FaceForText, ::testing::Values(
+    TextFaceCase{"latin", u"return", true},
+    TextFaceCase{"arabic_vowel_sign_on_a_tatweel", u"ـَ", false},
+    TextFaceCase{"hangul", u"스페이스", false},
+    TextFaceCase{"kana_signs", u"゛゜小", false}),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

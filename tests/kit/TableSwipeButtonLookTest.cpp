@@ -15,7 +15,7 @@
 
 namespace {
 
-class Rows : public kit::TableViewDataSource, public kit::TableViewDelegate
+class SwipeLookRows : public kit::TableViewDataSource, public kit::TableViewDelegate
 {
 public:
     kit::Image icon;
@@ -51,7 +51,7 @@ protected:
     kit::testing::VirtualClock clock;
     kit::Window window{kit::Device::Class::Phone};
     kit::testing::Driver driver{window};
-    Rows rows;
+    SwipeLookRows rows;
 };
 
 TEST_P(SwipeButtonLook, TheDelegatesColourAndPictureFillTheRevealedButton)

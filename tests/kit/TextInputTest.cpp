@@ -5,6 +5,7 @@
 
 #include "kit/text/Font.h"
 #include "kit/text/Keyboard.h"
+#include "kit/text/KeyboardView.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/text/TextField.h"
 #include "kit/text/TextView.h"
@@ -257,9 +258,11 @@ TEST_P(KeyboardNotifications, ShowAndHideWithFramesAndDuration)
     EXPECT_FALSE(seen.join(' ').contains(QStringLiteral("Hide")));
     EXPECT_TRUE(kit::Keyboard::shared().isVisible());
 
-    // The panel is drawn at the bottom.
-    const QImage screen = window.renderImage();
-    EXPECT_EQ(screen.pixelColor(int(end.center().x() * 2), int(end.center().y() * 2)), QColor(0xd1, 0xd5, 0xdb));
+    // The keys are drawn at the bottom: the keyboard's grey shows beside its first key.
+    ASSERT_TRUE(kit::Keyboard::shared().view());
+    const QColor keyboardGrey = kit::Keyboard::shared().view()->backgroundColor();
+    const QPoint beside(1, int((end.top() + 2) * 2));
+    EXPECT_EQ(window.renderImage().pixelColor(beside), keyboardGrey);
 
     seen.clear();
     infos.clear();
@@ -271,7 +274,7 @@ TEST_P(KeyboardNotifications, ShowAndHideWithFramesAndDuration)
     clock.advance(0.25);
     EXPECT_EQ(seen.last(), QStringLiteral("KeyboardDidHideNotification@0.85"));
     EXPECT_FALSE(kit::Keyboard::shared().isVisible());
-    EXPECT_NE(window.renderImage().pixelColor(int(end.center().x() * 2), int(end.center().y() * 2)), QColor(0xd1, 0xd5, 0xdb));
+    EXPECT_NE(window.renderImage().pixelColor(beside), keyboardGrey);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, KeyboardNotifications, ::testing::Values(

@@ -12,6 +12,7 @@
 #include "kit/foundation/DispatchGroup.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/text/Keyboard.h"
 #include "kit/testing/VirtualClock.h"
 
 #include <QDir>
@@ -226,6 +227,39 @@ TEST_F(LanguagesTest, RightToLeftIdsAndThePhoneticDisplay)
     MultiLang::setPhoneticDisplayProvider(nullptr);
     EXPECT_FALSE(MultiLang::targetShouldShowRTL());
 }
+
+// The target language set, the keyboards the learner then finds installed, and the one the next
+// input opens on.
+struct KeyboardsCase
+{
+    const char *name;
+    int target;
+    QStringList keyboards;
+    const char *opensOn;
+};
+
+class TargetKeyboards : public LanguagesTest, public ::testing::WithParamInterface<KeyboardsCase> {};
+
+TEST_P(TargetKeyboards, AreItsOwnThenEnglish)
+{
+    // Before: a Japanese learner who chose English with the globe key.
+    MultiLang::setTargetLanguage(LanguageTable::kJapanese);
+    kit::Keyboard::shared().switchToNextLayout();
+    ASSERT_EQ(kit::Keyboard::shared().currentLayout(), QStringLiteral("en"));
+    MultiLang::setTargetLanguage(GetParam().target);
+    EXPECT_EQ(kit::Keyboard::shared().installedLayouts(), GetParam().keyboards);
+    EXPECT_EQ(kit::Keyboard::shared().currentLayout(), QString::fromLatin1(GetParam().opensOn));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, TargetKeyboards, ::testing::Values(
+    KeyboardsCase{"korean", LanguageTable::kKorean, {QStringLiteral("ko"), QStringLiteral("en")}, "ko"},
+    KeyboardsCase{"arabic", LanguageTable::kArabic, {QStringLiteral("ar"), QStringLiteral("en")}, "ar"},
+    KeyboardsCase{"the_same_target_keeps_the_globe_keys_choice", LanguageTable::kJapanese, {QStringLiteral("ja"), QStringLiteral("en")}, "en"},
+    KeyboardsCase{"spanish", LanguageTable::kSpanish, {QStringLiteral("en")}, "en"},
+    KeyboardsCase{"english", LanguageTable::kEnglish, {QStringLiteral("en")}, "en"},
+    KeyboardsCase{"persian_has_no_keyboard_of_its_own", 30, {QStringLiteral("en")}, "en"},
+    KeyboardsCase{"an_id_outside_the_table", 6, {QStringLiteral("en")}, "en"}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct TextCase
 {

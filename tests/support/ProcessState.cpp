@@ -5,6 +5,7 @@
 #include "kit/layers/Layer.h"
 #include "kit/animation/AnimationEngine.h"
 #include "kit/media/AudioDevices.h"
+#include "kit/text/Keyboard.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,4 +23,6 @@ void resetProcessState()
         kit::AnimationEngine::setSlowDownFactor(1);
     kit::Layer::setChangeHook({});
     kit::AudioDevices::setEnabled(qEnvironmentVariableIntValue("ZENTRA_NO_AUDIO") == 0);
+    // Only English, as on a first start before a target language is chosen.
+    kit::Keyboard::shared().setInstalledLayouts({QStringLiteral("en")});
 }

@@ -88,6 +88,8 @@ TEST_P(FormScreens, FieldsNeutralValidAndInError)
         driver.tap(field->textField());
         driver.typeText(text);
         field->resignFirstResponder();
+        // The keyboard goes before the next field is tapped: on the small phone it covers the lower ones.
+        clock.advance(0);
     };
     fill(email, "learner@mail");
     fill(password, "secret1");

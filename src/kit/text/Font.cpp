@@ -1,6 +1,8 @@
 #include "kit/text/Font.h"
 
 #include <QHash>
+#include <QRawFont>
+#include <algorithm>
 
 namespace kit {
 
@@ -109,6 +111,32 @@ QFont make(const Font::Face &face, double pointSize)
 
 QFont Font::named(const QString &name, double pointSize) { return make(face(name), pointSize); }
 QFont Font::systemFont(double pointSize) { return make(Face{kSans, QFont::Normal, false, true}, pointSize); }
+
+QFont Font::systemFontForText(const QString &text, double pointSize)
+{
+    QFont font = systemFont(pointSize);
+    // Which face draws a text does not change: asked once per text and thread.
+    thread_local QHash<QString, QString> firstFaces;
+    auto known = firstFaces.constFind(text);
+    if (known == firstFaces.constEnd()) {
+        auto drawsAll = [&text](const QString &family) {
+            const QRawFont face = QRawFont::fromFont(QFont(family));
+            const QList<uint> characters = text.toUcs4();
+            return face.isValid() && std::all_of(characters.begin(), characters.end(), [&face](uint c) { return face.supportsCharacter(c); });
+        };
+        QString first;
+        if (!drawsAll(kSans)) {
+            const QStringList fallbacks = fallbackFamilies();
+            const auto found = std::find_if(fallbacks.begin(), fallbacks.end(), drawsAll);
+            if (found != fallbacks.end())
+                first = *found;
+        }
+        known = firstFaces.insert(text, first);
+    }
+    if (!known->isEmpty())
+        font.setFamilies(QStringList{*known} + font.families());
+    return font;
+}
 QFont Font::boldSystemFont(double pointSize) { return make(Face{kSans, QFont::Bold, false, true}, pointSize); }
 QFont Font::italicSystemFont(double pointSize) { return make(Face{kSans, QFont::Normal, true, true}, pointSize); }
 

@@ -26,6 +26,10 @@ public:
     // A font of the named face at `pointSize` (points of the emulated screen, i.e. pixels at scale 1).
     static QFont named(const QString &name, double pointSize);
     static QFont systemFont(double pointSize);
+    // The system font for a text the system face cannot draw: the first fallback face that draws
+    // all of it goes first, so a mark and the letter it sits on come from one face (an Arabic
+    // vowel sign on a tatweel).
+    static QFont systemFontForText(const QString &text, double pointSize);
     static QFont boldSystemFont(double pointSize);
     static QFont italicSystemFont(double pointSize);
     // The same font at another size.

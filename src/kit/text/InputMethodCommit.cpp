@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTextBoundaryFinder>
 
 namespace kit {
@@ -16,6 +17,19 @@ void commitAsTyped(QObject *editor, const QString &text)
         QCoreApplication::sendEvent(editor, &commit);
         start = end;
     }
+}
+
+void commitReplacing(QObject *editor, int length, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text, -length, length);
+    QCoreApplication::sendEvent(editor, &commit);
+}
+
+void pressKey(QObject *editor, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &press);
 }
 
 } // namespace kit

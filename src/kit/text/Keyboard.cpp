@@ -1,6 +1,9 @@
 #include "kit/text/Keyboard.h"
 
+#include "kit/foundation/MainThread.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/text/KeyboardLayout.h"
+#include "kit/text/KeyboardView.h"
 #include "kit/views/View.h"
 #include "kit/views/Window.h"
 
@@ -12,17 +15,13 @@ QVariantMap info(const QRectF &begin, const QRectF &end)
     return {{Keyboard::FrameBeginKey, begin}, {Keyboard::FrameEndKey, end}, {Keyboard::AnimationDurationKey, Keyboard::kAnimationDuration}};
 }
 
-// The panel stands for the keys: plain, so a layout moved above it is easy to see.
-class KeyboardPanel : public View
+// E-mail addresses, web addresses and passwords are typed in Latin letters whatever is installed.
+bool asksForLatinLetters(const TextInputTraits &traits)
 {
-public:
-    using View::View;
-    void draw(QPainter &painter, const QRectF &rect) override
-    {
-        painter.fillRect(rect, QColor(0xd1, 0xd5, 0xdb));
-        painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 0.5), QColor(0x9a, 0x9e, 0xa4));
-    }
-};
+    using Type = TextInputTraits::KeyboardType;
+    return traits.secureTextEntry || traits.keyboardType == Type::EmailAddress || traits.keyboardType == Type::URL
+        || traits.keyboardType == Type::ASCIICapable;
+}
 } // namespace
 
 Keyboard &Keyboard::shared()
@@ -33,7 +32,9 @@ Keyboard &Keyboard::shared()
 
 double Keyboard::height(const Window *window) { return window && window->isPad() ? 264 : 216; }
 
-void Keyboard::show(Window *window)
+KeyboardView *Keyboard::view() const { return isVisible() ? view_.data() : nullptr; }
+
+void Keyboard::show(Window *window, const TextInputTraits &traits)
 {
     if (!window)
         return;
@@ -48,19 +49,19 @@ void Keyboard::show(Window *window)
     const double h = height(window);
     const QRectF end(0, screen.height() - h, screen.width(), h);
     const QRectF begin = visible_ ? frame_ : end.translated(0, h);
-    if (window_ && window_ != window && panel_)
-        delete panel_.data();
+    if (window_ && window_ != window && view_)
+        delete view_.data();
     window_ = window;
     frame_ = end;
+    traits_ = traits;
     const bool wasVisible = visible_;
     visible_ = true;
     NotificationCenter::defaultCenter().post(WillShowNotification, nullptr, info(begin, end));
-    if (!panel_) {
-        panel_ = new KeyboardPanel(end);
-        panel_->setUserInteractionEnabled(false);
-    }
-    window->view()->addSubview(panel_); // on top of everything, also of views added later by now
-    panel_->setFrame(end);
+    if (!view_)
+        view_ = new KeyboardView(end);
+    window->view()->addSubview(view_); // on top of everything, also of views added later by now
+    view_->setFrame(end);
+    arrangeKeys();
     Clock::shared().schedule(wasVisible ? 0 : kAnimationDuration, [begin, end] {
         NotificationCenter::defaultCenter().post(DidShowNotification, nullptr, info(begin, end));
     }, window);
@@ -88,13 +89,56 @@ void Keyboard::finishHide()
     const QRectF end = begin.translated(0, begin.height());
     visible_ = false;
     NotificationCenter::defaultCenter().post(WillHideNotification, nullptr, info(begin, end));
-    if (panel_) {
-        panel_->removeFromSuperview();
-        delete panel_.data();
+    if (view_) {
+        view_->removeFromSuperview();
+        delete view_.data();
     }
     Clock::shared().schedule(kAnimationDuration, [begin, end] {
         NotificationCenter::defaultCenter().post(DidHideNotification, nullptr, info(begin, end));
     }, window_.data());
+}
+
+void Keyboard::setInstalledLayouts(const QStringList &languages)
+{
+    KIT_CHECK_MAIN_THREAD();
+    QStringList installed;
+    for (const QString &language : languages)
+        if (KeyboardLayout::named(language) && !installed.contains(language))
+            installed << language;
+    if (installed.isEmpty())
+        installed << KeyboardLayout::latin().language;
+    if (installed == installed_)
+        return;
+    installed_ = installed;
+    current_ = installed.first();
+    arrangeKeys();
+}
+
+void Keyboard::switchToNextLayout()
+{
+    const qsizetype at = installed_.indexOf(current_);
+    current_ = installed_.at((at + 1) % installed_.size());
+    arrangeKeys();
+}
+
+void Keyboard::computerKeyEvent(const QKeyEvent &event)
+{
+    if (KeyboardView *keys = view())
+        keys->computerKeyEvent(event);
+}
+
+void Keyboard::arrangeKeys()
+{
+    if (!view_)
+        return;
+    using Type = TextInputTraits::KeyboardType;
+    const Type type = traits_.keyboardType;
+    if (type == Type::NumberPad || type == Type::PhonePad || type == Type::DecimalPad)
+        view_->setLayout(KeyboardLayout::numberPad(type == Type::DecimalPad), traits_, false);
+    else if (asksForLatinLetters(traits_))
+        view_->setLayout(KeyboardLayout::latin(), traits_, false);
+    else
+        view_->setLayout(*KeyboardLayout::named(current_), traits_, installed_.size() > 1);
 }
 
 } // namespace kit

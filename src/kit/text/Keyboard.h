@@ -1,21 +1,28 @@
 #pragma once
 
 #include "kit/foundation/Clock.h"
+#include "kit/text/TextInputTraits.h"
 
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+
+class QKeyEvent;
 
 namespace kit {
 
-class View;
+class KeyboardView;
 class Window;
 
 // The on-screen keyboard as layouts see it: when a text input becomes first responder it slides
-// up (a plain panel at the bottom of the window) and will-show / did-show are posted through the
-// notification centre; when editing ends without another input taking over, will-hide / did-hide.
-// The user info holds "FrameBegin" and "FrameEnd" (QRectF, window coordinates) and
-// "AnimationDuration" (seconds).
+// up (the keys of the layout that fits the input, at the bottom of the window) and
+// will-show / did-show are posted through the notification centre; when editing ends without
+// another input taking over, will-hide / did-hide. The user info holds "FrameBegin" and
+// "FrameEnd" (QRectF, window coordinates) and "AnimationDuration" (seconds).
+//
+// Like a phone whose owner added keyboards, it holds the installed layouts; the globe key moves
+// from one to the next, and the keyboard opens on the one last chosen.
 class Keyboard
 {
 public:
@@ -30,8 +37,8 @@ public:
 
     static Keyboard &shared();
 
-    // A text input on `window` became first responder.
-    void show(Window *window);
+    // A text input with these traits on `window` became first responder.
+    void show(Window *window, const TextInputTraits &traits = {});
     // The text input resigned; the keyboard goes unless another input takes over in the same turn.
     void hide();
 
@@ -41,16 +48,38 @@ public:
     QRectF frame() const { return isVisible() ? frame_ : QRectF(); }
     // Height of the keyboard on a window of that size.
     static double height(const Window *window);
+    // The keys while shown; null while hidden.
+    KeyboardView *view() const;
+
+    // The installed layouts by language ("en", "ko", "ja", "ar"); languages without a layout are
+    // left out, and English alone stays when none is left. A new list opens on its first layout;
+    // the same list again keeps the one last chosen.
+    void setInstalledLayouts(const QStringList &languages);
+    QStringList installedLayouts() const { return installed_; }
+    // The layout the keyboard opens on for ordinary text.
+    QString currentLayout() const { return current_; }
+    // The globe key: the next installed layout.
+    void switchToNextLayout();
+
+    // A key of the computer's keyboard went down or up in the text input: the key in its place
+    // lights while it is down. The event goes on to the input as before.
+    void computerKeyEvent(const QKeyEvent &event);
 
 private:
     Keyboard() = default;
     void finishHide();
+    // The keys for the input being edited: the current layout, unless its traits ask for Latin
+    // letters or digits.
+    void arrangeKeys();
 
     bool visible_ = false;
     QRectF frame_;
     QPointer<Window> window_;
-    QPointer<View> panel_;
+    QPointer<KeyboardView> view_;
     Clock::Token pending_ = 0;
+    TextInputTraits traits_;
+    QStringList installed_{QStringLiteral("en")};
+    QString current_ = QStringLiteral("en");
 };
 
 } // namespace kit

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -314,7 +315,7 @@ bool TextField::becomeFirstResponder()
     edit_->setFocus(Qt::OtherFocusReason);
     edit_->setCursorPosition(int(edit_->text().size()));
     arrange();
-    Keyboard::shared().show(window());
+    Keyboard::shared().show(window(), traits_);
     if (delegate_)
         delegate_->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(EditingDidBegin);
@@ -341,9 +342,33 @@ bool TextField::resignFirstResponder()
 
 void TextField::insertText(const QString &text)
 {
-    if (!isFirstResponder())
-        return;
-    commitAsTyped(edit_, text);
+    // A field of one line has no line breaks: the return key is what types one.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size() && isFirstResponder(); ++i) {
+        if (i > 0)
+            pressKey(edit_, Qt::Key_Return);
+        if (isFirstResponder())
+            commitAsTyped(edit_, lines[i]);
+    }
+}
+
+void TextField::deleteBackward()
+{
+    if (isFirstResponder())
+        pressKey(edit_, Qt::Key_Backspace);
+}
+
+bool TextField::replaceTextBeforeCursor(const QString &old, const QString &text)
+{
+    if (!isFirstResponder() || edit_->hasSelectedText())
+        return false;
+    const QString before = edit_->text();
+    const int cursor = edit_->cursorPosition();
+    const qsizetype start = cursor - old.size();
+    if (start < 0 || QStringView(before).mid(start, old.size()) != old)
+        return false;
+    commitReplacing(edit_, int(old.size()), text);
+    return edit_->text() == before.left(start) + text + before.mid(cursor);
 }
 
 void TextField::userEdited(const QString &now)
@@ -394,6 +419,8 @@ void TextField::clearButtonTapped()
 
 bool TextField::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == edit_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && isFirstResponder())
+        Keyboard::shared().computerKeyEvent(*static_cast<QKeyEvent *>(event));
     if (watched == edit_ && event->type() == QEvent::InputMethod) {
         // Text being composed (a dead key, an input method's candidates) hides the placeholder.
         composing_ = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();

@@ -89,8 +89,10 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     // Typed text: each character goes to the editor as an input method commits it, so it passes
-    // the delegate like a key press.
+    // the delegate like a key press; a line break presses the return key.
     void insertText(const QString &text) override;
+    void deleteBackward() override;
+    bool replaceTextBeforeCursor(const QString &old, const QString &text) override;
     // The user tapped the clear button.
     void clearButtonTapped();
 

@@ -6,8 +6,9 @@ class QWidget;
 
 namespace kit {
 
-// What the app asks of the keyboard for a text input. Linux has no on-screen keyboard to switch,
-// so these are recorded and passed on to the input method as hints.
+// What the app asks of the keyboard for a text input. The on-screen keyboard follows the keyboard
+// type (Latin letters for e-mail and web addresses and passwords, digits for the pads) and names
+// its return key after the return key type; the computer's input method gets them as hints.
 struct TextInputTraits
 {
     enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
+#include <QKeyEvent>
 #include <QTextEdit>
 
 namespace kit {
@@ -145,7 +146,7 @@ bool TextView::becomeFirstResponder()
     editing_ = true;
     edit_->setFocus(Qt::OtherFocusReason);
     edit_->moveCursor(QTextCursor::End);
-    Keyboard::shared().show(window());
+    Keyboard::shared().show(window(), traits_);
     if (delegate_)
         delegate_->textViewDidBeginEditing(*this);
     return true;
@@ -171,6 +172,25 @@ void TextView::insertText(const QString &text)
     if (!isFirstResponder())
         return;
     commitAsTyped(edit_, text);
+}
+
+void TextView::deleteBackward()
+{
+    if (isFirstResponder())
+        pressKey(edit_, Qt::Key_Backspace);
+}
+
+bool TextView::replaceTextBeforeCursor(const QString &old, const QString &text)
+{
+    if (!isFirstResponder() || edit_->textCursor().hasSelection())
+        return false;
+    const QString before = edit_->toPlainText();
+    const int cursor = edit_->textCursor().position();
+    const qsizetype start = cursor - old.size();
+    if (start < 0 || QStringView(before).mid(start, old.size()) != old)
+        return false;
+    commitReplacing(edit_, int(old.size()), text);
+    return edit_->toPlainText() == before.left(start) + text + before.mid(cursor);
 }
 
 void TextView::userChanged()
@@ -214,6 +234,9 @@ void TextView::userChanged()
 
 bool TextView::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == edit_ || watched == edit_->viewport()) && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        && isFirstResponder())
+        Keyboard::shared().computerKeyEvent(*static_cast<QKeyEvent *>(event));
     if ((watched == edit_ || watched == edit_->viewport()) && event->type() == QEvent::FocusIn && !isFirstResponder()) {
         if (!becomeFirstResponder())
             edit_->clearFocus();

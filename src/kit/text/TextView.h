@@ -69,6 +69,8 @@ public:
     bool resignFirstResponder() override;
     // Typed text, one input-method commit per character (so each passes the delegate).
     void insertText(const QString &text) override;
+    void deleteBackward() override;
+    bool replaceTextBeforeCursor(const QString &old, const QString &text) override;
 
     void layoutSubviews() override;
     void touchesEnded(Touch &touch) override;

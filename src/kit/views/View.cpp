@@ -414,4 +414,8 @@ bool View::isFirstResponder() const
 
 void View::insertText(const QString &) {}
 
+void View::deleteBackward() {}
+
+bool View::replaceTextBeforeCursor(const QString &, const QString &) { return false; }
+
 } // namespace kit

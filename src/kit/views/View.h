@@ -147,6 +147,12 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
     virtual void insertText(const QString &text);
+    // The delete key: the selection, or else the character before the cursor, goes.
+    virtual void deleteBackward();
+    // Replaces `old`, the text just before the cursor, by `text` in one edit, as an input method
+    // does while it composes a syllable. False when the text before the cursor is not `old` or the
+    // edit was refused (nothing changed).
+    virtual bool replaceTextBeforeCursor(const QString &old, const QString &text);
 
     QImage renderImage(double scale) const { return layer_->renderImage(scale); }
 

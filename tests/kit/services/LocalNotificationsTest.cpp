@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-void restartApp() { kit::AppPaths::setDataDirectory(kit::AppPaths::dataDirectory()); }
+void restartAppWithItsNotifications() { kit::AppPaths::setDataDirectory(kit::AppPaths::dataDirectory()); }
 
 const QDateTime monday9am(QDate(2026, 1, 5), QTime(9, 0));
 
@@ -108,7 +108,7 @@ TEST(LocalNotifications, ScheduledRemindersAndPermissionSurviveARestart)
     kit::LocalNotificationCenter::shared().schedule(once);
     kit::LocalNotificationCenter::shared().schedule(dailyReminderAt(monday9am.addSecs(600)));
     clock.advance(60); // the one-off fires before the restart
-    restartApp();
+    restartAppWithItsNotifications();
 
     auto &center = kit::LocalNotificationCenter::shared();
     Hook hook;
@@ -129,7 +129,7 @@ TEST(LocalNotifications, PermissionRequestIsAnsweredOnTheMainQueue)
     };
     for (const Row &row : {Row{"desktop_grants", true, true}, Row{"tests_deny", false, false}}) {
         SCOPED_TRACE(row.name);
-        restartApp();
+        restartAppWithItsNotifications();
         kit::testing::VirtualClock clock(monday9am);
         auto &center = kit::LocalNotificationCenter::shared();
         center.setDesktopAnswer(row.desktopGrants);

@@ -405,9 +405,8 @@ TEST_P(KeyboardShift, OnlyTheSmallPhonesLogInTabRises)
         EXPECT_DOUBLE_EQ(account_->view()->frame().top(), top - row.shift);
     }
 
-    // A tap on the background (below the buttons) ends editing.
-    const QSizeF size = account_->view()->bounds().size();
-    driver_->tap(account_->view()->convertPoint(QPointF(size.width() / 2, size.height() - 4), nullptr));
+    // A tap on the background (at the edge, just above the keys) ends editing.
+    driver_->tap(QPointF(2, kit::Keyboard::shared().frame().top() - 2));
     clock_.advance(kit::Keyboard::kAnimationDuration + 0.01);
     EXPECT_FALSE(kit::Keyboard::shared().isVisible());
     EXPECT_DOUBLE_EQ(account_->view()->frame().top(), top);

@@ -6,6 +6,7 @@
 
 #include "support/Alerts.h"
 #include "support/Devices.h"
+#include "support/KeyboardPicture.h"
 #include "support/MediaFixtures.h"
 #include "toolkit/bars/ARBSegmentButton.h"
 #include "toolkit/controls/SuccessView.h"
@@ -14,6 +15,7 @@
 #include "kit/screens/ActionSheet.h"
 #include "kit/screens/ImagePicker.h"
 #include "kit/scrolling/ScrollView.h"
+#include "kit/text/KeyboardView.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -38,6 +40,25 @@ protected:
         driver_->typeText(typed);
         tapSettled(form()->buttonContinue());
         clock_.advance(SignUp::kCardAnimationDuration + 0.01);
+    }
+    // Continue once its look has settled; where the keys cover it (the small phone) the learner
+    // reaches it through the keyboard's return key, which runs Continue too.
+    void tapContinue()
+    {
+        const kit::View *button = form()->buttonContinue();
+        const QRectF keys = kit::Keyboard::shared().frame();
+        if (keys.isNull() || !keys.intersects(button->convertRect(button->bounds(), nullptr))) {
+            tapSettled(button);
+            return;
+        }
+        clock_.advance(AccountViewController::kButtonAnimationDuration + 0.01);
+        tapReturnKey();
+    }
+    void tapReturnKey()
+    {
+        kit::KeyboardView *keys = kit::Keyboard::shared().view();
+        ASSERT_TRUE(keys) << "the keyboard is up";
+        driver_->tap(keys->convertRect(keys->keyFrame(QStringLiteral("return")), nullptr).center());
     }
     double pageOffset() const { return form()->scrollViewContent()->layer()->presentation().bounds.left(); }
     double pageWidth() const { return form()->scrollViewContent()->bounds().width(); }
@@ -136,7 +157,7 @@ TEST_P(Card, NameAndAddressFlyBesideThePicture)
     const bool pad = GetParam() == Device::Pad;
     const QRectF nameField = form()->formInputName()->textField()->convertRect(form()->formInputName()->textField()->bounds(), form()->view());
     driver_->typeText(QStringLiteral("Ana"));
-    tapSettled(form()->buttonContinue());
+    ASSERT_NO_FATAL_FAILURE(tapContinue());
     kit::Label *name = form()->labelUserName();
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), QStringLiteral("Ana"));
@@ -158,7 +179,7 @@ TEST_P(Card, NameAndAddressFlyBesideThePicture)
     EXPECT_DOUBLE_EQ(name->alpha(), 1.0);
 
     driver_->typeText(QString::fromLatin1(kEmail));
-    tapSettled(form()->buttonContinue());
+    ASSERT_NO_FATAL_FAILURE(tapContinue());
     kit::Label *email = form()->labelUserEmail();
     ASSERT_NE(email, nullptr);
     EXPECT_DOUBLE_EQ(email->alpha(), 0.5);
@@ -362,24 +383,64 @@ TEST_F(SignUpFormTest, ATakenAddressShowsItsAlertAndSwitchesContinueOnAgain)
 
 // ---- Screenshots --------------------------------------------------------------------------------------
 
-class FormScreenshots : public SignUpFormTest, public ::testing::WithParamInterface<Device>
+// A device, the language learnt and the keyboard the name is typed on (the e-mail address and the
+// passwords always take the Latin one), and a name in that language.
+struct FormShotCase
 {
+    const char *name;
+    Device device;
+    int target;
+    const char *keyboard;
+    const char16_t *learner;
 };
 
-TEST_P(FormScreenshots, SecondStepWithTheNameInTheCard)
+class FormScreenshots : public SignUpFormTest, public ::testing::WithParamInterface<FormShotCase>
 {
-    openForm(GetParam());
-    continueWith(QStringLiteral("Ana Lima"));
+protected:
+    // The picture of the window now, under the step's name and the row's.
+    void save(const char *step)
+    {
+        ASSERT_NO_FATAL_FAILURE(keyboardpicture::expectKeysDrawnWell(window_->renderImage()));
+        ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("account-form-%1-%2").arg(QLatin1String(step), QLatin1String(GetParam().name)))));
+    }
+    static QString keyboardLanguage() { return kit::Keyboard::shared().view() ? kit::Keyboard::shared().view()->layout().language : QString(); }
+};
+
+TEST_P(FormScreenshots, EachStepWithItsKeyboard)
+{
+    MultiLang::setTargetLanguage(GetParam().target);
+    openForm(GetParam().device);
+    EXPECT_EQ(keyboardLanguage(), QString::fromLatin1(GetParam().keyboard));
+    driver_->typeText(QString::fromUtf16(GetParam().learner));
+    clock_.advance(1.5);
+    ASSERT_NO_FATAL_FAILURE(save("step-1"));
+    // On to the next step with the keyboard's Next key.
+    ASSERT_NO_FATAL_FAILURE(tapReturnKey());
+    clock_.advance(SignUp::kCardAnimationDuration + 0.01);
+    ASSERT_EQ(form()->stage(), 2);
+    EXPECT_EQ(keyboardLanguage(), QStringLiteral("en"));
+    EXPECT_FALSE(kit::Keyboard::shared().view()->keyFrame(QStringLiteral("@")).isNull()) << "the e-mail keyboard";
     driver_->typeText(QString::fromLatin1(kEmail));
     clock_.advance(1.5);
-    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("account-form-step-2-") + kit::Device::name(GetParam()))));
-    tapSettled(form()->buttonContinue());
+    ASSERT_NO_FATAL_FAILURE(save("step-2"));
+    ASSERT_NO_FATAL_FAILURE(tapReturnKey());
     clock_.advance(1.5);
-    ASSERT_TRUE(window_->renderImage().save(screenshotPath(QStringLiteral("account-form-step-3-") + kit::Device::name(GetParam()))));
+    ASSERT_EQ(form()->stage(), 3);
+    EXPECT_EQ(keyboardLanguage(), QStringLiteral("en"));
+    ASSERT_NO_FATAL_FAILURE(save("step-3"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, FormScreenshots, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         deviceName);
+INSTANTIATE_TEST_SUITE_P(Devices, FormScreenshots, ::testing::Values(
+    FormShotCase{"phone", Device::Phone, LanguageTable::kGerman, "en", u"Ana Lima"},
+    FormShotCase{"phone4", Device::Phone4, LanguageTable::kGerman, "en", u"Ana Lima"},
+    FormShotCase{"pad", Device::Pad, LanguageTable::kGerman, "en", u"Ana Lima"},
+    FormShotCase{"phone_ko", Device::Phone, LanguageTable::kKorean, "ko", u"김하나"},
+    FormShotCase{"phone4_ko", Device::Phone4, LanguageTable::kKorean, "ko", u"김하나"},
+    FormShotCase{"pad_ko", Device::Pad, LanguageTable::kKorean, "ko", u"김하나"},
+    FormShotCase{"phone_ar", Device::Phone, LanguageTable::kArabic, "ar", u"ليلى"},
+    FormShotCase{"phone4_ar", Device::Phone4, LanguageTable::kArabic, "ar", u"ليلى"},
+    FormShotCase{"pad_ar", Device::Pad, LanguageTable::kArabic, "ar", u"ليلى"}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace accountscreenstest
