@@ -486,16 +486,22 @@ void ProfileViewController::onButtonProfilePictureTap()
 {
     endEditing();
     const auto text = [](const char *key) { return MultiLang::localizedStringForKey(QString::fromLatin1(key)); };
-    auto sheet = kit::ActionSheet::make(text("ACCOUNT_ADD_PHOTO"), text("MESSAGE_CANCEL"), QString(),
-                                        {text("ACCOUNT_TAKE_PHOTO"), text("ACCOUNT_CHOOSE_PHOTO")});
+    // Taking a photo is offered only where there is a camera; the indexes follow what is listed.
+    const bool camera = kit::ImagePicker::isSourceTypeAvailable(kit::ImagePicker::SourceType::Camera);
+    QStringList choices;
+    if (camera)
+        choices << text("ACCOUNT_TAKE_PHOTO");
+    choices << text("ACCOUNT_CHOOSE_PHOTO");
+    auto sheet = kit::ActionSheet::make(text("ACCOUNT_ADD_PHOTO"), text("MESSAGE_CANCEL"), QString(), choices);
     sheet->setTag(kPhotoSheetTag);
+    const int choosePhoto = camera ? 1 : 0;
     const QPointer<ProfileViewController> self(this);
-    sheet->setClickedHandler([self](int index) {
+    sheet->setClickedHandler([self, camera, choosePhoto](int index) {
         if (!self)
             return;
-        if (index == 0)
+        if (camera && index == 0)
             self->takePicture();
-        else if (index == 1)
+        else if (index == choosePhoto)
             self->selectPicture();
     });
     sheet->show();
@@ -503,13 +509,10 @@ void ProfileViewController::onButtonProfilePictureTap()
 
 void ProfileViewController::takePicture()
 {
-    // No camera here: the choice ends like a cancel.
-    if (!kit::ImagePicker::isSourceTypeAvailable(kit::ImagePicker::SourceType::Camera)) {
-        qInfo("PROFILE: no camera to take a photo with");
-        return;
-    }
     const QPointer<ProfileViewController> self(this);
-    kit::ImagePicker::shared().present(kit::ImagePicker::SourceType::Camera, this, [self](const kit::Image &image, const QString &) {
+    kit::ImagePicker::shared().present(kit::ImagePicker::SourceType::Camera, this, [self](const kit::Image &image, const QString &error) {
+        if (!error.isEmpty())
+            qInfo("PROFILE: no photo taken: %s", qPrintable(error));
         if (self)
             self->didPickImage(image);
     });

@@ -1,12 +1,14 @@
 // The profile screen against the local server: a registered learner (an account with an e-mail
 // and a password, or one that has only a social log-in) opens it over a host screen. The modes and
 // the Save rules, what an update sends and what its answers do, the keyboard moves, the picture
-// and the badges; screenshots of the three modes on every device.
+// (chosen from the library, or taken with a stand-in camera and uploaded) and the badges;
+// screenshots of the three modes on every device.
 
 #include "server/LocalServerTest.h"
 #include "support/Devices.h"
 #include "support/ScreenWindow.h"
 #include "support/Screenshots.h"
+#include "support/StandInCamera.h"
 
 #include "devserver/AccountBook.h"
 #include "server/User.h"
@@ -23,6 +25,7 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Device.h"
 #include "kit/screens/AlertView.h"
+#include "kit/screens/CameraViewController.h"
 #include "kit/screens/ImagePicker.h"
 #include "kit/scrolling/ScrollView.h"
 #include "kit/testing/Driver.h"
@@ -71,6 +74,7 @@ protected:
         for (auto &alert : kit::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0, false);
         kit::ImagePicker::shared().setHandler(nullptr);
+        kit::ImagePicker::shared().setCameraFrameSource(nullptr);
         if (window_ && window_->firstResponder())
             window_->firstResponder()->resignFirstResponder();
         screen_.reset();
@@ -600,20 +604,122 @@ TEST_F(ProfilePicture, APickedPictureIsScaledToA200PointSideAndSavedAsJpeg)
     ASSERT_EQ(updates().size(), 1);
 }
 
-TEST_F(ProfilePicture, AnUnreadableFileOrTheMissingCameraChangesNothing)
+TEST_F(ProfilePicture, AnUnreadableFileChangesNothing)
 {
     open();
     const QString path = writeFile(QStringLiteral("broken.png"), QByteArray("not a picture"));
     kit::ImagePicker::shared().setHandler([path](kit::ImagePicker::SourceType) { return path; });
     const kit::Image before = screen_->imageViewProfilePicture()->image();
     choose("ACCOUNT_CHOOSE_PHOTO");
-    choose("ACCOUNT_TAKE_PHOTO");
     EXPECT_FALSE(screen_->saveImage());
     EXPECT_TRUE(screen_->profilePictureData().isEmpty());
     EXPECT_FALSE(screen_->buttonSave()->isEnabled());
     EXPECT_EQ(screen_->imageViewProfilePicture()->image(), before);
-    for (const auto &call : kit::ImagePicker::shared().callsNamed(QStringLiteral("present")))
-        EXPECT_NE(call.arguments.value(0).toString(), QStringLiteral("camera"));
+}
+
+// The sheet with and without a camera (a stand-in one): taking a photo is listed only with one,
+// and the choose button, wherever it sits, still chooses from the library.
+struct ProfilePhotoSheetRow
+{
+    const char *name;
+    bool camera;
+};
+
+class ProfilePhotoSheet : public ProfilePicture, public ::testing::WithParamInterface<ProfilePhotoSheetRow>
+{
+};
+
+TEST_P(ProfilePhotoSheet, ListsTakingAPhotoOnlyWithACameraAndChoosingStillChooses)
+{
+    const ProfilePhotoSheetRow &row = GetParam();
+    if (row.camera)
+        kit::ImagePicker::shared().setCameraFrameSource([] { return solidCameraFrame(QColor(90, 90, 90)); });
+    else if (kit::ImagePicker::isSourceTypeAvailable(kit::ImagePicker::SourceType::Camera))
+        GTEST_SKIP() << "this machine has a camera";
+    open();
+    QImage photo(300, 300, QImage::Format_RGB32);
+    photo.fill(QColor(30, 160, 60));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(photo.save(&buffer, "PNG"));
+    const QString path = writeFile(QStringLiteral("photo.png"), png);
+    QList<kit::ImagePicker::SourceType> asked;
+    kit::ImagePicker::shared().setHandler([path, &asked](kit::ImagePicker::SourceType source) {
+        asked << source;
+        return path;
+    });
+    kit::ImagePicker::shared().clearRecord();
+
+    driver_->tap(screen_->buttonEditPhoto());
+    clock_.advance(kit::ActionSheet::slideDuration + 0.05);
+    const auto alerts = kit::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    const auto &sheet = alerts.front();
+    QStringList titles;
+    for (int i = 0; i < sheet->numberOfButtons(); ++i)
+        titles << sheet->buttonTitleAtIndex(i);
+    QStringList expected{text("ACCOUNT_CHOOSE_PHOTO"), text("MESSAGE_CANCEL")};
+    if (row.camera)
+        expected.prepend(text("ACCOUNT_TAKE_PHOTO"));
+    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(sheet->cancelButtonIndex(), expected.size() - 1);
+    driver_->tap(sheet->buttonView(row.camera ? 1 : 0));
+    ASSERT_TRUE(settleOn(clock_, [&] { return screen_->saveImage(); }));
+    clock_.advance(kit::ActionSheet::slideDuration + 0.05);
+    EXPECT_EQ(asked, QList<kit::ImagePicker::SourceType>{kit::ImagePicker::SourceType::PhotoLibrary});
+    const auto presented = kit::ImagePicker::shared().callsNamed(QStringLiteral("present"));
+    ASSERT_EQ(presented.size(), 1);
+    EXPECT_EQ(presented.first().arguments, QVariantList{QStringLiteral("library")});
+    EXPECT_EQ(screen_->presentedViewController(), nullptr) << "no camera came up";
+    EXPECT_EQ(screen_->imageViewProfilePicture()->image().pixels().pixelColor(100, 100), QColor(30, 160, 60));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, ProfilePhotoSheet,
+                         ::testing::Values(ProfilePhotoSheetRow{"no_camera", false}, ProfilePhotoSheetRow{"stand_in_camera", true}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(ProfilePicture, APhotoTakenWithTheCameraBecomesThePictureAndIsUploadedWithTheUpdate)
+{
+    const QColor seen(20, 90, 210);
+    kit::ImagePicker::shared().setCameraFrameSource([seen] { return solidCameraFrame(seen); });
+    open();
+    choose("ACCOUNT_TAKE_PHOTO");
+    clock_.advance(kit::ViewController::coverVerticalDuration);
+    auto *camera = dynamic_cast<kit::CameraViewController *>(screen_->presentedViewController());
+    ASSERT_TRUE(camera) << "the camera comes over the profile screen";
+    EXPECT_FALSE(screen_->isVisible());
+    driver_->tap(camera->shutterButton());
+    clock_.advance(0.1);
+    ASSERT_TRUE(camera->isReviewing());
+    driver_->tap(camera->usePhotoButton());
+    clock_.advance(kit::ViewController::coverVerticalDuration + 0.1);
+    EXPECT_EQ(screen_->presentedViewController(), nullptr);
+    EXPECT_TRUE(screen_->isVisible());
+
+    ASSERT_TRUE(screen_->saveImage());
+    EXPECT_TRUE(screen_->buttonSave()->isEnabled());
+    const kit::Image shown = screen_->imageViewProfilePicture()->image();
+    EXPECT_EQ(shown.pixels().size(), QSize(267, 200)) << "a 4:3 frame scaled to a 200 side";
+    EXPECT_EQ(shown.pixels().pixelColor(shown.pixels().width() / 2, 100), seen);
+    const QByteArray jpeg = screen_->profilePictureData();
+    ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
+
+    tapSaveAndSettle();
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_TRUE(updates().last().value(QStringLiteral("headers")).toObject().value(QStringLiteral("content-type")).toString().startsWith(
+        QStringLiteral("multipart/form-data")))
+        << "the picture travels as the request's multipart picture";
+    const SQLRows stored = server().store().query(QStringLiteral("SELECT data FROM account_picture WHERE account_id = ?"), {accountId_});
+    ASSERT_EQ(stored.size(), 1);
+    const QByteArray received = QByteArray::fromBase64(stored.first().value(QStringLiteral("data")).toLatin1());
+    EXPECT_EQ(received, jpeg);
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(received, "JPG"));
+    const QColor middle = decoded.pixelColor(decoded.width() / 2, decoded.height() / 2);
+    EXPECT_NEAR(middle.red(), seen.red(), 6);
+    EXPECT_NEAR(middle.green(), seen.green(), 6);
+    EXPECT_NEAR(middle.blue(), seen.blue(), 6);
+    EXPECT_TRUE(manager().currentUser()->hasPicture());
 }
 
 // ---- Looks ----

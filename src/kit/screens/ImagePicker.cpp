@@ -1,13 +1,16 @@
 #include "kit/screens/ImagePicker.h"
 
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/screens/CameraViewController.h"
 #include "kit/screens/ViewController.h"
 #include "kit/views/View.h"
 #include "kit/views/Window.h"
 
+#include <QCameraDevice>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QMediaDevices>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -46,6 +49,18 @@ QWidget *dialogParent(ViewController *presenting)
     return Window::keyWindow();
 }
 
+// The screen to show the camera over when the caller names none: the top of the key window's chain.
+ViewController *cameraPresenter(ViewController *presenting)
+{
+    if (presenting)
+        return presenting;
+    Window *window = Window::keyWindow();
+    ViewController *top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController())
+        top = top->presentedViewController();
+    return top;
+}
+
 } // namespace
 
 ImagePicker &ImagePicker::shared()
@@ -54,18 +69,35 @@ ImagePicker &ImagePicker::shared()
     return picker;
 }
 
-bool ImagePicker::isSourceTypeAvailable(SourceType source) { return source == SourceType::PhotoLibrary; }
+bool ImagePicker::isSourceTypeAvailable(SourceType source)
+{
+    if (source == SourceType::PhotoLibrary)
+        return true;
+    {
+        ImagePicker &picker = shared();
+        Locker lock(picker);
+        if (picker.frameSource_)
+            return true;
+    }
+    return !QMediaDevices::videoInputs().isEmpty();
+}
 
 void ImagePicker::present(SourceType source, ViewController *presenting, Completion completion)
 {
     Handler handler;
+    FrameSource frames;
     {
         Locker lock(*this);
         record(QStringLiteral("present"), {source == SourceType::Camera ? QStringLiteral("camera") : QStringLiteral("library")});
         handler = handler_;
+        frames = frameSource_;
     }
     if (!isSourceTypeAvailable(source)) {
         completeLater(std::move(completion), Image(), QStringLiteral("this device has no camera"));
+        return;
+    }
+    if (source == SourceType::Camera) {
+        presentCamera(presenting, std::move(frames), std::move(completion));
         return;
     }
     // The dialog (or the test's handler) answers after this call returns, as a picker would.
@@ -96,6 +128,27 @@ void ImagePicker::present(SourceType source, ViewController *presenting, Complet
         const Image image = readPicture(path, &error);
         complete(image, error);
     });
+}
+
+void ImagePicker::presentCamera(ViewController *presenting, FrameSource source, Completion completion)
+{
+    ViewController *presenter = cameraPresenter(presenting);
+    if (!presenter || !presenter->hostWindow()) {
+        completeLater(std::move(completion), Image(), QStringLiteral("no screen to show the camera over"));
+        return;
+    }
+    auto camera = std::make_shared<CameraViewController>(std::move(source), completion);
+    presenter->presentViewController(camera, true);
+    // Refused (the presenter already presents, or another transition runs): the camera never
+    // shows, so its completion never runs; this one answers instead.
+    if (!camera->presentingViewController())
+        completeLater(std::move(completion), Image(), QStringLiteral("the camera could not be shown over this screen now"));
+}
+
+void ImagePicker::setCameraFrameSource(FrameSource source)
+{
+    Locker lock(*this);
+    frameSource_ = std::move(source);
 }
 
 void ImagePicker::setHandler(Handler handler)

@@ -402,23 +402,29 @@ void SignUpViewController::scrollViewDidScroll(kit::ScrollView *)
 void SignUpViewController::onButtonSelectProfilePicture()
 {
     resignFirstResponder();
-    auto sheet = kit::ActionSheet::make(text("LESSON_P_TITLE"), text("MESSAGE_CANCEL"), QString(),
-                                        {text("ACCOUNT_TAKE_PHOTO"), text("ACCOUNT_CHOOSE_PHOTO")});
+    // Taking a photo is offered only where there is a camera; the indexes follow what is listed.
+    const bool camera = kit::ImagePicker::isSourceTypeAvailable(kit::ImagePicker::SourceType::Camera);
+    QStringList choices;
+    if (camera)
+        choices << text("ACCOUNT_TAKE_PHOTO");
+    choices << text("ACCOUNT_CHOOSE_PHOTO");
+    auto sheet = kit::ActionSheet::make(text("LESSON_P_TITLE"), text("MESSAGE_CANCEL"), QString(), choices);
     sheet->setTag(kPhotoSheetTag);
+    const int choosePhoto = camera ? 1 : 0;
     const QPointer<SignUpViewController> self(this);
     const std::weak_ptr<kit::AlertView> weakSheet = sheet;
-    sheet->setClickedHandler([self, weakSheet](int index) {
+    sheet->setClickedHandler([self, weakSheet, camera, choosePhoto](int index) {
         const std::shared_ptr<kit::AlertView> clicked = weakSheet.lock();
         if (!self || !clicked || clicked->tag() != kPhotoSheetTag)
             return;
-        if (index == 0) {
-            // The desktop has no camera: the choice ends here like a cancel.
-            qInfo("Sign-up photo: no camera on this device, nothing taken");
+        kit::ImagePicker::SourceType source;
+        if (camera && index == 0)
+            source = kit::ImagePicker::SourceType::Camera;
+        else if (index == choosePhoto)
+            source = kit::ImagePicker::SourceType::PhotoLibrary;
+        else
             return;
-        }
-        if (index != 1)
-            return;
-        kit::ImagePicker::shared().present(kit::ImagePicker::SourceType::PhotoLibrary, self, [self](const kit::Image &image, const QString &) {
+        kit::ImagePicker::shared().present(source, self, [self](const kit::Image &image, const QString &) {
             if (self && !image.isNull())
                 self->pictureChosen(image);
         });

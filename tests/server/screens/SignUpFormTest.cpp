@@ -1,18 +1,20 @@
 // The sign-up form inside the account screen: the steps and Continue's rules, the name and e-mail
-// flying into the card, the step bar and back, the photo sheet and picker with a real picture,
-// reset, the sign-up against the local server with its success and its refusal, and screenshots
-// of the second step.
+// flying into the card, the step bar and back, the photo sheet with and without a camera, the
+// picker with a real picture, a photo taken with a stand-in camera, reset, the sign-up against the
+// local server with its success and its refusal, and screenshots of the second step.
 #include "AccountScreensTestSupport.h"
 
 #include "support/Alerts.h"
 #include "support/Devices.h"
 #include "support/KeyboardPicture.h"
 #include "support/MediaFixtures.h"
+#include "support/StandInCamera.h"
 #include "toolkit/bars/ARBSegmentButton.h"
 #include "toolkit/controls/SuccessView.h"
 
 #include "kit/images/ImageView.h"
 #include "kit/screens/ActionSheet.h"
+#include "kit/screens/CameraViewController.h"
 #include "kit/screens/ImagePicker.h"
 #include "kit/scrolling/ScrollView.h"
 #include "kit/text/KeyboardView.h"
@@ -281,11 +283,37 @@ INSTANTIATE_TEST_SUITE_P(Devices, FormLayout, ::testing::Values(Device::Phone, D
 
 // ---- The photo ---------------------------------------------------------------------------------------
 
-TEST_F(SignUpFormTest, APickedPhotoIsScaledToTwoHundredAndKeptThroughAReset)
+// The photo sheet with and without a camera (a stand-in one): taking a photo is listed only with
+// one, and the choose button, wherever it sits, still chooses.
+struct PhotoSheetRow
 {
+    const char *name;
+    bool camera;
+};
+
+class SignUpPhotoSheet : public SignUpFormTest, public ::testing::WithParamInterface<PhotoSheetRow>
+{
+protected:
+    void SetUp() override
+    {
+        SignUpFormTest::SetUp();
+        if (GetParam().camera)
+            kit::ImagePicker::shared().setCameraFrameSource([] { return solidCameraFrame(QColor(90, 90, 90)); });
+        else if (kit::ImagePicker::isSourceTypeAvailable(kit::ImagePicker::SourceType::Camera))
+            GTEST_SKIP() << "this machine has a camera";
+    }
+};
+
+TEST_P(SignUpPhotoSheet, APickedPhotoIsScaledToTwoHundredAndKeptThroughAReset)
+{
+    const PhotoSheetRow &row = GetParam();
     const QString file = MediaFixtures::makePicture(kit::AppPaths::temporaryDirectory() + QStringLiteral("/face.png"), 900, 600);
     ASSERT_FALSE(file.isEmpty());
-    kit::ImagePicker::shared().setHandler([file](kit::ImagePicker::SourceType) { return file; });
+    QList<kit::ImagePicker::SourceType> asked;
+    kit::ImagePicker::shared().setHandler([file, &asked](kit::ImagePicker::SourceType source) {
+        asked << source;
+        return file;
+    });
     openForm();
     driver_->tap(form()->buttonSelectProfilePicture());
     clock_.advance(0.4);
@@ -295,13 +323,19 @@ TEST_F(SignUpFormTest, APickedPhotoIsScaledToTwoHundredAndKeptThroughAReset)
     EXPECT_NE(dynamic_cast<kit::ActionSheet *>(sheet.get()), nullptr);
     EXPECT_EQ(sheet->title(), text("LESSON_P_TITLE"));
     EXPECT_EQ(sheet->tag(), SignUp::kPhotoSheetTag);
-    ASSERT_EQ(sheet->numberOfButtons(), 3);
-    EXPECT_EQ(sheet->buttonTitleAtIndex(0), text("ACCOUNT_TAKE_PHOTO"));
-    EXPECT_EQ(sheet->buttonTitleAtIndex(1), text("ACCOUNT_CHOOSE_PHOTO"));
-    EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), text("MESSAGE_CANCEL"));
-    driver_->tap(sheet->buttonView(1));
+    QStringList titles;
+    for (int i = 0; i < sheet->numberOfButtons(); ++i)
+        titles << sheet->buttonTitleAtIndex(i);
+    QStringList expected{text("ACCOUNT_CHOOSE_PHOTO"), text("MESSAGE_CANCEL")};
+    if (row.camera)
+        expected.prepend(text("ACCOUNT_TAKE_PHOTO"));
+    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(sheet->cancelButtonIndex(), expected.size() - 1);
+    driver_->tap(sheet->buttonView(row.camera ? 1 : 0));
     ASSERT_TRUE(settleOn(clock_, [&] { return !form()->profilePictureData().isEmpty(); }));
     clock_.advance(0.5); // the sheet's way out
+    EXPECT_EQ(asked, QList<kit::ImagePicker::SourceType>{kit::ImagePicker::SourceType::PhotoLibrary});
+    EXPECT_TRUE(screenShown()) << "no camera came up";
 
     QImage stored;
     ASSERT_TRUE(stored.loadFromData(form()->profilePictureData(), "JPG"));
@@ -325,19 +359,39 @@ TEST_F(SignUpFormTest, APickedPhotoIsScaledToTwoHundredAndKeptThroughAReset)
     EXPECT_EQ(form()->viewAccountPicture()->frame().center().x(), form()->viewUserWrapper()->bounds().center().x()) << "centred again";
 }
 
-TEST_F(SignUpFormTest, TakingAPhotoEndsLikeACancelWithoutACamera)
+INSTANTIATE_TEST_SUITE_P(Cameras, SignUpPhotoSheet,
+                         ::testing::Values(PhotoSheetRow{"no_camera", false}, PhotoSheetRow{"stand_in_camera", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SignUpFormTest, APhotoTakenWithTheCameraBecomesThePicture)
 {
+    const QColor seen(30, 160, 60);
+    kit::ImagePicker::shared().setCameraFrameSource([seen] { return solidCameraFrame(seen); });
     openForm();
     driver_->tap(form()->buttonSelectProfilePicture());
     clock_.advance(0.4);
     const auto alerts = kit::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
+    ASSERT_EQ(alerts.front()->buttonTitleAtIndex(0), text("ACCOUNT_TAKE_PHOTO"));
     driver_->tap(alerts.front()->buttonView(0));
-    EXPECT_TRUE(waitForPendingWork(clock_));
-    clock_.advance(0.5);
-    EXPECT_TRUE(form()->profilePictureData().isEmpty());
-    EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
+    clock_.advance(kit::ViewController::coverVerticalDuration + 0.05);
+    auto *camera = dynamic_cast<kit::CameraViewController *>(account_->presentedViewController());
+    ASSERT_TRUE(camera);
+    driver_->tap(camera->shutterButton());
+    clock_.advance(0.1);
+    driver_->tap(camera->usePhotoButton());
+    clock_.advance(kit::ViewController::coverVerticalDuration + 0.1);
+    EXPECT_EQ(account_->presentedViewController(), nullptr);
     EXPECT_TRUE(account_->isInSignUpScreen());
+
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(form()->profilePictureData(), "JPG"));
+    EXPECT_EQ(stored.size(), QSize(267, 200)) << "a 4:3 frame scaled to a 200 side";
+    const QColor middle = stored.pixelColor(stored.width() / 2, stored.height() / 2);
+    EXPECT_NEAR(middle.red(), seen.red(), 6);
+    EXPECT_NEAR(middle.green(), seen.green(), 6);
+    EXPECT_NEAR(middle.blue(), seen.blue(), 6);
+    EXPECT_FALSE(form()->imageViewProfilePicture()->image().isNull());
 }
 
 // ---- Signing up -------------------------------------------------------------------------------------
