@@ -655,13 +655,8 @@ TEST_P(ProfilePhotoSheet, ListsTakingAPhotoOnlyWithACameraAndChoosingStillChoose
     const auto alerts = kit::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     const auto &sheet = alerts.front();
-    QStringList titles;
-    for (int i = 0; i < sheet->numberOfButtons(); ++i)
-        titles << sheet->buttonTitleAtIndex(i);
-    QStringList expected{text("ACCOUNT_CHOOSE_PHOTO"), text("MESSAGE_CANCEL")};
-    if (row.camera)
-        expected.prepend(text("ACCOUNT_TAKE_PHOTO"));
-    EXPECT_EQ(titles, expected);
+    const QStringList expected = photoSheetTitles(row.camera);
+    EXPECT_EQ(sheetButtonTitles(*sheet), expected);
     EXPECT_EQ(sheet->cancelButtonIndex(), expected.size() - 1);
     driver_->tap(sheet->buttonView(row.camera ? 1 : 0));
     ASSERT_TRUE(settleOn(clock_, [&] { return screen_->saveImage(); }));

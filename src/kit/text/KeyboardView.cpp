@@ -488,17 +488,29 @@ void KeyboardView::perform(const KeyboardKey &key)
     }
 }
 
-void KeyboardView::type(const QString &text)
+void KeyboardView::editResponder(const std::function<void(View &)> &edit)
 {
     View *responder = window() ? window()->firstResponder() : nullptr;
     if (!responder)
         return;
+    // The responder's changes while it runs are the keyboard's own typing.
     typing_ = true;
     const QPointer<KeyboardView> alive(this);
     const auto done = qScopeGuard([&] {
         if (alive)
             typing_ = false;
     });
+    edit(*responder);
+}
+
+void KeyboardView::type(const QString &text)
+{
+    editResponder([&](View &input) { typeInto(input, text); });
+}
+
+void KeyboardView::typeInto(View &input, const QString &text)
+{
+    View *responder = &input;
     if (!layout_->composesHangul || text.size() != 1 || !HangulComposer::isJamo(text[0])) {
         composer_.reset();
         responder->insertText(text);
@@ -519,20 +531,13 @@ void KeyboardView::type(const QString &text)
 
 void KeyboardView::deleteBackward()
 {
-    View *responder = window() ? window()->firstResponder() : nullptr;
-    if (!responder)
-        return;
-    typing_ = true;
-    const QPointer<KeyboardView> alive(this);
-    const auto done = qScopeGuard([&] {
-        if (alive)
-            typing_ = false;
+    editResponder([this](View &responder) {
+        const QString before = composer_.composing();
+        if (const auto edit = composer_.deleteBackward(); edit && responder.replaceTextBeforeCursor(before, edit->text))
+            return;
+        composer_.reset();
+        responder.deleteBackward();
     });
-    const QString before = composer_.composing();
-    if (const auto edit = composer_.deleteBackward(); edit && responder->replaceTextBeforeCursor(before, edit->text))
-        return;
-    composer_.reset();
-    responder->deleteBackward();
 }
 
 void KeyboardView::draw(QPainter &painter, const QRectF &rect)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "kit/text/HangulComposer.h"
 #include "kit/text/KeyboardLayout.h"
 #include "kit/text/TextInputTraits.h"
@@ -78,7 +80,9 @@ private:
     void press(int index);
     void updatePopup();
     void perform(const KeyboardKey &key);
+    void editResponder(const std::function<void(View &)> &edit);
     void type(const QString &text);
+    void typeInto(View &input, const QString &text);
     void deleteBackward();
     void drawKey(QPainter &painter, int index) const;
 
