@@ -74,7 +74,7 @@ void DialoguePlayConversationViewController::buildViews()
     view()->setBackgroundColor(QColor(24, 34, 52));
 
     btnBack_ = new kit::Button(QRectF(8, 20, 44, 44));
-    btnBack_->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("back_white.png"))));
+    btnBack_->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("back_white.png"))).imageFlippedForRightToLeftLayoutDirection());
     btnBack_->addTarget(this, [this](kit::Control *) { onBackClick(); }, kit::Control::TouchUpInside);
     view()->addSubview(btnBack_);
 

@@ -5,6 +5,7 @@
 #include "progress/GameScore.h"
 #include "shell/PresentedViewControllerDelegate.h"
 #include "store/AlertViewKVXUtilities.h"
+#include "store/MultiLang.h"
 #include "store/Util.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
@@ -47,7 +48,7 @@ void ChatBotItemViewController::viewDidLoad()
 {
     SuperViewController::viewDidLoad();
     labelTitle_->setText(GameScore::getNameForChatBotWithId(chatBotId_));
-    labelIndex_->setText(QStringLiteral("%1/%2").arg(index_).arg(total_));
+    labelIndex_->setText(MultiLang::localizedNumber(index_) + QLatin1Char('/') + MultiLang::localizedNumber(total_));
     buttonStart_->setBackgroundImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("chat_bot_start_%1").arg(chatBotId_))));
     applyStartButton();
 }

@@ -58,7 +58,7 @@ void ConversationItemViewController::viewDidLoad()
     initialStartButtonWidth_ = buttonStart_->frame().width();
     labelConversationTitle_->setText(MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_DIALOGUE")));
     // The conversation pages follow the category's lesson pages.
-    labelConversationId_->setText(QStringLiteral("%1/%2").arg(m_index + lessonCount_).arg(m_total));
+    labelConversationId_->setText(MultiLang::localizedNumber(m_index + lessonCount_) + QLatin1Char('/') + MultiLang::localizedNumber(m_total));
     // Set once: a recorded conversation starts again as it started the first time.
     ItemPage::setStartButtonText(buttonStart_, false);
 

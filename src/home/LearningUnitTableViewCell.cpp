@@ -318,5 +318,5 @@ void LearningUnitTableViewCell::layoutSubviews()
     // The title keeps the row's usual margin from the leading edge.
     constexpr double margin = 15;
     const QRectF content(QPointF(), contentView()->bounds().size());
-    titleLabel_->setFrame(isRightToLeft() ? content.adjusted(0, 0, -margin, 0) : content.adjusted(margin, 0, 0, 0));
+    titleLabel_->setFrame(content.adjusted(margin, 0, 0, 0));
 }

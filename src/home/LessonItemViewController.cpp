@@ -55,7 +55,7 @@ void LessonItemViewController::viewDidLoad()
     initialStartButtonWidth_ = buttonStart_->frame().width();
 
     lblLessonTitle_->setText(MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_LESSON")));
-    lblLessonId_->setText(QStringLiteral("%1/%2").arg(m_index).arg(m_total));
+    lblLessonId_->setText(MultiLang::localizedNumber(m_index) + QLatin1Char('/') + MultiLang::localizedNumber(m_total));
 
     if (m_bLocked) {
         buttonStart_->setTitle(MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_LESSON_LOCKED")), kit::Control::Disabled);

@@ -78,7 +78,7 @@ struct DailyLessonTexts
         const QDateTime date = unit.dailyLessonDate();
         unit.setCellDetailText(format(shortDate, date));
         unit.setDayName(format(weekday, date));
-        unit.setDayNumber(QString::number(date.date().day()));
+        unit.setDayNumber(MultiLang::localizedNumber(date.date().day()));
         unit.setSectionHeaderText(format(QStringLiteral("MMMM y"), date));
     }
 

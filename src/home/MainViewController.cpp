@@ -255,7 +255,7 @@ void MainViewController::buildLayout(kit::View *root)
     pageController_->addTarget(this, [this](kit::Control *) { pageControlValueDidChange(); }, kit::Control::ValueChanged);
     viewContentWrapper_->addSubview(pageController_);
 
-    const kit::Image arrow = kit::Image::named(QStringLiteral("arrow"));
+    const kit::Image arrow = kit::Image::named(QStringLiteral("arrow")).imageFlippedForRightToLeftLayoutDirection();
     const double arrowTop = m.pageControlTop + (pageControlHeight - m.arrow) / 2;
     imageLeftArrow_ = new kit::ImageView(QRectF(m.arrowInset, arrowTop, m.arrow, m.arrow));
     imageRightArrow_ = new kit::ImageView(QRectF(screen.width() - m.arrowInset - m.arrow, arrowTop, m.arrow, m.arrow));

@@ -47,7 +47,7 @@ void VocabularyItemViewController::viewDidLoad()
     initialStartButtonWidth_ = buttonStart_->frame().width();
     lblTitle_->setText(MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_VOCABULARY")));
     // The vocabulary is the last page: its position is also the number of pages.
-    lblVocabularyID_->setText(QStringLiteral("%1/%2").arg(m_total).arg(m_total));
+    lblVocabularyID_->setText(MultiLang::localizedNumber(m_total) + QLatin1Char('/') + MultiLang::localizedNumber(m_total));
     starsImageViews_ = {imageViewFirstStar_, imageViewSecondStar_, imageViewThirdStar_};
     ItemPage::maskWithRoundedCorners(buttonReview_, false);
     updateViewsAnimated(false);

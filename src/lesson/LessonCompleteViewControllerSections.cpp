@@ -247,7 +247,7 @@ void LessonCompleteViewController::writeResultTexts(const QString &titleKey)
     lblXpTitle_->setText(MultiLang::localizedStringForKey(QStringLiteral("INTRO_5_SUBTITLE_POINTS")));
     lblStreak_->setText(MultiLang::localizedStringForKey(QStringLiteral("SLIDE_STREAK_DESC")));
     KVXUtilities::setNormalLocalizedText(buttonContinue_, QStringLiteral("MAINLESSON_UI_CONTINUE"));
-    lblScore_->setText(QStringLiteral("+%1").arg(plusScore_));
+    lblScore_->setText(QLatin1Char('+') + MultiLang::localizedNumber(plusScore_));
     for (kit::Label *label : {lblTitle_, lblXpTitle_, lblScore_, lblStreak_}) {
         label->setAdjustsFontSizeToFitWidth(true);
         label->setMinimumScaleFactor(0.3);

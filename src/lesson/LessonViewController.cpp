@@ -98,6 +98,9 @@ kit::View *LessonViewController::hostView()
 void LessonViewController::viewDidLoad()
 {
     SuperViewController::viewDidLoad();
+    // An exercise lays out its texts, words and tokens in the direction of each one's language,
+    // whatever the interface's direction; only the page's place follows the interface.
+    view()->setSemanticContentAttribute(kit::View::SemanticContentAttribute::ForceLeftToRight);
     kit::CrashReporter::shared().leaveBreadcrumb(
         QStringLiteral("category '%1' > lesson '%2'").arg(getCategoryId()).arg(getLessonId()));
     setUpdateDataOnAppear(false);

@@ -131,8 +131,8 @@ void MainLessonCompleteViewController::loadLearnedTextResources()
         // The tutorial's conversation words join the lesson's; kept as decimal text as they come.
         const int words = resources->value(QStringLiteral("addedLearnedWordsCount")).toInt() + manager.addedLearnedWordsCount();
         const int phrases = resources->value(QStringLiteral("addedLearnedPhrasesCount")).toInt() + manager.addedLearnedPhrasesCount();
-        resources->insert(QStringLiteral("addedLearnedWordsCount"), QString::number(words));
-        resources->insert(QStringLiteral("addedLearnedPhrasesCount"), QString::number(phrases));
+        resources->insert(QStringLiteral("addedLearnedWordsCount"), MultiLang::localizedNumber(words));
+        resources->insert(QStringLiteral("addedLearnedPhrasesCount"), MultiLang::localizedNumber(phrases));
         manager.setTutorialIntroConversationItems({});
         manager.setAddedLearnedWordsCount(0);
         manager.setAddedLearnedPhrasesCount(0);

@@ -80,7 +80,7 @@ void WeeklyLessonsViewController::viewDidLoad()
 
     auto *previous = new kit::Button();
     styleButton(previous);
-    previous->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("back_white"))));
+    previous->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("back_white"))).imageFlippedForRightToLeftLayoutDirection());
     previous->imageView()->setContentMode(kit::View::ContentMode::ScaleAspectFit);
     previous->addTarget(this, [this](kit::Control *) { onPreviousPageTap(); }, kit::Control::TouchUpInside);
     view()->addSubview(previous);

@@ -502,7 +502,7 @@ QString GameScore::getDatabaseCompletionOfCategory(int category)
                            + getCompletedVocabulariesOfCategory(category).size();
     const qsizetype all = MultiLang::getLessonsOfCategory(category).size() + MultiLang::getConversationsOfCategory(category).size()
                           + MultiLang::getVocabulariesOfCategory(category).size();
-    return QStringLiteral("%1/%2").arg(done).arg(all);
+    return MultiLang::localizedNumber(done) + QLatin1Char('/') + MultiLang::localizedNumber(all);
 }
 
 QString GameScore::completionOfCategory(int category)

@@ -35,17 +35,17 @@ void ProgressFormatter::buildWithSeconds(float seconds)
         rest = 0;
     }
     if (hours < 1) {
-        value_ = QString::number(rest);
+        value_ = MultiLang::localizedNumber(rest);
         unit_ = MultiLang::localizedStringForCount(QStringLiteral("STATISTICS_MINUTES_COUNT"), rest);
     } else {
-        value_ = QStringLiteral("%1:%2").arg(hours).arg(rest, 2, 10, QLatin1Char('0'));
+        value_ = MultiLang::localizedNumber(hours) + QLatin1Char(':') + MultiLang::localizedNumber(rest, 2);
         unit_ = MultiLang::localizedStringForKey(QStringLiteral("STATISTICS_HOURS"));
     }
 }
 
 void ProgressFormatter::buildWithRawValue(float value)
 {
-    value_ = QString::number(qint64(std::ceil(double(value))));
+    value_ = MultiLang::localizedNumber(qint64(std::ceil(double(value))));
     unit_.clear();
 }
 
@@ -53,6 +53,6 @@ void ProgressFormatter::buildWithRawDeltaValue(float delta, float total)
 {
     const qint64 change = qint64(std::ceil(double(delta)));
     const qint64 all = qint64(std::ceil(double(total)));
-    value_ = change != 0 ? QStringLiteral("+%1").arg(change) : QString::number(all);
+    value_ = change != 0 ? QStringLiteral("+") + MultiLang::localizedNumber(change) : MultiLang::localizedNumber(all);
     unit_.clear();
 }

@@ -194,6 +194,7 @@ void FriendsConnectViewController::initView()
     buttonClose_ = close;
 
     auto *back = makeIconButton(QRectF(0, 0, m.header, m.header), QStringLiteral("back_white"));
+    back->setImage(back->imageForState(kit::Control::Normal).imageFlippedForRightToLeftLayoutDirection(), kit::Control::Normal);
     back->addTarget(this, [this](kit::Control *) { onBackTap(); }, kit::Control::TouchUpInside);
     popup->addSubview(back);
     buttonBack_ = back;

@@ -17,7 +17,8 @@ SettingsTitleBar SettingsTitleBar::make(kit::View *screen, double height, const 
     screen->addSubview(made.bar);
 
     made.button = new kit::Button(QRectF(0, 0, height, height));
-    made.button->setImage(kit::Image::named(Util::getImageByDevice(image)));
+    // The back chevron points to the leading edge.
+    made.button->setImage(kit::Image::named(Util::getImageByDevice(image)).imageFlippedForRightToLeftLayoutDirection());
     made.button->addTarget(owner, [tapped = std::move(tapped)](kit::Control *) { tapped(); }, kit::Control::TouchUpInside);
     made.bar->addSubview(made.button);
 

@@ -118,6 +118,7 @@ bool AppDelegate::didFinishLaunching(kit::Application &application, const kit::L
     google.setClientID(infoValue("GoogleClientID"));
     google.setServerClientID(Deployment::values().googleServerClientID);
 
+    MultiLang::installLayoutDirection();
     MultiLang::installKeyboards();
 
     // Every tab bar's look.

@@ -12,6 +12,7 @@
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/text/Keyboard.h"
+#include "kit/views/View.h"
 
 #include <QMutex>
 #include <atomic>
@@ -114,6 +115,10 @@ void MultiLang::setMotherLanguage(qint64 languageId)
     auto &defaults = kit::UserDefaults::standard();
     defaults.setInteger(languageId, kMotherKey);
     defaults.synchronize();
+    if (kit::DispatchQueue::isMainThread())
+        installLayoutDirection();
+    else
+        kit::DispatchQueue::main().async([] { installLayoutDirection(); });
     if (const std::function<void()> handler = copyUnderLock(gMotherLanguageChanged))
         kit::DispatchQueue::background().async(handler);
 }
@@ -130,6 +135,12 @@ void MultiLang::setTargetLanguage(qint64 languageId)
     defaults.setInteger(languageId, kTargetKey);
     defaults.synchronize();
     installKeyboards();
+}
+
+void MultiLang::installLayoutDirection()
+{
+    // A right-to-left mother language mirrors the whole interface.
+    kit::View::setUserInterfaceLayoutDirection(isMotherRTL() ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 void MultiLang::installKeyboards()
@@ -243,6 +254,34 @@ void MultiLang::resetForNewRun()
     QMutexLocker lock(&gStateLock);
     gMotherLanguageIds.reset();
     gTargetLanguageIds.reset();
+}
+
+QString MultiLang::localizedNumber(qint64 number, int digits)
+{
+    QString text = QString::number(number < 0 ? -number : number).rightJustified(digits, QLatin1Char('0'));
+    if (number < 0)
+        text.prepend(QLatin1Char('-'));
+    return localizedDigits(text);
+}
+
+QString MultiLang::localizedDigits(const QString &text)
+{
+    const QString zero = motherLanguageLocale().zeroDigit();
+    if (zero == QLatin1String("0"))
+        return text;
+    // The locale's digits run on from its zero, as Unicode's digit sets do.
+    const char32_t first = zero.toUcs4().value(0);
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            const char32_t digit = first + char32_t(c.unicode() - '0');
+            out += QString::fromUcs4(&digit, 1);
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 QLocale MultiLang::motherLanguageLocale()

@@ -38,6 +38,8 @@ public:
     // "TargetLang_Key", 14 when absent or 0.
     static qint64 getTargetLanguage();
     static void setTargetLanguage(qint64 languageId);
+    // The interface's direction for the mother language: at launch and on every change.
+    static void installLayoutDirection();
     // The on-screen keyboard's layouts for the target language: at launch and on every change.
     static void installKeyboards();
     static bool isMotherRTL();
@@ -65,6 +67,11 @@ public:
     static QString appNameLocalized();
     // The locale of the current mother language (toolkit's rule for the tags that are no locale codes).
     static QLocale motherLanguageLocale();
+    // A whole number in the mother language's digits (no group separators), at least `digits`
+    // digits long: every number a screen shows, so that one screen never mixes two digit sets.
+    static QString localizedNumber(qint64 number, int digits = 1);
+    // The text with its digits 0-9 written in the mother language's digits; the rest stays.
+    static QString localizedDigits(const QString &text);
 
     // ---- Interface texts ----
     static QString localizedStringForKey(const QString &key);

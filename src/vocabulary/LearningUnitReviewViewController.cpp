@@ -153,7 +153,7 @@ void LearningUnitReviewViewController::loadView()
 
     const double backWidth = G::getValueByDeviceForPad(60, 44);
     buttonBack_ = new kit::Button(QRectF(G::getValueByDeviceForPad(10, 4), statusBar, backWidth, bar));
-    buttonBack_->setImage(kit::Image::named(QStringLiteral("back_white")));
+    buttonBack_->setImage(kit::Image::named(QStringLiteral("back_white")).imageFlippedForRightToLeftLayoutDirection());
     buttonBack_->addTarget(this, [this](kit::Control *) { onBackTap(); }, kit::Control::TouchUpInside);
     viewHeader_->addSubview(buttonBack_);
 

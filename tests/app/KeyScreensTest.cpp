@@ -28,6 +28,7 @@
 #include "kit/controls/Button.h"
 #include "kit/images/ImageView.h"
 #include "kit/screens/TabBar.h"
+#include "kit/scrolling/TableViewCell.h"
 #include "kit/text/Label.h"
 
 namespace walk {
@@ -177,6 +178,54 @@ protected:
         return !pixels.isEmpty() && before.copy(pixels) != without;
     }
 
+    bool rightToLeft() const { return MultiLang::isMotherRTL(); }
+
+    // Whether the view stands on the leading side of the screen: the right half right to left.
+    bool onLeadingSide(const kit::View *view)
+    {
+        const bool right = inWindow(view).center().x() > screenRect().center().x();
+        return right == rightToLeft();
+    }
+
+    // The table rows on screen under `root` that do not start at their leading edge: a row's first
+    // element (the leftmost in its own layout) ends within a quarter of the row from its right edge
+    // right to left, and starts within a quarter from its left edge left to right.
+    QStringList rowsNotLeading(const kit::View *root)
+    {
+        QStringList found;
+        int rows = 0;
+        const QRectF screen = screenRect();
+        const std::function<void(const kit::View *)> visit = [&](const kit::View *view) {
+            if (view->isHidden() || view->alpha() < 0.01)
+                return;
+            if (const auto *cell = qobject_cast<const kit::TableViewCell *>(view)) {
+                const QRectF row = inWindow(cell);
+                const kit::View *first = nullptr;
+                for (const kit::View *part : cell->contentView()->subviews())
+                    if (!part->isHidden() && part->alpha() >= 0.01 && !part->frame().isEmpty() && (!first || part->frame().x() < first->frame().x()))
+                        first = part;
+                if (first && screen.contains(row.center())) {
+                    ++rows;
+                    const QRectF at = inWindow(first);
+                    const bool leading = rightToLeft() ? row.right() - at.right() < row.width() / 4 : at.left() - row.left() < row.width() / 4;
+                    if (!leading)
+                        found << QStringLiteral("%1's %2 at %3..%4 of %5..%6")
+                                     .arg(QLatin1String(cell->metaObject()->className()), QLatin1String(first->metaObject()->className()))
+                                     .arg(at.left())
+                                     .arg(at.right())
+                                     .arg(row.left())
+                                     .arg(row.right());
+                }
+            }
+            for (const kit::View *child : view->subviews())
+                visit(child);
+        };
+        visit(root);
+        if (rows == 0)
+            found << QStringLiteral("no table rows on screen");
+        return found;
+    }
+
     // From the statistics tab: the guest's offer of an account opens the account screen on its
     // sign-up tab (sliding up from the bottom); on the log-in tab reached from there the screen's
     // title, the fields, the log-in button and the titles of the tab and of the button each leave a
@@ -236,6 +285,11 @@ protected:
         answerHint(shot("lesson-hint"));
         look("lesson");
         EXPECT_EQ(inWindow(topScreen()->view()), screenRect());
+        // The lesson's header: the close button leads, the lives trail.
+        if (auto *lesson = dynamic_cast<MainLessonViewController *>(topScreen())) {
+            EXPECT_TRUE(onLeadingSide(lesson->btnQuit())) << "the lesson's close button";
+            EXPECT_FALSE(onLeadingSide(lesson->viewLivesWrapper())) << "the lesson's lives";
+        }
     }
 
     // Taps the home screen's tab of `style` and waits for it to show.
@@ -329,6 +383,10 @@ TEST_P(KeyScreens, HomeStatisticsAccountSettingsLeaderboardCategoryAndLesson)
     look("home");
     EXPECT_EQ(inWindow(main->tabBar()).width(), screenRect().width());
     EXPECT_EQ(inWindow(main->tabBar()).bottom(), screenRect().bottom());
+    // The first tab and the flag lead; the arrow to the next page trails.
+    const kit::TabBar *bar = main->tabBar();
+    const bool firstTabRight = bar->convertRect(bar->itemRect(0), nullptr).center().x() > screenRect().center().x();
+    EXPECT_EQ(firstTabRight, rightToLeft()) << "the first tab";
 
     // The statistics tab and its settings list.
     ASSERT_NO_FATAL_FAILURE(selectTab(kStatisticsTab));
@@ -341,6 +399,12 @@ TEST_P(KeyScreens, HomeStatisticsAccountSettingsLeaderboardCategoryAndLesson)
     }, 10)) << "the brain map";
     wait(2);
     look("statistics");
+    // The learner's picture and the points lead; the settings button trails; the digits are the
+    // interface language's.
+    EXPECT_TRUE(onLeadingSide(statistics->viewProfilePictureWrapper())) << "the profile picture";
+    EXPECT_TRUE(onLeadingSide(statistics->labelXpNumber())) << "the points";
+    EXPECT_FALSE(onLeadingSide(statistics->buttonSettings())) << "the settings button";
+    EXPECT_EQ(statistics->labelXpNumber()->text(), MultiLang::localizedDigits(statistics->labelXpNumber()->text()));
 
     ASSERT_NO_FATAL_FAILURE(logInTabFromSignUp(*statistics));
 
@@ -350,6 +414,9 @@ TEST_P(KeyScreens, HomeStatisticsAccountSettingsLeaderboardCategoryAndLesson)
     wait(1);
     look("settings");
     EXPECT_EQ(inWindow(settings->view()), screenRect());
+    EXPECT_TRUE(onLeadingSide(settings->buttonBack())) << "the settings' back button";
+    const QStringList settingsRows = rowsNotLeading(settings->view());
+    EXPECT_TRUE(settingsRows.isEmpty()) << settingsRows.join(QStringLiteral(" | ")).toStdString();
     ASSERT_NO_FATAL_FAILURE(tapWhenReady(settings->buttonBack(), "the settings' back button"));
     ASSERT_TRUE(advanceUntil([&] { return !window().rootViewController()->presentedViewController(); }, 3)) << chain().toStdString();
     wait(1);
@@ -370,6 +437,8 @@ TEST_P(KeyScreens, HomeStatisticsAccountSettingsLeaderboardCategoryAndLesson)
         ASSERT_TRUE(advanceUntil([&] { return points->getCurrentActiveTable() == list && list->isWebDataLoaded(); }, 60)) << name;
         wait(1.5);
         look(name);
+        const QStringList rows = rowsNotLeading(list->view());
+        EXPECT_TRUE(rows.isEmpty()) << name << ": " << rows.join(QStringLiteral(" | ")).toStdString();
         for (kit::Button *pill : {list->buttonLeft(), list->buttonRight()}) {
             kit::View *shows = pill->currentTitle().isEmpty() ? static_cast<kit::View *>(pill->imageView()) : pill->titleLabel();
             EXPECT_TRUE(drawn(shows)) << name << ": the pill " << pill->currentTitle().toStdString() << " shows nothing where it lies";
@@ -384,7 +453,8 @@ TEST_P(KeyScreens, HomeStatisticsAccountSettingsLeaderboardCategoryAndLesson)
 INSTANTIATE_TEST_SUITE_P(Devices, KeyScreens,
                          ::testing::Values(KeyScreensCase{"phone4", Device::Phone4, kSpanish, kEnglish},
                                            KeyScreensCase{"pad", Device::Pad, kSpanish, kEnglish},
-                                           KeyScreensCase{"arabic", Device::Phone, kArabic, kEnglish}),
+                                           KeyScreensCase{"arabic", Device::Phone, kArabic, kEnglish},
+                                           KeyScreensCase{"pad_arabic", Device::Pad, kArabic, kEnglish}),
                          caseName);
 
 // A new data folder on a machine that speaks Spanish, with a target other than English chosen

@@ -206,8 +206,11 @@ void Walkthrough::tapCategoryPin(int categoryId)
             pin = main->view()->viewWithTag(record.value(QStringLiteral("index")).toInt());
     ASSERT_TRUE(pin) << "the pin of category " << categoryId;
     for (int page = 0; page < MainViewController::kNumberOfPages && !screen.contains(frameOf(pin).center()); ++page) {
+        // The arrow on the pin's side of the screen (the right one is on the left right to left).
         const bool right = frameOf(pin).center().x() > screen.right();
-        ASSERT_NO_FATAL_FAILURE(tapWhenReady(right ? main->imageRightArrow() : main->imageLeftArrow(), "the arrow"));
+        const bool rightArrowOnTheRight = frameOf(main->imageRightArrow()).center().x() > screen.center().x();
+        kit::View *arrow = right == rightArrowOnTheRight ? main->imageRightArrow() : main->imageLeftArrow();
+        ASSERT_NO_FATAL_FAILURE(tapWhenReady(arrow, "the arrow"));
         wait(1);
     }
     ASSERT_TRUE(screen.contains(frameOf(pin).center())) << "the pin is not on the screen";

@@ -284,7 +284,8 @@ TEST_P(ScoreCaption, FollowsTheNumberInTheLeaderboardsKind)
     entry.setScore(row.score);
     LeaderboardTableViewCell cell;
     configure(cell, entry, Friends, row.leaderboardType);
-    EXPECT_EQ(cell.labelUserScore()->text(), QString::number(row.score) + QLatin1Char(' ') + QString::fromUtf8(row.caption));
+    // The number in the interface language's digits.
+    EXPECT_EQ(cell.labelUserScore()->text(), MultiLang::localizedNumber(row.score) + QLatin1Char(' ') + QString::fromUtf8(row.caption));
     EXPECT_EQ(cell.userScore(), row.score);
 }
 

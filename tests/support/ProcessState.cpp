@@ -6,6 +6,7 @@
 #include "kit/animation/AnimationEngine.h"
 #include "kit/media/AudioDevices.h"
 #include "kit/text/Keyboard.h"
+#include "kit/views/View.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -25,4 +26,5 @@ void resetProcessState()
     kit::AudioDevices::setEnabled(qEnvironmentVariableIntValue("ZENTRA_NO_AUDIO") == 0);
     // Only English, as on a first start before a target language is chosen.
     kit::Keyboard::shared().setInstalledLayouts({QStringLiteral("en")});
+    kit::View::setUserInterfaceLayoutDirection(Qt::LeftToRight);
 }

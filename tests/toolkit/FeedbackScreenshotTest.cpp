@@ -108,9 +108,9 @@ TEST_P(FormScreens, FieldsNeutralValidAndInError)
 
     const double th = FormInputFeedbackLabel::tabHeight();
     for (FormInputView *field : fields) {
-        const QRectF frame = field->frame();
-        // The tab stands on the field's right end in both directions.
-        const QPointF tabPoint(frame.right() - 4, frame.top() + th / 2);
+        const QRectF frame = field->convertRect(field->bounds(), nullptr);
+        // The tab stands on the field's trailing end: the left one right to left.
+        const QPointF tabPoint(MultiLang::isMotherRTL() ? frame.left() + 4 : frame.right() - 4, frame.top() + th / 2);
         const bool error = field == email || field == repeat;
         EXPECT_EQ(isErrorRed(image, tabPoint), error) << field->textFieldType();
         // The red border runs along the bottom of a field in error.

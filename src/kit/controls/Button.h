@@ -72,6 +72,9 @@ public:
 protected:
     void stateDidChange() override;
 
+    // The picture and the title stand where the content alignment puts them, in either direction.
+    bool mirrorsSubviews() const override { return false; }
+
 private:
     template <typename T>
     static const T *lookup(const std::map<unsigned, T> &values, State state);

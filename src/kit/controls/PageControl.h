@@ -32,6 +32,8 @@ public:
 
     QSizeF sizeThatFits(const QSizeF &size) const override;
     void draw(QPainter &painter, const QRectF &rect) override;
+    // Draws its dots from the leading edge itself; its coordinates are its drawing's.
+    bool mirrorsSubviews() const override { return false; }
 
 private:
     int pages_ = 0;

@@ -21,10 +21,8 @@ ProgressView::~ProgressView() = default;
 QRectF ProgressView::fillFrame() const
 {
     const QRectF b(QPointF(), bounds().size());
-    QRectF fill(b.topLeft(), QSizeF(b.width() * progress_, b.height()));
-    if (isRightToLeft())
-        fill.moveRight(b.right());
-    return fill;
+    // From the leading edge: the right one where the bar is laid out right to left.
+    return QRectF(b.topLeft(), QSizeF(b.width() * progress_, b.height()));
 }
 
 void ProgressView::setProgress(double progress, bool animated)

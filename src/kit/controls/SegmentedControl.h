@@ -36,6 +36,8 @@ public:
 
     QSizeF sizeThatFits(const QSizeF &size) const override;
     void draw(QPainter &painter, const QRectF &rect) override;
+    // Draws its segments from the leading edge itself; its coordinates are its drawing's.
+    bool mirrorsSubviews() const override { return false; }
 
 protected:
     bool beginTracking(Touch &touch) override;

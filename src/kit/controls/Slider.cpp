@@ -188,6 +188,11 @@ void Slider::endTracking(Touch &touch)
 
 void Slider::draw(QPainter &painter, const QRectF &)
 {
+    // The track runs from the leading edge: a slider laid out right to left is drawn mirrored.
+    if (isRightToLeft()) {
+        painter.translate(bounds().width(), 0);
+        painter.scale(-1, 1);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(isEnabled() ? 1.0 : 0.5);

@@ -45,7 +45,8 @@ public:
     QImage thumbImage(State state = Normal) const;
     QImage currentThumbImage() const { return thumbImage(state()); }
 
-    // Where the track and thumb are drawn (own coordinates).
+    // Where the track and thumb are (own coordinates, where touches arrive too), from the leading
+    // edge: a slider laid out right to left draws them mirrored.
     QRectF trackRect() const;
     // The track's rectangle for given bounds; override to change the track's height or inset.
     virtual QRectF trackRectForBounds(const QRectF &bounds) const;

@@ -205,6 +205,13 @@ Image Image::withRenderingMode(RenderingMode mode) const
     return copy;
 }
 
+Image Image::imageFlippedForRightToLeftLayoutDirection() const
+{
+    Image copy(*this);
+    copy.flipsForRightToLeft_ = true;
+    return copy;
+}
+
 Image Image::tinted(const QColor &colour) const
 {
     if (isNull())
@@ -216,6 +223,7 @@ Image Image::tinted(const QColor &colour) const
     painter.end();
     Image result(out, scale_);
     result.mode_ = RenderingMode::AlwaysOriginal;
+    result.flipsForRightToLeft_ = flipsForRightToLeft_;
     return result;
 }
 

@@ -44,6 +44,10 @@ public:
     RenderingMode renderingMode() const { return mode_; }
     Image withRenderingMode(RenderingMode mode) const;
     bool isTemplate() const { return mode_ == RenderingMode::AlwaysTemplate; }
+    // A picture that shows a direction (an arrow, a chevron): an image view laid out right to
+    // left shows it mirrored.
+    Image imageFlippedForRightToLeftLayoutDirection() const;
+    bool flipsForRightToLeftLayoutDirection() const { return flipsForRightToLeft_; }
     // Every pixel in `colour`, keeping the image's alpha.
     Image tinted(const QColor &colour) const;
 
@@ -51,12 +55,14 @@ public:
     // quality 0..1 as on the phone; null when the image is null.
     QByteArray jpegData(double quality) const;
 
-    bool operator==(const Image &other) const { return pixels_ == other.pixels_ && scale_ == other.scale_ && mode_ == other.mode_; }
+    bool operator==(const Image &other) const { return pixels_ == other.pixels_ && scale_ == other.scale_ && mode_ == other.mode_
+                                                         && flipsForRightToLeft_ == other.flipsForRightToLeft_; }
 
 private:
     QImage pixels_;
     double scale_ = 1.0;
     RenderingMode mode_ = RenderingMode::Automatic;
+    bool flipsForRightToLeft_ = false;
 };
 
 } // namespace kit

@@ -18,6 +18,8 @@ ImageView::ImageView(const Image &image) : ImageView(QRectF(QPointF(), image.siz
 
 ImageView::~ImageView() { stopAnimating(); }
 
+void ImageView::directionDidChange() { refresh(); }
+
 void ImageView::setImage(const Image &image)
 {
     image_ = image;
@@ -60,6 +62,8 @@ void ImageView::refresh()
         return;
     }
     QImage pixels = shown.isTemplate() ? shown.tinted(tint_).pixels() : shown.pixels();
+    if (shown.flipsForRightToLeftLayoutDirection() && isRightToLeft())
+        pixels = pixels.mirrored(true, false);
     // The layer places contents by their point size: pixels over the image's scale.
     pixels.setDevicePixelRatio(shown.scale());
     layer()->setContents(pixels);

@@ -55,6 +55,9 @@ public:
     const Image &displayedImage() const;
     QSizeF sizeThatFits(const QSizeF &size) const override;
 
+protected:
+    void directionDidChange() override;
+
 private:
     void refresh();
     void step();

@@ -145,6 +145,9 @@ void Layer::refresh(bool ownPicture)
     for (Layer *l = ownPicture ? this : up(this); l; l = up(l))
         ++l->drawGeneration_;
     item_->sync();
+    // Sublayers mirrored across the bounds move when the bounds change (a resize, a scroll).
+    if (mirroredAcross_ ? presentation().bounds != *mirroredAcross_ : !sublayers_.empty() && mirrorsSublayers())
+        placeSublayersAgain();
     if (item_->scene())
         return;
     // Drawn by an ancestor (a replicator) or as a mask: that one must draw again.
@@ -249,15 +252,56 @@ void Layer::setMask(Layer *mask)
 
 QTransform Layer::transformTo(const Layer *other) const
 {
-    QTransform up;
+    // From this layer's layout coordinates (where its sublayers' frames are written: mirrored
+    // across the bounds for a layer that mirrors them) up to the window's, then down to the other's.
+    QTransform up = layoutToDrawing();
     for (const Layer *l = this; l; l = l->superlayer_)
-        up *= l->model_.toSuperlayer();
+        up *= l->toSuperlayer(l->model_, false);
     if (!other)
         return up;
     QTransform otherUp;
     for (const Layer *l = other; l; l = l->superlayer_)
-        otherUp *= l->model_.toSuperlayer();
-    return up * otherUp.inverted();
+        otherUp *= l->toSuperlayer(l->model_, false);
+    return up * otherUp.inverted() * other->layoutToDrawing();
+}
+
+namespace {
+// The reflection that swaps the left and right edges of `bounds`.
+QTransform mirrorAcross(const QRectF &bounds)
+{
+    return QTransform(-1, 0, 0, 1, 2 * bounds.x() + bounds.width(), 0);
+}
+} // namespace
+
+QTransform Layer::toSuperlayer(const LayerState &state, bool presented) const
+{
+    const QTransform own = state.toSuperlayer();
+    if (!superlayer_ || !superlayer_->mirrorsSublayers())
+        return own;
+    // Mirroring the layer's own content first and the result across the superlayer again
+    // places it from the right while its content reads as drawn.
+    const LayerState &up = presented ? superlayer_->presentation() : superlayer_->model_;
+    return mirrorAcross(state.bounds) * own * mirrorAcross(up.bounds);
+}
+
+QTransform Layer::layoutToDrawing() const
+{
+    return mirrorsSublayers() ? mirrorAcross(model_.bounds) : QTransform();
+}
+
+bool Layer::mirrorsSublayers() const
+{
+    return view_ && !drawsSublayers() && view_->mirrorsSubviews() && view_->isRightToLeft();
+}
+
+void Layer::placeSublayersAgain()
+{
+    mirroredAcross_.reset();
+    if (mirrorsSublayers())
+        mirroredAcross_ = presentation().bounds;
+    for (Layer *sub : sublayers_)
+        sub->item_->sync();
+    ++drawGeneration_;
 }
 
 void Layer::drawContent(QPainter &painter, const LayerState &state) const
@@ -276,7 +320,7 @@ QImage Layer::renderImage(double scale) const
     painter.scale(scale, scale);
     painter.translate(-state.bounds.topLeft());
     // The layer in place of its own position: what its superlayer would see, moved to the origin.
-    painter.setTransform(state.toSuperlayer().inverted() * painter.transform());
+    painter.setTransform(toSuperlayer(state, true).inverted() * painter.transform());
     LayerPainter::paintTree(painter, *this);
     return image;
 }

@@ -124,7 +124,22 @@ public:
     // The view this layer draws, or nullptr for a standalone layer.
     View *view() const { return view_; }
 
-    // Maps between this layer's coordinates and another layer's (nullptr: the root of the tree).
+    // Where the layer stands in its superlayer with these values (its model or presentation
+    // values): the state's own placement, mirrored across the superlayer's bounds when the
+    // superlayer lays out right to left, so that the layer's own drawing is never mirrored.
+    QTransform toSuperlayer(const LayerState &state, bool presented) const;
+    // True for the layer of a view laid out right to left (a layer without a view draws its
+    // sublayers as they stand: they are its drawing).
+    bool mirrorsSublayers() const;
+    // The direction the sublayers are placed in changed: place them again.
+    void placeSublayersAgain();
+    // From the coordinates the sublayers' frames are written in to those the layer draws in: the
+    // reflection across the bounds where it mirrors them.
+    QTransform layoutToDrawing() const;
+
+    // Maps between this layer's coordinates and another layer's (nullptr: the window's). A layer's
+    // coordinates are those its sublayers' frames are written in: for a layer that mirrors its
+    // sublayers, its own drawing's mirrored across the bounds.
     QTransform transformTo(const Layer *other) const;
     QPointF convertPoint(const QPointF &point, const Layer *to) const { return transformTo(to).map(point); }
     QRectF convertRect(const QRectF &rect, const Layer *to) const { return transformTo(to).mapRect(rect); }
@@ -185,6 +200,8 @@ private:
     int orderIndex_ = 0;
     // Counts changes to what this layer and its sublayers draw, so a composed group is reused.
     quint64 drawGeneration_ = 0;
+    // The bounds the sublayers were last mirrored across (right to left only).
+    std::optional<QRectF> mirroredAcross_;
     std::vector<Layer *> sublayers_;
     std::unique_ptr<LayerItem> item_;
 };

@@ -22,7 +22,7 @@ QRectF ReplicatorLayer::contentExtent(const LayerState &state) const
     for (const Layer *sub : sublayers()) {
         const LayerState &s = sub->presentation();
         if (!s.hidden)
-            one |= s.toSuperlayer().mapRect(LayerPainter::visualRect(*sub, s));
+            one |= sub->toSuperlayer(s, true).mapRect(LayerPainter::visualRect(*sub, s));
     }
     QRectF all = state.bounds;
     if (one.isNull())

@@ -40,7 +40,7 @@ void LayerItem::sync()
     shape_ = state.masksToBounds ? state.outline() : QPainterPath();
     if (!state.masksToBounds)
         shape_.addRect(rect_);
-    setTransform(state.toSuperlayer());
+    setTransform(layer_.toSuperlayer(state, true));
     setVisible(!state.hidden);
     setFlag(ItemClipsChildrenToShape, state.masksToBounds);
     syncOrder();

@@ -135,7 +135,7 @@ void LayerPainter::paintTree(QPainter &painter, const Layer &layer)
     if (state.hidden || state.opacity <= 0)
         return;
     painter.save();
-    painter.setTransform(state.toSuperlayer(), true);
+    painter.setTransform(layer.toSuperlayer(state, true), true);
     if (needsGroup(layer, state)) {
         const QTransform toDevice = painter.transform();
         const QRect device = toDevice.mapRect(visualRect(layer, state)).toAlignedRect()
@@ -234,7 +234,7 @@ QRectF LayerPainter::visualRect(const Layer &layer, const LayerState &state)
         for (const Layer *sub : layer.sublayers()) {
             const LayerState &s = sub->presentation();
             if (!s.hidden)
-                rect |= s.toSuperlayer().mapRect(visualRect(*sub, s));
+                rect |= sub->toSuperlayer(s, true).mapRect(visualRect(*sub, s));
         }
     }
     return withShadow(rect, state);

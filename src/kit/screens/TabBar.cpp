@@ -85,7 +85,9 @@ QRectF TabBar::itemRect(int index) const
     const double w = bounds().width();
     const double itemWidth = w > 500 ? std::min(w / count, kWideItemWidth) : w / count;
     const double left = (w - itemWidth * count) / 2;
-    return QRectF(left + itemWidth * index, 0, itemWidth, bounds().height());
+    // The first item at the leading edge: the right one in a bar laid out right to left.
+    const int place = isRightToLeft() ? count - 1 - index : index;
+    return QRectF(left + itemWidth * place, 0, itemWidth, bounds().height());
 }
 
 void TabBar::draw(QPainter &painter, const QRectF &rect)

@@ -54,6 +54,8 @@ public:
     QRectF itemRect(int index) const;
 
     void draw(QPainter &painter, const QRectF &rect) override;
+    // Draws its items from the leading edge itself; its coordinates are its drawing's.
+    bool mirrorsSubviews() const override { return false; }
     void touchesEnded(Touch &touch) override;
 
 private:

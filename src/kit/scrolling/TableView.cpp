@@ -863,8 +863,7 @@ void TableView::showDeleteButton(const IndexPath &indexPath)
                                          : QColor(255, 59, 48);
     auto *button = new DeleteButton(title, image, colour);
     const double w = cell->bounds().width();
-    const bool rtl = isRightToLeft();
-    button->setFrame(QRectF(rtl ? -kDeleteButtonWidth : w, 0, kDeleteButtonWidth, cell->bounds().height()));
+    button->setFrame(QRectF(w, 0, kDeleteButtonWidth, cell->bounds().height()));
     cell->addSubview(button);
     deleteButton_ = button;
     button->addTarget(this, [this](Control *) {
@@ -873,8 +872,8 @@ void TableView::showDeleteButton(const IndexPath &indexPath)
         if (path && dataSource_)
             dataSource_->commitEditingStyle(this, TableViewCell::EditingStyle::Delete, *path);
     }, Control::TouchUpInside);
-    // The row's content slides aside to uncover the button.
-    const double shift = rtl ? -kDeleteButtonWidth : kDeleteButtonWidth;
+    // The row's content slides aside (towards the leading edge) to uncover the button.
+    const double shift = kDeleteButtonWidth;
     View::animateWithDuration(kDeleteSlideDuration, 0, AnimationOption::AllowUserInteraction, [cell, shift] {
         cell->setBounds(QRectF(QPointF(shift, 0), cell->bounds().size()));
     });

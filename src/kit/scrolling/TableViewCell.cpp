@@ -258,8 +258,8 @@ void TableViewCell::setSeparatorVisible(bool visible, const QColor &colour)
 
 void TableViewCell::layoutSubviews()
 {
+    // Laid out left to right; a cell laid out right to left shows it mirrored.
     const QRectF b(QPointF(), bounds().size());
-    const bool rtl = isRightToLeft();
     View *accessory = accessoryView_ ? accessoryView_ : (accessoryType_ != AccessoryType::None ? builtInAccessory_ : nullptr);
     if (builtInAccessory_)
         builtInAccessory_->setHidden(accessoryView_ != nullptr);
@@ -267,13 +267,11 @@ void TableViewCell::layoutSubviews()
     if (accessory) {
         const QSizeF size = accessory->frame().size();
         trailing = accessoryView_ ? size.width() + kMargin : kAccessoryWidth;
-        const double x = rtl ? (accessoryView_ ? kMargin : (kAccessoryWidth - size.width()) / 2)
-                             : (accessoryView_ ? b.width() - kMargin - size.width()
-                                               : b.width() - kAccessoryWidth + (kAccessoryWidth - size.width()) / 2 - 4);
+        const double x = accessoryView_ ? b.width() - kMargin - size.width()
+                                        : b.width() - kAccessoryWidth + (kAccessoryWidth - size.width()) / 2 - 4;
         accessory->setFrame(QRectF(x, (b.height() - size.height()) / 2, size.width(), size.height()));
     }
-    contentView_->setFrame(rtl ? QRectF(trailing, 0, b.width() - trailing, b.height())
-                               : QRectF(0, 0, b.width() - trailing, b.height()));
+    contentView_->setFrame(QRectF(0, 0, b.width() - trailing, b.height()));
     if (textLabel_)
         textLabel_->setFrame(QRectF(QPointF(), contentView_->bounds().size()));
     if (backgroundView_)
@@ -281,8 +279,7 @@ void TableViewCell::layoutSubviews()
     if (selectedBackgroundView_)
         selectedBackgroundView_->setFrame(b);
     const double hairline = 0.5;
-    separator_->setFrame(rtl ? QRectF(0, b.height() - hairline, b.width() - kMargin, hairline)
-                             : QRectF(kMargin, b.height() - hairline, b.width() - kMargin, hairline));
+    separator_->setFrame(QRectF(kMargin, b.height() - hairline, b.width() - kMargin, hairline));
     bringSubviewToFront(separator_);
 }
 

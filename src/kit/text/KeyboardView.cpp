@@ -153,6 +153,9 @@ void drawGlobe(QPainter &painter, const QRectF &cap, double size)
 KeyboardView::KeyboardView(const QRectF &frame) : View(frame)
 {
     setBackgroundColor(kKeyboardBackground);
+    // Each layout's rows stand as its language's keyboard has them, whatever the interface's
+    // direction.
+    setSemanticContentAttribute(SemanticContentAttribute::ForceLeftToRight);
 }
 
 void KeyboardView::setLayout(const KeyboardLayout &layout, const TextInputTraits &traits, bool globe)

@@ -57,6 +57,8 @@ public:
 
     QSizeF sizeThatFits(const QSizeF &size) const override;
     void draw(QPainter &painter, const QRectF &rect) override;
+    // Draws its text from the leading edge itself; its coordinates are its drawing's.
+    bool mirrorsSubviews() const override { return false; }
 
     // The text as it is laid out now, for the bounds (rebuilt after any change).
     const TextFrame &textFrame() const;

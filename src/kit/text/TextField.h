@@ -106,6 +106,8 @@ public:
 
     void layoutSubviews() override;
     void draw(QPainter &painter, const QRectF &rect) override;
+    // Draws its text from the leading edge itself; its coordinates are its drawing's.
+    bool mirrorsSubviews() const override { return false; }
     void touchesEnded(Touch &touch) override;
 
     // The embedded editor (tests and input-method plumbing).

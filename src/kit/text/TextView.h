@@ -33,6 +33,8 @@ class TextView : public View
 {
     Q_OBJECT
 public:
+    // Draws its text from the leading edge itself; its coordinates are its drawing's.
+    bool mirrorsSubviews() const override { return false; }
     // Posted (sender: the view) after the user changed the text.
     static inline const QString TextDidChangeNotification = QStringLiteral("TextViewTextDidChangeNotification");
 

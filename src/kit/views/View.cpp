@@ -4,6 +4,7 @@
 #include "kit/views/Window.h"
 #include "kit/animation/AnimationEngine.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <algorithm>
@@ -126,12 +127,48 @@ void View::setContentMode(ContentMode mode)
 
 bool View::isRightToLeft() const
 {
-    switch (semantic_) {
-    case SemanticContentAttribute::ForceLeftToRight: return false;
-    case SemanticContentAttribute::ForceRightToLeft: return true;
-    case SemanticContentAttribute::Unspecified: break;
+    for (const View *v = this; v; v = v->superview_) {
+        switch (v->semantic_) {
+        case SemanticContentAttribute::ForceLeftToRight: return false;
+        case SemanticContentAttribute::ForceRightToLeft: return true;
+        case SemanticContentAttribute::Unspecified: break;
+        }
     }
     return QGuiApplication::layoutDirection() == Qt::RightToLeft;
+}
+
+void View::setSemanticContentAttribute(SemanticContentAttribute attribute)
+{
+    if (semantic_ == attribute)
+        return;
+    semantic_ = attribute;
+    directionChanged();
+}
+
+void View::directionChanged()
+{
+    layer_->placeSublayersAgain();
+    directionDidChange();
+    setNeedsLayout();
+    setNeedsDisplay();
+    for (View *sub : subviews_)
+        sub->directionChanged();
+}
+
+Qt::LayoutDirection View::userInterfaceLayoutDirection()
+{
+    return QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+void View::setUserInterfaceLayoutDirection(Qt::LayoutDirection direction)
+{
+    if (direction == userInterfaceLayoutDirection())
+        return;
+    QGuiApplication::setLayoutDirection(direction);
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<Window *>(widget); window && window->rootView())
+            window->rootView()->directionChanged();
+    }
 }
 
 Window *View::window() const
@@ -150,8 +187,11 @@ void View::adopt(View *view)
     } else if (view->superview_ == this) {
         subviews_.erase(std::find(subviews_.begin(), subviews_.end(), view));
     }
+    const bool wasRightToLeft = view->isRightToLeft();
     view->superview_ = this;
     view->setParent(this);
+    if (view->isRightToLeft() != wasRightToLeft)
+        view->directionChanged();
 }
 
 void View::addSubview(View *view) { insertSubview(view, int(subviews_.size())); }
@@ -330,7 +370,11 @@ View *View::hitTest(const QPointF &point)
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View *sub = *it;
         bool invertible = false;
-        const QTransform toSub = sub->layer_->model().toSuperlayer().inverted(&invertible);
+        // From this view's coordinates to the subview's (each the one its subviews' frames are
+        // written in).
+        const QTransform toSub = (sub->layer_->layoutToDrawing() * sub->layer_->toSuperlayer(sub->layer_->model(), false)
+                                  * layer_->layoutToDrawing())
+                                     .inverted(&invertible);
         if (!invertible)
             continue; // scaled to nothing: no point lies on it
         if (View *hit = sub->hitTest(toSub.map(point)))

@@ -76,9 +76,15 @@ public:
     ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ContentMode mode);
     SemanticContentAttribute semanticContentAttribute() const { return semantic_; }
-    void setSemanticContentAttribute(SemanticContentAttribute attribute) { semantic_ = attribute; }
-    // The view's own attribute, else the application's layout direction.
+    void setSemanticContentAttribute(SemanticContentAttribute attribute);
+    // The view's own attribute, else its superview's direction, else the interface's. A view laid
+    // out right to left shows its subviews mirrored: each frame is read from the right edge, and
+    // moves and slides run the other way; what a view draws itself (text, pictures) is not mirrored.
     bool isRightToLeft() const;
+    // The interface's direction: right to left for a right-to-left interface language. Every window
+    // lays out again in it.
+    static Qt::LayoutDirection userInterfaceLayoutDirection();
+    static void setUserInterfaceLayoutDirection(Qt::LayoutDirection direction);
     AutoresizingMask autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(AutoresizingMask mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
@@ -188,6 +194,14 @@ public:
     // Changes inside take effect without animation, even within an animation block.
     static void performWithoutAnimation(Animations animations);
 
+    // False for a view whose subviews are its drawing, placed by its own alignment (a button's
+    // picture and title): laid out right to left it is placed mirrored, its content is not.
+    virtual bool mirrorsSubviews() const { return true; }
+
+protected:
+    // The direction the view reads changed (its own, a superview's or the interface's).
+    virtual void directionDidChange() {}
+
 private:
     friend class GestureRecognizer;
     friend class Window;
@@ -195,6 +209,8 @@ private:
     static void stopAnimations(View *view);
     static void tellWindow(View *view, bool inWindow);
     void adopt(View *view);
+    // The direction this view and its subviews read changed: place, lay out and draw them again.
+    void directionChanged();
 
     std::unique_ptr<Layer> layer_;
     View *superview_ = nullptr;

@@ -234,13 +234,13 @@ void ZentraUserProfileView::loadView()
     loadLanguages();
 
     const int level = zentraUser_.level();
-    progressViewXP_->setLevelText(QString::number(level));
+    progressViewXP_->setLevelText(MultiLang::localizedNumber(level));
     progressViewXP_->setProgress(LeaderboardXPProgressView::progressFraction(zentraUser_.score(), UserManager::getLevelScoreForLevel(level),
                                                                              UserManager::getNextLevelScoreForLevel(level)),
                                  0.6, 0.2);
 
-    labelPointsNumber_->setText(QString::number(zentraUser_.score()));
-    labelStreakNumber_->setText(QString::number(zentraUser_.streak()));
+    labelPointsNumber_->setText(MultiLang::localizedNumber(zentraUser_.score()));
+    labelStreakNumber_->setText(MultiLang::localizedNumber(zentraUser_.streak()));
     labelPointsText_->setText(MultiLang::localizedStringForCount(QStringLiteral("INTRO_5_SUBTITLE_POINTS_COUNT"), zentraUser_.score()));
     labelStreakText_->setText(MultiLang::localizedStringForCount(QStringLiteral("SLIDE_STREAK_DESC_COUNT"), zentraUser_.streak()));
 

@@ -92,7 +92,7 @@ void AchievementsBadgesView::loadView()
         const QRectF inner(kInset, kInset, kBadgeSize - 2 * kInset, kBadgeSize - 2 * kInset);
         if (badge.level) {
             auto *label = new kit::Label(inner);
-            label->setText(QString::number(*badge.level));
+            label->setText(MultiLang::localizedNumber(*badge.level));
             label->setTextColor(Qt::white);
             label->setTextAlignment(kit::TextAlignment::Center);
             label->setFont(KVXUtilities::regularFontWithSize(28));

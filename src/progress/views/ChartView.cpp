@@ -2,6 +2,7 @@
 
 #include "toolkit/foundation/IOUtilitiesGlobals.h"
 #include "toolkit/graphics/FontKVXUtilities.h"
+#include "store/MultiLang.h"
 #include "toolkit/views/ViewIOUtilities.h"
 
 #include "kit/animation/AnimationGroup.h"
@@ -116,7 +117,7 @@ void ChartView::addYLabels()
     for (int i = 0; i < rowsCount_; ++i) {
         const int v = std::clamp(maxValue_ - step * i, low, maxValue_);
         auto *label = new kit::Label(QRectF(0, rowHeight * i, yLabelsWidth_, rowHeight));
-        label->setText(v == 0 && i != rowsCount_ - 1 ? QString() : QString::number(v));
+        label->setText(v == 0 && i != rowsCount_ - 1 ? QString() : MultiLang::localizedNumber(v));
         label->setTextColor(kWhite);
         label->setTextAlignment(kit::TextAlignment::Right);
         label->setFont(KVXUtilities::lightFontWithSize(fontSize_));

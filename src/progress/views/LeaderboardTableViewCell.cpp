@@ -251,7 +251,7 @@ void LeaderboardTableViewCell::setLeaderboardEntry(const LeaderboardEntry &entry
 void LeaderboardTableViewCell::setIndex(int index)
 {
     index_ = index;
-    labelIndex_->setText(QString::number(index));
+    labelIndex_->setText(MultiLang::localizedNumber(index));
     const bool pad = kit::Device::isPad();
     const bool wide = index > 9999 && type_ == 2;
     const double pictureLeft = wide ? (pad ? 70 : 35) : (pad ? 50 : 25);
@@ -274,7 +274,7 @@ void LeaderboardTableViewCell::setUserScore(int score)
 {
     userScore_ = score;
     const bool pad = kit::Device::isPad();
-    const QString number = QString::asprintf("%ld ", long(score));
+    const QString number = MultiLang::localizedDigits(QString::asprintf("%ld ", long(score)));
     const QString caption = MultiLang::localizedStringForCount(
         leaderboardType_ == 1 ? QStringLiteral("SLIDE_STREAK_DESC_COUNT") : QStringLiteral("INTRO_5_SUBTITLE_POINTS_COUNT"), score);
     kit::AttributedString text(number + caption);

@@ -136,8 +136,8 @@ void LeaderboardTableViewController::setUpHeader()
     currentVisibleMonthIndex_ = currentMonthIndex_;
     currentVisibleYear_ = currentYear_;
 
-    const kit::Image arrow = kit::Image::named(QStringLiteral("arrow"));
-    imageArrowFlipped_ = kit::Image(arrow.pixels().mirrored(true, false), arrow.scale());
+    const kit::Image arrow = kit::Image::named(QStringLiteral("arrow")).imageFlippedForRightToLeftLayoutDirection();
+    imageArrowFlipped_ = kit::Image(arrow.pixels().mirrored(true, false), arrow.scale()).imageFlippedForRightToLeftLayoutDirection();
     leftSwipeGestureRecognizer_ = new kit::SwipeGestureRecognizer([this](kit::GestureRecognizer &recognizer) {
         handleTableViewWrapperSwipe(static_cast<kit::SwipeGestureRecognizer *>(&recognizer));
     });
@@ -181,7 +181,7 @@ void LeaderboardTableViewController::setUpHeader()
         enableButton(0);
         enableButton(1);
         IOUtilities::setNormalText(buttonLeft_, QString());
-        IOUtilities::setNormalImage(buttonLeft_, kit::Image::named(QStringLiteral("arrow")).tinted(Qt::white));
+        IOUtilities::setNormalImage(buttonLeft_, kit::Image::named(QStringLiteral("arrow")).tinted(Qt::white).imageFlippedForRightToLeftLayoutDirection());
         QRectF frame = labelCentral2_->frame();
         frame.moveTop(centerLabelTop_ - kLabelLift);
         labelCentral2_->setFrame(frame);
@@ -201,7 +201,7 @@ void LeaderboardTableViewController::updateTexts()
 {
     BaseViewController::updateTexts();
     const IOUtilities::DateComponents left = IOUtilities::getTimeUntilEndOfCurrentMonth();
-    labelTimeLeft_->setText(QString::asprintf("%lldd %ldh %ldm", static_cast<long long>(left.day), long(left.hour), long(left.minute)));
+    labelTimeLeft_->setText(MultiLang::localizedDigits(QString::asprintf("%lldd %ldh %ldm", static_cast<long long>(left.day), long(left.hour), long(left.minute))));
     labelTimeLeftText_->setText(text("LEADERBOARD_TIME_LEFT"));
 
     static const char *const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",

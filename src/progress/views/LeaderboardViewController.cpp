@@ -438,9 +438,9 @@ void LeaderboardViewController::updateProgress()
     IOUtilities::transitionWithAnimations(flag, [flag, image] { flag->setImage(image); });
 
     UserManager &manager = UserManager::sharedManager();
-    IOUtilities::transitionWithText(labelNumberPoints_, QString::number(manager.getScore()));
-    IOUtilities::transitionWithText(labelNumberStreak_, QString::number(manager.getCurrentStreak()));
-    viewLeaderboardXP_->setLevelText(QString::number(manager.getLevel()));
+    IOUtilities::transitionWithText(labelNumberPoints_, MultiLang::localizedNumber(manager.getScore()));
+    IOUtilities::transitionWithText(labelNumberStreak_, MultiLang::localizedNumber(manager.getCurrentStreak()));
+    viewLeaderboardXP_->setLevelText(MultiLang::localizedNumber(manager.getLevel()));
     viewLeaderboardXP_->setProgress(
         LeaderboardXPProgressView::progressFraction(manager.getScore(), manager.getCurrentLevelScore(), manager.getNextLevelScore()), 0.6, 0.1);
 }

@@ -213,7 +213,7 @@ ProgressLabel::Text ProgressLabel::currentText() const
     const double v = maximumValue_ != 0 ? snapped(double(maximumValue_) * progress()) : 0;
     const bool delta = shouldShowDelta_ && type_ >= 0 && type_ <= 2;
     if (type_ == 3) {
-        text.value = QString::number(qint64(std::ceil(snapped(progress() * 100))));
+        text.value = MultiLang::localizedNumber(qint64(std::ceil(snapped(progress() * 100))));
         text.unit = QStringLiteral("%");
         return text;
     }

@@ -47,9 +47,9 @@ void ProgressSlider::initViews()
         return label;
     };
     const QColor faint(255, 255, 255, 128);
-    labelStartPercent_ = makeLabel(QStringLiteral("0%"), faint, kit::TextAlignment::Left);
+    labelStartPercent_ = makeLabel(MultiLang::localizedDigits(QStringLiteral("0%")), faint, kit::TextAlignment::Left);
     labelCurrentPercent_ = makeLabel(QString(), Qt::white, kit::TextAlignment::Center);
-    labelEndPercent_ = makeLabel(QStringLiteral("100%"), faint, kit::TextAlignment::Right);
+    labelEndPercent_ = makeLabel(MultiLang::localizedDigits(QStringLiteral("100%")), faint, kit::TextAlignment::Right);
     percentLabels_ = {labelStartPercent_, labelCurrentPercent_, labelEndPercent_};
     addTarget(this, [this](kit::Control *) { onSliderChanged(); }, kit::Control::ValueChanged);
 }
@@ -164,7 +164,7 @@ void ProgressSlider::updateCurrentPercentLabel()
 
 QString ProgressSlider::getSliderPercent() const
 {
-    return QString::asprintf("%.1f%%", value() * 100);
+    return MultiLang::localizedDigits(QString::asprintf("%.1f%%", value() * 100));
 }
 
 double ProgressSlider::getSliderLeftPosition() const

@@ -202,9 +202,9 @@ void StatisticsProfileViewController::updateViews()
         icon->layer()->setCornerRadius(icon->frame().width() / 2);
         icon->setBackgroundColor(QColor(0, 0, 0, 51));
     }
-    labelXpNumber_->setText(QString::number(userManager_->getScore()));
-    labelStreakNumber_->setText(QString::number(userManager_->getCurrentStreak()));
-    labelLevelNumber_->setText(QString::number(userManager_->getLevel()));
+    labelXpNumber_->setText(MultiLang::localizedNumber(userManager_->getScore()));
+    labelStreakNumber_->setText(MultiLang::localizedNumber(userManager_->getCurrentStreak()));
+    labelLevelNumber_->setText(MultiLang::localizedNumber(userManager_->getLevel()));
 
     if (isSelected_) {
         const int target = int(MultiLang::getTargetLanguage());

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Device.h"
 #include "kit/foundation/Timer.h"
+#include "store/MultiLang.h"
 #include "kit/text/Font.h"
 #include "kit/text/Label.h"
 #include "server/UserManager.h"
@@ -67,11 +68,11 @@ void StreakBubblesView::buildWithBubblesCount(int count)
         auto *container = new kit::View(QRectF(size * (i - 1), height / 2 - size / 2, size, size));
         auto *label = new kit::Label(QRectF(0, 0, size, size));
         if (i > half && i <= half + streak) {
-            label->setText(QString::number(i - half));
+            label->setText(MultiLang::localizedNumber(i - half));
             label->setBackgroundColor(kStreakGreen);
         } else {
             if (i > half + streak)
-                label->setText(QString::number(i - half));
+                label->setText(MultiLang::localizedNumber(i - half));
             label->setBackgroundColor(kGrey);
         }
         label->setTextColor(Qt::white);

@@ -91,7 +91,7 @@ void AccountViewController::buildHeader(kit::View *root)
 
     const double side = header->bounds().height() - status;
     auto *back = new kit::Button(QRectF(4, status, side, side));
-    back->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("back_white"))));
+    back->setImage(kit::Image::named(Util::getImageByDevice(QStringLiteral("back_white"))).imageFlippedForRightToLeftLayoutDirection());
     back->addTarget(this, [this](kit::Control *) { onBackButtonTap(); }, kit::Control::TouchUpInside);
     header->addSubview(back);
     buttonBack_ = back;

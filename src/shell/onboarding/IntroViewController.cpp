@@ -125,6 +125,9 @@ void IntroViewController::loadView()
 {
     kit::ViewController::loadView();
     view()->setFrame(QRectF(QPointF(), frame_.size()));
+    // The intro's pages run left to right in every language: their pictures and animations are
+    // drawn in that order; the texts keep their own alignment.
+    view()->setSemanticContentAttribute(kit::View::SemanticContentAttribute::ForceLeftToRight);
     initView();
 }
 
@@ -165,7 +168,7 @@ void IntroViewController::initView()
     pageControlContent_ = dots;
 
     const double buttonY = IOUtilitiesGlobals::getValueByDeviceForPad(10, 0);
-    const kit::Image arrow = kit::Image::named(QStringLiteral("back_white.png"));
+    const kit::Image arrow = kit::Image::named(QStringLiteral("back_white.png")).imageFlippedForRightToLeftLayoutDirection();
     auto *back = IOUtilities::buttonWithFrame(QRectF(0, buttonY, 40, 35));
     back->setImage(arrow, kit::Control::Normal);
     back->setAlpha(0);

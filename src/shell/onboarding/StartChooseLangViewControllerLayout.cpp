@@ -209,15 +209,13 @@ void StartChooseLangViewController::loadLastScreen()
 
 void StartChooseLangViewController::layoutLastScreenPanels()
 {
-    const bool rtl = MultiLang::isMotherRTL();
+    // Icon first, then the text: a right-to-left interface shows the panel mirrored.
     for (int index = 0; index < lastScreenInfoViews_.size(); ++index) {
-        kit::View *panel = lastScreenInfoViews_[index];
         kit::ImageView *icon = lastScreenIcons_[index];
         DefaultLabel *text = lastScreenTextLabels_[index];
-        const double width = panel->bounds().width();
         const double iconSide = icon->frame().width();
-        icon->setFrame(QRectF(QPointF(rtl ? width - 10 - iconSide : 10, icon->frame().top()), icon->frame().size()));
-        text->setFrame(QRectF(QPointF(rtl ? 10 : iconSide + 20, text->frame().top()), text->frame().size()));
+        icon->setFrame(QRectF(QPointF(10, icon->frame().top()), icon->frame().size()));
+        text->setFrame(QRectF(QPointF(iconSide + 20, text->frame().top()), text->frame().size()));
         text->updateRTL();
     }
 }

@@ -199,6 +199,11 @@ void LDProgressView::draw(QPainter &painter, const QRectF &rect)
     if (outerStrokeWidth_)
         drawOuterStroke(painter, rect);
     if (progress_ > 0) {
+        // The fill grows from the leading edge: the right one in a bar laid out right to left.
+        if (isRightToLeft()) {
+            painter.translate(rect.left() + rect.right(), 0);
+            painter.scale(-1, 1);
+        }
         const double inset = progressInset_.value_or(0);
         drawProgress(painter, progressInset_ ? rect.adjusted(inset, inset, -inset, -inset) : rect);
     }
@@ -295,8 +300,17 @@ void LDProgressView::drawProgress(QPainter &painter, const QRectF &frame)
         painter.drawPath(path);
         painter.restore();
     }
-    if (showText())
-        drawRightAlignedLabelInRect(painter, QRectF(fill.x() - 1, fill.y() - 1, fill.width() + 1, fill.height() + 1));
+    if (showText()) {
+        const QRectF label(fill.x() - 1, fill.y() - 1, fill.width() + 1, fill.height() + 1);
+        painter.save();
+        if (isRightToLeft()) {
+            // The text itself reads unmirrored.
+            painter.translate(label.left() + label.right(), 0);
+            painter.scale(-1, 1);
+        }
+        drawRightAlignedLabelInRect(painter, label);
+        painter.restore();
+    }
 }
 
 void LDProgressView::drawStripes(QPainter &painter, const QRectF &rect)

@@ -1,6 +1,7 @@
 #include "../KitPrinters.h"
 #include "HookLog.h"
 #include "kit/layers/Layer.h"
+#include "kit/layers/LayerState.h"
 #include "kit/screens/NavigationController.h"
 #include "kit/screens/TabBar.h"
 #include "kit/screens/TabBarController.h"
@@ -62,6 +63,35 @@ TEST_F(Containers, PushAndPopSendTheNavigationOrderOfHooks)
 QRectF drawnFrame(kit::View *view)
 {
     return view->layer()->presentation().frame().translated(view->superview()->convertPoint(QPointF(), nullptr));
+}
+
+// Where a screen is drawn in window points, through the placement the scene uses (mirrored in a
+// container laid out right to left).
+QRectF placedFrame(kit::View *view)
+{
+    const kit::LayerState &state = view->layer()->presentation();
+    const QRectF inSuperview = view->layer()->toSuperlayer(state, true).mapRect(state.bounds);
+    const kit::Layer *up = view->superview()->layer();
+    return (up->layoutToDrawing() * up->transformTo(nullptr)).mapRect(inSuperview);
+}
+
+TEST_F(Containers, RightToLeftAPushComesInFromTheLeft)
+{
+    kit::View::setUserInterfaceLayoutDirection(Qt::RightToLeft);
+    auto a = LoggingController::make("A", log);
+    auto nav = std::make_shared<kit::NavigationController>(a);
+    show(nav);
+    const double w = window.bounds().width();
+    auto b = LoggingController::make("B", log);
+    nav->pushViewController(b, true);
+    clock.advance(kit::NavigationController::pushDuration / 2);
+    const QRectF coming = placedFrame(b->view());
+    EXPECT_LT(coming.x(), -w * 0.25) << "the new screen comes in from the left";
+    EXPECT_GT(coming.x(), -w * 0.75);
+    EXPECT_GT(placedFrame(a->view()).x(), 0) << "the old one drifts right";
+    clock.advance(kit::NavigationController::pushDuration / 2 + 0.01);
+    EXPECT_EQ(placedFrame(b->view()).x(), 0);
+    kit::View::setUserInterfaceLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(Containers, PushAndPopSlideTheScreensOnTheClock)
