@@ -32,6 +32,8 @@ public:
     void setArrowPosition(int position);
     kit::ImageView *arrowIndicator() const { return arrowIndicator_; }
     kit::ImageView *imageViewLookup() const { return imageViewLookup_; }
+    // The flag leads and the arrow trails: laid out right to left, the flag stands on the right.
+    bool mirrorsSubviews() const override { return true; }
 
     // closeLookup when open, else openLookup (a tap on the button).
     void pressed();

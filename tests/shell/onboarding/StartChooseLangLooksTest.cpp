@@ -40,6 +40,13 @@ TEST_P(FirstRunLooks, ChoiceListAndLastScreen)
     EXPECT_GE(login.top(), startButton.bottom());
     EXPECT_LE(login.bottom(), screen.bottom());
     EXPECT_GE(frameOf(languages()->motherLanguageHeaderLabel()).top(), frameOf(screen_->imageLogo()).bottom());
+    // The drop-downs' flags stand at the leading edge: the right one right to left.
+    const bool rightToLeft = MultiLang::isMotherRTL();
+    for (AKLookups *dropdown : {languages()->motherLanguageDropdownButton(), languages()->targetLanguageDropdownButton()}) {
+        const QRectF flag = dropdown->imageViewLookup()->convertRect(dropdown->imageViewLookup()->bounds(), nullptr);
+        const QRectF whole = dropdown->convertRect(dropdown->bounds(), nullptr);
+        EXPECT_EQ(flag.center().x() > whole.center().x(), rightToLeft) << "the flag of a drop-down";
+    }
     ASSERT_TRUE(window_->renderImage().save(screenshotPath(shotName("choice"))));
 
     ASSERT_NO_FATAL_FAILURE(openMotherList());
