@@ -1,6 +1,7 @@
 #include "kit/controls/Slider.h"
 
 #include "kit/gestures/Touch.h"
+#include "kit/layers/LayerState.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -189,10 +190,8 @@ void Slider::endTracking(Touch &touch)
 void Slider::draw(QPainter &painter, const QRectF &)
 {
     // The track runs from the leading edge: a slider laid out right to left is drawn mirrored.
-    if (isRightToLeft()) {
-        painter.translate(bounds().width(), 0);
-        painter.scale(-1, 1);
-    }
+    if (isRightToLeft())
+        painter.setTransform(mirrorAcross(bounds()), true);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(isEnabled() ? 1.0 : 0.5);

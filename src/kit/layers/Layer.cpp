@@ -265,14 +265,6 @@ QTransform Layer::transformTo(const Layer *other) const
     return up * otherUp.inverted() * other->layoutToDrawing();
 }
 
-namespace {
-// The reflection that swaps the left and right edges of `bounds`.
-QTransform mirrorAcross(const QRectF &bounds)
-{
-    return QTransform(-1, 0, 0, 1, 2 * bounds.x() + bounds.width(), 0);
-}
-} // namespace
-
 QTransform Layer::toSuperlayer(const LayerState &state, bool presented) const
 {
     const QTransform own = state.toSuperlayer();

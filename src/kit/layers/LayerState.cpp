@@ -34,6 +34,11 @@ QPointF LayerState::anchorInBounds() const
     return {bounds.x() + anchorPoint.x() * bounds.width(), bounds.y() + anchorPoint.y() * bounds.height()};
 }
 
+QTransform mirrorAcross(const QRectF &rect)
+{
+    return QTransform(-1, 0, 0, 1, 2 * rect.x() + rect.width(), 0);
+}
+
 QTransform LayerState::toSuperlayer() const
 {
     const QPointF anchor = anchorInBounds();

@@ -77,6 +77,10 @@ struct LayerState
     static std::optional<LayerKey> keyNamed(const QString &name);
 };
 
+// The reflection that swaps the left and right edges of `rect`: how a view laid out right to left
+// places its subviews, and how a control that draws its own parts draws them from the right.
+QTransform mirrorAcross(const QRectF &rect);
+
 } // namespace kit
 
 Q_DECLARE_METATYPE(std::optional<QPainterPath>)

@@ -12,6 +12,10 @@
 namespace kit {
 
 namespace {
+// Views set to right to left whatever the interface's direction: while there are none and the
+// interface reads left to right, no view needs to look up its ancestors' attributes.
+int gViewsForcedRightToLeft = 0;
+
 ContentsGravity gravityFor(View::ContentMode mode)
 {
     switch (mode) {
@@ -63,6 +67,8 @@ View::View(const QRectF &frame, Layer *layer) : layer_(layer ? layer : new Layer
 
 View::~View()
 {
+    if (semantic_ == SemanticContentAttribute::ForceRightToLeft)
+        --gViewsForcedRightToLeft;
     if (superview_)
         superview_->subviews_.erase(std::find(superview_->subviews_.begin(), superview_->subviews_.end(), this));
     // Subviews first: their layers hang below this view's layer.
@@ -127,6 +133,9 @@ void View::setContentMode(ContentMode mode)
 
 bool View::isRightToLeft() const
 {
+    const bool interface = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    if (!interface && gViewsForcedRightToLeft == 0)
+        return false;
     for (const View *v = this; v; v = v->superview_) {
         switch (v->semantic_) {
         case SemanticContentAttribute::ForceLeftToRight: return false;
@@ -134,13 +143,15 @@ bool View::isRightToLeft() const
         case SemanticContentAttribute::Unspecified: break;
         }
     }
-    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    return interface;
 }
 
 void View::setSemanticContentAttribute(SemanticContentAttribute attribute)
 {
     if (semantic_ == attribute)
         return;
+    gViewsForcedRightToLeft += (attribute == SemanticContentAttribute::ForceRightToLeft)
+                               - (semantic_ == SemanticContentAttribute::ForceRightToLeft);
     semantic_ = attribute;
     directionChanged();
 }

@@ -3,6 +3,7 @@
 #include "kit/foundation/Device.h"
 #include "kit/text/Font.h"
 #include "kit/foundation/Timer.h"
+#include "kit/layers/LayerState.h"
 #include "server/TimeSpentManager.h"
 #include "store/MultiLang.h"
 #include "toolkit/graphics/ColorRGBValues.h"
@@ -200,10 +201,8 @@ void LDProgressView::draw(QPainter &painter, const QRectF &rect)
         drawOuterStroke(painter, rect);
     if (progress_ > 0) {
         // The fill grows from the leading edge: the right one in a bar laid out right to left.
-        if (isRightToLeft()) {
-            painter.translate(rect.left() + rect.right(), 0);
-            painter.scale(-1, 1);
-        }
+        if (isRightToLeft())
+            painter.setTransform(kit::mirrorAcross(rect), true);
         const double inset = progressInset_.value_or(0);
         drawProgress(painter, progressInset_ ? rect.adjusted(inset, inset, -inset, -inset) : rect);
     }
@@ -303,11 +302,8 @@ void LDProgressView::drawProgress(QPainter &painter, const QRectF &frame)
     if (showText()) {
         const QRectF label(fill.x() - 1, fill.y() - 1, fill.width() + 1, fill.height() + 1);
         painter.save();
-        if (isRightToLeft()) {
-            // The text itself reads unmirrored.
-            painter.translate(label.left() + label.right(), 0);
-            painter.scale(-1, 1);
-        }
+        if (isRightToLeft())
+            painter.setTransform(kit::mirrorAcross(label), true); // the text itself reads unmirrored
         drawRightAlignedLabelInRect(painter, label);
         painter.restore();
     }
