@@ -144,7 +144,7 @@ void Layer::refresh(bool ownPicture)
     const auto up = [](Layer *l) { return l->superlayer_ ? l->superlayer_ : l->maskOwner_; };
     for (Layer *l = ownPicture ? this : up(this); l; l = up(l))
         ++l->drawGeneration_;
-    item_->sync();
+    item_->sync(ownPicture);
     // Sublayers mirrored across the bounds move when the bounds change (a resize, a scroll).
     if (mirroredAcross_ ? presentation().bounds != *mirroredAcross_ : !sublayers_.empty() && mirrorsSublayers())
         placeSublayersAgain();
@@ -292,7 +292,7 @@ void Layer::placeSublayersAgain()
     if (mirrorsSublayers())
         mirroredAcross_ = presentation().bounds;
     for (Layer *sub : sublayers_)
-        sub->item_->sync();
+        sub->item_->sync(false);
     ++drawGeneration_;
 }
 

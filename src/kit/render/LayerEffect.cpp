@@ -20,6 +20,12 @@ QRectF LayerEffect::boundingRectFor(const QRectF &rect) const
 
 void LayerEffect::refresh() { updateBoundingRect(); }
 
+void LayerEffect::forget()
+{
+    composed_ = QImage();
+    update();
+}
+
 bool LayerEffect::reusable(const QTransform &toDevice, const QRect &visible, QPoint *shift) const
 {
     if (composed_.isNull() || layer_.drawGeneration_ != generation_)

@@ -19,6 +19,9 @@ public:
     // The layer's values changed: its extent is asked again. The composed picture stays while the
     // layer's drawing generation does (a layer only moved or faded keeps it).
     void refresh();
+    // Something in the group is drawn anew though none of its values changed (a sublayer's
+    // picture placed at a whole pixel while moving, now drawn exactly): compose it again.
+    void forget();
     // How many times the group's picture was composed (for tests).
     int compositions() const { return compositions_; }
 

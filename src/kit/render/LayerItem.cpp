@@ -5,8 +5,58 @@
 #include "kit/render/LayerPainter.h"
 
 #include <QPainter>
+#include <QPicture>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace kit {
+
+namespace {
+
+// Frames a store stays without being drawn (a screen covered or scrolled away lets its go).
+constexpr quint64 kStoreFramesKept = 120;
+// The largest store, in device pixels (a full pad screen at scale 2 is 3.1 million).
+constexpr qint64 kStoreMostPixels = 4'000'000;
+// Two fractions of a pixel closer than this place a picture alike.
+constexpr double kSamePhase = 1.0 / 256;
+// Frames a layer's drawing, scale and turn must stay the same before it earns a store (some
+// drawings change every second frame).
+constexpr quint64 kSteadyFrames = 8;
+// Scales this close are one (a frame drawn piece by piece maps each piece with its own rounding).
+constexpr double kSameScale = 1e-6;
+
+// The pixels of stores one frame may draw: past them, layers are drawn directly this frame and
+// earn their stores in the next ones (a screenful of layers coming to rest at once is spread).
+constexpr qint64 kStorePixelsPerFrame = 400'000;
+
+quint64 gStoreFrame = 0;
+qint64 gStoreBytes = 0;
+qint64 gFrameStorePixels = 0;
+QSet<LayerItem *> &storedItems()
+{
+    static QSet<LayerItem *> items;
+    return items;
+}
+// Composed at a whole pixel in the last frame: drawn again in the next, exactly if they stand still.
+QSet<LayerItem *> &unsettledItems()
+{
+    static QSet<LayerItem *> items;
+    return items;
+}
+
+bool shownColour(const QColor &colour) { return colour.isValid() && colour.alpha() > 0; }
+
+QTransform linearPart(const QTransform &t) { return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0); }
+
+bool sameLinear(const QTransform &a, const QTransform &b)
+{
+    const auto same = [](double x, double y) { return std::abs(x - y) <= kSameScale * std::max(1.0, std::abs(y)); };
+    return same(a.m11(), b.m11()) && same(a.m12(), b.m12()) && same(a.m21(), b.m21()) && same(a.m22(), b.m22());
+}
+
+} // namespace
 
 LayerItem::LayerItem(Layer &layer) : layer_(layer)
 {
@@ -14,23 +64,252 @@ LayerItem::LayerItem(Layer &layer) : layer_(layer)
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
+LayerItem::~LayerItem()
+{
+    dropStore();
+    unsettledItems().remove(this);
+}
+
 QPainterPath LayerItem::shape() const { return shape_; }
+
+quint64 LayerItem::generation() const
+{
+    // A layer that draws its sublayers itself changes with them.
+    return layer_.drawsSublayers() ? layer_.drawGeneration_ : ownGeneration_;
+}
+
+const LayerItem::Probe &LayerItem::probe(const LayerState &state)
+{
+    if (probe_.generation == ownGeneration_)
+        return probe_;
+    // Recording the kind's drawing costs far less than drawing it, and tells whether it draws
+    // anything and where.
+    QPicture picture;
+    QPainter recorder(&picture);
+    layer_.drawContent(recorder, state);
+    recorder.end();
+    QRectF drawn = picture.isNull() ? QRectF() : QRectF(picture.boundingRect());
+    const QRectF contents = LayerPainter::contentsRect(layer_, state);
+    if (!contents.isNull())
+        drawn = drawn.isNull() ? contents : drawn | contents;
+    probe_.generation = ownGeneration_;
+    probe_.drawn = drawn;
+    probe_.drawsContent = !drawn.isNull();
+    // Drawing that reaches the edge counts: a clip there takes part of its edge pixels.
+    probe_.overflows = probe_.drawsContent && !state.bounds.adjusted(1, 1, -1, -1).contains(drawn);
+    return probe_;
+}
+
+void LayerItem::paintDirect(QPainter &painter, const LayerState &state)
+{
+    // The content is clipped only where it could show beyond the bounds: the clip costs more
+    // than any other part of drawing a plain layer.
+    const bool clip = state.masksToBounds && (state.cornerRadius > 0 || probe(state).overflows);
+    LayerPainter::paintContent(painter, layer_, state, clip);
+    if (layer_.drawsSublayers()) {
+        painter.save();
+        if (state.masksToBounds)
+            painter.setClipPath(state.outline(), Qt::IntersectClip);
+        LayerPainter::paintSublayers(painter, layer_, state);
+        painter.restore();
+    }
+}
+
+bool LayerItem::earnsStore(const LayerState &state, const QTransform &toDevice, double opacity) const
+{
+    // Drawing that changed in the last few frames would likely be stored only to be drawn again.
+    if (contentChangedAt_ && gStoreFrame - *contentChangedAt_ < kSteadyFrames)
+        return false;
+    // The layer's own parts blend one by one under an opacity; a store would blend them as one.
+    if (opacity < 1)
+        return false;
+    // Turned or scaled (a leaning picture) is stored as the device shows it; a projection is not.
+    if (toDevice.type() >= QTransform::TxProject || toDevice.determinant() == 0)
+        return false;
+    // A plain rectangle fills faster than a picture of it composes.
+    const bool rounded = state.cornerRadius > 0 && shownColour(state.backgroundColor);
+    const bool border = state.borderWidth > 0 && shownColour(state.borderColor);
+    if (!probe_.drawsContent && !rounded && !border && !layer_.drawsSublayers())
+        return false;
+    const QRectF device = toDevice.mapRect(storeExtent(state));
+    return !device.isEmpty() && device.width() * device.height() <= double(kStoreMostPixels);
+}
+
+void LayerItem::makeStore(const LayerState &state, const QTransform &linear, QPointF phase, QPainter::RenderHints hints)
+{
+    // The layer's own drawing as the device shows it (scaled, turned) and at the fraction of a
+    // pixel its origin lies at.
+    const QTransform toStore = linear * QTransform::fromTranslate(phase.x(), phase.y());
+    const QRect pixels = toStore.mapRect(storeExtent(state)).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (store_.size() != pixels.size()) {
+        dropStore();
+        store_ = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        gStoreBytes += store_.sizeInBytes();
+        storedItems().insert(this);
+    }
+    store_.fill(Qt::transparent);
+    gFrameStorePixels += qint64(store_.width()) * store_.height();
+    QPainter painter(&store_);
+    painter.setRenderHints(hints);
+    painter.setTransform(toStore * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+    paintDirect(painter, state);
+    painter.end();
+    storeRect_ = pixels;
+    storePhase_ = phase;
+    storeLinear_ = linear;
+    storeGeneration_ = generation();
+    storeExtent_ = rect_;
+    storeUsed_ = gStoreFrame;
+    if (gStoreBytes <= kStoreBudget)
+        return;
+    // Over the budget: the stores drawn longest ago go first.
+    std::vector<LayerItem *> others;
+    for (LayerItem *item : storedItems())
+        if (item != this)
+            others.push_back(item);
+    std::sort(others.begin(), others.end(), [](const LayerItem *a, const LayerItem *b) { return a->storeUsed_ < b->storeUsed_; });
+    for (LayerItem *item : others) {
+        if (gStoreBytes <= kStoreBudget)
+            break;
+        item->dropStore();
+    }
+}
+
+QRectF LayerItem::storeExtent(const LayerState &state) const
+{
+    // What a layer draws beyond its bounds unclipped is in its picture too.
+    return state.masksToBounds || !probe_.overflows ? rect_ : rect_ | probe_.drawn;
+}
+
+bool LayerItem::isStoreCurrent(const QTransform &linear) const
+{
+    return !store_.isNull() && storeGeneration_ == generation() && sameLinear(storeLinear_, linear) && storeExtent_ == rect_;
+}
+
+void LayerItem::dropStore()
+{
+    if (store_.isNull())
+        return;
+    gStoreBytes -= store_.sizeInBytes();
+    store_ = QImage();
+    storedItems().remove(this);
+}
+
+bool LayerItem::paintFromStore(QPainter &painter, const LayerState &state)
+{
+    // A store that does not serve now stays for when it does again (a fade or a lean that ends
+    // where it began); one not drawn for a while goes.
+    if (!earnsStore(state, painter.worldTransform(), painter.opacity()))
+        return false;
+    const QTransform toDevice = painter.worldTransform();
+    const QTransform linear = linearPart(toDevice);
+    const QPointF origin(toDevice.dx(), toDevice.dy());
+    const QPoint whole(int(std::floor(origin.x())), int(std::floor(origin.y())));
+    const QPointF phase = origin - whole;
+    const bool current = isStoreCurrent(linear);
+    // A layer turning or zooming frame after frame is drawn directly: a store would be drawn anew
+    // every frame or two.
+    if (!current && linearChangedAt_ && gStoreFrame - *linearChangedAt_ < kSteadyFrames)
+        return false;
+    const bool samePhase = std::abs(phase.x() - storePhase_.x()) < kSamePhase && std::abs(phase.y() - storePhase_.y()) < kSamePhase;
+    if (!current && gFrameStorePixels > kStorePixelsPerFrame)
+        return false;
+    QPoint at = whole;
+    if (!current || (!samePhase && !moving_ && gFrameStorePixels <= kStorePixelsPerFrame)) {
+        makeStore(state, linear, phase, painter.renderHints());
+    } else if (!samePhase) {
+        // Moving: the nearest whole pixel, drawn exactly once it stands still.
+        const QPointF shifted = origin - storePhase_;
+        at = QPoint(int(std::lround(shifted.x())), int(std::lround(shifted.y())));
+        unsettledItems().insert(this);
+    }
+    storeUsed_ = gStoreFrame;
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(at + storeRect_.topLeft(), store_);
+    painter.restore();
+    return true;
+}
 
 void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const LayerState &state = layer_.presentation();
-    LayerPainter::paintContent(*painter, layer_, state);
-    if (layer_.drawsSublayers()) {
-        painter->save();
-        if (state.masksToBounds)
-            painter->setClipPath(state.outline(), Qt::IntersectClip);
-        LayerPainter::paintSublayers(*painter, layer_, state);
-        painter->restore();
+    if (frame_ != gStoreFrame) {
+        // The first time this frame (a frame may draw the item once for each changed piece).
+        const QTransform &toDevice = painter->worldTransform();
+        const bool moved = frame_ != kNeverDrawn && frameTransform_ != toDevice;
+        // In motion: moved in this frame and in the one before (one move, as a jump, is drawn
+        // exactly at once).
+        moving_ = moved && movedAt_ && *movedAt_ + 1 == gStoreFrame;
+        if (moved)
+            movedAt_ = gStoreFrame;
+        if (frame_ != kNeverDrawn) {
+            if (!sameLinear(linearPart(frameTransform_), linearPart(toDevice)))
+                linearChangedAt_ = gStoreFrame;
+            if (generation() != paintedGeneration_)
+                contentChangedAt_ = gStoreFrame;
+        }
+        frame_ = gStoreFrame;
+        frameTransform_ = toDevice;
+        paintedGeneration_ = generation();
     }
+    probe(state);
+    if (!paintFromStore(*painter, state))
+        paintDirect(*painter, state);
 }
 
-void LayerItem::sync()
+void LayerItem::beginFrame()
 {
+    ++gStoreFrame;
+    gFrameStorePixels = 0;
+    const QSet<LayerItem *> unsettled = std::exchange(unsettledItems(), {});
+    for (LayerItem *item : unsettled) {
+        item->update();
+        // The groups it is drawn in (its own among them) kept it as placed.
+        for (QGraphicsItem *up = item; up; up = up->parentItem())
+            if (auto *effect = dynamic_cast<LayerEffect *>(up->graphicsEffect()))
+                effect->forget();
+    }
+    std::vector<LayerItem *> idle;
+    for (LayerItem *item : storedItems())
+        if (item->storeUsed_ + kStoreFramesKept < gStoreFrame)
+            idle.push_back(item);
+    for (LayerItem *item : idle)
+        item->dropStore();
+}
+
+qint64 LayerItem::storeBytes() { return gStoreBytes; }
+
+void LayerItem::prepareStores(QGraphicsItem *root, double scale)
+{
+    const QRectF area = root->sceneBoundingRect();
+    const QTransform toDevice = QTransform::fromScale(scale, scale);
+    const auto prepare = [&](auto &self, QGraphicsItem *item) -> void {
+        if (!item->isVisible())
+            return;
+        auto *layerItem = dynamic_cast<LayerItem *>(item);
+        if (layerItem && item->sceneBoundingRect().intersects(area)) {
+            const LayerState &state = layerItem->layer_.presentation();
+            const QTransform t = item->sceneTransform() * toDevice;
+            layerItem->probe(state);
+            if (layerItem->earnsStore(state, t, item->opacity())) {
+                const QPointF origin(t.dx(), t.dy());
+                const QPointF phase(origin.x() - std::floor(origin.x()), origin.y() - std::floor(origin.y()));
+                if (!layerItem->isStoreCurrent(linearPart(t)))
+                    layerItem->makeStore(state, linearPart(t), phase,
+                                         QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+            }
+        }
+        for (QGraphicsItem *child : item->childItems())
+            self(self, child);
+    };
+    prepare(prepare, root);
+}
+
+void LayerItem::sync(bool ownPicture)
+{
+    if (ownPicture)
+        ++ownGeneration_;
     const LayerState &state = layer_.presentation();
     const QRectF extent = layer_.contentExtent(state);
     if (extent != rect_) {

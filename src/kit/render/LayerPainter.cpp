@@ -66,13 +66,22 @@ void paintSelf(QPainter &painter, const Layer &layer, const LayerState &state)
 
 void LayerPainter::paintContent(QPainter &painter, const Layer &layer, const LayerState &state)
 {
+    paintContent(painter, layer, state, state.masksToBounds);
+}
+
+QRectF LayerPainter::contentsRect(const Layer &layer, const LayerState &state)
+{
+    return state.contents.isNull() ? QRectF() : placeContents(state.contents.deviceIndependentSize(), state.bounds, layer.gravity_);
+}
+
+void LayerPainter::paintContent(QPainter &painter, const Layer &layer, const LayerState &state, bool clip)
+{
     if (state.backgroundColor.isValid() && state.backgroundColor.alpha() > 0) {
         if (state.cornerRadius > 0)
             painter.fillPath(state.outline(), state.backgroundColor);
         else
             painter.fillRect(state.bounds, state.backgroundColor); // far cheaper than a path
     }
-    const bool clip = state.masksToBounds;
     if (clip) {
         painter.save();
         if (state.cornerRadius > 0)
@@ -80,10 +89,8 @@ void LayerPainter::paintContent(QPainter &painter, const Layer &layer, const Lay
         else
             painter.setClipRect(state.bounds, Qt::IntersectClip);
     }
-    if (!state.contents.isNull()) {
-        const QSizeF size = state.contents.deviceIndependentSize();
-        painter.drawImage(placeContents(size, state.bounds, layer.gravity_), state.contents);
-    }
+    if (!state.contents.isNull())
+        painter.drawImage(contentsRect(layer, state), state.contents);
     layer.drawContent(painter, state);
     if (clip)
         painter.restore();

@@ -18,6 +18,11 @@ class LayerPainter
 public:
     // Background, contents image, the kind's own drawing and the border, in layer coordinates.
     static void paintContent(QPainter &painter, const Layer &layer, const LayerState &state);
+    // The same; `clip` false draws the contents picture and the kind's drawing unclipped (for a
+    // layer known to draw inside its bounds).
+    static void paintContent(QPainter &painter, const Layer &layer, const LayerState &state, bool clip);
+    // Where the contents picture is drawn, in layer coordinates (null without one).
+    static QRectF contentsRect(const Layer &layer, const LayerState &state);
     // The layer and its sublayers, the painter being in the superlayer's coordinates.
     static void paintTree(QPainter &painter, const Layer &layer);
     // The sublayers (every instance, for a replicator), the painter in the layer's coordinates.

@@ -1,7 +1,9 @@
 #include "kit/screens/NavigationController.h"
 
 #include "kit/gestures/Touch.h"
+#include "kit/render/LayerItem.h"
 #include "kit/views/View.h"
+#include "kit/views/Window.h"
 
 #include <QPainter>
 
@@ -177,6 +179,8 @@ void NavigationController::show(const Ptr &from, const Ptr &to, bool forward, bo
         toView->setFrame(frame);
         fromView->setFrame(frame.translated(forward ? -w * 0.3 : w, 0));
     }, finish);
+    if (Window *window = view()->window())
+        LayerItem::prepareStores(toView->layer()->graphicsItem(), window->scale());
 }
 
 void NavigationController::pushViewController(const Ptr &controller, bool animated)

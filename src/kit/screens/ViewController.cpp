@@ -5,6 +5,7 @@
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/screens/NavigationController.h"
 #include "kit/screens/TabBarController.h"
+#include "kit/render/LayerItem.h"
 #include "kit/views/View.h"
 #include "kit/screens/ViewControllerAnimatedTransitioning.h"
 #include "kit/screens/ViewControllerContextTransitioning.h"
@@ -436,15 +437,18 @@ void ViewController::runPresentation(const Ptr &controller, bool animated, Compl
                                                       });
         runningCustom().push_back({context, animator});
         animator->animateTransition(*context);
+        LayerItem::prepareStores(slot->layer()->graphicsItem(), window->scale());
         return;
     }
     slot->addSubview(toView);
     toView->setNeedsLayout();
     toView->layoutIfNeeded();
-    if (animated)
+    if (animated) {
         animateModal(toView, controller->transitionStyle_, true, slot->bounds().height(), [finish] { finish(true); });
-    else
+        LayerItem::prepareStores(toView->layer()->graphicsItem(), window->scale());
+    } else {
         finish(true);
+    }
 }
 
 void ViewController::dismissViewController(bool animated, Completion completion)

@@ -3,6 +3,7 @@
 #include "kit/gestures/GestureRecognizer.h"
 #include "kit/gestures/GestureRecognizerDelegate.h"
 #include "kit/gestures/Touch.h"
+#include "kit/render/LayerItem.h"
 #include "kit/views/View.h"
 #include "kit/services/RemoteControlCenter.h"
 #include "kit/screens/ViewController.h"
@@ -33,6 +34,19 @@ bool simultaneous(GestureRecognizer *a, GestureRecognizer *b)
 // Taps within this time and distance of the last one count as a multiple tap.
 constexpr double kMultipleTapTime = 0.35;
 constexpr double kMultipleTapDistance = 20;
+
+// Each painting of the window on a display is a frame of the layers' stores.
+class DisplayFrames : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            LayerItem::beginFrame();
+        return false;
+    }
+};
 } // namespace
 
 Window::Window(Device::Class deviceClass)
@@ -61,6 +75,7 @@ Window::Window(Device::Class deviceClass)
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     setFixedSize(bounds().size().toSize());
     setWindowTitle(QCoreApplication::applicationName());
+    viewport()->installEventFilter(new DisplayFrames(this));
 }
 
 Window::~Window()
@@ -241,6 +256,7 @@ const QImage &Window::renderImage()
         frame_ = QImage((bounds().size() * scale()).toSize(), QImage::Format_ARGB32_Premultiplied);
         dirty_ = frame_.rect();
     }
+    LayerItem::beginFrame();
     // The scene reports its changes from the event loop; collect them now.
     QCoreApplication::sendPostedEvents(scene_, QEvent::MetaCall);
     if (dirty_.isEmpty())
