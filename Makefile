@@ -38,7 +38,13 @@ test-sanitize: deps
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) --parallel $(JOBS)
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --parallel $(JOBS) --output-on-failure --no-tests=error
 
-bench: build
+# The benchmarks add Qt Quick, whose software renderer draws the anchor of bench_frames: installed
+# first (scripts/install-deps --bench), then found by configuring the build folder again.
+bench:
+	@scripts/install-deps --bench
+	@$(MAKE) --no-print-directory configure
+	@cmake $(BUILD) >/dev/null
+	cmake --build $(BUILD) --parallel $(JOBS)
 	cmake --build $(BUILD) --parallel $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; $$b; fi; done
 
