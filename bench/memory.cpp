@@ -15,8 +15,10 @@
 #include "server/UserManager.h"
 #include "shell/AppDelegate.h"
 #include "store/Util.h"
+#include "store/ZivSQLiteHelper.h"
 
 #include "kit/foundation/Clock.h"
+#include "kit/images/Image.h"
 #include "kit/screens/Application.h"
 #include "kit/testing/VirtualClock.h"
 #include "kit/views/Window.h"
@@ -105,6 +107,13 @@ void TenLessonsInARow(benchmark::State &state)
     // nine lessons after it (what each lesson would leave behind).
     state.counters["heap_growth_first_lesson_mb"] = heapAfterFirst - heapAfterHome;
     state.counters["heap_growth_lessons_2_to_10_mb"] = heapAfter - heapAfterFirst;
+    // And all of it once the ten lessons closed: what the home screen holds more than before them.
+    state.counters["heap_growth_mb"] = heapAfter - heapAfterHome;
+    // What of the heap is the named pictures' cache (the interface's pictures; bounded by
+    // kit::Image::kDefaultCacheLimit).
+    state.counters["named_pictures_cached_mb"] = double(kit::Image::cacheBytes()) / (1024.0 * 1024.0);
+    // And the content database's cached results (about 1 MB at most: ZivSQLiteHelper::contentCacheBytes).
+    state.counters["content_rows_cached_mb"] = double(ZivSQLiteHelper::contentCacheBytes()) / (1024.0 * 1024.0);
     state.counters["pages_shown"] = pages;
     state.counters["page_views_alive_after_close"] = double(std::count_if(views.begin(), views.end(), [](const auto &view) { return !view.isNull(); }));
     state.counters["page_screens_alive_after_close"] =

@@ -24,6 +24,11 @@ void logLine(const QString &line) { qInfo("%s", qPrintable(line)); }
 
 kit::Image appImage(const QString &name) { return kit::Image::named(name); }
 
+// A course picture shipped with the app: read from its file each time, never kept in the named
+// pictures' cache. A lesson shows it once (each a few hundred kilobytes decoded), and kept there it
+// stayed in memory long after the lesson closed, pushing the interface's own pictures out.
+kit::Image appLessonImage(const QString &name) { return kit::Image::fromFile(kit::Image::pathForNamed(name)); }
+
 // A file of the app's own resources, where the audio manager looks for it.
 QString appResourcePath(const QString &name)
 {
@@ -77,14 +82,14 @@ QString SuperViewController::iapLessonImagePath(const QString &name) const
 kit::Image SuperViewController::getIAPLessonImage(const QString &name) const
 {
     if (resourceFolder_.isNull())
-        return appImage(name);
+        return appLessonImage(name);
     return kit::Image::fromFile(iapLessonImagePath(name));
 }
 
 kit::Image SuperViewController::getIAPLessonImage(const QString &name, const QSizeF &pointSize) const
 {
     if (resourceFolder_.isNull())
-        return appImage(name);
+        return appLessonImage(name);
     return kit::Image::fromFile(iapLessonImagePath(name), pointSize);
 }
 

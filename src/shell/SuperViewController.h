@@ -41,7 +41,8 @@ public:
     QString resourceFolder() const { return resourceFolder_; }
     QString motherResourceFolder() const { return motherResourceFolder_; }
 
-    // Pictures.
+    // Pictures. A lesson's own pictures (getIAPLessonImage) are read from their files each time,
+    // also those shipped with the app: they are not kept in the named pictures' cache.
     kit::Image getIAPLessonImage(const QString &name) const;
     // The same picture decoded only as large as a view of `pointSize` (filled, at the device's
     // scale) shows it: lists of small pictures read them at a fraction of the time and memory.

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QReadWriteLock>
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -27,8 +28,19 @@ sqlite3 *gUser = nullptr;
 QRecursiveMutex gUserLock;
 QString gUserError;
 
+// Content results by statement, the least recently read dropped beyond the byte limit: every
+// lesson reads its own quizzes, and kept for the run they grew with each lesson started.
+struct CachedContentRows
+{
+    SQLRows rows;
+    qint64 bytes = 0;
+    quint64 lastUse = 0;
+};
 QMutex gCacheLock;
-QHash<QString, SQLRows> gContentCache;
+QHash<QString, CachedContentRows> gContentCache;
+qint64 gContentCacheBytes = 0;
+qint64 gContentCacheLimit = 1024 * 1024;
+quint64 gContentCacheUses = 0;
 QHash<QString, bool> gContentTables; // whether the content database has the table
 std::atomic<int> gContentQueries{0};
 
@@ -36,7 +48,46 @@ void resetContentCache()
 {
     QMutexLocker lock(&gCacheLock);
     gContentCache.clear();
+    gContentCacheBytes = 0;
     gContentTables.clear();
+}
+
+// About what a result takes in memory: a row is a hash (its table and first block of sixteen
+// slots, about a kilobyte), and each column two strings with their headers.
+qint64 contentRowsBytes(const QString &key, const SQLRows &rows)
+{
+    constexpr qint64 perRow = 1024;
+    constexpr qint64 perColumn = 64;
+    qint64 bytes = 2 * key.size() + 64;
+    for (const SQLRow &row : rows) {
+        bytes += perRow;
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            bytes += perColumn + 2 * (it.key().size() + it.value().size());
+    }
+    return bytes;
+}
+
+// Drops the least recently read results until the cache is within its limit. Holds gCacheLock.
+void trimContentCache()
+{
+    if (gContentCacheBytes <= gContentCacheLimit)
+        return;
+    QList<QHash<QString, CachedContentRows>::const_iterator> entries;
+    entries.reserve(gContentCache.size());
+    for (auto it = gContentCache.cbegin(); it != gContentCache.cend(); ++it)
+        entries.append(it);
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a->lastUse < b->lastUse; });
+    QStringList dropped;
+    qint64 bytes = gContentCacheBytes;
+    for (const auto &it : entries) {
+        if (bytes <= gContentCacheLimit)
+            break;
+        bytes -= it->bytes;
+        dropped.append(it.key());
+    }
+    for (const QString &key : dropped)
+        gContentCache.remove(key);
+    gContentCacheBytes = bytes;
 }
 
 QString cacheKey(const SQLStatement &statement)
@@ -408,16 +459,25 @@ SQLRows ZivSQLiteHelper::readFromDBForUser(bool user, const SQLStatement &statem
     const QString key = cacheKey(statement);
     {
         QMutexLocker lock(&gCacheLock);
-        const auto hit = gContentCache.constFind(key);
-        if (hit != gContentCache.constEnd())
-            return *hit;
+        const auto hit = gContentCache.find(key);
+        if (hit != gContentCache.end()) {
+            hit->lastUse = ++gContentCacheUses;
+            return hit->rows;
+        }
     }
     // Held until the rows are cached: a connection opened meanwhile starts its cache afterwards.
     QReadLocker lock(&gContentLock);
     ++gContentQueries;
     SQLRows rows = readRows(gContent, statement);
     QMutexLocker cacheLock(&gCacheLock);
-    gContentCache.insert(key, rows);
+    // Another thread may have read it meanwhile: count its bytes once.
+    const auto earlier = gContentCache.constFind(key);
+    if (earlier != gContentCache.constEnd())
+        gContentCacheBytes -= earlier->bytes;
+    const qint64 bytes = contentRowsBytes(key, rows);
+    gContentCache.insert(key, {rows, bytes, ++gContentCacheUses});
+    gContentCacheBytes += bytes;
+    trimContentCache();
     return rows;
 }
 
@@ -620,3 +680,16 @@ void ZivSQLiteHelper::Transaction::rollback()
 }
 
 int ZivSQLiteHelper::contentQueryCount() { return gContentQueries.load(); }
+
+qint64 ZivSQLiteHelper::contentCacheBytes()
+{
+    QMutexLocker lock(&gCacheLock);
+    return gContentCacheBytes;
+}
+
+void ZivSQLiteHelper::setContentCacheLimit(qint64 bytes)
+{
+    QMutexLocker lock(&gCacheLock);
+    gContentCacheLimit = bytes;
+    trimContentCache();
+}

@@ -8,7 +8,8 @@
 
 // The one gateway to the two encrypted databases: the read-only content database shipped with the
 // app and the learner's user database in the documents folder. One connection per database,
-// shared by every thread (SQLite's serialized mode); content queries are cached by text for the run.
+// shared by every thread (SQLite's serialized mode); content queries are cached by text, the least
+// recently read dropped beyond a limit.
 class ZivSQLiteHelper
 {
 public:
@@ -51,7 +52,7 @@ public:
     static int executeUpdate(const SQLStatement &statement);
 
     // One query on the user (true) or content (false) connection. Content results, failed and
-    // empty ones too, are cached for the run by the statement's text and values.
+    // empty ones too, are cached by the statement's text and values (see contentCacheBytes).
     static SQLRows readFromDBForUser(bool user, const QString &sql);
     static SQLRows readFromDBForUser(bool user, const SQLStatement &statement);
 
@@ -138,4 +139,9 @@ public:
 
     // How many content queries reached the database (cache misses); tests and benchmarks read it.
     static int contentQueryCount();
+    // About the bytes of the cached content results. Beyond the limit (1 MB unless set) the least
+    // recently read go: the home screen's and the lesson's results fit, while those of lessons
+    // played long ago do not stay for the rest of the run.
+    static qint64 contentCacheBytes();
+    static void setContentCacheLimit(qint64 bytes);
 };

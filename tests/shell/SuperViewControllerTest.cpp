@@ -178,7 +178,10 @@ TEST_F(LessonMaterial, PicturesComeFromTheDownloadsUnlessTheCategoryOrTheNameIsT
     builtIn(screen);
     EXPECT_TRUE(screen.getPathForImageWithName(QStringLiteral("pin.png")).isNull());
     EXPECT_EQ(colourOf(screen.getImageWithName(QStringLiteral("pin.png"))), 'b');
+    const int cached = kit::Image::cacheCount();
     EXPECT_EQ(colourOf(screen.getIAPLessonImage(QStringLiteral("p_3.png"))), 'b');
+    EXPECT_EQ(colourOf(screen.getIAPLessonImage(QStringLiteral("p_3.png"), QSizeF(4, 4))), 'b');
+    EXPECT_EQ(kit::Image::cacheCount(), cached) << "a lesson's picture is not kept once shown";
 
     // Category 0: the vocabulary looks in the downloads first, the conversation uses the app's picture.
     MultiLang::setTargetLanguage(2);

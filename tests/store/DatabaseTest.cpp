@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QSemaphore>
 #include <QThread>
@@ -91,6 +92,30 @@ TEST_F(Database, ContentQueriesAreCachedFailuresToo)
     ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false));
     ZivSQLiteHelper::readFromDBForUser(false, words);
     EXPECT_EQ(ZivSQLiteHelper::contentQueryCount(), before + 5);
+}
+
+TEST_F(Database, ContentResultsBeyondTheCacheLimitGoLeastRecentlyReadFirst)
+{
+    openBoth();
+    const SQLStatement one{QStringLiteral("SELECT text FROM word_sentence_en WHERE id = ?"), {1}};
+    const SQLStatement two{one.sql, {2}};
+    const SQLStatement three{one.sql, {3}};
+    ZivSQLiteHelper::readFromDBForUser(false, one);
+    ZivSQLiteHelper::readFromDBForUser(false, two);
+    // Room for two such one-row results (their texts differ by a few characters).
+    const qint64 twoResults = ZivSQLiteHelper::contentCacheBytes();
+    ASSERT_GT(twoResults, 0);
+    ZivSQLiteHelper::setContentCacheLimit(twoResults + 256);
+    const auto restore = qScopeGuard([] { ZivSQLiteHelper::setContentCacheLimit(1024 * 1024); });
+    ZivSQLiteHelper::readFromDBForUser(false, one); // now the most recently read
+
+    const int before = ZivSQLiteHelper::contentQueryCount();
+    ZivSQLiteHelper::readFromDBForUser(false, three);
+    EXPECT_LE(ZivSQLiteHelper::contentCacheBytes(), twoResults + 256);
+    EXPECT_EQ(ZivSQLiteHelper::readFromDBForUser(false, one).first().value("text"), "hello");
+    EXPECT_EQ(ZivSQLiteHelper::contentQueryCount(), before + 1) << "the result read again stays";
+    ZivSQLiteHelper::readFromDBForUser(false, two);
+    EXPECT_EQ(ZivSQLiteHelper::contentQueryCount(), before + 2) << "the least recently read went";
 }
 
 TEST_F(Database, FirstStartCopiesTheTemplateAndALaterStartKeepsTheFile)

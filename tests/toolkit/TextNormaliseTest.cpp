@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Text, Transliteration,
         TransliterationRow{"arabic_with_its_marks", QStringLiteral("مرحبا، كيف حالك؟"), QStringLiteral("mrhba, kyf halk?")},
         TransliterationRow{"hebrew", QStringLiteral("שלום"), QStringLiteral("slwm")},
         TransliterationRow{"full_width_punctuation", QStringLiteral("。，、１"), QStringLiteral(".,,1")},
+        TransliterationRow{"plain_ascii_only_lower_cased", QStringLiteral("Hello, World! 42 [A_Z] ~"), QStringLiteral("hello, world! 42 [a_z] ~")},
+        TransliterationRow{"ascii_with_one_accent", QStringLiteral("Caf\u00E9 AU LAIT"), QStringLiteral("cafe au lait")},
         TransliterationRow{"empty_stays_empty", QString(), QString()}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unicode/translit.h>
@@ -44,6 +45,13 @@ void IcuTransliterator::transliterate(QString &text)
 {
     if (text.isEmpty())
         return;
+    // Plain ASCII comes out as it went in, lower-cased: no need to build the transliterator for it
+    // (its rules take a megabyte of memory and more of ICU's data).
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        text = text.toLower();
+        return;
+    }
     // The tokeniser transliterates every word and the mark after it, and sentences repeat both:
     // short texts are remembered per thread (bounded, so a long run cannot grow it without end).
     constexpr qsizetype kShortText = 32;
