@@ -1,7 +1,9 @@
 // The spans of a sentence's words from the sample course's audio_segment table, as an exercise
 // screen asks for them when it sets its solution's audio (Korean sentence 5158, four words).
 // Warm: the content query cache already holds the rows (target: at most 0.1 ms). Cold: the
-// content database reopened first, so the rows are read from the file.
+// content database reopened first, so the rows are read from the file; a fixed number of
+// reopenings, since the reopening (outside the timing) takes far longer than the reading and a
+// timed minimum would need thousands of them.
 #include "FixtureDatabases.h"
 
 #include "AppServices.h"
@@ -36,7 +38,7 @@ void SpansOfASentenceCold(benchmark::State &state)
         benchmark::DoNotOptimize(LessonViewController::getDatabaseAudioSegmentsForWordId(kSentence));
     }
 }
-BENCHMARK(SpansOfASentenceCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpansOfASentenceCold)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "server/RequestBodies.h"
 
 #include "server/RequestConfig.h"
+#include "store/BaseJSONAdapter.h"
+#include "store/JSONWriter.h"
 
 #include <QHttpMultiPart>
 #include <QJsonArray>
@@ -28,6 +30,72 @@ void appendFields(QList<FormField> &fields, const QString &name, const QJsonValu
     }
 }
 
+// The line a record that cannot be written leaves in the log (its list is sent as null).
+void logUnwritableForm(const QString &error)
+{
+    qInfo("%s", qPrintable(QStringLiteral("AWS: UserManager:serverForm error: %1").arg(error)));
+}
+
+QJsonValue recordFormsJSON(const RecordForms &forms)
+{
+    QJsonArray array;
+    for (const std::shared_ptr<const BaseModel> &record : forms.records) {
+        QString error;
+        const std::optional<QJsonObject> form = !record ? std::nullopt
+            : forms.fields.isEmpty()                    ? BaseJSONAdapter::DoviriJSONDictionaryFromModel(*record, &error)
+                                                        : BaseJSONAdapter::JSONDictionaryFromModel(*record, &error, forms.fields);
+        if (!form) {
+            logUnwritableForm(record ? error : QStringLiteral("no record"));
+            return QJsonValue::Null;
+        }
+        array.append(*form);
+    }
+    return array;
+}
+
+void writeRecordForms(JSONWriter &writer, const RecordForms &forms)
+{
+    const JSONWriter::Mark start = writer.mark();
+    writer.beginArray();
+    for (const std::shared_ptr<const BaseModel> &record : forms.records) {
+        QString error;
+        const bool written = record
+            && (forms.fields.isEmpty() ? BaseJSONAdapter::writeDoviriJSON(writer, *record, &error)
+                                       : BaseJSONAdapter::writeJSON(writer, *record, &error, forms.fields));
+        if (!written) {
+            logUnwritableForm(record ? error : QStringLiteral("no record"));
+            writer.rewind(start);
+            writer.null();
+            return;
+        }
+    }
+    writer.endArray();
+}
+
+// Whether a map's keys are all ASCII: QMap and QJsonObject order those alike.
+bool asciiKeys(const QVariantMap &map)
+{
+    for (auto it = map.keyBegin(); it != map.keyEnd(); ++it)
+        for (QChar c : *it)
+            if (c.unicode() >= 0x80)
+                return false;
+    return true;
+}
+
+void writeMap(JSONWriter &writer, const QVariantMap &map)
+{
+    if (!asciiKeys(map)) {
+        writer.value(jsonObjectOf(map));
+        return;
+    }
+    writer.beginObject();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        writer.key(it.key());
+        writeJSONValue(writer, it.value());
+    }
+    writer.endObject();
+}
+
 QHttpPart formPart(const QString &name, const QByteArray &data)
 {
     QHttpPart part;
@@ -51,6 +119,8 @@ QHttpPart picturePart(const QString &name, const QString &fileName, const QByteA
 
 QJsonValue jsonValueOf(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<RecordForms>())
+        return recordFormsJSON(value.value<RecordForms>());
     switch (value.typeId()) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
@@ -84,6 +154,74 @@ QJsonObject jsonObjectOf(const QVariantMap &parameters)
     for (auto it = parameters.begin(); it != parameters.end(); ++it)
         object.insert(it.key(), jsonValueOf(it.value()));
     return object;
+}
+
+void writeJSONValue(JSONWriter &writer, const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<RecordForms>()) {
+        writeRecordForms(writer, *static_cast<const RecordForms *>(value.constData()));
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        writer.null();
+        return;
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        if (text.isNull())
+            writer.null();
+        else
+            writer.string(text);
+        return;
+    }
+    case QMetaType::QVariantMap:
+        writeMap(writer, *static_cast<const QVariantMap *>(value.constData()));
+        return;
+    case QMetaType::QVariantHash: {
+        QVariantMap map;
+        const QVariantHash hash = value.toHash();
+        for (auto it = hash.begin(); it != hash.end(); ++it)
+            map.insert(it.key(), it.value());
+        writeMap(writer, map);
+        return;
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        writer.beginArray();
+        for (const QVariant &entry : value.toList())
+            writeJSONValue(writer, entry);
+        writer.endArray();
+        return;
+    case QMetaType::Bool:
+        writer.boolean(value.toBool());
+        return;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        writer.integer(value.toLongLong());
+        return;
+    case QMetaType::Double:
+        writer.number(value.toDouble());
+        return;
+    case QMetaType::QJsonValue:
+        writer.value(*static_cast<const QJsonValue *>(value.constData()));
+        return;
+    case QMetaType::QJsonObject:
+        writer.value(*static_cast<const QJsonObject *>(value.constData()));
+        return;
+    case QMetaType::QJsonArray:
+        writer.value(*static_cast<const QJsonArray *>(value.constData()));
+        return;
+    default:
+        writer.value(QJsonValue::fromVariant(value));
+    }
+}
+
+QByteArray jsonBodyOf(const QVariantMap &parameters)
+{
+    JSONWriter writer;
+    writeMap(writer, parameters);
+    return writer.take();
 }
 
 QList<FormField> formFieldsOf(const QVariantMap &parameters)

@@ -4,8 +4,12 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QStringList>
 #include <QVariantMap>
+#include <memory>
 
+class BaseModel;
+class JSONWriter;
 class QHttpMultiPart;
 struct RequestConfig;
 
@@ -14,10 +18,24 @@ struct RequestConfig;
 // "outer[inner]", a list's entries "key[]").
 namespace RequestBodies {
 
+// Records as a parameter value (QVariant::fromValue), in their server form (BaseJSONAdapter, each
+// with `fields`, or with its class's upload fields when that is empty): a JSON array, or JSON
+// null when one of them cannot be written. In a JSON body they are written member by member as
+// the body is (no QJsonObject per record: a sync carries thousands of logs).
+struct RecordForms
+{
+    QList<std::shared_ptr<const BaseModel>> records;
+    QStringList fields;
+};
+
 // A parameter value as JSON. A missing value (an invalid QVariant, nullptr, a null string) is
 // JSON null; maps and lists are converted entry by entry.
 QJsonValue jsonValueOf(const QVariant &value);
 QJsonObject jsonObjectOf(const QVariantMap &parameters);
+// The JSON body of a POST: the text QJsonDocument(jsonObjectOf(parameters)) writes in its compact
+// form, written straight from the parameters.
+QByteArray jsonBodyOf(const QVariantMap &parameters);
+void writeJSONValue(JSONWriter &writer, const QVariant &value);
 
 // One field of the form encoding.
 struct FormField
@@ -37,3 +55,5 @@ QByteArray queryStringOf(const QVariantMap &parameters);
 QHttpMultiPart *multipartOf(const RequestConfig &config);
 
 } // namespace RequestBodies
+
+Q_DECLARE_METATYPE(RequestBodies::RecordForms)

@@ -174,7 +174,8 @@ void UserManager::createApiRequest(const RequestConfig &config)
     } else {
         request.setUrl(QUrl(url));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        const QByteArray body = QJsonDocument(RequestBodies::jsonObjectOf(config.parameters)).toJson(QJsonDocument::Compact);
+        // Written straight from the parameters: a sync's thousands of logs make no QJsonObject each.
+        const QByteArray body = RequestBodies::jsonBodyOf(config.parameters);
         reply = apiSessionManager()->post(request, body);
     }
     kit::PendingWork::track(reply);

@@ -18,6 +18,7 @@
 #include "server/DeviceFacts.h"
 #include "server/FirstRunState.h"
 #include "server/LogProgress.h"
+#include "server/RequestBodies.h"
 #include "server/TimeSpentManager.h"
 #include "server/UserManagerSupport.h"
 #include "settings/records/BugReport.h"
@@ -80,17 +81,16 @@ const QStringList &wholeProfileFields()
     return fields;
 }
 
-// A list of profile forms; JSON null when one of them cannot be written.
-QJsonValue profileForms(const QList<Profile> &profiles, const QStringList &fields = {})
+// A list of profile forms; JSON null when one of them cannot be written. Written when the body
+// is: a profile of a sync carries every log of its language.
+QVariant profileForms(const QList<Profile> &profiles, const QStringList &fields = {})
 {
-    QJsonArray forms;
-    for (const Profile &profile : profiles) {
-        const QJsonValue form = serverForm(profile, fields);
-        if (form.isNull())
-            return QJsonValue::Null;
-        forms.append(form);
-    }
-    return forms;
+    RequestBodies::RecordForms forms;
+    forms.fields = fields;
+    forms.records.reserve(profiles.size());
+    for (const Profile &profile : profiles)
+        forms.records << std::make_shared<const Profile>(profile);
+    return QVariant::fromValue(forms);
 }
 
 QList<Profile> storedProfiles()
@@ -210,19 +210,22 @@ bool unchangedSinceSent(const LearningUnitLog &sent, const LearningUnitLog &stor
 // The ids of the sent logs whose rows are as they were sent. A log saved while the reply was on
 // its way (an attempt that ended meanwhile, its own upload failed) holds what the server has not
 // seen: it stays for the next upload. When the rows cannot be read, none is deleted; the server
-// keeps one copy of an attempt sent again.
+// keeps one copy of an attempt sent again. The stored rows are read one at a time, not kept.
 QList<int> unchangedLogIds(const QList<LearningUnitLog> &sent)
 {
-    QHash<int, LearningUnitLog> stored;
-    for (const LearningUnitLog &log : LearningUnitLog::getAllObjects().value_or(QList<LearningUnitLog>()))
-        stored.insert(log.objectId(), log);
+    QHash<int, const LearningUnitLog *> sentById;
+    sentById.reserve(sent.size());
+    for (const LearningUnitLog &log : sent)
+        sentById.insert(log.objectId(), &log);
     QList<int> ids;
-    for (const LearningUnitLog &log : sent) {
-        const auto found = stored.constFind(log.objectId());
-        if (found != stored.constEnd() && unchangedSinceSent(log, *found))
-            ids << log.objectId();
-    }
-    return ids;
+    const bool read = LearningUnitLog::forEachModel(
+        {QStringLiteral("SELECT * FROM %1").arg(LearningUnitLog::getTableName()), {}}, [&](const LearningUnitLog &stored) {
+            const auto found = sentById.constFind(stored.objectId());
+            if (found != sentById.constEnd() && unchangedSinceSent(**found, stored))
+                ids << stored.objectId();
+            return true;
+        });
+    return read ? ids : QList<int>();
 }
 
 // What a refusal's "errors" says: the first text of its first member ({"member": ["text", ...]}),
@@ -427,7 +430,7 @@ void UserManager::syncUserDataFromFreshStart(bool freshStart, bool forced, Compl
     QVariantMap parameters;
     const bool sendsAllProgress = defaults().boolForKey(kShouldSendProgressKey);
     const bool sendsWeeklyFix = !defaults().boolForKey(kWeeklyLessonsFixSentKey);
-    QJsonValue v4Profiles, v46Profiles;
+    QVariant v4Profiles, v46Profiles;
     if (sendsAllProgress)
         v4Profiles = profileForms(withCompletedProgress(profiles), wholeProfileFields());
     if (sendsWeeklyFix) {

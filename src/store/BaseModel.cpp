@@ -2,6 +2,7 @@
 
 #include "store/FieldTransformers.h"
 #include "store/ZivSQLiteHelper.h"
+#include "store/schema/SQLite.h"
 
 #include "kit/foundation/Clock.h"
 
@@ -11,6 +12,14 @@
 namespace {
 
 bool isText(const QVariant &value) { return value.typeId() == QMetaType::QString; }
+
+QString outOfRange(const FieldSpec &field, const QString &number)
+{
+    return QStringLiteral("the number %1 is outside the range of the number field %2 (%3 to %4)")
+        .arg(number, field.name)
+        .arg(field.minimum)
+        .arg(field.maximum);
+}
 
 // Sets one field from a transformed value, or explains why it cannot be set.
 bool setField(BaseModel &model, const FieldSpec &field, const QVariant &value, QString *error)
@@ -28,10 +37,7 @@ bool setField(BaseModel &model, const FieldSpec &field, const QVariant &value, Q
         // A number the member cannot hold would wrap (3e9 as a negative id): refuse it.
         const std::optional<qint64> number = FieldTransformers::integerValue(value);
         if (!number || *number < field.minimum || *number > field.maximum) {
-            *error = QStringLiteral("the number %1 is outside the range of the number field %2 (%3 to %4)")
-                         .arg(value.toString(), field.name)
-                         .arg(field.minimum)
-                         .arg(field.maximum);
+            *error = outOfRange(field, value.toString());
             return false;
         }
         field.set(model, QVariant(*number));
@@ -95,6 +101,63 @@ QString describeValue(const QVariant &value)
         return QLatin1Char('(') + items.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     return value.toString();
+}
+
+// Whether a field reads a number column as the number itself: its transformer and setter read the
+// number and its text alike. A flag read by its letters (Boolean) and the text fields take the
+// text SQLite writes.
+bool readsNumberAsNumber(const FieldSpec &field)
+{
+    switch (field.type) {
+    case FieldType::Integer:
+    case FieldType::Double:
+        return field.transformer != FieldTransformer::Boolean;
+    case FieldType::Bool:
+        return field.transformer == FieldTransformer::Integer;
+    default:
+        return false;
+    }
+}
+
+// One field from its column as SQLite steps to it: the value the text row would set, numbers read
+// as numbers. The usual numeric fields go straight to their setter with the value the transformer
+// and setField would give it; everything else takes their way.
+bool readColumn(BaseModel &model, const FieldSpec &field, const sqlite::Row &row, int column, QString *error)
+{
+    const int type = row.type(column);
+    if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && readsNumberAsNumber(field)) {
+        const bool whole = type == SQLITE_INTEGER;
+        const bool plain = field.transformer == FieldTransformer::Default || field.transformer == FieldTransformer::Integer;
+        if (field.type == FieldType::Integer && whole && plain) {
+            const qint64 number = row.integer(column);
+            if (number < field.minimum || number > field.maximum) {
+                *error = outOfRange(field, QString::number(number));
+                return false;
+            }
+            field.set(model, QVariant(number));
+            return true;
+        }
+        if (field.type == FieldType::Double && field.transformer == FieldTransformer::Default) {
+            field.set(model, whole ? QVariant(row.integer(column)) : QVariant(row.real(column)));
+            return true;
+        }
+        if (field.type == FieldType::Bool && whole) { // the Integer transformer (readsNumberAsNumber)
+            field.set(model, QVariant(row.integer(column) != 0));
+            return true;
+        }
+        const QVariant number = whole ? QVariant(row.integer(column)) : QVariant(row.real(column));
+        return setField(model, field, FieldTransformers::read(field.transformer, number), error);
+    }
+    QVariant text;
+    if (type == SQLITE_NULL) {
+        text = sqlNullText(); // as the text row gives it: the transformers read it
+    } else {
+        std::optional<QString> read = row.text(column);
+        if (!read)
+            return true; // not UTF-8: the text row leaves the column out
+        text = std::move(*read);
+    }
+    return setField(model, field, FieldTransformers::read(field.transformer, text), error);
 }
 
 bool readNested(BaseModel &model, const FieldSpec &field, const QVariant &value, QString *error)
@@ -198,12 +261,15 @@ QVariant BaseModel::valueForField(const QString &name) const
     return field && field->get ? field->get(*this) : QVariant();
 }
 
-bool BaseModel::readValues(const std::function<bool(const QString &, QVariant *)> &lookup, bool fromRow, QString *error)
+template <typename Lookup>
+bool BaseModel::readValues(const Lookup &lookup, bool fromRow, QString *error)
 {
     QString message;
-    for (const FieldSpec &field : recordClass().fields()) {
+    const QList<FieldSpec> &fields = recordClass().fields();
+    for (qsizetype index = 0; index < fields.size(); ++index) {
+        const FieldSpec &field = fields.at(index);
         QVariant raw;
-        if (!lookup(field.key, &raw))
+        if (!lookup(index, field, &raw))
             continue;
         if (!fromRow)
             raw = checkedJSONValue(field, raw);
@@ -224,8 +290,8 @@ bool BaseModel::readValues(const std::function<bool(const QString &, QVariant *)
 bool BaseModel::readRow(const SQLRow &row, QString *error)
 {
     return readValues(
-        [&row](const QString &key, QVariant *value) {
-            const auto it = row.constFind(key);
+        [&row](qsizetype, const FieldSpec &field, QVariant *value) {
+            const auto it = row.constFind(field.key);
             if (it == row.constEnd())
                 return false;
             *value = *it;
@@ -234,13 +300,44 @@ bool BaseModel::readRow(const SQLRow &row, QString *error)
         true, error);
 }
 
+QList<int> BaseModel::columnsOfFields(const RecordClass &cls, const sqlite::Row &row)
+{
+    QList<int> columns;
+    columns.reserve(cls.fields().size());
+    for (const FieldSpec &field : cls.fields())
+        columns << row.columnIndex(field.key);
+    return columns;
+}
+
+bool BaseModel::readRow(const sqlite::Row &row, QString *error) { return readRow(row, columnsOfFields(recordClass(), row), error); }
+
+bool BaseModel::readRow(const sqlite::Row &row, const QList<int> &columns, QString *error)
+{
+    QString message;
+    const QList<FieldSpec> &fields = recordClass().fields();
+    for (qsizetype index = 0; index < fields.size(); ++index) {
+        const FieldSpec &field = fields.at(index);
+        const int column = index < columns.size() ? columns.at(index) : -1;
+        // Nested records are never in a row.
+        if (column < 0 || field.type == FieldType::Record || field.type == FieldType::RecordList)
+            continue;
+        if (!readColumn(*this, field, row, column, &message)) {
+            if (error)
+                *error = message;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool BaseModel::readJSON(const QJsonObject &object, QString *error)
 {
     return readValues(
-        [&object](const QString &key, QVariant *value) {
-            if (!object.contains(key))
+        [&object](qsizetype, const FieldSpec &field, QVariant *value) {
+            const auto it = object.constFind(field.key);
+            if (it == object.constEnd())
                 return false;
-            const QJsonValue json = object.value(key);
+            const QJsonValue json = *it;
             *value = json.isNull() ? QVariant() : json.toVariant();
             return true;
         },

@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace sqlite {
+class Row;
+}
+
 // Base of every record kept in the user database or exchanged with the server: a row of one
 // table in memory with its id, times and dirty flag. Each subclass gives a typed field table
 // (field, column and JSON key, transformer) and its own statements; typed class operations come
@@ -71,6 +75,15 @@ public:
     // only a string and a list field only an array: a member of another type reads as absent.
     bool readRow(const SQLRow &row, QString *error = nullptr);
     bool readJSON(const QJsonObject &object, QString *error = nullptr);
+    // The same from a row as SQLite steps to it, its numbers read as numbers (no text between):
+    // the record is the one the text row makes, except that a real number comes back as it was
+    // stored where its text would round it to 15 digits. `columns` (columnsOfFields) says where
+    // each field is in the query's rows, found once for all of them.
+    bool readRow(const sqlite::Row &row, const QList<int> &columns, QString *error = nullptr);
+    bool readRow(const sqlite::Row &row, QString *error = nullptr);
+    // The column of each field of `cls` (in field-table order) in the rows of a query; -1 where
+    // the rows have none.
+    static QList<int> columnsOfFields(const RecordClass &cls, const sqlite::Row &row);
 
     // Class operations every record shares. Several saves in one transaction go through
     // ZivSQLiteHelper::Transaction.
@@ -104,7 +117,9 @@ protected:
     }
 
 private:
-    bool readValues(const std::function<bool(const QString &, QVariant *)> &lookup, bool fromRow, QString *error);
+    // Sets each field `lookup(index, field, &value)` finds a value for.
+    template <typename Lookup>
+    bool readValues(const Lookup &lookup, bool fromRow, QString *error);
 
     double createdAt_ = 0;
     double updatedAt_ = 0;
@@ -146,10 +161,15 @@ FieldSpec make(const QString &name, const QString &key, T R::*member,
             return QVariant::fromValue(value);
     };
     spec.set = [member](BaseModel &model, const QVariant &value) {
+        // A number goes through the numeric conversions, the cheap ones for a number it holds.
         if constexpr (std::is_same_v<T, QString>)
             static_cast<R &>(model).*member = value.isValid() ? value.toString() : QString();
         else if constexpr (std::is_same_v<T, bool>)
             static_cast<R &>(model).*member = value.toBool();
+        else if constexpr (std::is_integral_v<T>)
+            static_cast<R &>(model).*member = T(value.toLongLong());
+        else if constexpr (std::is_floating_point_v<T>)
+            static_cast<R &>(model).*member = T(value.toDouble());
         else
             static_cast<R &>(model).*member = value.value<T>();
     };

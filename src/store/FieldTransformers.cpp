@@ -1,5 +1,6 @@
 #include "store/FieldTransformers.h"
 
+#include "store/JSONWriter.h"
 #include "store/schema/SQLRow.h"
 
 #include <QDateTime>
@@ -80,6 +81,32 @@ QJsonValue plain(const QVariant &value)
     if (value.typeId() == QMetaType::Bool)
         return QJsonValue(value.toBool() ? 1 : 0);
     return QJsonValue::fromVariant(value);
+}
+
+// plain() written straight into a request: the kinds of value records hold, then any other.
+void writePlain(JSONWriter &writer, const QVariant &value)
+{
+    if (isAbsent(value)) {
+        writer.null();
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        writer.integer(value.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        writer.integer(value.toLongLong());
+        return;
+    case QMetaType::Double:
+        writer.number(value.toDouble());
+        return;
+    case QMetaType::QString:
+        writer.string(*static_cast<const QString *>(value.constData()));
+        return;
+    default:
+        writer.value(QJsonValue::fromVariant(value));
+    }
 }
 
 } // namespace
@@ -204,6 +231,21 @@ QJsonValue write(FieldTransformer transformer, const QVariant &value)
     }
     }
     return plain(value);
+}
+
+void write(JSONWriter &writer, FieldTransformer transformer, const QVariant &value)
+{
+    switch (transformer) {
+    case FieldTransformer::Default:
+    case FieldTransformer::Integer:
+        writePlain(writer, value);
+        return;
+    case FieldTransformer::Double:
+        writer.number(twoDecimals(isAbsent(value) ? 0.0 : numberOf(value)));
+        return;
+    default:
+        writer.value(write(transformer, value));
+    }
 }
 
 } // namespace FieldTransformers

@@ -7,12 +7,17 @@
 #include <functional>
 #include <optional>
 
+class JSONWriter;
+
 // The two directions of the record field transformers: reading a row's text or a JSON value into
 // a field value (absent = invalid QVariant), and writing a field value to JSON.
 namespace FieldTransformers {
 
 QVariant read(FieldTransformer transformer, const QVariant &value);
 QJsonValue write(FieldTransformer transformer, const QVariant &value);
+// The same value as write() gives, written into a streamed request (no QJsonValue on the way for
+// the plain and the numeric transformers).
+void write(JSONWriter &writer, FieldTransformer transformer, const QVariant &value);
 
 // The short name of a language id, used when writing language fields. The languages table sets it
 // (until then ids are written as numbers).

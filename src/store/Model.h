@@ -38,12 +38,16 @@ public:
     }
 
     // Deletes the rows of these ids, a few hundred per statement, without compacting (a bulk
-    // removal, like deleteAllObjects). False when a statement failed.
+    // removal, like deleteAllObjects). All in one step (a savepoint, or a transaction of its own):
+    // every row goes or none does, and the file takes one write. False when a statement failed.
     static bool deleteObjectsWithIds(const QList<int> &ids)
     {
         constexpr qsizetype kChunk = 500; // below SQLite's limit of bound values per statement
-        bool ok = true;
-        for (qsizetype start = 0; start < ids.size(); start += kChunk) {
+        if (ids.isEmpty())
+            return true;
+        ZivSQLiteHelper::Savepoint step;
+        bool ok = step.isActive();
+        for (qsizetype start = 0; ok && start < ids.size(); start += kChunk) {
             const QList<int> chunk = ids.mid(start, kChunk);
             QVariantList values;
             for (int id : chunk)
@@ -51,10 +55,9 @@ public:
             QStringList marks(chunk.size(), QStringLiteral("?"));
             ok = ZivSQLiteHelper::executeQuery(q(QStringLiteral("DELETE FROM %1 WHERE id IN (") + marks.join(QStringLiteral(", ")) +
                                                      QLatin1Char(')'),
-                                                 values)) &&
-                 ok;
+                                                 values));
         }
-        return ok;
+        return ok && step.commit();
     }
     static std::optional<D> getFirstObject() { return getModel(q(QStringLiteral("SELECT * FROM %1 ORDER BY id ASC LIMIT 1"))); }
     static std::optional<D> getLastObject() { return getModel(q(QStringLiteral("SELECT * FROM %1 ORDER BY id DESC LIMIT 1"))); }
@@ -98,28 +101,75 @@ public:
     static bool isDirty() { return getAllDirtyObjectsCount() > 0; }
 
     // The first row of a query on the user database as a record; no value for a null query or no row.
+    // The rows are read by type as SQLite steps to them (BaseModel::readRow of a sqlite::Row).
     static std::optional<D> getModel(const SQLStatement &query)
     {
         if (query.isNull())
             return std::nullopt;
-        const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(true, query);
-        if (rows.isEmpty())
-            return std::nullopt;
-        return fromResult(rows.first());
+        std::optional<D> first;
+        ZivSQLiteHelper::forEachUserRow(query, [&first](const sqlite::Row &row) {
+            first.emplace();
+            QString error;
+            if (!first->readRow(row, &error)) {
+                logUnmapped(error);
+                first.reset();
+            }
+            return false;
+        });
+        return first;
     }
+    // Every row of the query as a record; no value for a null query or when a row does not map.
+    // A query that cannot run gives the records of the rows read before (none when it never ran).
     static std::optional<QList<D>> getModels(const SQLStatement &query)
     {
         if (query.isNull())
             return std::nullopt;
-        return fromResults(ZivSQLiteHelper::readFromDBForUser(true, query));
+        QList<D> records;
+        QList<int> columns;
+        bool mapped = true;
+        ZivSQLiteHelper::forEachUserRow(query, [&records, &columns, &mapped](const sqlite::Row &row) {
+            if (columns.isEmpty())
+                columns = BaseModel::columnsOfFields(D::staticClass(), row);
+            QString error;
+            mapped = records.emplaceBack().readRow(row, columns, &error);
+            if (!mapped)
+                logUnmapped(error);
+            return mapped;
+        });
+        if (!mapped)
+            return std::nullopt;
+        return records;
+    }
+    // Each row of the query as a record, handed to `visit` one at a time (no list of them all);
+    // `visit` returns false to stop. False for a null query, a query that cannot run or fails on
+    // the way (the rows before it were visited), or a row that does not map (logged as getModels
+    // logs it).
+    static bool forEachModel(const SQLStatement &query, const std::function<bool(const D &)> &visit)
+    {
+        if (query.isNull())
+            return false;
+        QList<int> columns;
+        bool mapped = true;
+        const bool ran = ZivSQLiteHelper::forEachUserRow(query, [&](const sqlite::Row &row) {
+            if (columns.isEmpty())
+                columns = BaseModel::columnsOfFields(D::staticClass(), row);
+            D record;
+            QString error;
+            mapped = record.readRow(row, columns, &error);
+            if (!mapped) {
+                logUnmapped(error);
+                return false;
+            }
+            return visit(record);
+        });
+        return ran && mapped;
     }
     static std::optional<D> fromResult(const SQLRow &row)
     {
         D record;
         QString error;
         if (!record.readRow(row, &error)) {
-            qInfo("%s", qPrintable(QStringLiteral("AWS: %1:%2 error: %3").arg(D::staticClass().className(),
-                                                                              QStringLiteral("getModelOfClass:fromResult:"), error)));
+            logUnmapped(error);
             return std::nullopt;
         }
         return record;
@@ -177,6 +227,11 @@ public:
 
 private:
     static SQLStatement q(const QString &sql, const QVariantList &values = {}) { return {sql.arg(getTableName()), values}; }
+    static void logUnmapped(const QString &error)
+    {
+        qInfo("%s", qPrintable(QStringLiteral("AWS: %1:%2 error: %3").arg(D::staticClass().className(),
+                                                                          QStringLiteral("getModelOfClass:fromResult:"), error)));
+    }
     static bool knownColumn(const QString &column)
     {
         if (D::staticClass().hasKey(column))

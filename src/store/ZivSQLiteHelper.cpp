@@ -25,6 +25,9 @@ namespace {
 QReadWriteLock gContentLock;
 sqlite3 *gContent = nullptr;
 sqlite3 *gUser = nullptr;
+// The user connection's prepared statements (every save goes through them), guarded by the user
+// lock and finalized before the connection closes or changes.
+sqlite::StatementCache gUserStatements;
 QRecursiveMutex gUserLock;
 QString gUserError;
 
@@ -104,7 +107,7 @@ QString cacheKey(const SQLStatement &statement)
     return key;
 }
 
-void logLine(const QString &line)
+void logText(const QString &line)
 {
     qInfo("%s", qPrintable(line));
 }
@@ -124,23 +127,25 @@ void logUserFailure(const QString &sql)
     if (tInTransaction)
         tTransactionFailed = true;
     if (!gUser) {
-        logLine(QStringLiteral("Error: the user database is not open: %1").arg(sql));
+        logText(QStringLiteral("Error: the user database is not open: %1").arg(sql));
         return;
     }
-    logLine(QStringLiteral("Error: %1 (SQLite %2): %3")
+    logText(QStringLiteral("Error: %1 (SQLite %2): %3")
                 .arg(QString::fromUtf8(sqlite3_errmsg(gUser)))
                 .arg(sqlite3_extended_errcode(gUser))
                 .arg(sql));
 }
 
 // Opens and keys one database (see sqlite::openKeyed). The file is never changed when this fails.
-sqlite3 *openKeyed(const QString &path, const QString &what, QString *error)
+// The user connection (and the old database that borrows its place) is used under the user lock
+// only: SQLite need not lock it again on every call.
+sqlite3 *openKeyed(const QString &path, const QString &what, QString *error, sqlite::Locking locking)
 {
     QString reason;
-    sqlite3 *db = sqlite::openKeyed(path, ZivSQLiteHelper::kPassphrase, sqlite::OpenMode::Create, &reason);
+    sqlite3 *db = sqlite::openKeyed(path, ZivSQLiteHelper::kPassphrase, sqlite::OpenMode::Create, &reason, {}, locking);
     if (!db) {
         *error = QStringLiteral("%1 database %2 %3; the file is left as it is").arg(what, path, reason);
-        logLine(QStringLiteral("Error: %1").arg(*error));
+        logText(QStringLiteral("Error: %1").arg(*error));
     }
     return db;
 }
@@ -162,7 +167,7 @@ void setAside(const QString &path)
     for (const char *suffix : {"-wal", "-shm"})
         if (QFileInfo::exists(path + QLatin1String(suffix)))
             QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
-    logLine(QStringLiteral("Error: user database %1 holds no tables (an empty file); moved to %2, starting again from the template")
+    logText(QStringLiteral("Error: user database %1 holds no tables (an empty file); moved to %2, starting again from the template")
                 .arg(path, aside));
 }
 
@@ -195,9 +200,16 @@ QString copyTemplate(const QString &target)
     return QString();
 }
 
-SQLRows readRows(sqlite3 *db, const SQLStatement &statement)
+SQLRows readRows(sqlite3 *db, const SQLStatement &statement, sqlite::StatementCache *cache = nullptr)
 {
-    return db ? sqlite::query(db, statement) : SQLRows();
+    return db ? sqlite::query(db, statement, cache) : SQLRows();
+}
+
+// Closes the user connection (the caller holds the user lock); its statements go first.
+bool closeUserConnection()
+{
+    gUserStatements.clear();
+    return sqlite3_close(gUser) == SQLITE_OK;
 }
 
 QString lastPathComponent(const QString &path)
@@ -240,14 +252,14 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
     resetContentCache();
     if (!user) {
         const QString path = kit::AppPaths::pathForResource(contentDatabaseFileName());
-        logLine(QStringLiteral("appdata: %1").arg(path));
+        logText(QStringLiteral("appdata: %1").arg(path));
         if (path.isEmpty()) {
             // Opening with "create" would make an empty database somewhere: report the missing file.
-            logLine(QStringLiteral("Error: %1 is missing from the resource folders").arg(contentDatabaseFileName()));
+            logText(QStringLiteral("Error: %1 is missing from the resource folders").arg(contentDatabaseFileName()));
             return false;
         }
         QString error;
-        sqlite3 *db = openKeyed(path, QStringLiteral("content"), &error);
+        sqlite3 *db = openKeyed(path, QStringLiteral("content"), &error, sqlite::Locking::BySQLite);
         if (!db)
             return false;
         sqlite3 *old;
@@ -258,17 +270,17 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
             resetContentCache(); // nothing read from the old connection outlives it
         }
         sqlite3_close(old);
-        logLine(QStringLiteral("appDB initialized successfully"));
+        logText(QStringLiteral("appDB initialized successfully"));
         return true;
     }
 
     QMutexLocker lock(&gUserLock);
     const QString target = userDatabasePath();
-    logLine(QStringLiteral("target: %1").arg(target));
+    logText(QStringLiteral("target: %1").arg(target));
     QString error;
     sqlite3 *db = nullptr;
     if (QFileInfo::exists(target)) {
-        db = openKeyed(target, QStringLiteral("user"), &error);
+        db = openKeyed(target, QStringLiteral("user"), &error, sqlite::Locking::BySQLite);
         if (db && !hasTables(db)) {
             sqlite3_close(db);
             db = nullptr;
@@ -283,7 +295,7 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
         error = copyTemplate(target);
         if (!error.isEmpty()) {
             QFile::remove(target); // a partial copy must not pass for the user database next time
-            logLine(QStringLiteral("Error: %1").arg(error));
+            logText(QStringLiteral("Error: %1").arg(error));
             gUserError = error;
             return false;
         }
@@ -291,16 +303,16 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
         // by all): the learner's database is theirs to read and write, and nobody else's.
         QFile::setPermissions(target, QFile::WriteOwner | QFile::ReadOwner);
         Util::addSkipBackupAttributeToItemAtURL(target);
-        db = openKeyed(target, QStringLiteral("user"), &error);
+        db = openKeyed(target, QStringLiteral("user"), &error, sqlite::Locking::BySQLite);
         if (!db) {
             gUserError = error;
             return false;
         }
     }
-    sqlite3_close(gUser);
+    closeUserConnection();
     gUser = db;
     gUserError.clear();
-    logLine(QStringLiteral("userDB initialized successfully"));
+    logText(QStringLiteral("userDB initialized successfully"));
     executeQuery(QStringLiteral("PRAGMA journal_mode=WAL;"));
     // With the write-ahead log a commit need not wait for the disk: a killed app keeps every
     // commit (the log is in the system's hands), and a power cut can take back only the last ones,
@@ -324,7 +336,7 @@ QString ZivSQLiteHelper::userDatabaseError()
 bool ZivSQLiteHelper::isOldDatabaseExists()
 {
     const QString path = oldDatabasePath();
-    logLine(QStringLiteral("target: %1").arg(path));
+    logText(QStringLiteral("target: %1").arg(path));
     return QFileInfo::exists(path);
 }
 
@@ -333,14 +345,14 @@ bool ZivSQLiteHelper::initializeOldDatabase()
     if (!isOldDatabaseExists())
         return false;
     QString error;
-    sqlite3 *db = openKeyed(oldDatabasePath(), QStringLiteral("old"), &error);
+    sqlite3 *db = openKeyed(oldDatabasePath(), QStringLiteral("old"), &error, sqlite::Locking::BySQLite);
     if (!db)
         return false;
     QMutexLocker lock(&gUserLock);
     // The old database borrows the user connection until the carry-over has read it.
-    sqlite3_close(gUser);
+    closeUserConnection();
     gUser = db;
-    logLine(QStringLiteral("userDB initialized successfully"));
+    logText(QStringLiteral("userDB initialized successfully"));
     return true;
 }
 
@@ -364,7 +376,7 @@ bool ZivSQLiteHelper::tranzitionToV2(const OldData &data)
     // would stand on its own, so none runs.
     Transaction transaction;
     if (!transaction.isActive()) {
-        logLine(QStringLiteral("Error: the carry-over of %1 cannot begin a transaction; the file is kept for the next start")
+        logText(QStringLiteral("Error: the carry-over of %1 cannot begin a transaction; the file is kept for the next start")
                     .arg(oldDatabaseFileName()));
         return false;
     }
@@ -372,7 +384,7 @@ bool ZivSQLiteHelper::tranzitionToV2(const OldData &data)
     auto run = [&](const SQLStatement &statement, const QString &shownSql) {
         const bool ok = executeQuery(statement);
         allSucceeded = allSucceeded && ok;
-        logLine(QStringLiteral("Query %1 executed: %2").arg(shownSql).arg(ok ? 1 : 0));
+        logText(QStringLiteral("Query %1 executed: %2").arg(shownSql).arg(ok ? 1 : 0));
     };
     for (const SQLRow &row : data.value(QStringLiteral("progress"))) {
         const QVariant lessonId = oldValue(row, QStringLiteral("id"));
@@ -406,7 +418,7 @@ bool ZivSQLiteHelper::tranzitionToV2(const OldData &data)
     if (allSucceeded)
         QFile::remove(oldDatabasePath());
     else
-        logLine(QStringLiteral("Error: some data of %1 could not be carried over; the file is kept for the next start")
+        logText(QStringLiteral("Error: some data of %1 could not be carried over; the file is kept for the next start")
                     .arg(oldDatabaseFileName()));
     return allSucceeded;
 }
@@ -428,7 +440,7 @@ bool ZivSQLiteHelper::executeQuery(const SQLStatement &statement)
 qint64 ZivSQLiteHelper::executeInsert(const SQLStatement &statement)
 {
     QMutexLocker lock(&gUserLock);
-    if (!gUser || !sqlite::run(gUser, statement)) {
+    if (!gUser || !sqlite::run(gUser, statement, &gUserStatements)) {
         logUserFailure(statement.sql);
         return 0;
     }
@@ -438,7 +450,7 @@ qint64 ZivSQLiteHelper::executeInsert(const SQLStatement &statement)
 int ZivSQLiteHelper::executeUpdate(const SQLStatement &statement)
 {
     QMutexLocker lock(&gUserLock);
-    if (!gUser || !sqlite::run(gUser, statement)) {
+    if (!gUser || !sqlite::run(gUser, statement, &gUserStatements)) {
         logUserFailure(statement.sql);
         return -1;
     }
@@ -454,7 +466,7 @@ SQLRows ZivSQLiteHelper::readFromDBForUser(bool user, const SQLStatement &statem
 {
     if (user) {
         QMutexLocker lock(&gUserLock);
-        return readRows(gUser, statement);
+        return readRows(gUser, statement, &gUserStatements);
     }
     const QString key = cacheKey(statement);
     {
@@ -479,6 +491,12 @@ SQLRows ZivSQLiteHelper::readFromDBForUser(bool user, const SQLStatement &statem
     gContentCacheBytes += bytes;
     trimContentCache();
     return rows;
+}
+
+bool ZivSQLiteHelper::forEachUserRow(const SQLStatement &statement, const sqlite::RowVisitor &visit)
+{
+    QMutexLocker lock(&gUserLock);
+    return gUser && sqlite::forEachRow(gUser, statement, visit, &gUserStatements);
 }
 
 bool ZivSQLiteHelper::hasContentTable(const QString &table)
@@ -544,7 +562,7 @@ bool ZivSQLiteHelper::closeDatabase()
             gContent = nullptr;
     }
     QMutexLocker lock(&gUserLock);
-    const bool userClosed = sqlite3_close(gUser) == SQLITE_OK;
+    const bool userClosed = closeUserConnection();
     if (userClosed)
         gUser = nullptr;
     return contentClosed && userClosed;
@@ -614,7 +632,7 @@ bool ZivSQLiteHelper::Savepoint::commit()
         return own_->commit();
     }
     if (tTransactionFailed) {
-        logLine(QStringLiteral("Error: a statement of step %1 failed; nothing of it is kept").arg(name_));
+        logText(QStringLiteral("Error: a statement of step %1 failed; nothing of it is kept").arg(name_));
         rollback();
         return false;
     }
@@ -655,7 +673,7 @@ bool ZivSQLiteHelper::Transaction::commit()
     if (!active_)
         return false;
     if (tTransactionFailed) {
-        logLine(QStringLiteral("Error: a statement of the transaction failed; nothing of it is kept"));
+        logText(QStringLiteral("Error: a statement of the transaction failed; nothing of it is kept"));
         rollback();
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/schema/SQLRow.h"
+#include "store/schema/SQLite.h"
 
 #include <QHash>
 #include <QString>
@@ -55,6 +56,10 @@ public:
     // empty ones too, are cached by the statement's text and values (see contentCacheBytes).
     static SQLRows readFromDBForUser(bool user, const QString &sql);
     static SQLRows readFromDBForUser(bool user, const SQLStatement &statement);
+    // One query on the user connection whose rows are handed to `visit` one by one, their columns
+    // read by type (sqlite::forEachRow): no text map per row. The user connection stays locked
+    // until it returns. False when the statement cannot run or a step fails.
+    static bool forEachUserRow(const SQLStatement &statement, const sqlite::RowVisitor &visit);
 
     // Whether the content database has the table. Asked once per connection; a missing table is
     // logged the first time, so code that reads an optional table can ask before every query.

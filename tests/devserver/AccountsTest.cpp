@@ -402,6 +402,11 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"profiles": [{"target_language_id": 14, "score": 10, "progress": {"learning_unit_logs": [{"unit_type": 0,
                          "unit_id": "7", "created_at": 1700000000, "score": 5}]}}, {"target_language_id": 15, "score": "lots"}]})",
                      "profiles[1].score"},
+        // A sync's logs are read as the body streams by: a broken one is named by its place.
+        BadInputCase{"sound_log_before_a_broken_one", "user/sync", true,
+                     R"({"profiles": [{"target_language_id": 14, "progress": {"learning_unit_logs": [{"unit_type": 0, "unit_id": "7",
+                         "created_at": 1700000000, "score": 5}, {"unit_type": "lesson", "unit_id": "8", "created_at": 1700000001}]}}]})",
+                     "profiles[0].progress.learning_unit_logs[1].unit_type"},
         BadInputCase{"day_in_another_form", "user/new", false, R"({"profiles": [{"target_language_id": 14, "streak_date": "02/01/2024"}]})",
                      "profiles[0].streak_date"}),
     [](const auto &row) { return std::string(row.param.name); });

@@ -239,6 +239,62 @@ TEST_F(Records, RowsMapThroughTheTransformers)
     EXPECT_EQ(Note::fromResults({{{"count", "1"}}, {{"count", "2"}}})->size(), 2);
 }
 
+// The records read by type as SQLite steps to the rows (every list and single-record query) are
+// the records the text rows make: numbers that are text, reals in integer fields, flags by their
+// letters, NULLs, awkward and broken text. Only a real comes back as stored where its text has
+// 15 digits.
+TEST_F(Records, StoredRowsMapAlikeByTypeOrAsText)
+{
+    struct Case
+    {
+        const char *name;
+        const char *values; // id, text, flag, count, target_language_id, score, created_at, updated_at, dirty
+        bool maps;
+    };
+    const Case cases[] = {
+        {"Plain", "1, 'hello', 1, 5, 2, 2.345, 1765812345.678, 1765812399.5, 0", true},
+        {"NullsWhereAbsentIsFine", "2, NULL, NULL, 0, NULL, NULL, 1.0, 2, 0", true},
+        {"NumbersThatAreText", "3, '7', 'YES', '12abc', '3', '2.5x', '1765812345.25', ' 42 ', '1'", true},
+        {"RealsInIntegerFields", "4, 2.75, 0.5, 2.7, 3.0, 7, -1.5, 0.0, 2.0", true},
+        {"LargeNumbers", "5, 9007199254740993, -1, -2147483648, 2147483647, 1e15, 1e300, 9.5e15, 1", true},
+        {"AwkwardText", "6, 'it''s \"quoted\" \\ 🙂' || char(10) || char(0x2028), 'no', 1, 1, 0, 1, 1, 1", true},
+        {"NullWrittenAsText", "7, '(null)', '0', 1, 1, 0, 1, 1, 1", true},
+        {"BrokenUtf8AndABlob", "8, CAST(X'C328' AS TEXT), X'31', X'3132', 1, X'332E35', 1, 1, 1", true},
+        {"NullCountFails", "9, 'x', 0, NULL, 1, 0, 1, 1, 1", false},
+        {"NullTimeFails", "10, 'x', 0, 1, 1, 0, NULL, 1, 1", false},
+        {"CountTooLargeFails", "11, 'x', 0, 99999999999, 1, 0, 1, 1, 1", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Note::deleteAllObjects());
+        ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
+            QStringLiteral("INSERT INTO note (id, text, flag, count, target_language_id, score, created_at, updated_at, dirty) VALUES (%1)")
+                .arg(QString::fromUtf8(c.values))));
+        const SQLRows rows = ZivSQLiteHelper::readFromDBForUser(true, QStringLiteral("SELECT * FROM note"));
+        ASSERT_EQ(rows.size(), 1);
+        const std::optional<Note> asText = Note::fromResult(rows.first());
+        const std::optional<QList<Note>> byType = Note::getAllObjects();
+        const std::optional<Note> single = Note::getFirstObject();
+        ASSERT_EQ(asText.has_value(), c.maps);
+        ASSERT_EQ(byType.has_value(), c.maps);
+        ASSERT_EQ(single.has_value(), c.maps);
+        if (!c.maps)
+            continue;
+        ASSERT_EQ(byType->size(), 1);
+        EXPECT_EQ(byType->first().description(), asText->description());
+        EXPECT_EQ(single->description(), asText->description());
+    }
+
+    ASSERT_TRUE(Note::deleteAllObjects());
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(SQLStatement{
+        QStringLiteral("INSERT INTO note (id, count, created_at, updated_at) VALUES (1, 1, ?, ?)"), {0.1 + 0.2, 1765812345.1234567}}));
+    const std::optional<Note> exact = Note::getObjectById(1);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->createdAt(), 0.1 + 0.2);
+    EXPECT_EQ(exact->updatedAt(), 1765812345.1234567);
+    EXPECT_EQ(Note::fromResult(ZivSQLiteHelper::readFromDBForUser(true, QStringLiteral("SELECT * FROM note")).first())->createdAt(), 0.3);
+}
+
 TEST_F(Records, MergingWithTheStoredTwin)
 {
     const Note fresh = Note::getObjectMergedWithObject(nullptr);

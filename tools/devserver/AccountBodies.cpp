@@ -150,20 +150,58 @@ QString BodyProblems::summary() const
     return parts.join(QStringLiteral("; "));
 }
 
-Fields::Fields(QJsonObject object, QString path, BodyProblems &problems)
+Fields::Fields(QJsonObject object, QString path, BodyProblems &problems, const StreamedLists *lists)
     : object_(std::move(object))
     , path_(std::move(path))
+    , problems_(&problems)
+    , lists_(lists)
+{
+}
+
+Fields::Fields(QJsonObject object, QString listPath, qsizetype index, BodyProblems &problems, const StreamedLists *lists)
+    : object_(std::move(object))
+    , path_(std::move(listPath))
+    , index_(index)
+    , problems_(&problems)
+    , lists_(lists)
+{
+}
+
+Fields::Fields(const StreamedObject &object, QString listPath, qsizetype index, BodyProblems &problems)
+    : streamed_(&object)
+    , path_(std::move(listPath))
+    , index_(index)
     , problems_(&problems)
 {
 }
 
-QString Fields::pathOf(const QString &key) const { return path_.isEmpty() ? key : path_ + QLatin1Char('.') + key; }
+QJsonValue Fields::valueOf(const QString &key) const { return streamed_ ? streamed_->value(key) : object_.value(key); }
 
-bool Fields::has(const QString &key) const { return !object_.value(key).isNull() && !object_.value(key).isUndefined(); }
+const QList<std::optional<StreamedObject>> *Fields::streamedList(const QString &path) const
+{
+    if (!lists_)
+        return nullptr;
+    const auto found = lists_->constFind(path);
+    return found == lists_->constEnd() ? nullptr : &*found;
+}
+
+QString Fields::ownPath() const { return index_ < 0 ? path_ : QStringLiteral("%1[%2]").arg(path_).arg(index_); }
+
+QString Fields::pathOf(const QString &key) const
+{
+    const QString own = ownPath();
+    return own.isEmpty() ? key : own + QLatin1Char('.') + key;
+}
+
+bool Fields::has(const QString &key) const
+{
+    const QJsonValue value = valueOf(key);
+    return !value.isNull() && !value.isUndefined();
+}
 
 QJsonValue Fields::present(const QString &key, bool required) const
 {
-    const QJsonValue value = object_.value(key);
+    const QJsonValue value = valueOf(key);
     if (value.isNull() || value.isUndefined()) {
         if (required)
             problems_->add(pathOf(key), kMissing);
@@ -224,7 +262,7 @@ std::optional<Fields> Fields::object(const QString &key, bool required) const
 {
     const QJsonValue value = present(key, required);
     if (value.isObject())
-        return Fields(value.toObject(), pathOf(key), *problems_);
+        return Fields(value.toObject(), pathOf(key), *problems_, lists_);
     if (!value.isUndefined())
         wrongType(key);
     return std::nullopt;
@@ -233,6 +271,12 @@ std::optional<Fields> Fields::object(const QString &key, bool required) const
 std::optional<QJsonArray> Fields::array(const QString &key, bool required) const
 {
     const QJsonValue value = present(key, required);
+    if (const QList<std::optional<StreamedObject>> *streamed = value.isArray() ? streamedList(pathOf(key)) : nullptr) {
+        QJsonArray list;
+        for (const std::optional<StreamedObject> &entry : *streamed)
+            list.append(entry ? QJsonValue(entry->toObject()) : QJsonValue(QJsonValue::Null));
+        return list;
+    }
     if (value.isArray())
         return value.toArray();
     if (!value.isUndefined())
@@ -243,16 +287,29 @@ std::optional<QJsonArray> Fields::array(const QString &key, bool required) const
 QList<Fields> Fields::objects(const QString &key, bool required) const
 {
     QList<Fields> entries;
-    const std::optional<QJsonArray> list = array(key, required);
-    if (!list)
+    const QString listPath = pathOf(key);
+    const QJsonValue value = present(key, required);
+    if (const QList<std::optional<StreamedObject>> *streamed = value.isArray() ? streamedList(listPath) : nullptr) {
+        // Objects or nulls only: anything else left the body to QJsonDocument.
+        entries.reserve(streamed->size());
+        for (qsizetype i = 0; i < streamed->size(); ++i)
+            if (const std::optional<StreamedObject> &entry = streamed->at(i))
+                entries.append(Fields(*entry, listPath, i, *problems_));
         return entries;
-    for (qsizetype i = 0; i < list->size(); ++i) {
-        const QJsonValue entry = list->at(i);
-        const QString path = QStringLiteral("%1[%2]").arg(pathOf(key)).arg(i);
+    }
+    if (!value.isArray()) {
+        if (!value.isUndefined())
+            wrongType(key);
+        return entries;
+    }
+    const QJsonArray list = value.toArray();
+    entries.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QJsonValue entry = list.at(i);
         if (entry.isObject())
-            entries.append(Fields(entry.toObject(), path, *problems_));
+            entries.append(Fields(entry.toObject(), listPath, i, *problems_, lists_));
         else if (!entry.isNull())
-            problems_->add(path, kWrongType);
+            problems_->add(QStringLiteral("%1[%2]").arg(listPath).arg(i), kWrongType);
     }
     return entries;
 }
@@ -277,10 +334,12 @@ std::optional<AccountBody> readAccountBody(const Request &request, QString *erro
     const QByteArray type = request.header("content-type");
     if (type.toLower().startsWith("multipart/form-data"))
         return readMultipart(request.body, headerParameter(type, "boundary"), error);
+    if (std::optional<StreamedBody> streamed = readStreamedBody(request.body, QLatin1String("learning_unit_logs")))
+        return AccountBody{std::move(streamed->rest), QByteArray(), std::move(streamed->source), std::move(streamed->lists)};
     const std::optional<QJsonObject> object = request.jsonBody(error);
     if (!object)
         return std::nullopt;
-    return AccountBody{*object, QByteArray()};
+    return AccountBody{*object, QByteArray(), QByteArray(), {}};
 }
 
 } // namespace devserver

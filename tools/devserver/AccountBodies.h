@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/Http.h"
+#include "devserver/StreamedLists.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,7 +31,9 @@ private:
 class Fields
 {
 public:
-    Fields(QJsonObject object, QString path, BodyProblems &problems);
+    // `lists`: the lists of the body read as it streamed by (readAccountBody); objects() hands out
+    // their entries where the object holds them as empty lists.
+    Fields(QJsonObject object, QString path, BodyProblems &problems, const StreamedLists *lists = nullptr);
 
     bool has(const QString &key) const; // present and not null
     std::optional<qint64> integer(const QString &key, bool required = false) const;
@@ -49,21 +52,36 @@ public:
     BodyProblems &problems() const { return *problems_; }
 
 private:
+    // An entry of a list: its path ("list[3]") is made only when a problem names it.
+    Fields(QJsonObject object, QString listPath, qsizetype index, BodyProblems &problems, const StreamedLists *lists);
+    Fields(const StreamedObject &object, QString listPath, qsizetype index, BodyProblems &problems);
+    QString ownPath() const;
+    QJsonValue valueOf(const QString &key) const;
     QJsonValue present(const QString &key, bool required) const;
     void wrongType(const QString &key) const;
+    // The streamed list at the member's path, or null.
+    const QList<std::optional<StreamedObject>> *streamedList(const QString &path) const;
 
     QJsonObject object_;
-    QString path_;
+    const StreamedObject *streamed_ = nullptr; // the members, when they were streamed (not object_)
+    QString path_;                             // the object's path, or for a list's entry the list's path
+    qsizetype index_ = -1;                     // a list's entry: its index in the list
     BodyProblems *problems_;
+    const StreamedLists *lists_ = nullptr;
 };
 
 // A POST body read as one object: JSON, or a multipart form whose bracketed field names
 // ("user[name]", "facebook[friends][]") become nested objects and lists again (an empty field is
-// null). The form's "picture" file part is kept apart.
+// null). The form's "picture" file part is kept apart. A JSON body's "learning_unit_logs" lists
+// are read as the body streams by (readStreamedBody) when they can be: a sync's thousands of
+// attempts make no QJsonObject each. They are then empty in `object`, and Fields made with
+// `lists` hands them out.
 struct AccountBody
 {
     QJsonObject object;
     QByteArray picture; // empty: none
+    QByteArray source;  // the body the streamed lists point into
+    StreamedLists lists;
 };
 std::optional<AccountBody> readAccountBody(const Request &request, QString *error);
 

@@ -25,7 +25,7 @@ Reply withBody(Server &server, const Request &request, const BodyHandler &handle
     }
     BodyProblems problems;
     AccountBook book(server.store());
-    const Reply reply = handler(book, Fields(body->object, QString(), problems), *body);
+    const Reply reply = handler(book, Fields(body->object, QString(), problems, &body->lists), *body);
     if (problems.any()) {
         qInfo("devserver: %s: bad request: %s", qPrintable(request.path), qPrintable(problems.summary()));
         return Reply::errors(400, problems.errors());

@@ -12,11 +12,15 @@ const QString masked = QStringLiteral("***");
 
 bool isSecretName(const QString &name)
 {
-    const QString lower = name.trimmed().toLower();
-    static const QStringList exact{QStringLiteral("auth_key"), QStringLiteral("key"), QStringLiteral("api_key"),
-                                   QStringLiteral("code_verifier"), QStringLiteral("authorization")};
-    return exact.contains(lower) || lower.contains(QLatin1String("password")) || lower.contains(QLatin1String("token"))
-        || lower.contains(QLatin1String("secret"));
+    // Compared without case and without a copy: every member of every received body is asked.
+    const QStringView trimmed = QStringView(name).trimmed();
+    for (const char *exact : {"auth_key", "key", "api_key", "code_verifier", "authorization"})
+        if (trimmed.compare(QLatin1String(exact), Qt::CaseInsensitive) == 0)
+            return true;
+    for (const char *part : {"password", "token", "secret"})
+        if (trimmed.contains(QLatin1String(part), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 QByteArray maskedHeader(const QByteArray &name, const QByteArray &value)
@@ -58,25 +62,47 @@ QString maskedForm(const QString &encoded)
     return items.join(QLatin1Char('&'));
 }
 
-QJsonValue maskedJson(const QJsonValue &value)
+namespace {
+
+// The value with its secrets masked; no value when it holds none. A value without secrets is
+// never copied: a sync's body holds thousands of logs and no secret among them.
+std::optional<QJsonValue> maskedCopy(const QJsonValue &value)
 {
     if (value.isArray()) {
-        QJsonArray array;
-        for (const QJsonValue &item : value.toArray())
-            array.append(maskedJson(item));
-        return array;
+        const QJsonArray array = value.toArray();
+        std::optional<QJsonArray> copy;
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (std::optional<QJsonValue> item = maskedCopy(array.at(i))) {
+                if (!copy)
+                    copy = array;
+                copy->replace(i, *item);
+            }
+        }
+        return copy ? std::optional<QJsonValue>(*copy) : std::nullopt;
     }
     if (!value.isObject())
-        return value;
-    QJsonObject object = value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (isSecretName(it.key()) && !it.value().isNull())
-            it.value() = masked;
-        else if (it.value().isObject() || it.value().isArray())
-            it.value() = maskedJson(it.value());
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    std::optional<QJsonObject> copy;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QJsonValue member = it.value();
+        std::optional<QJsonValue> replaced;
+        if (!member.isNull() && isSecretName(it.key()))
+            replaced = QJsonValue(masked);
+        else if (member.isObject() || member.isArray())
+            replaced = maskedCopy(member);
+        if (replaced) {
+            if (!copy)
+                copy = object;
+            copy->insert(it.key(), *replaced);
+        }
     }
-    return object;
+    return copy ? std::optional<QJsonValue>(*copy) : std::nullopt;
 }
+
+} // namespace
+
+QJsonValue maskedJson(const QJsonValue &value) { return maskedCopy(value).value_or(value); }
 
 void ReceivedRequests::record(const Request &request, int status, const QString &fault)
 {
@@ -92,19 +118,16 @@ void ReceivedRequests::record(const Request &request, int status, const QString 
     if (!fault.isEmpty())
         entry.insert(QStringLiteral("fault"), fault);
 
+    Kept kept;
     if (!request.body.isEmpty()) {
-        const QByteArray type = request.header("content-type");
-        const QJsonDocument json = QJsonDocument::fromJson(request.body);
-        if (json.isObject())
-            entry.insert(QStringLiteral("body"), maskedJson(json.object()));
-        else if (json.isArray())
-            entry.insert(QStringLiteral("body"), maskedJson(json.array()));
-        else if (type.startsWith("application/x-www-form-urlencoded"))
-            entry.insert(QStringLiteral("body"), maskedForm(QString::fromUtf8(request.body)));
+        // The bytes are shared with the request, not copied.
+        kept.unreadBody = request.body;
+        kept.unreadType = request.header("content-type");
         entry.insert(QStringLiteral("body_bytes"), request.body.size());
     }
+    kept.entry = entry;
 
-    entries_.append(entry);
+    entries_.append(kept);
     if (entries_.size() > capacity)
         entries_.removeFirst();
 }
@@ -112,8 +135,20 @@ void ReceivedRequests::record(const Request &request, int status, const QString 
 QJsonArray ReceivedRequests::list() const
 {
     QJsonArray array;
-    for (const QJsonObject &entry : entries_)
-        array.append(entry);
+    for (Kept &kept : entries_) {
+        if (!kept.unreadBody.isEmpty()) {
+            const QJsonDocument json = QJsonDocument::fromJson(kept.unreadBody);
+            if (json.isObject())
+                kept.entry.insert(QStringLiteral("body"), maskedJson(json.object()));
+            else if (json.isArray())
+                kept.entry.insert(QStringLiteral("body"), maskedJson(json.array()));
+            else if (kept.unreadType.startsWith("application/x-www-form-urlencoded"))
+                kept.entry.insert(QStringLiteral("body"), maskedForm(QString::fromUtf8(kept.unreadBody)));
+            kept.unreadBody.clear();
+            kept.unreadType.clear();
+        }
+        array.append(kept.entry);
+    }
     return array;
 }
 

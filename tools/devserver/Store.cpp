@@ -8,6 +8,7 @@ Store::Store() = default;
 
 Store::~Store()
 {
+    statements_.clear();
     if (db_)
         sqlite3_close(db_);
 }
@@ -15,8 +16,9 @@ Store::~Store()
 bool Store::open(const QString &path)
 {
     const QString file = path.isEmpty() ? QStringLiteral(":memory:") : path;
-    // The server's store is a plain SQLite file: opened without a key.
-    db_ = sqlite::openKeyed(file, {}, sqlite::OpenMode::Create, &error_);
+    // The server's store is a plain SQLite file: opened without a key. The server answers on its
+    // one thread, so SQLite need not lock the connection on every call.
+    db_ = sqlite::openKeyed(file, {}, sqlite::OpenMode::Create, &error_, {}, sqlite::Locking::ByOwner);
     if (!db_)
         return false;
     sqlite3_busy_timeout(db_, 5000);
@@ -66,27 +68,24 @@ bool Store::reset()
     return emptied;
 }
 
-bool Store::run(const SQLStatement &statement) { return sqlite::run(db_, statement); }
+bool Store::run(const SQLStatement &statement) { return sqlite::run(db_, statement, &statements_); }
 
-SQLRows Store::query(const QString &sql, const QVariantList &values) { return sqlite::query(db_, SQLStatement{sql, values}); }
+SQLRows Store::query(const QString &sql, const QVariantList &values) { return sqlite::query(db_, SQLStatement{sql, values}, &statements_); }
 
 QString Store::value(const QString &sql, const QVariantList &values)
 {
-    const SQLRows rows = query(sql, values);
-    if (rows.isEmpty() || rows.first().isEmpty())
-        return QString();
-    // The name of the first column, from the statement prepared without its values: the rows are
-    // keyed by name and keep no column order.
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    QString column;
-    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) == SQLITE_OK && stmt && sqlite3_column_count(stmt) > 0)
-        column = QString::fromUtf8(sqlite3_column_name(stmt, 0));
-    sqlite3_finalize(stmt);
-    if (column.isEmpty())
-        return QString();
-    const QString found = rows.first().value(column);
-    return found == sqlNullText() ? QString() : found;
+    QString found;
+    sqlite::forEachRow(
+        db_, SQLStatement{sql, values},
+        [&found](const sqlite::Row &row) {
+            if (row.columnCount() > 0) {
+                // Of two columns named as the first one, the later: as a text row keeps them.
+                found = row.text(row.columnIndex(row.columnName(0))).value_or(QString());
+            }
+            return false;
+        },
+        &statements_);
+    return found;
 }
 
 qint64 Store::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }

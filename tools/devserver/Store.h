@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/schema/SQLRow.h"
+#include "store/schema/SQLite.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,8 @@ public:
     // Drops every row and seeds again.
     bool reset();
 
+    // Statements are prepared once per text and kept (a request that stores thousands of logs runs
+    // the same two statements for each).
     bool run(const SQLStatement &statement);
     bool run(const QString &sql, const QVariantList &values = {}) { return run(SQLStatement{sql, values}); }
     SQLRows query(const QString &sql, const QVariantList &values = {});
@@ -47,6 +50,7 @@ public:
 
 private:
     sqlite3 *db_ = nullptr;
+    sqlite::StatementCache statements_;
     QString error_;
     QStringList schema_;
     QList<std::function<void(Store &)>> seeds_;

@@ -155,82 +155,280 @@ bool bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
     }
 }
 
-sqlite3_stmt *prepare(sqlite3 *db, const SQLStatement &statement)
+// Binds the values to a prepared statement's placeholders, after checking that they are as many.
+bool bindAll(sqlite3_stmt *stmt, const SQLStatement &statement)
 {
-    if (!db)
-        return nullptr;
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray sql = statement.sql.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
-        sqlite3_finalize(stmt);
-        return nullptr;
-    }
     if (sqlite3_bind_parameter_count(stmt) != statement.values.size()) {
-        qWarning("SQL statement expects %d values, got %d: %s", sqlite3_bind_parameter_count(stmt),
-                 int(statement.values.size()), sql.constData());
+        qWarning("SQL statement expects %d values, got %d: %s", sqlite3_bind_parameter_count(stmt), int(statement.values.size()),
+                 qPrintable(statement.sql));
+        return false;
+    }
+    for (int i = 0; i < statement.values.size(); ++i)
+        if (!bindValue(stmt, i + 1, statement.values.at(i)))
+            return false;
+    return true;
+}
+
+sqlite3_stmt *prepareText(sqlite3 *db, const QString &sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
         sqlite3_finalize(stmt);
         return nullptr;
-    }
-    for (int i = 0; i < statement.values.size(); ++i) {
-        if (!bindValue(stmt, i + 1, statement.values.at(i))) {
-            sqlite3_finalize(stmt);
-            return nullptr;
-        }
     }
     return stmt;
 }
 
+// The text of the bytes of a column; no value when they are not UTF-8.
+std::optional<QString> utf8Column(sqlite3_stmt *stmt, int column)
+{
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    const int size = sqlite3_column_bytes(stmt, column);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString value = decoder(QByteArrayView(text, size));
+    if (decoder.hasError())
+        return std::nullopt;
+    return value.isNull() ? QString(QLatin1String("")) : value;
+}
+
 } // namespace
 
-bool run(sqlite3 *db, const SQLStatement &statement)
+// A prepared and bound statement for one call: from the cache and back to it, or its own.
+class StatementLease
 {
-    sqlite3_stmt *stmt = prepare(db, statement);
+public:
+    StatementLease(sqlite3 *db, const SQLStatement &statement, StatementCache *cache)
+        : cache_(cache)
+        , sql_(statement.sql)
+    {
+        if (!db)
+            return;
+        stmt_ = cache_ ? cache_->take(db, sql_, &kept_) : prepareText(db, sql_);
+        if (stmt_ && !bindAll(stmt_, statement))
+            release(true);
+    }
+    ~StatementLease() { release(failed_); }
+    StatementLease(const StatementLease &) = delete;
+    StatementLease &operator=(const StatementLease &) = delete;
+
+    sqlite3_stmt *get() const { return stmt_; }
+    // Steps once; a failure marks the statement, which is then not kept.
+    int step()
+    {
+        const int rc = sqlite3_step(stmt_);
+        failed_ = rc != SQLITE_ROW && rc != SQLITE_DONE;
+        return rc;
+    }
+
+private:
+    void release(bool failed)
+    {
+        if (!stmt_)
+            return;
+        if (kept_)
+            cache_->giveBack(sql_, stmt_, failed);
+        else
+            sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+
+    StatementCache *cache_;
+    const QString &sql_;
+    sqlite3_stmt *stmt_ = nullptr;
+    bool kept_ = false;
+    bool failed_ = false;
+};
+
+StatementCache::StatementCache(int capacity)
+    : capacity_(qMax(1, capacity))
+{
+}
+
+StatementCache::~StatementCache() { clear(); }
+
+void StatementCache::clear()
+{
+    for (auto it = statements_.begin(); it != statements_.end();) {
+        if (it->inUse) {
+            it->cleared = true;
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it->stmt);
+        it = statements_.erase(it);
+    }
+    db_ = nullptr;
+}
+
+sqlite3_stmt *StatementCache::take(sqlite3 *db, const QString &sql, bool *kept)
+{
+    *kept = false;
+    if (db != db_) {
+        // Statements of another connection (or of a handle since closed and reused) are of no use.
+        clear();
+        db_ = db;
+    }
+    const auto found = statements_.find(sql);
+    if (found != statements_.end()) {
+        // One in use (a visitor running the same statement again inside its query) is left alone:
+        // this use gets its own.
+        if (found->inUse)
+            return prepareText(db, sql);
+        found->inUse = true;
+        found->lastUse = ++uses_;
+        *kept = true;
+        return found->stmt;
+    }
+    sqlite3_stmt *stmt = prepareText(db, sql);
     if (!stmt)
+        return nullptr;
+    if (statements_.size() >= capacity_) {
+        auto oldest = statements_.end();
+        for (auto it = statements_.begin(); it != statements_.end(); ++it)
+            if (!it->inUse && (oldest == statements_.end() || it->lastUse < oldest->lastUse))
+                oldest = it;
+        if (oldest == statements_.end())
+            return stmt; // every kept one is in use: this one is not kept
+        sqlite3_finalize(oldest->stmt);
+        statements_.erase(oldest);
+    }
+    statements_.insert(sql, Kept{stmt, ++uses_, true});
+    *kept = true;
+    return stmt;
+}
+
+void StatementCache::giveBack(const QString &sql, sqlite3_stmt *stmt, bool failed)
+{
+    const auto found = statements_.find(sql);
+    if (found == statements_.end() || found->stmt != stmt) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (failed || found->cleared) {
+        // Finalizing keeps the step's error as the connection's message for the caller to read.
+        sqlite3_finalize(stmt);
+        statements_.erase(found);
+        return;
+    }
+    sqlite3_reset(stmt);
+    // The bound copies of texts and blobs go now, not when the statement is next used.
+    sqlite3_clear_bindings(stmt);
+    found->inUse = false;
+}
+
+std::optional<QString> Row::text(int column) const
+{
+    if (sqlite3_column_type(stmt_, column) == SQLITE_NULL)
+        return QString();
+    return utf8Column(stmt_, column);
+}
+
+std::optional<QVariant> Row::value(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt_, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, column));
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt_, column));
+        return QVariant(QByteArray(bytes, sqlite3_column_bytes(stmt_, column)));
+    }
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        if (std::optional<QString> text = utf8Column(stmt_, column))
+            return QVariant(*text);
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+QHash<QString, int> columnIndexes(sqlite3_stmt *stmt)
+{
+    QHash<QString, int> columns;
+    const int count = sqlite3_column_count(stmt);
+    columns.reserve(count);
+    for (int i = 0; i < count; ++i)
+        columns.insert(QString::fromUtf8(sqlite3_column_name(stmt, i)), i); // a later twin wins
+    return columns;
+}
+
+} // namespace
+
+bool run(sqlite3 *db, const SQLStatement &statement, StatementCache *cache)
+{
+    StatementLease stmt(db, statement, cache);
+    if (!stmt.get())
         return false;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while ((rc = stmt.step()) == SQLITE_ROW) {
     }
-    sqlite3_finalize(stmt);
     return rc == SQLITE_DONE;
 }
 
-SQLRows query(sqlite3 *db, const SQLStatement &statement)
+SQLRows query(sqlite3 *db, const SQLStatement &statement, StatementCache *cache)
 {
     SQLRows rows;
-    sqlite3_stmt *stmt = prepare(db, statement);
-    if (!stmt)
+    StatementLease stmt(db, statement, cache);
+    if (!stmt.get())
         return rows;
-    const int columns = sqlite3_column_count(stmt);
     QStringList names;
-    for (int i = 0; i < columns; ++i)
-        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    int columns = 0;
+    while (stmt.step() == SQLITE_ROW) {
+        // Named after the first step: a kept statement that a schema change outdated is prepared
+        // again by it, and may have other columns since.
+        if (rows.isEmpty()) {
+            columns = sqlite3_column_count(stmt.get());
+            for (int i = 0; i < columns; ++i)
+                names << QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
+        }
         SQLRow row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i) {
-            if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
+            if (sqlite3_column_type(stmt.get(), i) == SQLITE_NULL) {
                 row.insert(names.at(i), sqlNullText());
                 continue;
             }
-            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-            const int size = sqlite3_column_bytes(stmt, i);
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            QString value = decoder(QByteArrayView(text, size));
-            if (decoder.hasError())
-                row.remove(names.at(i)); // not text: the column is left out, even over an earlier twin
+            if (std::optional<QString> value = utf8Column(stmt.get(), i))
+                row.insert(names.at(i), *value);
             else
-                row.insert(names.at(i), value.isNull() ? QString(QLatin1String("")) : value);
+                row.remove(names.at(i)); // not text: the column is left out, even over an earlier twin
         }
         rows.append(row);
     }
-    sqlite3_finalize(stmt);
     return rows;
+}
+
+bool forEachRow(sqlite3 *db, const SQLStatement &statement, const RowVisitor &visit, StatementCache *cache)
+{
+    StatementLease stmt(db, statement, cache);
+    if (!stmt.get())
+        return false;
+    QHash<QString, int> columns;
+    bool first = true;
+    int rc;
+    while ((rc = stmt.step()) == SQLITE_ROW) {
+        if (first) {
+            columns = columnIndexes(stmt.get());
+            first = false;
+        }
+        if (!visit(Row(stmt.get(), columns)))
+            return true;
+    }
+    return rc == SQLITE_DONE;
 }
 
 QStringList columnNames(sqlite3 *db, const QString &sql)
 {
     QStringList names;
-    sqlite3_stmt *stmt = prepare(db, {sql, {}});
+    sqlite3_stmt *stmt = db ? prepareText(db, sql) : nullptr;
+    if (stmt && !bindAll(stmt, {sql, {}})) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
     if (!stmt)
         return names;
     for (int i = 0; i < sqlite3_column_count(stmt); ++i)
@@ -239,9 +437,10 @@ QStringList columnNames(sqlite3 *db, const QString &sql)
     return names;
 }
 
-sqlite3 *openKeyed(const QString &path, QByteArrayView passphrase, OpenMode mode, QString *error, const QByteArray &newFileSalt)
+sqlite3 *openKeyed(const QString &path, QByteArrayView passphrase, OpenMode mode, QString *error, const QByteArray &newFileSalt,
+                   Locking locking)
 {
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    int flags = locking == Locking::BySQLite ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case OpenMode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
     case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
@@ -304,6 +503,7 @@ QString Database::error() const
 
 void Database::close()
 {
+    statements_.clear();
     if (db_)
         sqlite3_close(db_);
     db_ = nullptr;
