@@ -1,6 +1,8 @@
 // A layer that draws more than a plain rectangle keeps its picture while it only moves: it draws
 // again when its drawing changes, shows exactly what a fresh draw shows once it comes to rest, and
 // lets go of pictures it no longer shows.
+#include "RenderScene.h"
+
 #include "kit/render/LayerItem.h"
 #include "kit/views/View.h"
 #include "kit/views/Window.h"
@@ -52,15 +54,9 @@ int differingPixels(const QImage &a, const QImage &b)
     return count;
 }
 
-class LayerStore : public ::testing::Test
+class LayerStore : public Render
 {
 protected:
-    void SetUp() override
-    {
-        root = new kit::View;
-        root->setBackgroundColor(Qt::white);
-        window.setRootView(root);
-    }
     DiscView *addDisc(const QRectF &frame)
     {
         auto *disc = new DiscView(frame);
@@ -77,9 +73,6 @@ protected:
             window.renderImage();
         }
     }
-
-    kit::Window window{kit::Device::Class::Phone4};
-    kit::View *root = nullptr;
 };
 
 struct RestCase
