@@ -139,10 +139,10 @@ void logUserFailure(const QString &sql)
 // Opens and keys one database (see sqlite::openKeyed). The file is never changed when this fails.
 // The user connection (and the old database that borrows its place) is used under the user lock
 // only: SQLite need not lock it again on every call.
-sqlite3 *openKeyed(const QString &path, const QString &what, QString *error, sqlite::Locking locking)
+sqlite3 *openKeyed(const QString &path, const QString &what, QString *error)
 {
     QString reason;
-    sqlite3 *db = sqlite::openKeyed(path, ZivSQLiteHelper::kPassphrase, sqlite::OpenMode::Create, &reason, {}, locking);
+    sqlite3 *db = sqlite::openKeyed(path, ZivSQLiteHelper::kPassphrase, sqlite::OpenMode::Create, &reason);
     if (!db) {
         *error = QStringLiteral("%1 database %2 %3; the file is left as it is").arg(what, path, reason);
         logText(QStringLiteral("Error: %1").arg(*error));
@@ -259,7 +259,7 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
             return false;
         }
         QString error;
-        sqlite3 *db = openKeyed(path, QStringLiteral("content"), &error, sqlite::Locking::BySQLite);
+        sqlite3 *db = openKeyed(path, QStringLiteral("content"), &error);
         if (!db)
             return false;
         sqlite3 *old;
@@ -280,7 +280,7 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
     QString error;
     sqlite3 *db = nullptr;
     if (QFileInfo::exists(target)) {
-        db = openKeyed(target, QStringLiteral("user"), &error, sqlite::Locking::BySQLite);
+        db = openKeyed(target, QStringLiteral("user"), &error);
         if (db && !hasTables(db)) {
             sqlite3_close(db);
             db = nullptr;
@@ -303,7 +303,7 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
         // by all): the learner's database is theirs to read and write, and nobody else's.
         QFile::setPermissions(target, QFile::WriteOwner | QFile::ReadOwner);
         Util::addSkipBackupAttributeToItemAtURL(target);
-        db = openKeyed(target, QStringLiteral("user"), &error, sqlite::Locking::BySQLite);
+        db = openKeyed(target, QStringLiteral("user"), &error);
         if (!db) {
             gUserError = error;
             return false;
@@ -345,7 +345,7 @@ bool ZivSQLiteHelper::initializeOldDatabase()
     if (!isOldDatabaseExists())
         return false;
     QString error;
-    sqlite3 *db = openKeyed(oldDatabasePath(), QStringLiteral("old"), &error, sqlite::Locking::BySQLite);
+    sqlite3 *db = openKeyed(oldDatabasePath(), QStringLiteral("old"), &error);
     if (!db)
         return false;
     QMutexLocker lock(&gUserLock);

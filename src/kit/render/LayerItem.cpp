@@ -50,6 +50,15 @@ bool shownColour(const QColor &colour) { return colour.isValid() && colour.alpha
 
 QTransform linearPart(const QTransform &t) { return QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0); }
 
+// The whole device pixel a transform puts the layer's origin in; `phase` gets the fraction beyond.
+QPoint wholePixel(const QTransform &toDevice, QPointF *phase)
+{
+    const QPointF origin(toDevice.dx(), toDevice.dy());
+    const QPoint whole(int(std::floor(origin.x())), int(std::floor(origin.y())));
+    *phase = origin - whole;
+    return whole;
+}
+
 bool sameLinear(const QTransform &a, const QTransform &b)
 {
     const auto same = [](double x, double y) { return std::abs(x - y) <= kSameScale * std::max(1.0, std::abs(y)); };
@@ -204,8 +213,8 @@ bool LayerItem::paintFromStore(QPainter &painter, const LayerState &state)
     const QTransform toDevice = painter.worldTransform();
     const QTransform linear = linearPart(toDevice);
     const QPointF origin(toDevice.dx(), toDevice.dy());
-    const QPoint whole(int(std::floor(origin.x())), int(std::floor(origin.y())));
-    const QPointF phase = origin - whole;
+    QPointF phase;
+    const QPoint whole = wholePixel(toDevice, &phase);
     const bool current = isStoreCurrent(linear);
     // A layer turning or zooming frame after frame is drawn directly: a store would be drawn anew
     // every frame or two.
@@ -293,8 +302,8 @@ void LayerItem::prepareStores(QGraphicsItem *root, double scale)
             const QTransform t = item->sceneTransform() * toDevice;
             layerItem->probe(state);
             if (layerItem->earnsStore(state, t, item->opacity())) {
-                const QPointF origin(t.dx(), t.dy());
-                const QPointF phase(origin.x() - std::floor(origin.x()), origin.y() - std::floor(origin.y()));
+                QPointF phase;
+                wholePixel(t, &phase);
                 if (!layerItem->isStoreCurrent(linearPart(t)))
                     layerItem->makeStore(state, linearPart(t), phase,
                                          QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
