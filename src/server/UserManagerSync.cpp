@@ -32,7 +32,7 @@
 #include "store/ZivSQLiteHelper.h"
 #include "vocabulary/records/VocabularyCompleted.h"
 
-#include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -198,34 +198,20 @@ std::shared_ptr<CompletedProgress> completionsFromServer(const CompletedProgress
     return merged;
 }
 
-// Whether the stored log still holds what was sent: every field of the row, its update time too.
-bool unchangedSinceSent(const LearningUnitLog &sent, const LearningUnitLog &stored)
+// Every stored log as SQLite holds it, copied before the sync reads the logs it sends: after the
+// reply only the sent logs whose rows are still exactly as copied are deleted. A log saved after
+// the copy (an attempt that ended meanwhile, its own upload failed) holds what the server may not
+// have seen: it stays for the next upload. When the rows cannot be read, none is deleted; the
+// server keeps one copy of an attempt sent again.
+sqlite::RowSnapshot storedLogRows()
 {
-    for (const FieldSpec &field : LearningUnitLog::staticClass().fields())
-        if (field.get && field.get(sent) != field.get(stored))
-            return false;
-    return true;
-}
-
-// The ids of the sent logs whose rows are as they were sent. A log saved while the reply was on
-// its way (an attempt that ended meanwhile, its own upload failed) holds what the server has not
-// seen: it stays for the next upload. When the rows cannot be read, none is deleted; the server
-// keeps one copy of an attempt sent again. The stored rows are read one at a time, not kept.
-QList<int> unchangedLogIds(const QList<LearningUnitLog> &sent)
-{
-    QHash<int, const LearningUnitLog *> sentById;
-    sentById.reserve(sent.size());
-    for (const LearningUnitLog &log : sent)
-        sentById.insert(log.objectId(), &log);
-    QList<int> ids;
-    const bool read = LearningUnitLog::forEachModel(
-        {QStringLiteral("SELECT * FROM %1").arg(LearningUnitLog::getTableName()), {}}, [&](const LearningUnitLog &stored) {
-            const auto found = sentById.constFind(stored.objectId());
-            if (found != sentById.constEnd() && unchangedSinceSent(**found, stored))
-                ids << stored.objectId();
-            return true;
-        });
-    return read ? ids : QList<int>();
+    sqlite::RowSnapshot rows;
+    const bool read = ZivSQLiteHelper::forEachUserRow({QStringLiteral("SELECT * FROM %1").arg(LearningUnitLog::getTableName()), {}},
+                                                      [&rows](const sqlite::Row &row) {
+                                                          rows.append(row);
+                                                          return true;
+                                                      });
+    return read ? rows : sqlite::RowSnapshot();
 }
 
 // What a refusal's "errors" says: the first text of its first member ({"member": ["text", ...]}),
@@ -417,14 +403,16 @@ void UserManager::syncUserDataFromFreshStart(bool freshStart, bool forced, Compl
     userDataSyncRequestStarted_ = true;
     lastUserDataSyncTimestamp_ = now;
 
-    // Every log of a fresh start or a forced sync, else the finished ones; remembered as they were
-    // sent for the deletion after the reply.
+    // Every log of a fresh start or a forced sync, else the finished ones; their ids and the rows
+    // as they were before they were read are kept for the deletion after the reply.
+    const auto storedLogs = std::make_shared<const sqlite::RowSnapshot>(storedLogRows());
     QList<Profile> profiles = storedProfiles();
-    QList<LearningUnitLog> sentLogs;
+    auto sentLogIds = std::make_shared<QSet<qint64>>();
     for (Profile &profile : profiles) {
         profile.loadProgressFromFreshStart(freshStart || forced, &LogProgress::staticClass());
         if (const auto *logs = dynamic_cast<const LogProgress *>(profile.progress()))
-            sentLogs << logs->learningUnitLogs();
+            for (const LearningUnitLog &log : logs->learningUnitLogs())
+                sentLogIds->insert(log.objectId());
     }
 
     QVariantMap parameters;
@@ -474,7 +462,7 @@ void UserManager::syncUserDataFromFreshStart(bool freshStart, bool forced, Compl
     config.type = 1;
     config.endpoint = QStringLiteral("user/sync");
     config.parameters = std::move(parameters);
-    config.success = [this, sentLogs, sentReports, sentOldStreak, sendsAllProgress, sendsWeeklyFix, success,
+    config.success = [this, storedLogs, sentLogIds, sentReports, sentOldStreak, sendsAllProgress, sendsWeeklyFix, success,
                       error](const QVariant &reply) {
         // A reply that could not be stored deletes nothing: the next sync sends it all again.
         if (reply.typeId() != QMetaType::QJsonObject || !saveDataFromApiResponse(reply.toJsonObject())) {
@@ -485,11 +473,10 @@ void UserManager::syncUserDataFromFreshStart(bool freshStart, bool forced, Compl
             return;
         }
         // The attempt still running keeps its row: it is sent again when it is finished.
-        QList<int> logs = unchangedLogIds(sentLogs);
         if (controllerManager_)
             if (const std::shared_ptr<LearningUnitLog> running = controllerManager_->currentLearningUnitLog())
-                logs.removeAll(running->objectId());
-        LearningUnitLog::deleteObjectsWithIds(logs);
+                sentLogIds->remove(running->objectId());
+        ZivSQLiteHelper::deleteUnchangedUserRows(LearningUnitLog::getTableName(), *storedLogs, *sentLogIds);
         for (BugReport &report : *sentReports)
             report.deleteObject();
         if (currentInstallationAnalytics_) {

@@ -138,11 +138,12 @@ void logUserFailure(const QString &sql)
 
 // Opens and keys one database (see sqlite::openKeyed). The file is never changed when this fails.
 // The user connection (and the old database that borrows its place) is used under the user lock
-// only: SQLite need not lock it again on every call.
-sqlite3 *openKeyed(const QString &path, const QString &what, QString *error)
+// only: SQLite need not lock it again on every call (a log read column by column, a row bound value
+// by value). The content connection is read by several threads at once and keeps SQLite's lock.
+sqlite3 *openKeyed(const QString &path, const QString &what, QString *error, sqlite::Locking locking = sqlite::Locking::BySQLite)
 {
     QString reason;
-    sqlite3 *db = sqlite::openKeyed(path, ZivSQLiteHelper::kPassphrase, sqlite::OpenMode::Create, &reason);
+    sqlite3 *db = sqlite::openKeyed(path, ZivSQLiteHelper::kPassphrase, sqlite::OpenMode::Create, &reason, {}, locking);
     if (!db) {
         *error = QStringLiteral("%1 database %2 %3; the file is left as it is").arg(what, path, reason);
         logText(QStringLiteral("Error: %1").arg(*error));
@@ -280,7 +281,7 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
     QString error;
     sqlite3 *db = nullptr;
     if (QFileInfo::exists(target)) {
-        db = openKeyed(target, QStringLiteral("user"), &error);
+        db = openKeyed(target, QStringLiteral("user"), &error, sqlite::Locking::ByOwner);
         if (db && !hasTables(db)) {
             sqlite3_close(db);
             db = nullptr;
@@ -303,7 +304,7 @@ bool ZivSQLiteHelper::initializeSQLiteDBForUser(bool user)
         // by all): the learner's database is theirs to read and write, and nobody else's.
         QFile::setPermissions(target, QFile::WriteOwner | QFile::ReadOwner);
         Util::addSkipBackupAttributeToItemAtURL(target);
-        db = openKeyed(target, QStringLiteral("user"), &error);
+        db = openKeyed(target, QStringLiteral("user"), &error, sqlite::Locking::ByOwner);
         if (!db) {
             gUserError = error;
             return false;
@@ -345,7 +346,7 @@ bool ZivSQLiteHelper::initializeOldDatabase()
     if (!isOldDatabaseExists())
         return false;
     QString error;
-    sqlite3 *db = openKeyed(oldDatabasePath(), QStringLiteral("old"), &error);
+    sqlite3 *db = openKeyed(oldDatabasePath(), QStringLiteral("old"), &error, sqlite::Locking::ByOwner);
     if (!db)
         return false;
     QMutexLocker lock(&gUserLock);
@@ -497,6 +498,44 @@ bool ZivSQLiteHelper::forEachUserRow(const SQLStatement &statement, const sqlite
 {
     QMutexLocker lock(&gUserLock);
     return gUser && sqlite::forEachRow(gUser, statement, visit, &gUserStatements);
+}
+
+int ZivSQLiteHelper::deleteUnchangedUserRows(const QString &table, const sqlite::RowSnapshot &rows, const QSet<qint64> &ids)
+{
+    const int idColumn = int(rows.columns().indexOf(QStringLiteral("id")));
+    if (rows.size() == 0 || ids.isEmpty())
+        return 0;
+    if (idColumn < 0)
+        return -1;
+    // Each column as it was: IS also matches NULL, and a value bound by its storage type compares
+    // exactly (a real number to the last bit, a text byte for byte). The id finds the row.
+    QStringList conditions;
+    for (const QString &column : rows.columns())
+        conditions << (column == QLatin1String("id") ? QStringLiteral("%1 = ?") : QStringLiteral("%1 IS ?"))
+                          .arg(sqlite::quoteIdentifier(column));
+    const QString sql =
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(sqlite::quoteIdentifier(table), conditions.join(QStringLiteral(" AND ")));
+    Savepoint step;
+    if (!step.isActive())
+        return -1;
+    int deleted = 0;
+    {
+        sqlite::StatementLease lease(gUser, sql, &gUserStatements);
+        if (!lease.get()) {
+            logUserFailure(sql);
+            return -1;
+        }
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            if (!ids.contains(rows.integer(row, idColumn)))
+                continue;
+            if (!rows.bind(lease.get(), row) || !lease.execute()) {
+                logUserFailure(sql);
+                return -1;
+            }
+            deleted += sqlite3_changes(gUser);
+        }
+    }
+    return step.commit() ? deleted : -1;
 }
 
 bool ZivSQLiteHelper::hasContentTable(const QString &table)

@@ -4,13 +4,15 @@
 #include "store/schema/SQLite.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 
 // The one gateway to the two encrypted databases: the read-only content database shipped with the
 // app and the learner's user database in the documents folder. One connection per database,
-// shared by every thread (SQLite's serialized mode); content queries are cached by text, the least
-// recently read dropped beyond a limit.
+// shared by every thread: the content connection in SQLite's serialized mode, the user connection
+// under the user lock below (SQLite takes no lock of its own per call); content queries are cached
+// by text, the least recently read dropped beyond a limit.
 class ZivSQLiteHelper
 {
 public:
@@ -60,6 +62,13 @@ public:
     // read by type (sqlite::forEachRow): no text map per row. The user connection stays locked
     // until it returns. False when the statement cannot run or a step fails.
     static bool forEachUserRow(const SQLStatement &statement, const sqlite::RowVisitor &visit);
+
+    // Deletes from a table of the user database each row of `rows` (whole rows of it, "id" among
+    // their columns) whose id is one of `ids` and that still holds exactly what the snapshot holds,
+    // every column of it: a row saved since, even with a later update time alone, stays. One
+    // statement per row in one step (a savepoint, or a transaction of its own): every such row goes
+    // or none does. The number of rows deleted; -1 when a statement failed.
+    static int deleteUnchangedUserRows(const QString &table, const sqlite::RowSnapshot &rows, const QSet<qint64> &ids);
 
     // Whether the content database has the table. Asked once per connection; a missing table is
     // logged the first time, so code that reads an optional table can ask before every query.

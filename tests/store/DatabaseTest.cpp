@@ -491,6 +491,79 @@ TEST_F(Database, SavepointStepsInsideATransactionKeepOrDropOnlyTheirOwnWrites)
     EXPECT_EQ(Note::getAllObjectsCount(), 4);
 }
 
+// A delete of the rows unchanged since they were copied (what a sync sent): a row is compared
+// column by column with its copy, exactly, and one saved since stays whatever changed in it.
+struct SnapshotDeleteCase
+{
+    const char *name;
+    const char *change; // run on the row after the copy; empty: none
+    bool asked;         // its id among those to delete
+    bool deleted;
+};
+
+const SnapshotDeleteCase kSnapshotDeletes[] = {
+    {"Unchanged", "", true, true},
+    {"SavedAgainWithTheSameValues", "UPDATE synced SET stars = stars, unit_id = unit_id", true, true},
+    {"NotAsked", "", false, false},
+    {"ALaterUpdateTimeAlone", "UPDATE synced SET updated_at = updated_at + 1", true, false},
+    {"AnotherValueAtTheSameUpdateTime", "UPDATE synced SET stars = 3", true, false},
+    {"ARealNumberChangedInItsLastDigits", "UPDATE synced SET time_spent = 61.12345678901236", true, false},
+    {"ATextWhereItWasNull", "UPDATE synced SET note = ''", true, false},
+    {"NullWhereATextWas", "UPDATE synced SET unit_id = NULL", true, false},
+    {"StoredAgainUnderANewId", "DELETE FROM synced; INSERT INTO synced (unit_id, time_spent, stars, updated_at) "
+                                                "VALUES ('7', 61.123456789012345, 1, 1700000000.25)", true, false},
+};
+
+class SnapshotDelete : public Database, public ::testing::WithParamInterface<SnapshotDeleteCase>
+{
+};
+
+TEST_P(SnapshotDelete, DeletesARowOnlyAsItWasCopied)
+{
+    const SnapshotDeleteCase &c = GetParam();
+    openBoth();
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
+        QStringLiteral("CREATE TABLE synced (id INTEGER PRIMARY KEY AUTOINCREMENT, unit_id TEXT, time_spent REAL, stars INTEGER, "
+                       "note TEXT, updated_at INTEGER); "
+                       "INSERT INTO synced (unit_id, time_spent, stars, updated_at) VALUES ('7', 61.123456789012345, 1, 1700000000.25)")));
+    sqlite::RowSnapshot rows;
+    ASSERT_TRUE(ZivSQLiteHelper::forEachUserRow({QStringLiteral("SELECT * FROM synced"), {}}, [&rows](const sqlite::Row &row) {
+        rows.append(row);
+        return true;
+    }));
+    ASSERT_EQ(rows.size(), 1);
+    if (*c.change) {
+        ASSERT_TRUE(ZivSQLiteHelper::executeQuery(QString::fromLatin1(c.change)));
+    }
+
+    const QSet<qint64> ids = c.asked ? QSet<qint64>{1} : QSet<qint64>{2};
+    EXPECT_EQ(ZivSQLiteHelper::deleteUnchangedUserRows(QStringLiteral("synced"), rows, ids), c.deleted ? 1 : 0);
+    EXPECT_EQ(user(QStringLiteral("SELECT id FROM synced")).isEmpty(), c.deleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, SnapshotDelete, ::testing::ValuesIn(kSnapshotDeletes),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// One delete that fails keeps every row: the sent rows go all together or not at all.
+TEST_F(Database, SnapshotDeleteThatFailsKeepsEveryRow)
+{
+    openBoth();
+    ASSERT_TRUE(ZivSQLiteHelper::executeQuery(
+        QStringLiteral("CREATE TABLE synced (id INTEGER PRIMARY KEY AUTOINCREMENT, stars INTEGER); "
+                       "INSERT INTO synced (stars) VALUES (1), (9), (2); "
+                       "CREATE TRIGGER refused BEFORE DELETE ON synced WHEN old.stars = 9 BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    sqlite::RowSnapshot rows;
+    ASSERT_TRUE(ZivSQLiteHelper::forEachUserRow({QStringLiteral("SELECT * FROM synced ORDER BY id"), {}}, [&rows](const sqlite::Row &row) {
+        rows.append(row);
+        return true;
+    }));
+    LogCapture log;
+    EXPECT_EQ(ZivSQLiteHelper::deleteUnchangedUserRows(QStringLiteral("synced"), rows, {1, 2, 3}), -1);
+    EXPECT_EQ(user(QStringLiteral("SELECT id FROM synced")).size(), 3);
+    EXPECT_TRUE(ZivSQLiteHelper::executeQuery(QStringLiteral("INSERT INTO synced (stars) VALUES (4)")))
+        << "the connection is usable after it";
+}
+
 TEST_F(Database, TransactionWithAFailedWriteKeepsNothing)
 {
     openBoth();

@@ -117,6 +117,18 @@ bool AccountBook::run(const QString &sql, const QVariantList &values)
     return !failed_;
 }
 
+bool AccountBook::runBound(const QString &sql, const Binding &bind)
+{
+    if (failed_)
+        return false;
+    sqlite::StatementLease statement = store_.statement(sql);
+    if (!statement.get() || !bind(statement.get()) || !statement.execute()) {
+        failed_ = true;
+        qWarning("devserver: accounts: the store refused a write: %s", qPrintable(store_.lastError()));
+    }
+    return !failed_;
+}
+
 std::optional<AccountBook::Account> AccountBook::account(qint64 id)
 {
     const SQLRows rows = store_.query(QStringLiteral("SELECT id, state, muid, email, name, password_hash FROM account WHERE id = ?"), {id});

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QVariantHash>
+#include <functional>
 #include <optional>
 
 namespace devserver {
@@ -80,8 +81,12 @@ public:
 
 private:
     bool run(const QString &sql, const QVariantList &values = {});
+    // Runs a kept statement that `bind` binds (no list of values), as run() runs one.
+    using Binding = std::function<bool(sqlite3_stmt *)>;
+    bool runBound(const QString &sql, const Binding &bind);
     // Inserts the row, or when it exists updates it; both statements take the same values.
     void merge(const QString &insert, const QString &update, const QVariantList &values);
+    void merge(const QString &insert, const QString &update, const Binding &bind);
     void moveProgress(qint64 guest, qint64 account);
     void storeCompleted(qint64 account, qint64 language, const Fields &progress);
     void storeTimeSpent(qint64 account, qint64 language, const Fields &entry);

@@ -8,7 +8,9 @@
 #include <QDate>
 #include <QMap>
 #include <QTimeZone>
+#include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace devserver {
 
@@ -118,49 +120,96 @@ QString dailyKeyOfLogUnit(const QString &unitId)
     return day.isValid() ? QStringLiteral("%1-%2-%3").arg(day.year()).arg(day.month()).arg(day.day()) : QString();
 }
 
+// The account's logs summed in one pass over them, the reply of a sync that stored thousands of
+// them reads them once: the completions they show (by language), the points of the recent ones by
+// language and day (each on the day of its own time zone, the account's when it sent none: the day
+// the app added them on), and all their points by language.
+struct LogSums
+{
+    QMap<qint64, LanguageProgress> completions;
+    QMap<qint64, QMap<QDate, qint64>> recentPoints;
+    QMap<qint64, qint64> points;
+};
+
+LogSums logSumsOf(Store &store, qint64 account, const QTimeZone &accountZone)
+{
+    LogSums sums;
+    const double since = nowSeconds() - 9 * 86400.0;
+    // The recent points are summed by the quarter hour first: every time zone's offset is a whole
+    // number of quarter hours, so each quarter hour lies on one local day.
+    constexpr qint64 kQuarterHour = 900;
+    struct Quarter
+    {
+        qint64 language;
+        QString zone;
+        qint64 quarter;
+        bool operator==(const Quarter &other) const = default;
+    };
+    struct QuarterHash
+    {
+        size_t operator()(const Quarter &key, size_t seed = 0) const { return qHashMulti(seed, key.language, key.zone, key.quarter); }
+    };
+    std::unordered_map<Quarter, qint64, QuarterHash> quarters;
+    QHash<QString, QString> dailyKeys; // a daily lesson's day, read once per day
+    store.forEachRow(
+        QStringLiteral("SELECT target_language_id, unit_type, unit_id, difficulty, done, stars, score, timezone, "
+                       "coalesce(updated_at, created_at) FROM learning_unit_log WHERE account_id = ?"),
+        {account}, [&](const sqlite::Row &row) {
+            const qint64 language = row.integer(0);
+            const qint64 unitType = row.integer(1);
+            const QString unitId = row.text(2).value_or(QString());
+            const bool done = row.integer(4) != 0;
+            const qint64 score = row.integer(6);
+            sums.points[language] += score;
+            if (const double at = row.real(8); at >= since)
+                quarters[Quarter{language, row.text(7).value_or(QString()), qint64(at / double(kQuarterHour))}] += score;
+            if (unitType != Lesson && unitType != DailyLesson && unitType != WeeklyLesson && unitType != Vocabulary)
+                return true;
+            LanguageProgress &progress = sums.completions[language];
+            switch (unitType) {
+            case Lesson:
+            case Vocabulary: {
+                bool numeric = false;
+                const qint64 id = unitId.toLongLong(&numeric);
+                if (!numeric) // the first-run tutorial ("tutorial") has no completion record
+                    break;
+                UnitCounts &counts = (unitType == Lesson ? progress.lessons : progress.vocabularies)[id];
+                ++counts.started;
+                counts.finished += done ? 1 : 0;
+                // A NULL difficulty counts as 0 (beginner).
+                if (const int stars = starsIndexOf(row.integer(3)); stars >= 0)
+                    counts.stars[size_t(stars)] = qMax(counts.stars[size_t(stars)], done ? row.integer(5) : 0);
+                break;
+            }
+            case DailyLesson: {
+                auto key = dailyKeys.constFind(unitId);
+                if (key == dailyKeys.constEnd())
+                    key = dailyKeys.insert(unitId, dailyKeyOfLogUnit(unitId));
+                if (!key->isEmpty() && done)
+                    ++progress.daily[*key];
+                break;
+            }
+            case WeeklyLesson:
+                if (done)
+                    ++progress.weekly[unitId];
+                break;
+            }
+            return true;
+        });
+    for (const auto &[key, points] : quarters) {
+        const QTimeZone zone = zoneNamed(key.zone, accountZone);
+        sums.recentPoints[key.language][QDateTime::fromSecsSinceEpoch(key.quarter * kQuarterHour, zone).date()] += points;
+    }
+    return sums;
+}
+
 // The completions of an account: those the payloads carried, each count and star raised to what
-// the account's logs show. The app sends its completion records only now and then (with a new
-// guest, once after an update) but every attempt as a log; without the logs an account reply
-// would put back older counts and stars over the app's newer ones.
-QMap<qint64, LanguageProgress> progressOf(Store &store, qint64 account)
+// the account's logs show (`fromLogs`). The app sends its completion records only now and then
+// (with a new guest, once after an update) but every attempt as a log; without the logs an account
+// reply would put back older counts and stars over the app's newer ones.
+QMap<qint64, LanguageProgress> progressOf(Store &store, qint64 account, const QMap<qint64, LanguageProgress> &fromLogs)
 {
     QMap<qint64, LanguageProgress> progress;
-    QMap<qint64, LanguageProgress> fromLogs;
-    for (const SQLRow &row : store.query(
-             QStringLiteral("SELECT target_language_id AS language, unit_type, unit_id, difficulty, count(*) AS started, "
-                            "sum(done != 0) AS finished, max(CASE WHEN done != 0 THEN stars ELSE 0 END) AS stars "
-                            "FROM learning_unit_log WHERE account_id = ? AND unit_type IN (0, 1, 2, 4) "
-                            "GROUP BY target_language_id, unit_type, unit_id, difficulty"),
-             {account})) {
-        LanguageProgress &language = fromLogs[row.value(QStringLiteral("language")).toLongLong()];
-        const QString unitId = row.value(QStringLiteral("unit_id"));
-        const qint64 finished = row.value(QStringLiteral("finished")).toLongLong();
-        switch (row.value(QStringLiteral("unit_type")).toInt()) {
-        case Lesson:
-        case Vocabulary: {
-            bool numeric = false;
-            const qint64 id = unitId.toLongLong(&numeric);
-            if (!numeric) // the first-run tutorial ("tutorial") has no completion record
-                break;
-            auto &units = row.value(QStringLiteral("unit_type")).toInt() == Lesson ? language.lessons : language.vocabularies;
-            UnitCounts &counts = units[id];
-            counts.started += row.value(QStringLiteral("started")).toLongLong();
-            counts.finished += finished;
-            const int stars = starsIndexOf(row.value(QStringLiteral("difficulty")).toLongLong());
-            if (stars >= 0)
-                counts.stars[size_t(stars)] = qMax(counts.stars[size_t(stars)], row.value(QStringLiteral("stars")).toLongLong());
-            break;
-        }
-        case DailyLesson:
-            if (const QString key = dailyKeyOfLogUnit(unitId); !key.isEmpty() && finished > 0)
-                language.daily[key] += finished;
-            break;
-        case WeeklyLesson:
-            if (finished > 0)
-                language.weekly[unitId] += finished;
-            break;
-        }
-    }
     for (const SQLRow &row : store.query(QStringLiteral("SELECT * FROM unit_completed WHERE account_id = ?"), {account})) {
         LanguageProgress &language = progress[row.value(QStringLiteral("target_language_id")).toLongLong()];
         auto &units = row.value(QStringLiteral("kind")) == QLatin1String("lesson") ? language.lessons : language.vocabularies;
@@ -241,39 +290,6 @@ QJsonObject progressForm(const LanguageProgress &progress, qint64 language)
         {QStringLiteral("weekly_lessons_completed"), periodicForm(progress.weekly, language)},
         {QStringLiteral("conversation_items_recorded"), conversations},
     };
-}
-
-// Points per language and day of the account's recent logs, each on the day of its own time zone
-// (the account's when it sent none): the day the app added them on.
-QMap<qint64, QMap<QDate, qint64>> recentPointsByDay(Store &store, qint64 account, const QTimeZone &accountZone)
-{
-    QMap<qint64, QMap<QDate, qint64>> points;
-    const double since = nowSeconds() - 9 * 86400.0;
-    // Summed by the quarter hour in SQL (an account sends thousands of logs): every time zone's
-    // offset is a whole number of quarter hours, so each quarter hour lies on one local day.
-    constexpr qint64 kQuarterHour = 900;
-    for (const SQLRow &row : store.query(QStringLiteral("SELECT target_language_id, timezone, "
-                                                        "CAST(coalesce(updated_at, created_at) / %1 AS INTEGER) AS quarter, "
-                                                        "sum(score) AS points FROM learning_unit_log "
-                                                        "WHERE account_id = ? AND coalesce(updated_at, created_at) >= ? "
-                                                        "GROUP BY target_language_id, timezone, quarter")
-                                             .arg(kQuarterHour),
-                                         {account, since})) {
-        const QTimeZone zone = zoneNamed(textOf(row, QStringLiteral("timezone")), accountZone);
-        const QDate day = QDateTime::fromSecsSinceEpoch(row.value(QStringLiteral("quarter")).toLongLong() * kQuarterHour, zone).date();
-        points[row.value(QStringLiteral("target_language_id")).toLongLong()][day] += row.value(QStringLiteral("points")).toLongLong();
-    }
-    return points;
-}
-
-QMap<qint64, qint64> logPointsByLanguage(Store &store, qint64 account)
-{
-    QMap<qint64, qint64> points;
-    for (const SQLRow &row : store.query(QStringLiteral("SELECT target_language_id, sum(score) AS points FROM learning_unit_log "
-                                                        "WHERE account_id = ? GROUP BY target_language_id"),
-                                         {account}))
-        points.insert(row.value(QStringLiteral("target_language_id")).toLongLong(), row.value(QStringLiteral("points")).toLongLong());
-    return points;
 }
 
 } // namespace
@@ -376,28 +392,51 @@ void AccountBook::storeLog(qint64 account, const Fields &log, std::optional<qint
     const std::optional<qint64> unitType = log.integer(QStringLiteral("unit_type"), true);
     const std::optional<QString> unitId = log.identifier(QStringLiteral("unit_id"), true);
     const std::optional<double> createdAt = log.number(QStringLiteral("created_at"), true);
-    const QVariantList values{
-        account,
-        orNull(logLanguage),
-        orNull(unitType),
-        orNull(unitId),
-        orNull(createdAt),
-        orNull(log.number(QStringLiteral("updated_at"))),
-        log.integer(QStringLiteral("stars")).value_or(0),
-        log.integer(QStringLiteral("score")).value_or(0),
-        log.number(QStringLiteral("time_spent")).value_or(0),
-        orNull(log.integer(QStringLiteral("quiz_index"))),
-        orNull(log.integer(QStringLiteral("difficulty"))),
-        orNull(log.number(QStringLiteral("rating"))),
-        log.integer(QStringLiteral("done")).value_or(0),
-        log.integer(QStringLiteral("failed")).value_or(0),
-        log.integer(QStringLiteral("duplicated")).value_or(0),
-        timeZone.isEmpty() ? QVariant() : QVariant(timeZone),
-        nowSeconds(),
-    };
+    const std::optional<double> updatedAt = log.number(QStringLiteral("updated_at"));
+    const qint64 stars = log.integer(QStringLiteral("stars")).value_or(0);
+    const qint64 score = log.integer(QStringLiteral("score")).value_or(0);
+    const double timeSpent = log.number(QStringLiteral("time_spent")).value_or(0);
+    const std::optional<qint64> quizIndex = log.integer(QStringLiteral("quiz_index"));
+    const std::optional<qint64> difficulty = log.integer(QStringLiteral("difficulty"));
+    const std::optional<double> rating = log.number(QStringLiteral("rating"));
+    const qint64 done = log.integer(QStringLiteral("done")).value_or(0);
+    const qint64 failed = log.integer(QStringLiteral("failed")).value_or(0);
+    const qint64 duplicated = log.integer(QStringLiteral("duplicated")).value_or(0);
     if (!logLanguage || !unitType || !unitId || !createdAt)
         return;
-    merge(kLogInsert, kLogUpdate, values);
+    const double receivedAt = nowSeconds();
+    // Bound straight from the body: a sync stores thousands of logs through these two statements.
+    merge(kLogInsert, kLogUpdate, [&](sqlite3_stmt *stmt) {
+        const auto text = [stmt](int index, const QString &value) {
+            return sqlite3_bind_text16(stmt, index, value.constData(), int(value.size() * sizeof(QChar)), SQLITE_STATIC);
+        };
+        const auto integer = [stmt](int index, const std::optional<qint64> &value) {
+            return value ? sqlite3_bind_int64(stmt, index, *value) : sqlite3_bind_null(stmt, index);
+        };
+        const auto real = [stmt](int index, const std::optional<double> &value) {
+            return value ? sqlite3_bind_double(stmt, index, *value) : sqlite3_bind_null(stmt, index);
+        };
+        const int codes[] = {
+            integer(1, account),
+            integer(2, logLanguage),
+            integer(3, unitType),
+            text(4, *unitId),
+            real(5, createdAt),
+            real(6, updatedAt),
+            integer(7, stars),
+            integer(8, score),
+            real(9, timeSpent),
+            integer(10, quizIndex),
+            integer(11, difficulty),
+            real(12, rating),
+            integer(13, done),
+            integer(14, failed),
+            integer(15, duplicated),
+            timeZone.isEmpty() ? sqlite3_bind_null(stmt, 16) : text(16, timeZone),
+            real(17, receivedAt),
+        };
+        return std::all_of(std::begin(codes), std::end(codes), [](int code) { return code == SQLITE_OK; });
+    });
 }
 
 void AccountBook::ensureProfile(qint64 account, qint64 language, qint64 difficulty)
@@ -413,6 +452,12 @@ void AccountBook::merge(const QString &insert, const QString &update, const QVar
 {
     if (run(insert, values) && store_.changes() == 0)
         run(update, values);
+}
+
+void AccountBook::merge(const QString &insert, const QString &update, const Binding &bind)
+{
+    if (runBound(insert, bind) && store_.changes() == 0)
+        runBound(update, bind);
 }
 
 void AccountBook::moveProgress(qint64 guest, qint64 account)
@@ -466,9 +511,10 @@ QJsonArray AccountBook::profilesForm(qint64 account)
 {
     const QTimeZone zone = zoneNamed(timeZoneOf(account), QTimeZone::utc());
     const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(zone).date();
-    const QMap<qint64, LanguageProgress> progress = progressOf(store_, account);
-    const QMap<qint64, QMap<QDate, qint64>> recentPoints = recentPointsByDay(store_, account, zone);
-    const QMap<qint64, qint64> logPoints = logPointsByLanguage(store_, account);
+    const LogSums logSums = logSumsOf(store_, account, zone);
+    const QMap<qint64, LanguageProgress> progress = progressOf(store_, account, logSums.completions);
+    const QMap<qint64, QMap<QDate, qint64>> &recentPoints = logSums.recentPoints;
+    const QMap<qint64, qint64> &logPoints = logSums.points;
     QMap<qint64, QJsonArray> timeSpent;
     for (const SQLRow &row : store_.query(QStringLiteral("SELECT * FROM time_spent WHERE account_id = ? "
                                                          "ORDER BY target_language_id, category_id, difficulty"),

@@ -37,7 +37,15 @@ public:
     // the same two statements for each).
     bool run(const SQLStatement &statement);
     bool run(const QString &sql, const QVariantList &values = {}) { return run(SQLStatement{sql, values}); }
+    // The kept statement of `sql` for its caller to bind and run (sqlite::StatementLease): a
+    // statement run for each of thousands of rows binds their values straight from where they are.
+    sqlite::StatementLease statement(const QString &sql) { return sqlite::StatementLease(db_, sql, &statements_); }
     SQLRows query(const QString &sql, const QVariantList &values = {});
+    // Each row handed to `visit` as SQLite steps to it, by the columns' types (sqlite::forEachRow).
+    bool forEachRow(const QString &sql, const QVariantList &values, const sqlite::RowVisitor &visit)
+    {
+        return sqlite::forEachRow(db_, SQLStatement{sql, values}, visit, &statements_);
+    }
     // The first column of the first row, or a null string.
     QString value(const QString &sql, const QVariantList &values = {});
     qint64 lastInsertId() const;

@@ -194,51 +194,52 @@ std::optional<QString> utf8Column(sqlite3_stmt *stmt, int column)
 
 } // namespace
 
-// A prepared and bound statement for one call: from the cache and back to it, or its own.
-class StatementLease
+StatementLease::StatementLease(sqlite3 *db, const SQLStatement &statement, StatementCache *cache)
+    : StatementLease(db, statement.sql, cache)
 {
-public:
-    StatementLease(sqlite3 *db, const SQLStatement &statement, StatementCache *cache)
-        : cache_(cache)
-        , sql_(statement.sql)
-    {
-        if (!db)
-            return;
+    if (stmt_ && !bindAll(stmt_, statement))
+        release(true);
+}
+
+StatementLease::StatementLease(sqlite3 *db, const QString &sql, StatementCache *cache)
+    : cache_(cache)
+    , sql_(sql)
+{
+    if (db)
         stmt_ = cache_ ? cache_->take(db, sql_, &kept_) : prepareText(db, sql_);
-        if (stmt_ && !bindAll(stmt_, statement))
-            release(true);
-    }
-    ~StatementLease() { release(failed_); }
-    StatementLease(const StatementLease &) = delete;
-    StatementLease &operator=(const StatementLease &) = delete;
+}
 
-    sqlite3_stmt *get() const { return stmt_; }
-    // Steps once; a failure marks the statement, which is then not kept.
-    int step()
-    {
-        const int rc = sqlite3_step(stmt_);
-        failed_ = rc != SQLITE_ROW && rc != SQLITE_DONE;
-        return rc;
-    }
+StatementLease::~StatementLease() { release(failed_); }
 
-private:
-    void release(bool failed)
-    {
-        if (!stmt_)
-            return;
-        if (kept_)
-            cache_->giveBack(sql_, stmt_, failed);
-        else
-            sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-    }
+int StatementLease::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        failed_ = true;
+    return rc;
+}
 
-    StatementCache *cache_;
-    const QString &sql_;
-    sqlite3_stmt *stmt_ = nullptr;
-    bool kept_ = false;
-    bool failed_ = false;
-};
+bool StatementLease::execute()
+{
+    int rc;
+    while ((rc = step()) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        return false;
+    sqlite3_reset(stmt_);
+    return true;
+}
+
+void StatementLease::release(bool failed)
+{
+    if (!stmt_)
+        return;
+    if (kept_)
+        cache_->giveBack(sql_, stmt_, failed);
+    else
+        sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+}
 
 StatementCache::StatementCache(int capacity)
     : capacity_(qMax(1, capacity))
@@ -342,6 +343,68 @@ std::optional<QVariant> Row::value(int column) const
             return QVariant(*text);
         return std::nullopt;
     }
+}
+
+QByteArrayView Row::bytes(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_TEXT:
+        return QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column)), sqlite3_column_bytes(stmt_, column));
+    case SQLITE_BLOB:
+        return QByteArrayView(static_cast<const char *>(sqlite3_column_blob(stmt_, column)), sqlite3_column_bytes(stmt_, column));
+    default: return QByteArrayView();
+    }
+}
+
+void RowSnapshot::append(const Row &row)
+{
+    const int count = row.columnCount();
+    if (columns_.isEmpty())
+        for (int column = 0; column < count; ++column)
+            columns_ << row.columnName(column);
+    for (int column = 0; column < count; ++column) {
+        Value &value = values_.emplaceBack();
+        value.type = row.type(column);
+        switch (value.type) {
+        case SQLITE_INTEGER: value.integer = row.integer(column); break;
+        case SQLITE_FLOAT: value.real = row.real(column); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const QByteArrayView bytes = row.bytes(column);
+            value.offset = bytes_.size();
+            value.size = int(bytes.size());
+            bytes_.append(bytes);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+qint64 RowSnapshot::integer(qsizetype row, int column) const
+{
+    const Value &value = values_.at(row * columns_.size() + column);
+    return value.type == SQLITE_INTEGER ? value.integer : 0;
+}
+
+bool RowSnapshot::bind(sqlite3_stmt *stmt, qsizetype row) const
+{
+    const qsizetype first = row * columns_.size();
+    for (int column = 0; column < columns_.size(); ++column) {
+        const Value &value = values_.at(first + column);
+        int rc;
+        switch (value.type) {
+        case SQLITE_INTEGER: rc = sqlite3_bind_int64(stmt, column + 1, value.integer); break;
+        case SQLITE_FLOAT: rc = sqlite3_bind_double(stmt, column + 1, value.real); break;
+        // The bytes stay in the snapshot while the statement runs.
+        case SQLITE_TEXT: rc = sqlite3_bind_text(stmt, column + 1, bytes_.constData() + value.offset, value.size, SQLITE_STATIC); break;
+        case SQLITE_BLOB: rc = sqlite3_bind_blob(stmt, column + 1, bytes_.constData() + value.offset, value.size, SQLITE_STATIC); break;
+        default: rc = sqlite3_bind_null(stmt, column + 1);
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
 }
 
 namespace {

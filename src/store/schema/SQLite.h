@@ -2,6 +2,7 @@
 
 #include "store/schema/SQLRow.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QStringList>
 #include <functional>
@@ -81,6 +82,36 @@ private:
     int capacity_;
 };
 
+// A statement of a connection for one use (a call, or a loop of its caller's): taken from the
+// cache and given back to it, or prepared for this use alone when there is no cache (or the kept one
+// is in use). Made from a statement, it is bound with the statement's values; made from the text
+// alone, its caller binds it (sqlite3_bind_*), as often as it runs it. A step that failed marks it:
+// it is then finalized, not kept. get() is null when it could not be prepared or bound.
+class StatementLease
+{
+public:
+    StatementLease(sqlite3 *db, const SQLStatement &statement, StatementCache *cache);
+    StatementLease(sqlite3 *db, const QString &sql, StatementCache *cache);
+    ~StatementLease();
+    StatementLease(const StatementLease &) = delete;
+    StatementLease &operator=(const StatementLease &) = delete;
+
+    sqlite3_stmt *get() const { return stmt_; }
+    int step();
+    // Steps past every row, then resets the statement for the next values its caller binds; false
+    // when a step failed.
+    bool execute();
+
+private:
+    void release(bool failed);
+
+    StatementCache *cache_;
+    QString sql_;
+    sqlite3_stmt *stmt_ = nullptr;
+    bool kept_ = false;
+    bool failed_ = false;
+};
+
 // One result row while a query steps (forEachRow), each column read by its SQLite type. Valid only
 // during the call it is handed to.
 class Row
@@ -107,10 +138,45 @@ public:
     // The column as a value of its type: qint64, double, QString (no value for text that is not
     // UTF-8), QByteArray, or a null QVariant for NULL.
     std::optional<QVariant> value(int column) const;
+    // The bytes of a text (UTF-8) or blob column as SQLite holds them, valid until the next step;
+    // empty for other types.
+    QByteArrayView bytes(int column) const;
 
 private:
     sqlite3_stmt *stmt_;
     const QHash<QString, int> &columns_;
+};
+
+// Whole rows as SQLite holds them, each value copied by its storage type without a conversion (a
+// real number exactly, a text as its bytes): kept to compare with the rows stored later, as a
+// delete of only the rows unchanged since does (ZivSQLiteHelper::deleteUnchangedUserRows).
+class RowSnapshot
+{
+public:
+    // Copies every column of the row; the first row appended names the columns, and every later
+    // one must have the same.
+    void append(const Row &row);
+    qsizetype size() const { return columns_.isEmpty() ? 0 : values_.size() / columns_.size(); }
+    const QStringList &columns() const { return columns_; }
+    // A value of a row as a whole number (0 when it holds none).
+    qint64 integer(qsizetype row, int column) const;
+    // Binds the row's values in column order to the statement's parameters 1, 2, ...
+    bool bind(sqlite3_stmt *stmt, qsizetype row) const;
+
+private:
+    struct Value
+    {
+        int type = SQLITE_NULL;
+        int size = 0; // a text's or blob's bytes
+        union {
+            qint64 integer = 0;
+            double real;
+            qsizetype offset; // of a text's or blob's bytes in bytes_
+        };
+    };
+    QStringList columns_;
+    QList<Value> values_; // row after row
+    QByteArray bytes_;    // the texts and blobs, one after another
 };
 
 // Visits a row; false stops the query.
