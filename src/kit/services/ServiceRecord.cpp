@@ -21,6 +21,8 @@ ServiceRecord::Locker::Locker(const ServiceRecord &service)
 void ServiceRecord::record(const QString &name, const QVariantList &arguments)
 {
     static std::atomic<quint64> sequence{0};
+    if (calls_.size() >= kKeptCalls)
+        calls_.removeFirst();
     calls_.append(Call{name, arguments, ++sequence});
 }
 

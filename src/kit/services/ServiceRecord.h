@@ -11,9 +11,13 @@ namespace kit {
 // What an outside-service stand-in was asked to do, in order, for tests to read. Each stand-in
 // keeps its record (and any state) per data folder: a new data folder, as every test gets, or the
 // same folder set again (an app restart) starts it afresh, reloading what it keeps in files.
+// The record keeps the most recent calls only (kKeptCalls): the app calls some services on every
+// screen it shows, and a record of a whole run would grow with it.
 class ServiceRecord
 {
 public:
+    static constexpr qsizetype kKeptCalls = 64;
+
     // One call: its name (the operation) and its arguments.
     struct Call
     {
@@ -44,7 +48,7 @@ protected:
         ServiceRecord &service_;
     };
 
-    // Under the lock: appends a call to the record.
+    // Under the lock: appends a call to the record, dropping the oldest beyond kKeptCalls.
     void record(const QString &name, const QVariantList &arguments = {});
     // Under the lock, when the data folder changed: forget the state, reload it from files.
     virtual void startAfresh() {}

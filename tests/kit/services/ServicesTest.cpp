@@ -228,6 +228,29 @@ TEST(UserActivity, BecomingCurrentIsRecordedWithEverythingTheActivityCarries)
     EXPECT_FALSE(kit::UserActivity::current().has_value());
 }
 
+TEST(UserActivity, TheRecordKeepsTheLatestCallsInOrder)
+{
+    // The app makes an activity current on every page it shows: the record keeps the latest only.
+    constexpr int kCalls = int(kit::ServiceRecord::kKeptCalls) + 9;
+    for (int i = 0; i < kCalls; ++i) {
+        kit::UserActivity activity("com.kvxlabs.activity.page");
+        activity.title = QString::number(i);
+        activity.becomeCurrent();
+    }
+    const auto calls = kit::UserActivity::record().calls();
+    ASSERT_EQ(calls.size(), kit::ServiceRecord::kKeptCalls);
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        const int made = kCalls - int(calls.size()) + int(i);
+        EXPECT_EQ(calls[i].arguments.value(0).toMap().value("title").toString(), QString::number(made));
+        if (i > 0) {
+            EXPECT_EQ(calls[i].sequence, calls[i - 1].sequence + 1);
+        }
+    }
+    ASSERT_TRUE(kit::UserActivity::current().has_value());
+    EXPECT_EQ(kit::UserActivity::current()->title, QString::number(kCalls - 1));
+    EXPECT_EQ(kit::UserActivity::record().callsNamed("becomeCurrent").size(), kit::ServiceRecord::kKeptCalls);
+}
+
 TEST(Reachability, EachChangePostsOnceWithTheMonitorAsObject)
 {
     kit::Reachability::setSimulatedStatus(kit::Reachability::Status::ReachableViaWiFi);
