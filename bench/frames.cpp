@@ -8,7 +8,9 @@
 //
 // A frame's render time is the window drawing what changed into its image at scale 2
 // (kit::Window::renderImage), as the window itself measures it (lastRenderMilliseconds).
-// "frame_work" also counts the clock's step before it (animations, layout and the app's timers).
+// "frame_work" also counts the clock's step before it (animations, layout and the app's timers);
+// "process_cpu_per_frame" is the CPU time the whole process spent on the same step and render, all
+// threads (Qt's raster thread pool among them).
 // An anchor frame's render time is Qt Quick's polish, sync and render of the scene into its image.
 //
 // ZENTRA_BENCH_ANCHOR_FRAMES=FOLDER saves one frame of each case as the app and the anchor drew
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <ctime>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -71,27 +74,49 @@ std::unique_ptr<quickanchor::Scene> anchorScene(kit::Window &window, AnchorFrame
     return scene;
 }
 
-// Steps the clock by one frame and draws it; the render time goes to `render`, the whole frame's to
-// `work`.
-void frame(kit::Window &window, FrameTimes &render, FrameTimes &work)
+// The CPU time of the whole process so far, in milliseconds: every thread counts, Qt's raster
+// thread pool (which fills large areas in parallel) included.
+double processCpuMilliseconds()
 {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The app's frames: render time, the whole frame's time, and the process's CPU time per frame.
+struct AppFrames
+{
+    FrameTimes render;
+    FrameTimes work;
+    FrameTimes cpu;
+};
+
+// Steps the clock by one frame and draws it.
+void frame(kit::Window &window, AppFrames &app)
+{
+    const double cpuBefore = processCpuMilliseconds();
     QElapsedTimer timer;
     timer.start();
     kit::Clock::shared().advance(kFrame);
     const qint64 stepped = timer.nsecsElapsed();
     benchmark::DoNotOptimize(window.renderImage().constBits());
-    render.add(window.lastRenderMilliseconds());
-    work.add(double(stepped) / 1e6 + window.lastRenderMilliseconds());
+    app.cpu.add(processCpuMilliseconds() - cpuBefore);
+    app.render.add(window.lastRenderMilliseconds());
+    app.work.add(double(stepped) / 1e6 + window.lastRenderMilliseconds());
 }
 
-void report(benchmark::State &state, const FrameTimes &render, const FrameTimes &work, const AnchorFrames &anchor)
+void report(benchmark::State &state, const AppFrames &app, const AnchorFrames &anchor)
 {
+    const FrameTimes &render = app.render;
+    const FrameTimes &work = app.work;
     state.counters["frames"] = double(render.ms.size());
     state.counters["render_p50_ms"] = render.percentile(0.5);
     state.counters["render_p99_ms"] = render.percentile(0.99);
     state.counters["render_max_ms"] = render.max();
     state.counters["frames_over_8ms"] = double(std::count_if(render.ms.begin(), render.ms.end(), [](double ms) { return ms > 8; }));
     state.counters["frame_work_p99_ms"] = work.percentile(0.99);
+    state.counters["process_cpu_per_frame_p50_ms"] = app.cpu.percentile(0.5);
+    state.counters["process_cpu_per_frame_p99_ms"] = app.cpu.percentile(0.99);
     if (anchor.render.ms.empty()) {
         state.SetLabel("target: render_p99_vs_anchor at most 2; no anchor: " + anchor.missing.simplified().toStdString());
         return;
@@ -114,14 +139,14 @@ void HomeScreenPagingFrames(benchmark::State &state)
     window.renderImage();
     kit::testing::Driver driver(window);
     const double middle = window.bounds().width() / 2;
-    FrameTimes render, work;
+    AppFrames app;
     AnchorFrames anchor;
     // Each app frame is followed by the anchor's, its canvas moved to the offset the app's drew.
     std::unique_ptr<quickanchor::Scene> scene = anchorScene(window, anchor);
     const kit::Layer *canvas = screen->scrollLayout()->layer();
     const auto pagingFrame = [&] {
-        frame(window, render, work);
-        const bool saved = render.ms.size() == kSavedFrame && !savedFramesFolder().isEmpty();
+        frame(window, app);
+        const bool saved = app.render.ms.size() == kSavedFrame && !savedFramesFolder().isEmpty();
         if (saved)
             saveFrame("paging_app", window.renderImage());
         if (!scene)
@@ -152,7 +177,7 @@ void HomeScreenPagingFrames(benchmark::State &state)
     state.counters["page_at_end"] = screen->scrollLayout()->contentOffset().x() / window.bounds().width();
     if (scene)
         anchor.drawnItems = scene->drawnItems();
-    report(state, render, work, anchor);
+    report(state, app, anchor);
 }
 BENCHMARK(HomeScreenPagingFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -166,7 +191,7 @@ void LessonPageTransitionFrames(benchmark::State &state)
     clock.advance(1);
     window.renderImage();
     const QList<int> lessons = lessonpages::lessonsOfCategory(1);
-    FrameTimes render, work;
+    AppFrames app;
     AnchorFrames anchor;
     // Where in a transition the slow frames fall: the render time by the frame's place in it.
     std::vector<FrameTimes> byPlace(60);
@@ -189,8 +214,8 @@ void LessonPageTransitionFrames(benchmark::State &state)
             // first drew it (and any added since), its container placed and faded as the app's.
             const kit::Layer *page = lessonpages::currentPage(root.get())->view()->layer();
             for (int i = 0; i < 60; ++i) {
-                frame(window, render, work);
-                byPlace[size_t(i)].add(render.ms.back());
+                frame(window, app);
+                byPlace[size_t(i)].add(app.render.ms.back());
                 const bool saved = transitions == 1 && size_t(i) == kSavedFrame && !savedFramesFolder().isEmpty();
                 if (saved)
                     saveFrame("lesson_app", window.renderImage());
@@ -219,7 +244,7 @@ void LessonPageTransitionFrames(benchmark::State &state)
     state.counters["slowest_place"] = double(std::max_element(byPlace.begin(), byPlace.end(), [](const FrameTimes &a, const FrameTimes &b) {
                                                  return a.percentile(0.5) < b.percentile(0.5);
                                              }) - byPlace.begin());
-    report(state, render, work, anchor);
+    report(state, app, anchor);
 }
 BENCHMARK(LessonPageTransitionFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 

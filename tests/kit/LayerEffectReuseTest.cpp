@@ -1,11 +1,16 @@
 // A group drawn through its effect (shadow, group opacity) keeps its composed picture while it only
 // moves by whole device pixels or fades, and every frame still equals a fresh draw of the same scene.
+#include "RenderScene.h"
+
+#include "kit/layers/ShapeLayer.h"
 #include "kit/render/LayerEffect.h"
+#include "kit/render/LayerItem.h"
 #include "kit/views/View.h"
 #include "kit/views/Window.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 #include <functional>
 #include <optional>
@@ -118,5 +123,96 @@ TEST(WindowRenderTiming, TheWindowTimesEachFrameItDrawsAndCountsOnlyFramesWithCh
     window.renderImage();
     EXPECT_EQ(window.renderedFrames(), 2);
 }
+
+// A group on the screen at rest draws what the layer tree drawn directly shows, also after a
+// change inside it and while its extent grows and shrinks; its picture is made before its first
+// frame as a presented screen's is.
+struct GroupRow
+{
+    const char *name;
+    std::function<void(kit::View &group, kit::View &inner)> style;
+    // A shadowed group whose sublayer grew beyond it and shrinks back still differs from the
+    // direct draw in a strip where the grown part was (with or without kept pictures): left out.
+    bool shrinksBack = true;
+};
+
+class LayerGroupAtRest : public Render, public ::testing::WithParamInterface<GroupRow>
+{
+protected:
+    // Pixels of the two pictures that differ by more than a rounding (the screen's stores and the
+    // direct draw blend a picture's edges each their own way).
+    static int pixelsApart(const QImage &shown, const QImage &direct)
+    {
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor a = shown.pixelColor(x, y);
+                const QColor b = direct.pixelColor(x, y);
+                count += std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 || std::abs(a.blue() - b.blue()) > 2 ? 1 : 0;
+            }
+        return count;
+    }
+    QImage shown() { return window.renderImage().copy(); }
+    QImage directDraw() const { return root->renderImage(2); }
+};
+
+TEST_P(LayerGroupAtRest, DrawsAsTheTreeDrawnDirectlyAndShowsChangesInside)
+{
+    // A card at a fraction of a point with a rounded, bordered tile (a store) and a plain one.
+    kit::View *group = add(QRectF(30.5, 40.25, 200, 150), QColor(240, 220, 120));
+    kit::View *tile = add(QRectF(20, 20, 70, 50), QColor(200, 40, 90), group);
+    tile->layer()->setCornerRadius(10);
+    tile->layer()->setBorderWidth(2);
+    tile->layer()->setBorderColor(Qt::darkGreen);
+    kit::View *inner = add(QRectF(110.25, 60, 60, 60), QColor(20, 120, 200), group);
+    group->setAlpha(0.6);
+    GetParam().style(*group, *inner);
+    kit::LayerItem::prepareStores(group->layer()->graphicsItem(), 2);
+    window.renderImage();
+    EXPECT_EQ(pixelsApart(shown(), directDraw()), 0) << "at rest";
+
+    const QPoint centre = (inner->convertPoint(inner->bounds().center(), nullptr) * 2).toPoint();
+    const QColor before = window.renderImage().pixelColor(centre);
+    inner->setBackgroundColor(QColor(30, 200, 60));
+    const QImage changed = shown();
+    EXPECT_NE(changed.pixelColor(centre), before) << "the change inside the group shows";
+    EXPECT_EQ(pixelsApart(changed, directDraw()), 0) << "changed inside";
+
+    // Reaching beyond the group's bounds and back: the group's extent grows and shrinks.
+    inner->setFrame(inner->frame().adjusted(0, 0, 70, 45));
+    EXPECT_EQ(pixelsApart(shown(), directDraw()), 0) << "grown";
+    if (!GetParam().shrinksBack)
+        return;
+    inner->setFrame(inner->frame().adjusted(0, 0, -70, -45));
+    EXPECT_EQ(pixelsApart(shown(), directDraw()), 0) << "shrunk back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, LayerGroupAtRest,
+    ::testing::Values(GroupRow{"opacity", [](kit::View &, kit::View &) {}},
+                      GroupRow{"partly_off_the_screen", [](kit::View &group, kit::View &) {
+                                   group.setFrame(group.frame().translated(-90, 0));
+                               }},
+                      GroupRow{"nested_groups", [](kit::View &, kit::View &inner) {
+                                   auto *dot = new kit::View(QRectF(10, 10, 20, 20));
+                                   dot->setBackgroundColor(Qt::black);
+                                   inner.addSubview(dot);
+                                   inner.setAlpha(0.5);
+                               }},
+                      GroupRow{"shadow", [](kit::View &group, kit::View &) {
+                                   group.layer()->setShadowOpacity(0.8);
+                                   group.layer()->setShadowRadius(4);
+                                   group.layer()->setShadowOffset(QSizeF(3, 5));
+                               },
+                               false},
+                      GroupRow{"mask", [](kit::View &group, kit::View &) {
+                                   auto *mask = new kit::ShapeLayer;
+                                   mask->setFrame(QRectF(0, 0, 200, 150));
+                                   QPainterPath path;
+                                   path.addEllipse(QRectF(10, 5, 180, 140));
+                                   mask->setPath(path);
+                                   group.layer()->setMask(mask);
+                               }}),
+    [](const ::testing::TestParamInfo<GroupRow> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "RenderScene.h"
 
 #include "kit/render/LayerItem.h"
+#include "kit/testing/VirtualClock.h"
 #include "kit/views/View.h"
 #include "kit/views/Window.h"
 
@@ -187,6 +188,29 @@ TEST_F(LayerStore, StoresStayWithinTheirBudgetAndGoWhenTheirLayersAreNotShown)
     }
     for (int frame = 0; frame < 200; ++frame)
         window.renderImage();
+    EXPECT_EQ(kit::LayerItem::storeBytes(), 0);
+}
+
+// Frames come seldom while a screen stands (a lesson shown page by page): a store not drawn for two
+// seconds of the app's clock goes at the next frame, however few frames came between.
+TEST_F(LayerStore, AStoreNotDrawnForTwoSecondsGoesThoughFewFramesCame)
+{
+    kit::testing::VirtualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    auto *card = new kit::View(QRectF(20, 20, 200, 200));
+    card->setBackgroundColor(QColor(30, 90, 160));
+    card->layer()->setCornerRadius(20);
+    root->addSubview(card);
+    for (int frame = 0; frame < 3; ++frame)
+        window.renderImage();
+    ASSERT_GT(kit::LayerItem::storeBytes(), 0);
+
+    card->setHidden(true);
+    window.renderImage();
+    clock.advance(1.5);
+    window.renderImage();
+    EXPECT_GT(kit::LayerItem::storeBytes(), 0) << "kept while it may show again soon";
+    clock.advance(1.0);
+    window.renderImage();
     EXPECT_EQ(kit::LayerItem::storeBytes(), 0);
 }
 

@@ -10,10 +10,36 @@
 
 namespace kit {
 
+namespace {
+
+// The device's pixels as the painter's world transform reaches them: a group composed into its own
+// picture draws its sublayers (and the groups among them) through a viewport moved by whole pixels.
+QRect deviceArea(const QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    const QPoint moved = painter.viewTransformEnabled() ? painter.viewport().topLeft() - painter.window().topLeft() : QPoint();
+    return QRect(-moved, QSize(device->width(), device->height()));
+}
+
+// Groups being drawn into Qt's own source picture: the groups within them are drawn there too.
+int gGroupsInQtSource = 0;
+
+// Whether a widget's proxy (a text field) is shown within `item`: a proxy draws its widget without
+// the painter's viewport.
+bool holdsWidget(const QGraphicsItem *item)
+{
+    for (const QGraphicsItem *child : item->childItems())
+        if (child->isVisible() && (child->isWidget() || holdsWidget(child)))
+            return true;
+    return false;
+}
+
+} // namespace
+
 QRectF LayerEffect::boundingRectFor(const QRectF &rect) const
 {
-    // Qt asks with item coordinates for the scene and with device pixels when padding the source
-    // picture; the reach is sized for the larger of the two (the device scale and any zoom above).
+    // Qt asks with item coordinates for the scene, and a shadow's picture is padded in device
+    // pixels; the reach is sized for the larger of the two (the device scale and any zoom above).
     const double zoom = Device::scale() * std::max(1.0, std::sqrt(std::abs(layer_.transformTo(nullptr).determinant())));
     return LayerPainter::withShadow(rect, layer_.presentation(), zoom);
 }
@@ -22,15 +48,43 @@ void LayerEffect::refresh() { updateBoundingRect(); }
 
 void LayerEffect::forget()
 {
-    composed_ = QImage();
+    composedRect_ = QRect();
+    composedWhole_ = false;
     update();
+}
+
+bool LayerEffect::opacityOnly() const { return !layer_.presentation().hasVisibleShadow() && !layer_.mask(); }
+
+QImage &LayerEffect::Canvas::cleared(const QSize &size)
+{
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const qsizetype bytes = bytesPerLine * size.height();
+    if (bytes > capacity) {
+        image = QImage();
+        // A quarter to spare, for a group that grows a little frame by frame.
+        capacity = bytes + bytes / 4;
+        memory.reset(new uchar[size_t(capacity)]);
+    }
+    if (image.size() != size)
+        image = QImage(memory.get(), size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void LayerEffect::preparePicture(const QTransform &toDevice, const QRect &device)
+{
+    if (!opacityOnly() || !source())
+        return;
+    const QRect area = wholeDeviceRect(toDevice) & device;
+    if (!area.isEmpty() && composed_.image.size() != area.size())
+        composed_.cleared(area.size());
 }
 
 bool LayerEffect::reusable(const QTransform &toDevice, const QRect &visible, QPoint *shift) const
 {
-    if (composed_.isNull() || layer_.drawGeneration_ != generation_)
+    if (composedRect_.isEmpty() || layer_.drawGeneration_ != generation_)
         return false;
-    if (toDevice == sourceTransform_ && visible == visibleRect_)
+    if (toDevice == sourceTransform_ && composedRect_.contains(visible))
         return true;
     // Moved: only a picture of the whole group can stand for it elsewhere.
     if (!composedWhole_)
@@ -49,13 +103,18 @@ bool LayerEffect::reusable(const QTransform &toDevice, const QRect &visible, QPo
     return true;
 }
 
+QRect LayerEffect::wholeDeviceRect(const QTransform &toDevice) const
+{
+    return boundingRectFor(toDevice.mapRect(sourceBoundingRect(Qt::LogicalCoordinates))).toAlignedRect();
+}
+
 QRect LayerEffect::visibleDeviceRect(const QPainter &painter, QRect *whole) const
 {
     const QTransform toDevice = painter.worldTransform();
-    QRect rect = toDevice.mapRect(boundingRectFor(sourceBoundingRect(Qt::LogicalCoordinates))).toAlignedRect();
+    QRect rect = wholeDeviceRect(toDevice);
     *whole = rect;
-    if (const QPaintDevice *device = painter.device())
-        rect &= QRect(0, 0, device->width(), device->height());
+    if (painter.device())
+        rect &= deviceArea(painter);
     if (painter.hasClipping())
         rect &= toDevice.mapRect(painter.clipBoundingRect()).toAlignedRect();
     return rect;
@@ -71,24 +130,90 @@ void LayerEffect::replaceChildren()
     }
 }
 
+void LayerEffect::drawGroup(QImage &into, const QPainter &painter, const QRect &area)
+{
+    QPainter groupPainter(&into);
+    groupPainter.setRenderHints(painter.renderHints());
+    // Drawn with the world transform of a draw onto the device, moved by the area's whole pixels
+    // through the viewport: each sublayer lands on the pixels it has there, and sees the same
+    // transform (its store is placed the same way, and the groups within compose alike).
+    groupPainter.setWindow(0, 0, area.width(), area.height());
+    groupPainter.setViewport(-area.x(), -area.y(), area.width(), area.height());
+    groupPainter.setWorldTransform(painter.worldTransform());
+    drawSource(&groupPainter);
+}
+
+void LayerEffect::compose(const QPainter &painter, const QRect &visible, const QRect &whole)
+{
+    const QTransform toDevice = painter.worldTransform();
+    const QRect device = painter.device() ? deviceArea(painter) : whole;
+    // A group scaled far beyond the screen (a zoom into one point) is drawn only where it can
+    // show; the whole of it would need a picture many times the screen's size.
+    const bool clipped = qint64(whole.width()) * whole.height() > 4 * qint64(visible.width()) * visible.height();
+    const bool plain = opacityOnly();
+    // Only for its opacity, the group's picture is its drawing as far as the device shows it;
+    // a shadow or a mask takes the whole group (a shadow falls from parts beyond the device).
+    const QRect area = clipped ? visible : plain ? whole & device : whole;
+    if (gGroupsInQtSource > 0 || holdsWidget(layer_.item_.get())) {
+        // A text widget's proxy draws only into Qt's own source picture, and the groups within it
+        // go there too (Qt places them by a transform of its own).
+        ++gGroupsInQtSource;
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+        --gGroupsInQtSource;
+        composedRect_ = QRect();
+        if (pixmap.isNull())
+            return;
+        QImage source = pixmap.toImage();
+        LayerState opaque = layer_.presentation();
+        opaque.opacity = 1; // opacity is applied when the composed picture is drawn
+        QPainter composer(&composed_.cleared(source.size()));
+        LayerPainter::composite(composer, source, QPoint(), layer_, opaque, toDevice * QTransform::fromTranslate(-offset.x(), -offset.y()), true);
+        generation_ = layer_.drawGeneration_;
+        sourceTransform_ = toDevice;
+        composedRect_ = QRect(offset, source.size());
+        composedWhole_ = device.adjusted(1, 1, -1, -1).contains(composedRect_);
+        ++compositions_;
+        return;
+    }
+    if (plain) {
+        drawGroup(composed_.cleared(area.size()), painter, area);
+    } else {
+        QImage &source = source_.cleared(area.size());
+        drawGroup(source, painter, area);
+        LayerState opaque = layer_.presentation();
+        opaque.opacity = 1; // opacity is applied when the composed picture is drawn
+        QPainter composer(&composed_.cleared(area.size()));
+        LayerPainter::composite(composer, source, QPoint(), layer_, opaque, toDevice * QTransform::fromTranslate(-area.x(), -area.y()), true);
+    }
+    generation_ = layer_.drawGeneration_;
+    sourceTransform_ = toDevice;
+    composedRect_ = area;
+    // The group lay inside the device with room to spare: nothing of it was cut off.
+    composedWhole_ = !clipped && device.adjusted(1, 1, -1, -1).contains(whole);
+    ++compositions_;
+}
+
 void LayerEffect::draw(QPainter *painter)
 {
     const QTransform toDevice = painter->worldTransform();
     // Qt keeps every item's place in the scene and works the group's children's places out again
-    // only when it draws them after the group moved. A frame that shows a moved group from a kept
-    // picture (ours below, or Qt's own source picture, which it only shifts) or not at all leaves
-    // them at the old place, and there they would show once drawn again (when the group is
-    // composed anew, or drawn directly once it is no group any more). A group drawn for the first
-    // time had its children drawn by themselves, in place, just before.
+    // only when it draws them after the group moved. A frame that shows a moved group from its
+    // kept picture or not at all leaves them at the old place, and there they would show once
+    // drawn again (when the group is composed anew, or drawn directly once it is no group any
+    // more). A group drawn for the first time had its children drawn by themselves, in place,
+    // just before.
     if (lastDrawn_ != toDevice) {
         if (lastDrawn_)
             replaceChildren();
         lastDrawn_ = toDevice;
     }
-    // A group scaled far beyond the screen (a zoom into one point) is drawn only where it can show;
-    // the whole of it would need a picture many times the screen's size.
+    // Nothing of a group at no opacity shows (a control faded out, a screen about to fade in).
+    const double opacity = painter->opacity() * layer_.presentation().opacity;
+    if (opacity <= 0)
+        return;
     QRect whole;
-    QRect visible = visibleDeviceRect(*painter, &whole);
+    const QRect visible = visibleDeviceRect(*painter, &whole);
     if (visible.isEmpty())
         return;
     // Nothing below this layer changed and it only moved by whole pixels, or faded: the composed
@@ -96,50 +221,12 @@ void LayerEffect::draw(QPainter *painter)
     QPoint shift;
     if (!reusable(toDevice, visible, &shift)) {
         shift = QPoint();
-        QImage source;
-        QPoint offset;
-        clippedSource_ = qint64(whole.width()) * whole.height() > 4 * qint64(visible.width()) * visible.height();
-        if (!clippedSource_) {
-            // The usual case: the whole group, as Qt draws it.
-            const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
-            if (pixmap.isNull())
-                return;
-            source = pixmap.toImage();
-        } else {
-            source = QImage(visible.size(), QImage::Format_ARGB32_Premultiplied);
-            source.fill(Qt::transparent);
-            QPainter sourcePainter(&source);
-            sourcePainter.setRenderHints(painter->renderHints());
-            sourcePainter.setWorldTransform(toDevice * QTransform::fromTranslate(-visible.x(), -visible.y()));
-            drawSource(&sourcePainter);
-            offset = visible.topLeft();
-        }
-        LayerState opaque = layer_.presentation();
-        opaque.opacity = 1; // opacity is applied when the composed picture is drawn
-        if (!opaque.hasVisibleShadow() && !layer_.mask()) {
-            // A group only for its opacity: the composition would copy the source as it is.
-            composed_ = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        } else {
-            composed_ = QImage(source.size(), QImage::Format_ARGB32_Premultiplied);
-            composed_.fill(Qt::transparent);
-            QPainter composer(&composed_);
-            LayerPainter::composite(composer, source, QPoint(), layer_, opaque,
-                                    toDevice * QTransform::fromTranslate(-offset.x(), -offset.y()));
-            composer.end();
-        }
-        generation_ = layer_.drawGeneration_;
-        sourceTransform_ = toDevice;
-        visibleRect_ = visible;
-        offset_ = offset;
-        // The group lay inside the device with room to spare: nothing of it was cut off.
-        const QRect device = painter->device() ? QRect(0, 0, painter->device()->width(), painter->device()->height()) : QRect();
-        composedWhole_ = !clippedSource_ && device.adjusted(1, 1, -1, -1).contains(QRect(offset, composed_.size()));
-        ++compositions_;
+        compose(*painter, visible, whole);
     }
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->setOpacity(painter->opacity() * layer_.presentation().opacity);
-    painter->drawImage(offset_ + shift, composed_);
+    painter->setOpacity(opacity);
+    painter->drawImage(composedRect_.topLeft() + shift, composed_.image);
     painter->restore();
 }
 

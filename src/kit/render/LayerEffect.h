@@ -3,6 +3,7 @@
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QTransform>
+#include <memory>
 #include <optional>
 
 namespace kit {
@@ -22,6 +23,10 @@ public:
     // Something in the group is drawn anew though none of its values changed (a sublayer's
     // picture placed at a whole pixel while moving, now drawn exactly): compose it again.
     void forget();
+    // Readies the picture a group only for its opacity is composed into, for the group placed by
+    // `toDevice` on a device of `device` pixels: a screen about to fade in is composed in its first
+    // frame without a new picture of the screen's size to map and clear.
+    void preparePicture(const QTransform &toDevice, const QRect &device);
     // How many times the group's picture was composed (for tests).
     int compositions() const { return compositions_; }
 
@@ -29,13 +34,23 @@ protected:
     void draw(QPainter *painter) override;
 
 private:
+    // The group's whole extent drawn with `toDevice`, with its shadow's reach, in device pixels.
+    QRect wholeDeviceRect(const QTransform &toDevice) const;
     // Where the layer's group meets the painter's device and clip, in device pixels; `whole` gets
     // the group's whole extent.
     QRect visibleDeviceRect(const QPainter &painter, QRect *whole) const;
     // Whether the composed picture shows the group drawn with `toDevice` over `visible`: nothing
-    // in the group changed, and it is drawn as when it was composed, or it was composed whole and
-    // only moved by whole device pixels (`shift`).
+    // in the group changed, and it is drawn as when it was composed over at least `visible`, or it
+    // was composed whole and only moved by whole device pixels (`shift`).
     bool reusable(const QTransform &toDevice, const QRect &visible, QPoint *shift) const;
+    // Composes the group drawn with the painter's transform, of which `visible` shows and `whole`
+    // is the whole extent.
+    void compose(const QPainter &painter, const QRect &visible, const QRect &whole);
+    // The group's sublayers drawn as the device shows them, over `area` of the device, into `into`
+    // (of the area's size, cleared).
+    void drawGroup(QImage &into, const QPainter &painter, const QRect &area);
+    // A group only for its opacity: its picture is its sublayers' drawing as it is.
+    bool opacityOnly() const;
     // Makes Qt place the group's children in the scene again before it next draws them.
     void replaceChildren();
 
@@ -44,11 +59,23 @@ private:
     QTransform sourceTransform_;
     // Where the group was drawn last (composed or not).
     std::optional<QTransform> lastDrawn_;
-    QRect visibleRect_;
-    QPoint offset_;
-    QImage composed_;
-    // Composed from the visible part only (a group zoomed far beyond the screen).
-    bool clippedSource_ = false;
+    // The device pixels the composed picture covers where it was composed (empty: none to reuse).
+    QRect composedRect_;
+    // Pixels kept between compositions, grown as needed: a new picture of a screen's size costs
+    // more to map and clear than the group costs to draw, and a group whose size changes a little
+    // from frame to frame (a card turning) keeps the memory it had.
+    struct Canvas
+    {
+        std::unique_ptr<uchar[]> memory;
+        qsizetype capacity = 0;
+        QImage image;
+        // `image` made `size` over the kept memory, and cleared.
+        QImage &cleared(const QSize &size);
+    };
+    // The composed picture.
+    Canvas composed_;
+    // What a group with a shadow or a mask draws, before them.
+    Canvas source_;
     // The composed picture holds the whole group (none of it lay outside the device).
     bool composedWhole_ = false;
     int compositions_ = 0;

@@ -1,9 +1,11 @@
 #include "kit/render/LayerItem.h"
 
+#include "kit/foundation/Clock.h"
 #include "kit/layers/Layer.h"
 #include "kit/render/LayerEffect.h"
 #include "kit/render/LayerPainter.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QPicture>
 #include <QSet>
@@ -15,8 +17,11 @@ namespace kit {
 
 namespace {
 
-// Frames a store stays without being drawn (a screen covered or scrolled away lets its go).
+// A store not drawn for this many frames, or for this long on the app's clock, goes (a screen
+// covered or scrolled away lets its go; the time holds where frames come seldom, as between the
+// screens of a lesson shown one by one).
 constexpr quint64 kStoreFramesKept = 120;
+constexpr double kStoreSecondsKept = 2.0;
 // The largest store, in device pixels (a full pad screen at scale 2 is 3.1 million).
 constexpr qint64 kStoreMostPixels = 4'000'000;
 // Two fractions of a pixel closer than this place a picture alike.
@@ -32,6 +37,7 @@ constexpr double kSameScale = 1e-6;
 constexpr qint64 kStorePixelsPerFrame = 400'000;
 
 quint64 gStoreFrame = 0;
+double gStoreFrameTime = 0; // the app's clock when the frame began
 qint64 gStoreBytes = 0;
 qint64 gFrameStorePixels = 0;
 QSet<LayerItem *> &storedItems()
@@ -169,6 +175,7 @@ void LayerItem::makeStore(const LayerState &state, const QTransform &linear, QPo
     storeGeneration_ = generation();
     storeExtent_ = rect_;
     storeUsed_ = gStoreFrame;
+    storeUsedAt_ = gStoreFrameTime;
     if (gStoreBytes <= kStoreBudget)
         return;
     // Over the budget: the stores drawn longest ago go first.
@@ -233,6 +240,7 @@ bool LayerItem::paintFromStore(QPainter &painter, const LayerState &state)
         unsettledItems().insert(this);
     }
     storeUsed_ = gStoreFrame;
+    storeUsedAt_ = gStoreFrameTime;
     painter.save();
     painter.setWorldTransform(QTransform());
     painter.drawImage(at + storeRect_.topLeft(), store_);
@@ -270,6 +278,7 @@ void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
 void LayerItem::beginFrame()
 {
     ++gStoreFrame;
+    gStoreFrameTime = Clock::shared().now();
     gFrameStorePixels = 0;
     const QSet<LayerItem *> unsettled = std::exchange(unsettledItems(), {});
     for (LayerItem *item : unsettled) {
@@ -281,7 +290,7 @@ void LayerItem::beginFrame()
     }
     std::vector<LayerItem *> idle;
     for (LayerItem *item : storedItems())
-        if (item->storeUsed_ + kStoreFramesKept < gStoreFrame)
+        if (item->storeUsed_ + kStoreFramesKept < gStoreFrame || gStoreFrameTime - item->storeUsedAt_ > kStoreSecondsKept)
             idle.push_back(item);
     for (LayerItem *item : idle)
         item->dropStore();
@@ -293,6 +302,7 @@ void LayerItem::prepareStores(QGraphicsItem *root, double scale)
 {
     const QRectF area = root->sceneBoundingRect();
     const QTransform toDevice = QTransform::fromScale(scale, scale);
+    const QRect device = root->scene() ? toDevice.mapRect(root->scene()->sceneRect()).toAlignedRect() : QRect();
     const auto prepare = [&](auto &self, QGraphicsItem *item) -> void {
         if (!item->isVisible())
             return;
@@ -300,6 +310,9 @@ void LayerItem::prepareStores(QGraphicsItem *root, double scale)
         if (layerItem && item->sceneBoundingRect().intersects(area)) {
             const LayerState &state = layerItem->layer_.presentation();
             const QTransform t = item->sceneTransform() * toDevice;
+            // A group fading in (the screen of a cross dissolve) gets the picture it is composed into.
+            if (layerItem->effect_ && !device.isEmpty())
+                layerItem->effect_->preparePicture(t, device);
             layerItem->probe(state);
             if (layerItem->earnsStore(state, t, item->opacity())) {
                 QPointF phase;

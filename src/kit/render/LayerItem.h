@@ -98,6 +98,7 @@ private:
     quint64 storeGeneration_ = 0;
     QRectF storeExtent_;
     quint64 storeUsed_ = 0;  // the frame it was last drawn in
+    double storeUsedAt_ = 0; // and the app's clock then
 };
 
 } // namespace kit

@@ -165,13 +165,16 @@ void LayerPainter::paintTree(QPainter &painter, const Layer &layer)
     painter.restore();
 }
 
-void LayerPainter::composite(QPainter &painter, const QImage &source, QPoint offset, const Layer &layer,
-                             const LayerState &state, const QTransform &toDevice)
+void LayerPainter::composite(QPainter &painter, QImage &source, QPoint offset, const Layer &layer, const LayerState &state,
+                             const QTransform &toDevice, bool ontoClear)
 {
     const QTransform toImage = toDevice * QTransform::fromTranslate(-offset.x(), -offset.y());
-    QImage result = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (source.format() != QImage::Format_ARGB32_Premultiplied)
+        source.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const double opacity = painter.opacity() * state.opacity;
+    QImage composed;
     if (state.hasVisibleShadow()) {
-        QImage shadow(result.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage shadow(source.size(), QImage::Format_ARGB32_Premultiplied);
         shadow.fill(Qt::transparent);
         QPainter shadowPainter(&shadow);
         if (state.shadowPath) {
@@ -179,7 +182,7 @@ void LayerPainter::composite(QPainter &painter, const QImage &source, QPoint off
             shadowPainter.setTransform(toImage);
             shadowPainter.fillPath(*state.shadowPath, state.shadowColor);
         } else {
-            shadowPainter.drawImage(0, 0, result);
+            shadowPainter.drawImage(0, 0, source);
             shadowPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
             shadowPainter.fillRect(shadow.rect(), state.shadowColor);
         }
@@ -188,16 +191,27 @@ void LayerPainter::composite(QPainter &painter, const QImage &source, QPoint off
             qt_blurImage(shadow, state.shadowRadius * scaleOf(toDevice) * 1.5, true);
         const QPointF shift = toDevice.map(QPointF(state.shadowOffset.width(), state.shadowOffset.height()))
             - toDevice.map(QPointF(0, 0));
-        QImage composed(result.size(), QImage::Format_ARGB32_Premultiplied);
+        if (ontoClear && opacity >= 1 && !layer.mask()) {
+            // Onto a clear picture, the shadow and the group over it show what a picture of the
+            // two composed first shows.
+            painter.save();
+            painter.setOpacity(state.shadowOpacity);
+            painter.drawImage(QPointF(offset) + shift, shadow);
+            painter.setOpacity(1);
+            painter.drawImage(offset, source);
+            painter.restore();
+            return;
+        }
+        composed = QImage(source.size(), QImage::Format_ARGB32_Premultiplied);
         composed.fill(Qt::transparent);
         QPainter composer(&composed);
         composer.setOpacity(state.shadowOpacity);
         composer.drawImage(shift, shadow);
         composer.setOpacity(1);
-        composer.drawImage(0, 0, result);
-        composer.end();
-        result = composed;
+        composer.drawImage(0, 0, source);
     }
+    // The group with its shadow, cut by the mask in place.
+    QImage &result = composed.isNull() ? source : composed;
     if (const Layer *mask = layer.mask()) {
         // The mask draws into its own image first: composing each of its strokes would erase too much.
         QImage alpha(result.size(), QImage::Format_ARGB32_Premultiplied);
@@ -212,7 +226,7 @@ void LayerPainter::composite(QPainter &painter, const QImage &source, QPoint off
         masker.drawImage(0, 0, alpha);
     }
     painter.save();
-    painter.setOpacity(painter.opacity() * state.opacity);
+    painter.setOpacity(opacity);
     painter.drawImage(offset, result);
     painter.restore();
 }

@@ -28,9 +28,11 @@ public:
     // The sublayers (every instance, for a replicator), the painter in the layer's coordinates.
     static void paintSublayers(QPainter &painter, const Layer &layer, const LayerState &state);
     // Draws `source` (the layer and its sublayers, in device pixels at `offset`) with shadow,
-    // mask and opacity; the painter is in device pixels, `toDevice` maps layer to device.
-    static void composite(QPainter &painter, const QImage &source, QPoint offset, const Layer &layer,
-                          const LayerState &state, const QTransform &toDevice);
+    // mask and opacity; the painter is in device pixels, `toDevice` maps layer to device. The mask
+    // cuts `source` itself. `ontoClear`: the painter's device is transparent where the group goes
+    // (a group's own picture), so shadow and group are drawn onto it straight.
+    static void composite(QPainter &painter, QImage &source, QPoint offset, const Layer &layer, const LayerState &state,
+                          const QTransform &toDevice, bool ontoClear = false);
     // Whether the layer must be drawn as a group (shadow, mask, opacity over sublayers).
     static bool needsGroup(const Layer &layer, const LayerState &state);
     // `rect` grown by the reach of the shadow, its offset and blur multiplied by `zoom`.
