@@ -62,6 +62,36 @@ private:
             ++at_;
     }
 
+    // Steps past an object's or a list's opening bracket; true when `closer` follows at once (an
+    // empty one, stepped past too).
+    bool opensEmpty(char closer)
+    {
+        ++at_;
+        skipSpace();
+        if (at_ == end_ || *at_ != closer)
+            return false;
+        ++at_;
+        return true;
+    }
+
+    // What follows an element of an object or a list: a comma and the next element, `closer` (the
+    // end, stepped past), or anything else (broken input).
+    enum class Next { Element, Closed, Broken };
+    Next afterElement(char closer)
+    {
+        skipSpace();
+        if (at_ == end_)
+            return Next::Broken;
+        if (*at_ == closer) {
+            ++at_;
+            return Next::Closed;
+        }
+        if (*at_ != ',')
+            return Next::Broken;
+        ++at_;
+        return Next::Element;
+    }
+
     bool skimValue(int depth)
     {
         if (at_ == end_ || depth > kDeepestSkim)
@@ -80,12 +110,8 @@ private:
 
     bool skimObject(int depth)
     {
-        ++at_;
-        skipSpace();
-        if (at_ != end_ && *at_ == '}') {
-            ++at_;
+        if (opensEmpty('}'))
             return true;
-        }
         for (;;) {
             skipSpace();
             const std::optional<QLatin1String> name = plainName();
@@ -101,27 +127,15 @@ private:
             path_.removeLast();
             if (!read)
                 return false;
-            skipSpace();
-            if (at_ == end_)
-                return false;
-            if (*at_ == '}') {
-                ++at_;
-                return true;
-            }
-            if (*at_ != ',')
-                return false;
-            ++at_;
+            if (const Next next = afterElement('}'); next != Next::Element)
+                return next == Next::Closed;
         }
     }
 
     bool skimArray(int depth)
     {
-        ++at_;
-        skipSpace();
-        if (at_ != end_ && *at_ == ']') {
-            ++at_;
+        if (opensEmpty(']'))
             return true;
-        }
         for (qsizetype index = 0;; ++index) {
             skipSpace();
             path_.append(Step{QLatin1String(), index});
@@ -129,16 +143,8 @@ private:
             path_.removeLast();
             if (!read)
                 return false;
-            skipSpace();
-            if (at_ == end_)
-                return false;
-            if (*at_ == ']') {
-                ++at_;
-                return true;
-            }
-            if (*at_ != ',')
-                return false;
-            ++at_;
+            if (const Next next = afterElement(']'); next != Next::Element)
+                return next == Next::Closed;
         }
     }
 
@@ -195,11 +201,7 @@ private:
             return false; // a second list of one path: the object keeps only one of them
         const qsizetype start = at_ - text_;
         QList<std::optional<StreamedObject>> entries;
-        ++at_;
-        skipSpace();
-        if (at_ != end_ && *at_ == ']') {
-            ++at_;
-        } else {
+        if (!opensEmpty(']')) {
             for (;;) {
                 skipSpace();
                 if (at_ == end_)
@@ -214,16 +216,11 @@ private:
                 } else {
                     return false;
                 }
-                skipSpace();
-                if (at_ == end_)
-                    return false;
-                if (*at_ == ']') {
-                    ++at_;
+                if (const Next next = afterElement(']'); next != Next::Element) {
+                    if (next == Next::Broken)
+                        return false;
                     break;
                 }
-                if (*at_ != ',')
-                    return false;
-                ++at_;
             }
         }
         spans.append(Span{start, at_ - text_});
@@ -246,12 +243,8 @@ private:
     bool readFlatObject(StreamedObject *object)
     {
         object->members.reserve(kMembersAtFirst);
-        ++at_;
-        skipSpace();
-        if (at_ != end_ && *at_ == '}') {
-            ++at_;
+        if (opensEmpty('}'))
             return true;
-        }
         for (;;) {
             skipSpace();
             const std::optional<QLatin1String> name = plainName();
@@ -269,16 +262,8 @@ private:
             if (!value)
                 return false;
             object->members.append({*name, std::move(*value)});
-            skipSpace();
-            if (at_ == end_)
-                return false;
-            if (*at_ == '}') {
-                ++at_;
-                return true;
-            }
-            if (*at_ != ',')
-                return false;
-            ++at_;
+            if (const Next next = afterElement('}'); next != Next::Element)
+                return next == Next::Closed;
         }
     }
 
