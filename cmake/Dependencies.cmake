@@ -40,15 +40,17 @@ set_target_properties(Dtl::Dtl PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${DTL_I
 # The sqlite3 API is SQLCipher's: its header defines the key functions only with SQLITE_HAS_CODEC.
 set_property(TARGET PkgConfig::SQLCIPHER APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS SQLITE_HAS_CODEC)
 
+# FFmpeg is compiled against but not linked: kit opens its libraries when media is first read or
+# written (src/kit/media/FFmpegSupport.h), so a process that never does spares their start-up.
 set(ZENTRA_KIT_LIBRARIES
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Multimedia Qt6::Svg Qt6::NetworkAuth
-  Qt6::Concurrent PkgConfig::FFMPEG PkgConfig::SOUNDTOUCH PocketSphinx::PocketSphinx PkgConfig::BOX2D
+  Qt6::Concurrent PkgConfig::SOUNDTOUCH PocketSphinx::PocketSphinx PkgConfig::BOX2D
   Lame::Lame Dtl::Dtl PkgConfig::ICU Threads::Threads)
 
 # The compile settings (definitions, include folders, options) of every outside library, without
 # linking any: every target of ours compiles with all of them, so the one precompiled header stays
 # valid for each, while each target links only the libraries it uses.
-set(zentra_outside_targets ${ZENTRA_KIT_LIBRARIES} Qt6::HttpServer PkgConfig::SQLCIPHER PkgConfig::MINIZIP
+set(zentra_outside_targets ${ZENTRA_KIT_LIBRARIES} PkgConfig::FFMPEG Qt6::HttpServer PkgConfig::SQLCIPHER PkgConfig::MINIZIP
     PkgConfig::ZLIB PkgConfig::ICU PkgConfig::ESPEAK)
 add_library(zentra_outside INTERFACE)
 foreach(outside IN LISTS zentra_outside_targets)

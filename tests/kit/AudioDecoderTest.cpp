@@ -2,9 +2,18 @@
 #include "kit/media/AudioDecoder.h"
 #include "kit/media/FFmpegSupport.h"
 
+#include "support/Deadline.h"
+
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+extern "C" {
+#include <libavutil/macros.h>
+}
 
 namespace {
 // A 1.5 s tone (amplitude 1/8 of full scale) written by ffmpeg in the given format.
@@ -78,4 +87,46 @@ TEST(AudioDecoder, BrokenFileIsReportedNotDecoded)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(kit::AudioDecoder::decodeFile(kit::AppPaths::temporaryDirectory() + "/missing.wav", 0, 0, &error));
     EXPECT_TRUE(error.contains("missing.wav"));
+}
+
+// FFmpeg brings some ninety libraries with it: a process opens them when it first reads audio, not
+// when it starts. Checked in a fresh process of this executable (a child running the helper test
+// below), as every test of the suite runs.
+namespace {
+constexpr char kToneVariable[] = "ZENTRA_TEST_TONE";
+
+bool ffmpegIsOpen()
+{
+    void *handle = dlopen("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+} // namespace
+
+TEST(AudioDecoder, DISABLED_FFmpegOpensWithTheFirstFileRead)
+{
+    ASSERT_FALSE(ffmpegIsOpen()) << "FFmpeg was opened as the process started";
+    const auto pcm = kit::AudioDecoder::decodeFile(qEnvironmentVariable(kToneVariable), 0, 0);
+    ASSERT_TRUE(pcm);
+    EXPECT_NEAR(pcm->duration(), 1.5, 0.08);
+    EXPECT_TRUE(ffmpegIsOpen());
+}
+
+TEST(AudioDecoder, FFmpegOpensWhenAudioIsFirstReadNotAtTheStart)
+{
+    const QString tone = makeTone(kit::AppPaths::temporaryDirectory(), "first.wav", 22050, 1);
+    ASSERT_FALSE(tone.isEmpty());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kToneVariable), tone);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=AudioDecoder.DISABLED_FFmpegOpensWithTheFirstFileRead", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(waitFor([&] { return child.state() == QProcess::NotRunning; }));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(output);
+    EXPECT_EQ(child.exitCode(), 0) << qPrintable(output);
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << qPrintable(output);
 }

@@ -20,11 +20,11 @@ namespace kit {
 
 namespace {
 
-struct FormatCloser { void operator()(AVFormatContext *c) const { avformat_close_input(&c); } };
-struct CodecFreer { void operator()(AVCodecContext *c) const { avcodec_free_context(&c); } };
-struct PacketFreer { void operator()(AVPacket *p) const { av_packet_free(&p); } };
-struct FrameFreer { void operator()(AVFrame *f) const { av_frame_free(&f); } };
-struct ResamplerFreer { void operator()(SwrContext *s) const { swr_free(&s); } };
+struct FormatCloser { void operator()(AVFormatContext *c) const { ffmpeg::avformat_close_input(&c); } };
+struct CodecFreer { void operator()(AVCodecContext *c) const { ffmpeg::avcodec_free_context(&c); } };
+struct PacketFreer { void operator()(AVPacket *p) const { ffmpeg::av_packet_free(&p); } };
+struct FrameFreer { void operator()(AVFrame *f) const { ffmpeg::av_frame_free(&f); } };
+struct ResamplerFreer { void operator()(SwrContext *s) const { ffmpeg::swr_free(&s); } };
 
 using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
 
@@ -32,8 +32,13 @@ using ffmpeg::describe;
 
 Format openInput(const QString &path, QString *error)
 {
+    if (QString why; !ffmpeg::load(&why)) {
+        if (error)
+            *error = QStringLiteral("cannot open %1: %2").arg(path, why);
+        return nullptr;
+    }
     // FFmpeg's own chatter (skipped-sample notes and the like) is not ours to print.
-    static const bool quiet = [] { av_log_set_level(AV_LOG_ERROR); return true; }();
+    static const bool quiet = [] { ffmpeg::av_log_set_level(AV_LOG_ERROR); return true; }();
     Q_UNUSED(quiet);
     AVFormatContext *raw = nullptr;
     const int rc = ffmpeg::openInput(&raw, path);
@@ -43,7 +48,7 @@ Format openInput(const QString &path, QString *error)
         return nullptr;
     }
     Format format(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0) {
+    if (ffmpeg::avformat_find_stream_info(raw, nullptr) < 0) {
         if (error)
             *error = QStringLiteral("cannot read the streams of %1").arg(path);
         return nullptr;
@@ -79,7 +84,7 @@ std::optional<double> AudioDecoder::duration(const QString &path)
     Format format = openInput(path, nullptr);
     if (!format)
         return std::nullopt;
-    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int index = ffmpeg::av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index >= 0 && format->streams[index]->codecpar->codec_id == AV_CODEC_ID_MP3) {
         // An MP3 container counts whole frames, encoder delay and padding included (tens of
         // milliseconds); the samples a listener hears are only known by decoding them.
@@ -102,15 +107,15 @@ std::optional<PcmBuffer> AudioDecoder::decodeFile(const QString &path, int sampl
     if (!format)
         return std::nullopt;
     const AVCodec *codec = nullptr;
-    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    const int index = ffmpeg::av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (index < 0 || !codec) {
         if (error)
             *error = QStringLiteral("%1 has no audio stream").arg(path);
         return std::nullopt;
     }
-    std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), format->streams[index]->codecpar) < 0
-        || avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+    std::unique_ptr<AVCodecContext, CodecFreer> decoder(ffmpeg::avcodec_alloc_context3(codec));
+    if (!decoder || ffmpeg::avcodec_parameters_to_context(decoder.get(), format->streams[index]->codecpar) < 0
+        || ffmpeg::avcodec_open2(decoder.get(), codec, nullptr) < 0) {
         if (error)
             *error = QStringLiteral("cannot decode the audio of %1").arg(path);
         return std::nullopt;
@@ -121,45 +126,45 @@ std::optional<PcmBuffer> AudioDecoder::decodeFile(const QString &path, int sampl
     out.channels = channels > 0 ? channels : decoder->ch_layout.nb_channels;
 
     AVChannelLayout outLayout;
-    av_channel_layout_default(&outLayout, out.channels);
+    ffmpeg::av_channel_layout_default(&outLayout, out.channels);
     SwrContext *rawResampler = nullptr;
-    if (swr_alloc_set_opts2(&rawResampler, &outLayout, AV_SAMPLE_FMT_S16, out.sampleRate, &decoder->ch_layout,
+    if (ffmpeg::swr_alloc_set_opts2(&rawResampler, &outLayout, AV_SAMPLE_FMT_S16, out.sampleRate, &decoder->ch_layout,
                             decoder->sample_fmt, decoder->sample_rate, 0, nullptr) < 0
-        || swr_init(rawResampler) < 0) {
-        swr_free(&rawResampler);
+        || ffmpeg::swr_init(rawResampler) < 0) {
+        ffmpeg::swr_free(&rawResampler);
         if (error)
             *error = QStringLiteral("cannot convert the audio of %1").arg(path);
         return std::nullopt;
     }
     std::unique_ptr<SwrContext, ResamplerFreer> resampler(rawResampler);
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketFreer> packet(ffmpeg::av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFreer> frame(ffmpeg::av_frame_alloc());
 
     auto convert = [&](const AVFrame *input) {
         const int inSamples = input ? input->nb_samples : 0;
-        const int room = swr_get_out_samples(resampler.get(), inSamples);
+        const int room = ffmpeg::swr_get_out_samples(resampler.get(), inSamples);
         if (room <= 0)
             return;
         const size_t start = out.samples.size();
         out.samples.resize(start + size_t(room) * out.channels);
         uint8_t *target = reinterpret_cast<uint8_t *>(out.samples.data() + start);
-        const int made = swr_convert(resampler.get(), &target, room,
+        const int made = ffmpeg::swr_convert(resampler.get(), &target, room,
                                      input ? const_cast<const uint8_t **>(input->extended_data) : nullptr, inSamples);
         out.samples.resize(start + size_t(std::max(made, 0)) * out.channels);
     };
     auto drain = [&] {
-        while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+        while (ffmpeg::avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
             convert(frame.get());
-            av_frame_unref(frame.get());
+            ffmpeg::av_frame_unref(frame.get());
         }
     };
 
-    while (av_read_frame(format.get(), packet.get()) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(decoder.get(), packet.get()) == 0)
+    while (ffmpeg::av_read_frame(format.get(), packet.get()) >= 0) {
+        if (packet->stream_index == index && ffmpeg::avcodec_send_packet(decoder.get(), packet.get()) == 0)
             drain();
-        av_packet_unref(packet.get());
+        ffmpeg::av_packet_unref(packet.get());
     }
-    avcodec_send_packet(decoder.get(), nullptr);
+    ffmpeg::avcodec_send_packet(decoder.get(), nullptr);
     drain();
     convert(nullptr); // what the resampler still holds
     return out;
@@ -172,28 +177,28 @@ PcmBuffer AudioDecoder::convert(const PcmBuffer &input, int sampleRate, int chan
     PcmBuffer out;
     out.sampleRate = sampleRate;
     out.channels = channels;
-    if (input.samples.empty() || input.channels <= 0 || input.sampleRate <= 0)
+    if (input.samples.empty() || input.channels <= 0 || input.sampleRate <= 0 || !ffmpeg::load())
         return out;
     AVChannelLayout inLayout, outLayout;
-    av_channel_layout_default(&inLayout, input.channels);
-    av_channel_layout_default(&outLayout, channels);
+    ffmpeg::av_channel_layout_default(&inLayout, input.channels);
+    ffmpeg::av_channel_layout_default(&outLayout, channels);
     SwrContext *raw = nullptr;
-    if (swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, sampleRate, &inLayout, AV_SAMPLE_FMT_S16,
+    if (ffmpeg::swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, sampleRate, &inLayout, AV_SAMPLE_FMT_S16,
                             input.sampleRate, 0, nullptr) < 0
-        || swr_init(raw) < 0) {
-        swr_free(&raw);
+        || ffmpeg::swr_init(raw) < 0) {
+        ffmpeg::swr_free(&raw);
         return out;
     }
     std::unique_ptr<SwrContext, ResamplerFreer> resampler(raw);
     const int inFrames = int(input.frameCount());
-    const int room = swr_get_out_samples(resampler.get(), inFrames) + 64;
+    const int room = ffmpeg::swr_get_out_samples(resampler.get(), inFrames) + 64;
     out.samples.resize(size_t(room) * size_t(channels));
     uint8_t *target = reinterpret_cast<uint8_t *>(out.samples.data());
     const uint8_t *source = reinterpret_cast<const uint8_t *>(input.samples.data());
-    int made = swr_convert(resampler.get(), &target, room, &source, inFrames);
+    int made = ffmpeg::swr_convert(resampler.get(), &target, room, &source, inFrames);
     made = std::max(made, 0);
     uint8_t *rest = reinterpret_cast<uint8_t *>(out.samples.data() + size_t(made) * size_t(channels));
-    const int tail = swr_convert(resampler.get(), &rest, room - made, nullptr, 0);
+    const int tail = ffmpeg::swr_convert(resampler.get(), &rest, room - made, nullptr, 0);
     out.samples.resize(size_t(made + std::max(tail, 0)) * size_t(channels));
     return out;
 }

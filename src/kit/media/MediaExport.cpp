@@ -33,11 +33,11 @@ struct Output
     AVCodecContext *audio = nullptr;
     ~Output()
     {
-        avcodec_free_context(&audio);
+        ffmpeg::avcodec_free_context(&audio);
         if (format) {
             if (format->pb)
-                avio_closep(&format->pb);
-            avformat_free_context(format);
+                ffmpeg::avio_closep(&format->pb);
+            ffmpeg::avformat_free_context(format);
         }
     }
 };
@@ -45,7 +45,7 @@ struct Output
 struct Input
 {
     AVFormatContext *format = nullptr;
-    ~Input() { avformat_close_input(&format); }
+    ~Input() { ffmpeg::avformat_close_input(&format); }
 };
 
 // The coded video frames of one inserted stretch, retimed to the composition.
@@ -57,7 +57,7 @@ struct VideoPiece
     ~VideoPiece()
     {
         for (AVPacket *p : packets)
-            av_packet_free(&p);
+            ffmpeg::av_packet_free(&p);
     }
 };
 
@@ -112,6 +112,8 @@ bool MediaExport::exportNow()
 
 bool MediaExport::run()
 {
+    if (QString why; !ffmpeg::load(&why))
+        return fail(why);
     const bool movie = fileType_ == FileType::QuickTimeMovie;
     if (QFile::exists(outputPath_))
         return fail(QStringLiteral("the file %1 already exists").arg(outputPath_));
@@ -134,7 +136,7 @@ bool MediaExport::run()
 
     Output out;
     const char *muxer = movie ? "mov" : "ipod";
-    if (avformat_alloc_output_context2(&out.format, nullptr, muxer, QFile::encodeName(outputPath_).constData()) < 0)
+    if (ffmpeg::avformat_alloc_output_context2(&out.format, nullptr, muxer, QFile::encodeName(outputPath_).constData()) < 0)
         return fail(QStringLiteral("cannot make a %1 container").arg(QLatin1String(muxer)));
 
     // Video: the coded frames of each stretch, copied.
@@ -144,15 +146,15 @@ bool MediaExport::run()
         for (const auto &insertion : videoTrack->insertions) {
             Input in;
             if (ffmpeg::openInput(&in.format, insertion.path) < 0
-                || avformat_find_stream_info(in.format, nullptr) < 0)
+                || ffmpeg::avformat_find_stream_info(in.format, nullptr) < 0)
                 return fail(QStringLiteral("cannot open %1").arg(insertion.path));
-            const int index = av_find_best_stream(in.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+            const int index = ffmpeg::av_find_best_stream(in.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
             if (index < 0)
                 return fail(QStringLiteral("%1 has no video stream").arg(insertion.path));
             const AVStream *source = in.format->streams[index];
             if (!videoStream) {
-                videoStream = avformat_new_stream(out.format, nullptr);
-                avcodec_parameters_copy(videoStream->codecpar, source->codecpar);
+                videoStream = ffmpeg::avformat_new_stream(out.format, nullptr);
+                ffmpeg::avcodec_parameters_copy(videoStream->codecpar, source->codecpar);
                 videoStream->codecpar->codec_tag = 0;
                 videoStream->time_base = source->time_base;
             }
@@ -161,22 +163,22 @@ bool MediaExport::run()
             piece->timeBase = source->time_base;
             const double tb = av_q2d(source->time_base);
             const double end = insertion.sourceStart + insertion.duration;
-            AVPacket *packet = av_packet_alloc();
-            while (av_read_frame(in.format, packet) >= 0) {
+            AVPacket *packet = ffmpeg::av_packet_alloc();
+            while (ffmpeg::av_read_frame(in.format, packet) >= 0) {
                 if (packet->stream_index == index && packet->pts != AV_NOPTS_VALUE) {
                     const double t = double(packet->pts) * tb;
                     if (t >= insertion.sourceStart - 1e-6 && t < end - 1e-6) {
                         const double length = std::min(packet->duration > 0 ? double(packet->duration) * tb : end - t, end - t);
-                        AVPacket *copy = av_packet_clone(packet);
+                        AVPacket *copy = ffmpeg::av_packet_clone(packet);
                         copy->pts = copy->dts = std::llround((insertion.at + t - insertion.sourceStart) / tb);
                         copy->duration = std::max<int64_t>(1, std::llround(length / tb));
                         copy->pos = -1;
                         piece->packets.push_back(copy);
                     }
                 }
-                av_packet_unref(packet);
+                ffmpeg::av_packet_unref(packet);
             }
-            av_packet_free(&packet);
+            ffmpeg::av_packet_free(&packet);
             if (piece->packets.empty())
                 return fail(QStringLiteral("no video frame of %1 lies in the inserted stretch").arg(insertion.path));
             pieces.push_back(std::move(piece));
@@ -187,7 +189,7 @@ bool MediaExport::run()
     std::vector<float> mix;
     AVStream *audioStream = nullptr;
     if (hasAudio) {
-        const AVCodec *aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        const AVCodec *aac = ffmpeg::avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (!aac)
             return fail(QStringLiteral("this FFmpeg has no AAC encoder"));
         const qint64 total = qint64(std::llround(composition_.duration() * kMixRate));
@@ -218,59 +220,59 @@ bool MediaExport::run()
         for (size_t i = 0; i < sum.size(); ++i)
             mix[i] = float(std::clamp(sum[i], -32768, 32767)) / 32768.0f;
 
-        out.audio = avcodec_alloc_context3(aac);
+        out.audio = ffmpeg::avcodec_alloc_context3(aac);
         out.audio->sample_fmt = aac->sample_fmts ? aac->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
         out.audio->sample_rate = kMixRate;
-        av_channel_layout_default(&out.audio->ch_layout, kMixChannels);
+        ffmpeg::av_channel_layout_default(&out.audio->ch_layout, kMixChannels);
         out.audio->bit_rate = movie ? 192000 : 128000;
         out.audio->time_base = AVRational{1, kMixRate};
         if (out.format->oformat->flags & AVFMT_GLOBALHEADER)
             out.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (out.audio->sample_fmt != AV_SAMPLE_FMT_FLTP)
             return fail(QStringLiteral("the AAC encoder wants samples this export does not make"));
-        const int rc = avcodec_open2(out.audio, aac, nullptr);
+        const int rc = ffmpeg::avcodec_open2(out.audio, aac, nullptr);
         if (rc < 0)
             return fail(QStringLiteral("the AAC encoder did not open: %1").arg(describe(rc)));
-        audioStream = avformat_new_stream(out.format, nullptr);
+        audioStream = ffmpeg::avformat_new_stream(out.format, nullptr);
         audioStream->time_base = out.audio->time_base;
-        avcodec_parameters_from_context(audioStream->codecpar, out.audio);
+        ffmpeg::avcodec_parameters_from_context(audioStream->codecpar, out.audio);
     }
 
-    int rc = avio_open(&out.format->pb, QFile::encodeName(outputPath_).constData(), AVIO_FLAG_WRITE);
+    int rc = ffmpeg::avio_open(&out.format->pb, QFile::encodeName(outputPath_).constData(), AVIO_FLAG_WRITE);
     if (rc < 0)
         return fail(QStringLiteral("cannot write %1: %2").arg(outputPath_, describe(rc)));
     auto abandon = [&](const QString &why) {
-        avio_closep(&out.format->pb);
+        ffmpeg::avio_closep(&out.format->pb);
         QFile::remove(outputPath_);
         return fail(why);
     };
-    rc = avformat_write_header(out.format, nullptr);
+    rc = ffmpeg::avformat_write_header(out.format, nullptr);
     if (rc < 0)
         return abandon(QStringLiteral("cannot start %1: %2").arg(outputPath_, describe(rc)));
 
     for (auto &piece : pieces) {
         for (AVPacket *&packet : piece->packets) {
             packet->stream_index = videoStream->index;
-            av_packet_rescale_ts(packet, piece->timeBase, videoStream->time_base);
-            rc = av_interleaved_write_frame(out.format, packet);
+            ffmpeg::av_packet_rescale_ts(packet, piece->timeBase, videoStream->time_base);
+            rc = ffmpeg::av_interleaved_write_frame(out.format, packet);
             if (rc < 0)
                 return abandon(QStringLiteral("cannot write video to %1: %2").arg(outputPath_, describe(rc)));
         }
     }
 
     if (audioStream) {
-        AVFrame *frame = av_frame_alloc();
-        AVPacket *packet = av_packet_alloc();
+        AVFrame *frame = ffmpeg::av_frame_alloc();
+        AVPacket *packet = ffmpeg::av_packet_alloc();
         auto drain = [&]() -> bool {
             for (;;) {
-                const int got = avcodec_receive_packet(out.audio, packet);
+                const int got = ffmpeg::avcodec_receive_packet(out.audio, packet);
                 if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
                     return true;
                 if (got < 0)
                     return false;
                 packet->stream_index = audioStream->index;
-                av_packet_rescale_ts(packet, out.audio->time_base, audioStream->time_base);
-                if (av_interleaved_write_frame(out.format, packet) < 0)
+                ffmpeg::av_packet_rescale_ts(packet, out.audio->time_base, audioStream->time_base);
+                if (ffmpeg::av_interleaved_write_frame(out.format, packet) < 0)
                     return false;
             }
         };
@@ -283,8 +285,8 @@ bool MediaExport::run()
             frame->nb_samples = smallLast ? n : frameSize;
             frame->format = out.audio->sample_fmt;
             frame->sample_rate = kMixRate;
-            av_channel_layout_copy(&frame->ch_layout, &out.audio->ch_layout);
-            if (av_frame_get_buffer(frame, 0) < 0) {
+            ffmpeg::av_channel_layout_copy(&frame->ch_layout, &out.audio->ch_layout);
+            if (ffmpeg::av_frame_get_buffer(frame, 0) < 0) {
                 ok = false;
                 break;
             }
@@ -294,21 +296,21 @@ bool MediaExport::run()
                     plane[i] = i < n ? mix[size_t((at + i) * kMixChannels + c)] : 0.0f;
             }
             frame->pts = at;
-            ok = avcodec_send_frame(out.audio, frame) >= 0 && drain();
-            av_frame_unref(frame);
+            ok = ffmpeg::avcodec_send_frame(out.audio, frame) >= 0 && drain();
+            ffmpeg::av_frame_unref(frame);
         }
         if (ok)
-            ok = avcodec_send_frame(out.audio, nullptr) >= 0 && drain();
-        av_frame_free(&frame);
-        av_packet_free(&packet);
+            ok = ffmpeg::avcodec_send_frame(out.audio, nullptr) >= 0 && drain();
+        ffmpeg::av_frame_free(&frame);
+        ffmpeg::av_packet_free(&packet);
         if (!ok)
             return abandon(QStringLiteral("cannot encode the audio of %1").arg(outputPath_));
     }
 
-    rc = av_write_trailer(out.format);
+    rc = ffmpeg::av_write_trailer(out.format);
     if (rc < 0)
         return abandon(QStringLiteral("cannot finish %1: %2").arg(outputPath_, describe(rc)));
-    avio_closep(&out.format->pb);
+    ffmpeg::avio_closep(&out.format->pb);
     status_ = Status::Completed;
     return true;
 }

@@ -23,9 +23,9 @@ using ffmpeg::describe;
 // libx264 first: other H.264 encoders FFmpeg lists need hardware this machine may lack.
 const AVCodec *h264Encoder()
 {
-    if (const AVCodec *codec = avcodec_find_encoder_by_name("libx264"))
+    if (const AVCodec *codec = ffmpeg::avcodec_find_encoder_by_name("libx264"))
         return codec;
-    return avcodec_find_encoder(AV_CODEC_ID_H264);
+    return ffmpeg::avcodec_find_encoder(AV_CODEC_ID_H264);
 }
 } // namespace
 
@@ -45,15 +45,15 @@ struct VideoWriter::Impl
 
     ~Impl()
     {
-        av_packet_free(&packet);
-        av_packet_free(&pending);
-        av_frame_free(&frame);
-        sws_freeContext(scaler);
-        avcodec_free_context(&encoder);
+        ffmpeg::av_packet_free(&packet);
+        ffmpeg::av_packet_free(&pending);
+        ffmpeg::av_frame_free(&frame);
+        ffmpeg::sws_freeContext(scaler);
+        ffmpeg::avcodec_free_context(&encoder);
         if (format) {
             if (format->pb)
-                avio_closep(&format->pb);
-            avformat_free_context(format);
+                ffmpeg::avio_closep(&format->pb);
+            ffmpeg::avformat_free_context(format);
         }
     }
 };
@@ -68,11 +68,13 @@ VideoWriter::~VideoWriter()
 
 QString VideoWriter::missingEncoders()
 {
+    if (QString why; !ffmpeg::load(&why))
+        return why;
     QStringList missing;
     const AVCodec *h264 = h264Encoder();
     if (!h264)
         missing << QStringLiteral("H.264 video");
-    if (!avcodec_find_encoder(AV_CODEC_ID_AAC))
+    if (!ffmpeg::avcodec_find_encoder(AV_CODEC_ID_AAC))
         missing << QStringLiteral("AAC audio");
     if (missing.isEmpty())
         return QString();
@@ -95,14 +97,16 @@ bool VideoWriter::addVideoInput(int width, int height)
     height_ = height & ~1;
     if (width_ < 2 || height_ < 2)
         return fail(QStringLiteral("a video of %1 x %2 pixels cannot be written").arg(width).arg(height));
+    if (QString why; !ffmpeg::load(&why))
+        return fail(why);
     const AVCodec *codec = h264Encoder();
     if (!codec)
         return fail(QStringLiteral("this FFmpeg has no H.264 encoder"));
     d = std::make_unique<Impl>();
     const char *muxer = container_ == Container::QuickTime ? "mov" : "mp4";
-    if (avformat_alloc_output_context2(&d->format, nullptr, muxer, QFile::encodeName(path_).constData()) < 0)
+    if (ffmpeg::avformat_alloc_output_context2(&d->format, nullptr, muxer, QFile::encodeName(path_).constData()) < 0)
         return fail(QStringLiteral("cannot make a %1 container").arg(QLatin1String(muxer)));
-    d->encoder = avcodec_alloc_context3(codec);
+    d->encoder = ffmpeg::avcodec_alloc_context3(codec);
     d->encoder->width = width_;
     d->encoder->height = height_;
     d->encoder->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -113,24 +117,24 @@ bool VideoWriter::addVideoInput(int width, int height)
         d->encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary *options = nullptr;
     if (QLatin1String(codec->name) == QLatin1String("libx264")) {
-        av_dict_set(&options, "preset", "veryfast", 0);
-        av_dict_set(&options, "tune", "stillimage", 0);
+        ffmpeg::av_dict_set(&options, "preset", "veryfast", 0);
+        ffmpeg::av_dict_set(&options, "tune", "stillimage", 0);
     }
-    const int rc = avcodec_open2(d->encoder, codec, &options);
-    av_dict_free(&options);
+    const int rc = ffmpeg::avcodec_open2(d->encoder, codec, &options);
+    ffmpeg::av_dict_free(&options);
     if (rc < 0)
         return fail(QStringLiteral("the H.264 encoder %1 did not open: %2").arg(QLatin1String(codec->name), describe(rc)));
-    d->stream = avformat_new_stream(d->format, nullptr);
+    d->stream = ffmpeg::avformat_new_stream(d->format, nullptr);
     d->stream->time_base = kTimeBase;
-    avcodec_parameters_from_context(d->stream->codecpar, d->encoder);
-    d->frame = av_frame_alloc();
+    ffmpeg::avcodec_parameters_from_context(d->stream->codecpar, d->encoder);
+    d->frame = ffmpeg::av_frame_alloc();
     d->frame->format = AV_PIX_FMT_YUV420P;
     d->frame->width = width_;
     d->frame->height = height_;
-    if (av_frame_get_buffer(d->frame, 0) < 0)
+    if (ffmpeg::av_frame_get_buffer(d->frame, 0) < 0)
         return fail(QStringLiteral("out of memory for a %1 x %2 frame").arg(width_).arg(height_));
-    d->packet = av_packet_alloc();
-    d->pending = av_packet_alloc();
+    d->packet = ffmpeg::av_packet_alloc();
+    d->pending = ffmpeg::av_packet_alloc();
     return true;
 }
 
@@ -138,10 +142,10 @@ bool VideoWriter::startWriting()
 {
     if (!d || status_ == Status::Failed)
         return fail(QStringLiteral("the writer has no video input"));
-    int rc = avio_open(&d->format->pb, QFile::encodeName(path_).constData(), AVIO_FLAG_WRITE);
+    int rc = ffmpeg::avio_open(&d->format->pb, QFile::encodeName(path_).constData(), AVIO_FLAG_WRITE);
     if (rc < 0)
         return fail(QStringLiteral("cannot write %1: %2").arg(path_, describe(rc)));
-    rc = avformat_write_header(d->format, nullptr);
+    rc = ffmpeg::avformat_write_header(d->format, nullptr);
     if (rc < 0)
         return fail(QStringLiteral("cannot start %1: %2").arg(path_, describe(rc)));
     d->headerWritten = true;
@@ -156,9 +160,9 @@ bool VideoWriter::writePacket()
         return true;
     AVPacket *p = d->pending;
     p->stream_index = d->stream->index;
-    av_packet_rescale_ts(p, kTimeBase, d->stream->time_base);
-    const int rc = av_write_frame(d->format, p);
-    av_packet_unref(p);
+    ffmpeg::av_packet_rescale_ts(p, kTimeBase, d->stream->time_base);
+    const int rc = ffmpeg::av_write_frame(d->format, p);
+    ffmpeg::av_packet_unref(p);
     d->hasPending = false;
     if (rc < 0)
         return fail(QStringLiteral("cannot write a frame to %1: %2").arg(path_, describe(rc)));
@@ -168,7 +172,7 @@ bool VideoWriter::writePacket()
 bool VideoWriter::drainEncoder()
 {
     for (;;) {
-        const int rc = avcodec_receive_packet(d->encoder, d->packet);
+        const int rc = ffmpeg::avcodec_receive_packet(d->encoder, d->packet);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return true;
         if (rc < 0)
@@ -178,7 +182,7 @@ bool VideoWriter::drainEncoder()
             if (!writePacket())
                 return false;
         }
-        av_packet_move_ref(d->pending, d->packet);
+        ffmpeg::av_packet_move_ref(d->pending, d->packet);
         d->hasPending = true;
     }
 }
@@ -195,18 +199,18 @@ bool VideoWriter::appendPicture(const QImage &picture, double seconds)
     QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
     if (rgb.width() != width_ || rgb.height() != height_)
         rgb = rgb.scaled(width_, height_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    d->scaler = sws_getCachedContext(d->scaler, width_, height_, AV_PIX_FMT_RGB32, width_, height_,
+    d->scaler = ffmpeg::sws_getCachedContext(d->scaler, width_, height_, AV_PIX_FMT_RGB32, width_, height_,
                                      AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!d->scaler || av_frame_make_writable(d->frame) < 0)
+    if (!d->scaler || ffmpeg::av_frame_make_writable(d->frame) < 0)
         return fail(QStringLiteral("cannot convert the picture"));
     const uint8_t *planes[1] = {rgb.constBits()};
     const int strides[1] = {int(rgb.bytesPerLine())};
-    sws_scale(d->scaler, planes, strides, 0, height_, d->frame->data, d->frame->linesize);
+    ffmpeg::sws_scale(d->scaler, planes, strides, 0, height_, d->frame->data, d->frame->linesize);
     d->frame->pts = pts;
     if (d->lastPts >= 0)
         d->lastGap = pts - d->lastPts;
     d->lastPts = pts;
-    const int rc = avcodec_send_frame(d->encoder, d->frame);
+    const int rc = ffmpeg::avcodec_send_frame(d->encoder, d->frame);
     if (rc < 0)
         return fail(QStringLiteral("the H.264 encoder refused a picture: %1").arg(describe(rc)));
     return drainEncoder();
@@ -221,7 +225,7 @@ bool VideoWriter::finishWriting()
 {
     if (status_ != Status::Writing)
         return false;
-    avcodec_send_frame(d->encoder, nullptr);
+    ffmpeg::avcodec_send_frame(d->encoder, nullptr);
     if (!drainEncoder())
         return false;
     if (d->hasPending) {
@@ -230,10 +234,10 @@ bool VideoWriter::finishWriting()
         if (!writePacket())
             return false;
     }
-    const int rc = av_write_trailer(d->format);
+    const int rc = ffmpeg::av_write_trailer(d->format);
     if (rc < 0)
         return fail(QStringLiteral("cannot finish %1: %2").arg(path_, describe(rc)));
-    avio_closep(&d->format->pb);
+    ffmpeg::avio_closep(&d->format->pb);
     if (d->lastPts < 0)
         return fail(QStringLiteral("no picture was written"));
     status_ = Status::Completed;
@@ -243,7 +247,7 @@ bool VideoWriter::finishWriting()
 void VideoWriter::cancelWriting()
 {
     if (d && d->format && d->format->pb)
-        avio_closep(&d->format->pb);
+        ffmpeg::avio_closep(&d->format->pb);
     QFile::remove(path_);
     status_ = Status::Cancelled;
 }
