@@ -154,7 +154,8 @@ bool MediaExport::run()
             const AVStream *source = in.format->streams[index];
             if (!videoStream) {
                 videoStream = ffmpeg::avformat_new_stream(out.format, nullptr);
-                ffmpeg::avcodec_parameters_copy(videoStream->codecpar, source->codecpar);
+                if (!videoStream || ffmpeg::avcodec_parameters_copy(videoStream->codecpar, source->codecpar) < 0)
+                    return fail(QStringLiteral("cannot add a video stream to %1").arg(outputPath_));
                 videoStream->codecpar->codec_tag = 0;
                 videoStream->time_base = source->time_base;
             }
@@ -164,12 +165,20 @@ bool MediaExport::run()
             const double tb = av_q2d(source->time_base);
             const double end = insertion.sourceStart + insertion.duration;
             AVPacket *packet = ffmpeg::av_packet_alloc();
-            while (ffmpeg::av_read_frame(in.format, packet) >= 0) {
+            if (!packet)
+                return fail(QStringLiteral("out of memory while reading %1").arg(insertion.path));
+            bool copied = true;
+            while (copied && ffmpeg::av_read_frame(in.format, packet) >= 0) {
                 if (packet->stream_index == index && packet->pts != AV_NOPTS_VALUE) {
                     const double t = double(packet->pts) * tb;
                     if (t >= insertion.sourceStart - 1e-6 && t < end - 1e-6) {
                         const double length = std::min(packet->duration > 0 ? double(packet->duration) * tb : end - t, end - t);
                         AVPacket *copy = ffmpeg::av_packet_clone(packet);
+                        copied = copy != nullptr;
+                        if (!copy) {
+                            ffmpeg::av_packet_unref(packet);
+                            break;
+                        }
                         copy->pts = copy->dts = std::llround((insertion.at + t - insertion.sourceStart) / tb);
                         copy->duration = std::max<int64_t>(1, std::llround(length / tb));
                         copy->pos = -1;
@@ -179,6 +188,8 @@ bool MediaExport::run()
                 ffmpeg::av_packet_unref(packet);
             }
             ffmpeg::av_packet_free(&packet);
+            if (!copied)
+                return fail(QStringLiteral("out of memory while reading %1").arg(insertion.path));
             if (piece->packets.empty())
                 return fail(QStringLiteral("no video frame of %1 lies in the inserted stretch").arg(insertion.path));
             pieces.push_back(std::move(piece));
@@ -221,6 +232,8 @@ bool MediaExport::run()
             mix[i] = float(std::clamp(sum[i], -32768, 32767)) / 32768.0f;
 
         out.audio = ffmpeg::avcodec_alloc_context3(aac);
+        if (!out.audio)
+            return fail(QStringLiteral("out of memory for the AAC encoder"));
         out.audio->sample_fmt = aac->sample_fmts ? aac->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
         out.audio->sample_rate = kMixRate;
         ffmpeg::av_channel_layout_default(&out.audio->ch_layout, kMixChannels);
@@ -234,8 +247,9 @@ bool MediaExport::run()
         if (rc < 0)
             return fail(QStringLiteral("the AAC encoder did not open: %1").arg(describe(rc)));
         audioStream = ffmpeg::avformat_new_stream(out.format, nullptr);
+        if (!audioStream || ffmpeg::avcodec_parameters_from_context(audioStream->codecpar, out.audio) < 0)
+            return fail(QStringLiteral("cannot add an audio stream to %1").arg(outputPath_));
         audioStream->time_base = out.audio->time_base;
-        ffmpeg::avcodec_parameters_from_context(audioStream->codecpar, out.audio);
     }
 
     int rc = ffmpeg::avio_open(&out.format->pb, QFile::encodeName(outputPath_).constData(), AVIO_FLAG_WRITE);
@@ -263,6 +277,11 @@ bool MediaExport::run()
     if (audioStream) {
         AVFrame *frame = ffmpeg::av_frame_alloc();
         AVPacket *packet = ffmpeg::av_packet_alloc();
+        if (!frame || !packet) {
+            ffmpeg::av_frame_free(&frame);
+            ffmpeg::av_packet_free(&packet);
+            return abandon(QStringLiteral("out of memory while encoding the audio of %1").arg(outputPath_));
+        }
         auto drain = [&]() -> bool {
             for (;;) {
                 const int got = ffmpeg::avcodec_receive_packet(out.audio, packet);

@@ -107,6 +107,8 @@ bool VideoWriter::addVideoInput(int width, int height)
     if (ffmpeg::avformat_alloc_output_context2(&d->format, nullptr, muxer, QFile::encodeName(path_).constData()) < 0)
         return fail(QStringLiteral("cannot make a %1 container").arg(QLatin1String(muxer)));
     d->encoder = ffmpeg::avcodec_alloc_context3(codec);
+    if (!d->encoder)
+        return fail(QStringLiteral("out of memory for the H.264 encoder"));
     d->encoder->width = width_;
     d->encoder->height = height_;
     d->encoder->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -125,9 +127,12 @@ bool VideoWriter::addVideoInput(int width, int height)
     if (rc < 0)
         return fail(QStringLiteral("the H.264 encoder %1 did not open: %2").arg(QLatin1String(codec->name), describe(rc)));
     d->stream = ffmpeg::avformat_new_stream(d->format, nullptr);
+    if (!d->stream || ffmpeg::avcodec_parameters_from_context(d->stream->codecpar, d->encoder) < 0)
+        return fail(QStringLiteral("cannot add a video stream to %1").arg(path_));
     d->stream->time_base = kTimeBase;
-    ffmpeg::avcodec_parameters_from_context(d->stream->codecpar, d->encoder);
     d->frame = ffmpeg::av_frame_alloc();
+    if (!d->frame)
+        return fail(QStringLiteral("out of memory for a %1 x %2 frame").arg(width_).arg(height_));
     d->frame->format = AV_PIX_FMT_YUV420P;
     d->frame->width = width_;
     d->frame->height = height_;
@@ -135,6 +140,8 @@ bool VideoWriter::addVideoInput(int width, int height)
         return fail(QStringLiteral("out of memory for a %1 x %2 frame").arg(width_).arg(height_));
     d->packet = ffmpeg::av_packet_alloc();
     d->pending = ffmpeg::av_packet_alloc();
+    if (!d->packet || !d->pending)
+        return fail(QStringLiteral("out of memory for the video's packets"));
     return true;
 }
 
