@@ -198,22 +198,6 @@ std::shared_ptr<CompletedProgress> completionsFromServer(const CompletedProgress
     return merged;
 }
 
-// Every stored log as SQLite holds it, copied before the sync reads the logs it sends: after the
-// reply only the sent logs whose rows are still exactly as copied are deleted. A log saved after
-// the copy (an attempt that ended meanwhile, its own upload failed) holds what the server may not
-// have seen: it stays for the next upload. When the rows cannot be read, none is deleted; the
-// server keeps one copy of an attempt sent again.
-sqlite::RowSnapshot storedLogRows()
-{
-    sqlite::RowSnapshot rows;
-    const bool read = ZivSQLiteHelper::forEachUserRow({QStringLiteral("SELECT * FROM %1").arg(LearningUnitLog::getTableName()), {}},
-                                                      [&rows](const sqlite::Row &row) {
-                                                          rows.append(row);
-                                                          return true;
-                                                      });
-    return read ? rows : sqlite::RowSnapshot();
-}
-
 // What a refusal's "errors" says: the first text of its first member ({"member": ["text", ...]}),
 // or the text itself; the generic message when it names none.
 QString refusalMessage(const QJsonValue &errors)
@@ -403,16 +387,22 @@ void UserManager::syncUserDataFromFreshStart(bool freshStart, bool forced, Compl
     userDataSyncRequestStarted_ = true;
     lastUserDataSyncTimestamp_ = now;
 
-    // Every log of a fresh start or a forced sync, else the finished ones; their ids and the rows
-    // as they were before they were read are kept for the deletion after the reply.
-    const auto storedLogs = std::make_shared<const sqlite::RowSnapshot>(storedLogRows());
+    // Every log of a fresh start or a forced sync, else the finished ones; their ids and their
+    // rows exactly as they were read are kept for the deletion after the reply: only the sent logs
+    // whose rows are still the same are deleted then. A log saved after it was read (an attempt
+    // that ended meanwhile, its own upload failed) holds what the server may not have seen: it
+    // stays for the next upload. A sent log without its row is not deleted; the server keeps one
+    // copy of an attempt sent again.
+    auto storedLogs = std::make_shared<QList<sqlite::RowSnapshot>>();
     QList<Profile> profiles = storedProfiles();
     auto sentLogIds = std::make_shared<QSet<qint64>>();
     for (Profile &profile : profiles) {
         profile.loadProgressFromFreshStart(freshStart || forced, &LogProgress::staticClass());
-        if (const auto *logs = dynamic_cast<const LogProgress *>(profile.progress()))
+        if (const auto *logs = dynamic_cast<const LogProgress *>(profile.progress())) {
             for (const LearningUnitLog &log : logs->learningUnitLogs())
                 sentLogIds->insert(log.objectId());
+            *storedLogs << logs->storedRows();
+        }
     }
 
     QVariantMap parameters;
@@ -476,7 +466,8 @@ void UserManager::syncUserDataFromFreshStart(bool freshStart, bool forced, Compl
         if (controllerManager_)
             if (const std::shared_ptr<LearningUnitLog> running = controllerManager_->currentLearningUnitLog())
                 sentLogIds->remove(running->objectId());
-        ZivSQLiteHelper::deleteUnchangedUserRows(LearningUnitLog::getTableName(), *storedLogs, *sentLogIds);
+        for (const sqlite::RowSnapshot &rows : *storedLogs)
+            ZivSQLiteHelper::deleteUnchangedUserRows(LearningUnitLog::getTableName(), rows, *sentLogIds);
         for (BugReport &report : *sentReports)
             report.deleteObject();
         if (currentInstallationAnalytics_) {

@@ -22,9 +22,19 @@ void appendUnicodeEscape(QByteArray &out, char16_t unit)
 // Whether an ASCII character goes into a JSON string as it is.
 bool plainAscii(char16_t unit) { return unit >= 0x20 && unit < 0x80 && unit != u'"' && unit != u'\\'; }
 
+// Room for `bytes` more at the end. Growing to twice the capacity: a reserve of exactly what comes
+// next, made before each of thousands of texts once the room ran out, copied the whole body each
+// time (a 2 MB request).
+void makeRoom(QByteArray &out, qsizetype bytes)
+{
+    const qsizetype needed = out.size() + bytes;
+    if (needed > out.capacity())
+        out.reserve(qMax(needed, 2 * out.capacity()));
+}
+
 void appendEscapedString(QByteArray &out, QStringView text)
 {
-    out.reserve(out.size() + text.size() + 2);
+    makeRoom(out, text.size() + 2);
     out.append('"');
     const char16_t *at = text.utf16();
     const char16_t *const end = at + text.size();

@@ -207,6 +207,33 @@ TEST_F(StoredProgress, LogsOfTheLanguageAllFromAFreshStartOtherwiseOnlyTheFinish
     EXPECT_EQ(unitIds(later), QStringList({"finished"}));
 }
 
+// The rows the logs were read from come with them, one per log in its order, copied in the same
+// pass; a row that does not map leaves neither logs nor rows: nothing of the language is sent then,
+// so nothing of it may be deleted after the reply.
+TEST_F(StoredProgress, TheLoadedLogsComeWithTheirRowsOrNeither)
+{
+    storedLog(2, "running", false);
+    storedLog(2, "finished", true);
+    storedLog(4, "other-language", true);
+    for (const bool freshStart : {true, false}) {
+        SCOPED_TRACE(freshStart ? "fresh start" : "not fresh");
+        LogProgress logs;
+        logs.loadAllProgressFromFreshStart(freshStart, 2);
+        const sqlite::RowSnapshot &rows = logs.storedRows();
+        ASSERT_EQ(rows.size(), logs.learningUnitLogs().size());
+        const int id = int(rows.columns().indexOf(QStringLiteral("id")));
+        ASSERT_GE(id, 0);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows.integer(i, id), logs.learningUnitLogs().at(i).objectId());
+    }
+    // The second row's stars no int holds: the first row was read and copied before it failed.
+    run("UPDATE learning_unit_log SET stars = 99999999999 WHERE unit_id = 'finished'");
+    LogProgress broken;
+    broken.loadAllProgressFromFreshStart(true, 2);
+    EXPECT_TRUE(broken.learningUnitLogs().isEmpty());
+    EXPECT_EQ(broken.storedRows().size(), 0);
+}
+
 TEST_F(StoredProgress, CompletionsOfTheLanguageWhateverTheFlag)
 {
     run("INSERT INTO lesson_complete (target_language_id, lesson_id, finished_count) VALUES (2, 1, 1), (2, 2, 0), (4, 1, 1)");

@@ -28,10 +28,12 @@ std::optional<double> numberIn(const QJsonValue &value)
 }
 
 // Beyond 2^53 a double no longer holds every whole number; nothing the app sends comes near.
+constexpr double kLargestWholeNumber = 9007199254740992.0;
+
 std::optional<qint64> wholeNumberIn(const QJsonValue &value)
 {
     const std::optional<double> number = numberIn(value);
-    if (!number || std::fabs(*number) > 9007199254740992.0)
+    if (!number || std::fabs(*number) > kLargestWholeNumber)
         return std::nullopt;
     return qint64(std::trunc(*number));
 }
@@ -212,8 +214,16 @@ QJsonValue Fields::present(const QString &key, bool required) const
 
 void Fields::wrongType(const QString &key) const { problems_->add(pathOf(key), kWrongType); }
 
+const StreamedValue *Fields::streamedNumber(const QString &key) const
+{
+    const StreamedValue *member = streamed_ ? streamed_->find(key) : nullptr;
+    return member && member->isNumeric() ? member : nullptr;
+}
+
 std::optional<double> Fields::number(const QString &key, bool required) const
 {
+    if (const StreamedValue *member = streamedNumber(key))
+        return member->number();
     const QJsonValue value = present(key, required);
     if (value.isUndefined())
         return std::nullopt;
@@ -225,6 +235,9 @@ std::optional<double> Fields::number(const QString &key, bool required) const
 
 std::optional<qint64> Fields::integer(const QString &key, bool required) const
 {
+    if (const StreamedValue *member = streamedNumber(key))
+        if (const double number = member->number(); std::fabs(number) <= kLargestWholeNumber)
+            return qint64(std::trunc(number));
     const QJsonValue value = present(key, required);
     if (value.isUndefined())
         return std::nullopt;
@@ -246,6 +259,9 @@ std::optional<QString> Fields::text(const QString &key, bool required) const
 
 std::optional<QString> Fields::identifier(const QString &key, bool required) const
 {
+    if (const StreamedValue *member = streamed_ ? streamed_->find(key) : nullptr;
+        member && member->kind == StreamedValue::Kind::Text && member->plainText && member->textSize > 0)
+        return QString(member->text());
     const QJsonValue value = present(key, required);
     if (value.isString() && !value.toString().isEmpty())
         return value.toString();

@@ -57,6 +57,9 @@ private:
     Fields(const StreamedObject &object, QString listPath, qsizetype index, BodyProblems &problems);
     QString ownPath() const;
     QJsonValue valueOf(const QString &key) const;
+    // A streamed member that is a number, true or false (read without its QJsonValue); null for
+    // anything else, which takes the QJsonValue's way.
+    const StreamedValue *streamedNumber(const QString &key) const;
     QJsonValue present(const QString &key, bool required) const;
     void wrongType(const QString &key) const;
     // The streamed list at the member's path, or null.

@@ -14,10 +14,73 @@ namespace {
 
 // Deeper bodies are left to QJsonDocument, which has its own limit.
 constexpr int kDeepestSkim = 256;
-// Room for the members of a sync's log from the start.
-constexpr qsizetype kMembersAtFirst = 16;
+// The members of a list's objects are held in blocks of about 48 KB, each filled object after
+// object: one allocation per block, not per object, and small enough to come from (and go back to)
+// the heap's memory already in use instead of fresh pages mapped for each request.
+constexpr qsizetype kBlockMembers = 1024;
+constexpr qsizetype kRoomForAnObject = 64;
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::optional<QString> utf8Text(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+// A text's bytes between the quotes with at most the short escapes and \u of a character outside
+// the surrogates undone, as UTF-8; no value for anything else.
+std::optional<QString> unescapedText(QByteArrayView bytes)
+{
+    QByteArray plain;
+    plain.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != '\\') {
+            plain.append(c);
+            continue;
+        }
+        if (++i == bytes.size())
+            return std::nullopt;
+        const char kind = bytes.at(i);
+        switch (kind) {
+        case '"': plain.append('"'); break;
+        case '\\': plain.append('\\'); break;
+        case '/': plain.append('/'); break;
+        case 'b': plain.append('\b'); break;
+        case 'f': plain.append('\f'); break;
+        case 'n': plain.append('\n'); break;
+        case 'r': plain.append('\r'); break;
+        case 't': plain.append('\t'); break;
+        case 'u': {
+            if (i + 4 >= bytes.size())
+                return std::nullopt;
+            uint unit = 0;
+            const auto parsed = std::from_chars(bytes.data() + i + 1, bytes.data() + i + 5, unit, 16);
+            if (parsed.ec != std::errc() || parsed.ptr != bytes.data() + i + 5 || QChar::isSurrogate(char32_t(unit)))
+                return std::nullopt;
+            plain.append(QString(QChar(char16_t(unit))).toUtf8());
+            i += 4;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return utf8Text(plain);
+}
+
+// The text of a streamed text value; its bytes were checked when the body was read.
+QString streamedText(const StreamedValue &value)
+{
+    if (value.plainText)
+        return value.textSize == 0 ? QString(QLatin1String("")) : QString(value.text());
+    const QByteArrayView bytes(value.textBytes, value.textSize);
+    return (bytes.contains('\\') ? unescapedText(bytes) : utf8Text(bytes)).value_or(QString());
+}
 
 // One pass over the body: finds the arrays named as the streamed lists, reads each into its
 // entries, and notes where it lies so the rest can be read without it.
@@ -201,15 +264,24 @@ private:
             return false; // a second list of one path: the object keeps only one of them
         const qsizetype start = at_ - text_;
         QList<std::optional<StreamedObject>> entries;
+        std::shared_ptr<QList<StreamedObject::Member>> block;
         if (!opensEmpty(']')) {
             for (;;) {
                 skipSpace();
                 if (at_ == end_)
                     return false;
                 if (*at_ == '{') {
+                    // An object's members lie in one block: a larger object grows its block.
+                    if (!block || block->capacity() - block->size() < kRoomForAnObject) {
+                        block = std::make_shared<QList<StreamedObject::Member>>();
+                        block->reserve(kBlockMembers);
+                    }
                     StreamedObject object;
-                    if (!readFlatObject(&object))
+                    object.storage = block;
+                    object.first = block->size();
+                    if (!readFlatObject(*block, object.first))
                         return false;
+                    object.count = block->size() - object.first;
                     entries.append(std::move(object));
                 } else if (literal("null")) {
                     entries.append(std::nullopt);
@@ -240,9 +312,9 @@ private:
         return true;
     }
 
-    bool readFlatObject(StreamedObject *object)
+    // The object's members appended to `members`, whose first `first` belong to the objects before.
+    bool readFlatObject(QList<StreamedObject::Member> &members, qsizetype first)
     {
-        object->members.reserve(kMembersAtFirst);
         if (opensEmpty('}'))
             return true;
         for (;;) {
@@ -250,41 +322,46 @@ private:
             const std::optional<QLatin1String> name = plainName();
             if (!name)
                 return false;
-            for (const auto &member : std::as_const(object->members))
-                if (member.first == *name)
+            for (qsizetype i = first; i < members.size(); ++i)
+                if (members.at(i).first == *name)
                     return false; // a duplicate: QJsonDocument keeps one of them
             skipSpace();
             if (at_ == end_ || *at_ != ':')
                 return false;
             ++at_;
             skipSpace();
-            std::optional<QJsonValue> value = flatValue();
+            std::optional<StreamedValue> value = flatValue();
             if (!value)
                 return false;
-            object->members.append({*name, std::move(*value)});
+            members.append({*name, *value});
             if (const Next next = afterElement('}'); next != Next::Element)
                 return next == Next::Closed;
         }
     }
 
-    std::optional<QJsonValue> flatValue()
+    std::optional<StreamedValue> flatValue()
     {
         if (at_ == end_)
             return std::nullopt;
         if (*at_ == '"')
             return text();
+        StreamedValue value;
         if (literal("null"))
-            return QJsonValue(QJsonValue::Null);
-        if (literal("true"))
-            return QJsonValue(true);
-        if (literal("false"))
-            return QJsonValue(false);
+            return value;
+        if (literal("true")) {
+            value.kind = StreamedValue::Kind::True;
+            return value;
+        }
+        if (literal("false")) {
+            value.kind = StreamedValue::Kind::False;
+            return value;
+        }
         return number();
     }
 
     // A number of JSON's own form: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?. A whole one that a
     // qint64 holds is kept as one, any other as a double, as QJsonDocument keeps them.
-    std::optional<QJsonValue> number()
+    std::optional<StreamedValue> number()
     {
         const char *start = at_;
         const char *c = at_;
@@ -320,11 +397,13 @@ private:
         if (c != end_ && *c != ',' && *c != '}' && *c != ']' && !isJsonSpace(*c))
             return std::nullopt;
         at_ = c;
+        StreamedValue value;
         if (whole) {
-            qint64 integer = 0;
-            const auto parsed = std::from_chars(start, c, integer);
-            if (parsed.ec == std::errc() && parsed.ptr == c)
-                return QJsonValue(integer);
+            const auto parsed = std::from_chars(start, c, value.integer);
+            if (parsed.ec == std::errc() && parsed.ptr == c) {
+                value.kind = StreamedValue::Kind::Integer;
+                return value;
+            }
         }
         double real = 0;
         const auto parsed = std::from_chars(start, c, real);
@@ -335,18 +414,23 @@ private:
             && std::any_of(start, std::find_if(start, c, [](char digit) { return digit == 'e' || digit == 'E'; }),
                            [](char digit) { return digit >= '1' && digit <= '9'; }))
             return std::nullopt;
-        return QJsonValue(real);
+        value.kind = StreamedValue::Kind::Real;
+        value.real = real;
+        return value;
     }
 
-    // A text of UTF-8 with at most the short escapes and \u of a character outside the surrogates.
-    std::optional<QJsonValue> text()
+    // A text of UTF-8 with at most the short escapes and \u of a character outside the surrogates;
+    // kept as its bytes, decoded only when it is read (a plain ASCII one needs no decoding).
+    std::optional<StreamedValue> text()
     {
         const char *start = ++at_;
         bool escaped = false;
+        bool ascii = true;
         while (at_ != end_ && *at_ != '"') {
             const auto c = uchar(*at_);
             if (c < 0x20)
                 return std::nullopt;
+            ascii = ascii && c < 0x80;
             if (c == '\\') {
                 escaped = true;
                 if (++at_ == end_)
@@ -358,57 +442,16 @@ private:
             return std::nullopt;
         const QByteArrayView bytes(start, at_ - start);
         ++at_;
-        std::optional<QString> decoded = escaped ? unescaped(bytes) : utf8(bytes);
-        if (!decoded)
+        StreamedValue value;
+        value.kind = StreamedValue::Kind::Text;
+        if (bytes.size() > std::numeric_limits<int>::max())
+            return std::nullopt; // left to QJsonDocument
+        value.textBytes = bytes.data();
+        value.textSize = int(bytes.size());
+        value.plainText = ascii && !escaped;
+        if (!value.plainText && !(escaped ? unescapedText(bytes) : utf8Text(bytes)))
             return std::nullopt;
-        return QJsonValue(*decoded);
-    }
-
-    static std::optional<QString> utf8(QByteArrayView bytes)
-    {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder(bytes);
-        if (decoder.hasError())
-            return std::nullopt;
-        return text.isNull() ? QString(QLatin1String("")) : text;
-    }
-
-    static std::optional<QString> unescaped(QByteArrayView bytes)
-    {
-        QByteArray plain;
-        plain.reserve(bytes.size());
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const char c = bytes.at(i);
-            if (c != '\\') {
-                plain.append(c);
-                continue;
-            }
-            const char kind = bytes.at(++i);
-            switch (kind) {
-            case '"': plain.append('"'); break;
-            case '\\': plain.append('\\'); break;
-            case '/': plain.append('/'); break;
-            case 'b': plain.append('\b'); break;
-            case 'f': plain.append('\f'); break;
-            case 'n': plain.append('\n'); break;
-            case 'r': plain.append('\r'); break;
-            case 't': plain.append('\t'); break;
-            case 'u': {
-                if (i + 4 >= bytes.size())
-                    return std::nullopt;
-                uint unit = 0;
-                const auto parsed = std::from_chars(bytes.data() + i + 1, bytes.data() + i + 5, unit, 16);
-                if (parsed.ec != std::errc() || parsed.ptr != bytes.data() + i + 5 || QChar::isSurrogate(char32_t(unit)))
-                    return std::nullopt;
-                plain.append(QString(QChar(char16_t(unit))).toUtf8());
-                i += 4;
-                break;
-            }
-            default:
-                return std::nullopt;
-            }
-        }
-        return utf8(plain);
+        return value;
     }
 
     const char *const text_;
@@ -420,19 +463,48 @@ private:
 
 } // namespace
 
+double StreamedValue::number() const
+{
+    switch (kind) {
+    case Kind::Integer: return double(integer);
+    case Kind::Real: return real;
+    case Kind::True: return 1;
+    default: return 0;
+    }
+}
+
+QJsonValue StreamedValue::toJson() const
+{
+    switch (kind) {
+    case Kind::Null: return QJsonValue(QJsonValue::Null);
+    case Kind::False: return QJsonValue(false);
+    case Kind::True: return QJsonValue(true);
+    case Kind::Integer: return QJsonValue(integer);
+    case Kind::Real: return QJsonValue(real);
+    case Kind::Text: return QJsonValue(streamedText(*this));
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+const StreamedValue *StreamedObject::find(QStringView name) const
+{
+    for (const Member *member = begin(); member != end(); ++member)
+        if (member->first == name)
+            return &member->second;
+    return nullptr;
+}
+
 QJsonValue StreamedObject::value(const QString &name) const
 {
-    for (const auto &member : members)
-        if (member.first == name)
-            return member.second;
-    return QJsonValue(QJsonValue::Undefined);
+    const StreamedValue *member = find(name);
+    return member ? member->toJson() : QJsonValue(QJsonValue::Undefined);
 }
 
 QJsonObject StreamedObject::toObject() const
 {
     QJsonObject object;
-    for (const auto &member : members)
-        object.insert(member.first, member.second);
+    for (const Member *member = begin(); member != end(); ++member)
+        object.insert(member->first, member->second.toJson());
     return object;
 }
 

@@ -6,17 +6,49 @@
 #include <QJsonValue>
 #include <QLatin1String>
 #include <QList>
+#include <QStringView>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace devserver {
 
+// One member's value of a streamed object as it came, with no QJsonValue made for it: a literal, a
+// number (a whole one that a qint64 holds as one, any other as a double, as QJsonDocument keeps
+// them), or a text as its bytes between the quotes in the body (checked while the body was read).
+struct StreamedValue
+{
+    enum class Kind : quint8 { Null, False, True, Integer, Real, Text };
+    Kind kind = Kind::Null;
+    bool plainText = false; // a text of ASCII without escapes: its bytes are its characters
+    int textSize = 0;
+    union {
+        qint64 integer = 0;
+        double real;
+        const char *textBytes;
+    };
+
+    QLatin1String text() const { return kind == Kind::Text ? QLatin1String(textBytes, textSize) : QLatin1String(); }
+    // A number, true or false: what a number member reads (true 1, false 0).
+    bool isNumeric() const { return kind != Kind::Null && kind != Kind::Text; }
+    double number() const;
+    QJsonValue toJson() const;
+};
+
 // One object of a streamed list: its members as they came, their names pointing into the body.
-// The members are held apart (a list of ten thousand objects moves them as it grows).
+// The members of the objects of a list are held in blocks the objects share, each object's one
+// after another in one block: ten thousand objects make no allocation each.
 struct StreamedObject
 {
-    QList<std::pair<QLatin1String, QJsonValue>> members;
+    using Member = std::pair<QLatin1String, StreamedValue>;
+    std::shared_ptr<const QList<Member>> storage;
+    qsizetype first = 0; // the object's first member in `storage`
+    qsizetype count = 0;
 
+    const Member *begin() const { return storage ? storage->constData() + first : nullptr; }
+    const Member *end() const { return storage ? storage->constData() + first + count : nullptr; }
+    // The member of that name, or null.
+    const StreamedValue *find(QStringView name) const;
     // The member of that name; undefined when there is none.
     QJsonValue value(const QString &name) const;
     QJsonObject toObject() const;
