@@ -108,6 +108,20 @@ protected:
         }
         return found;
     }
+    // The paths added, removed or changed between two snapshots, each with what happened to it.
+    static QStringList changes(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after)
+    {
+        QStringList changed;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (!after.contains(it.key()))
+                changed << QStringLiteral("removed ") + it.key();
+            else if (after.value(it.key()) != it.value())
+                changed << QStringLiteral("changed ") + it.key();
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (!before.contains(it.key()))
+                changed << QStringLiteral("added ") + it.key();
+        return changed;
+    }
 
     kit::Window window_{kit::Device::Class::Phone};
     ResourcesDownloader downloader_;
@@ -178,7 +192,7 @@ TEST_P(DownloadEndings, ReportAndShowEachFailureOnce)
     if (row.code == ResourceError::SaveFailed) {
         EXPECT_EQ(data.at(0).toObject().value(QStringLiteral("error")).toObject().value(QStringLiteral("domain")).toString(), QStringLiteral("archive"));
         // Nothing of the archive is left anywhere: the data folder is as it was, Downloads too.
-        EXPECT_EQ(snapshot(kit::AppPaths::dataDirectory()), before);
+        EXPECT_EQ(changes(before, snapshot(kit::AppPaths::dataDirectory())), QStringList());
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/zentra-zip-slip/absolute.txt")));
     }
 }

@@ -139,6 +139,10 @@ protected:
         MigrationManager::sharedManager().setServices({});
         MigrationManager::sharedManager().setShouldMigrateOldScoreLogs(false);
         AppServices::registerRecordClasses();
+        // The app's services, installed by an earlier test of this process, would rebuild the
+        // search index in the background of this one whenever it sets the mother language: files
+        // of its data folder changing under it.
+        MultiLang::setMotherLanguageChangedHandler(nullptr);
     }
     void TearDown() override
     {
