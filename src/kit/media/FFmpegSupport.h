@@ -43,14 +43,19 @@ inline const AVInputFormat *knownFormat(const QString &path)
 }
 
 // avformat_open_input with the demuxer named where it is known; a file its first bytes misnamed
-// is probed after all.
-inline int openInput(AVFormatContext **format, const QString &path)
+// is probed after all. `named`, where given, says whether the named demuxer opened it.
+inline int openInput(AVFormatContext **format, const QString &path, bool *named = nullptr)
 {
     const QByteArray name = QFile::encodeName(path);
+    if (named)
+        *named = false;
     if (const AVInputFormat *known = knownFormat(path)) {
         const int rc = avformat_open_input(format, name.constData(), known, nullptr);
-        if (rc >= 0)
+        if (rc >= 0) {
+            if (named)
+                *named = true;
             return rc;
+        }
     }
     return avformat_open_input(format, name.constData(), nullptr, nullptr);
 }
