@@ -95,18 +95,28 @@ void ControllerManager::dismissPending()
     }
 }
 
+void ControllerManager::dropLessonReads()
+{
+    if (lessonReadsMark_)
+        ZivSQLiteHelper::dropContentCachedSince(*lessonReadsMark_);
+    lessonReadsMark_.reset();
+}
+
 void ControllerManager::resetControllers()
 {
-    if (!controllers_.empty())
-        kit::Application::shared().releaseFreedMemorySoon();
+    // A lesson ends here: its screens go, registered here or not (a lesson's pages never are),
+    // and what they held goes back to the system once they are deleted.
+    dropLessonReads();
+    kit::Application::shared().releaseFreedMemorySoon();
     controllers_.clear();
 }
 
 void ControllerManager::removeControllers()
 {
-    // The lesson's screens go: what they held goes back to the system once they are deleted.
-    if (!controllers_.empty())
-        kit::Application::shared().releaseFreedMemorySoon();
+    // The lesson's screens go, its pages with them though they are not in the list: what they
+    // held goes back to the system once they are deleted.
+    dropLessonReads();
+    kit::Application::shared().releaseFreedMemorySoon();
     // Each pass removes every other entry of the list as it stood (removing shifts the rest down
     // under the moving index); the passes repeat until the list is empty. Screens the lesson flow
     // relies on hear the root's hooks once per pass, so the pass structure stays as it is.
@@ -170,6 +180,7 @@ void ControllerManager::resetForTesting()
     controllers_.clear();
     pendingDismissals_.clear();
     waitingForTransitions_ = false;
+    lessonReadsMark_.reset();
     stackP_.clear();
     stackQ_.clear();
     currentLearningUnitLog_.reset();

@@ -174,11 +174,15 @@ private:
     void dismissPresented(kit::ViewController *presenter);
     void dismissPending();
     QVariantList &stack(const QString &key);
+    // The lesson ends: the content rows it read for itself leave the content cache.
+    void dropLessonReads();
 
     kit::ViewController::Ptr root_;
     std::vector<kit::ViewController::Ptr> controllers_;
     std::deque<QPointer<kit::ViewController>> pendingDismissals_;
     bool waitingForTransitions_ = false;
+    // The content cache's mark when the running lesson set its quizzes (ZivSQLiteHelper::contentCacheMark).
+    std::optional<quint64> lessonReadsMark_;
 
     struct LessonState
     {

@@ -88,6 +88,9 @@ int ControllerManager::getCurrentLessonScore() const
 
 void ControllerManager::setQuizList(const SQLRows &links)
 {
+    // What the lesson reads from here on is its own, until it ends (dropLessonReads).
+    if (!lessonReadsMark_)
+        lessonReadsMark_ = ZivSQLiteHelper::contentCacheMark();
     lesson_.quizList.clear();
     lesson_.quizList.reserve(links.size());
     for (const SQLRow &row : links)

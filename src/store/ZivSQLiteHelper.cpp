@@ -38,6 +38,7 @@ struct CachedContentRows
     SQLRows rows;
     qint64 bytes = 0;
     quint64 lastUse = 0;
+    quint64 firstUse = 0; // when it was read from the database
 };
 QMutex gCacheLock;
 QHash<QString, CachedContentRows> gContentCache;
@@ -488,7 +489,8 @@ SQLRows ZivSQLiteHelper::readFromDBForUser(bool user, const SQLStatement &statem
     if (earlier != gContentCache.constEnd())
         gContentCacheBytes -= earlier->bytes;
     const qint64 bytes = contentRowsBytes(key, rows);
-    gContentCache.insert(key, {rows, bytes, ++gContentCacheUses});
+    const quint64 use = ++gContentCacheUses;
+    gContentCache.insert(key, {rows, bytes, use, use});
     gContentCacheBytes += bytes;
     trimContentCache();
     return rows;
@@ -742,6 +744,25 @@ qint64 ZivSQLiteHelper::contentCacheBytes()
 {
     QMutexLocker lock(&gCacheLock);
     return gContentCacheBytes;
+}
+
+quint64 ZivSQLiteHelper::contentCacheMark()
+{
+    QMutexLocker lock(&gCacheLock);
+    return gContentCacheUses;
+}
+
+void ZivSQLiteHelper::dropContentCachedSince(quint64 mark)
+{
+    QMutexLocker lock(&gCacheLock);
+    for (auto it = gContentCache.begin(); it != gContentCache.end();) {
+        if (it->firstUse > mark) {
+            gContentCacheBytes -= it->bytes;
+            it = gContentCache.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void ZivSQLiteHelper::setContentCacheLimit(qint64 bytes)

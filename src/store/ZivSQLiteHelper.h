@@ -158,4 +158,9 @@ public:
     // played long ago do not stay for the rest of the run.
     static qint64 contentCacheBytes();
     static void setContentCacheLimit(qint64 bytes);
+    // A mark of the content cache's reads, and the drop of every result first read after it: the
+    // rows a lesson reads for itself go when it ends (read again only if it is played again), while
+    // what was read before it stays, even where the lesson read it again.
+    static quint64 contentCacheMark();
+    static void dropContentCachedSince(quint64 mark);
 };

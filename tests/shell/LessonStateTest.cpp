@@ -312,6 +312,45 @@ TEST_F(LessonFromTheCourse, EachPageOfLessonElevenGetsItsScreen)
     EXPECT_FALSE(manager().getLessonViewControllerForCategory(1, 1, 1));
 }
 
+// The content rows a lesson reads for itself go from the content cache when it ends; what was read
+// before it stays, also where the lesson read it again.
+TEST_F(LessonFromTheCourse, TheRowsALessonReadForItselfLeaveTheCacheWhenItEnds)
+{
+    const SQLStatement lessons{QStringLiteral("SELECT id FROM lesson WHERE category_id = ? ORDER BY id"), {1}};
+    ZivSQLiteHelper::readFromDBForUser(false, lessons);
+    const SQLRows links = ZivSQLiteHelper::readFromDBForUser(
+        false, SQLStatement{QStringLiteral("SELECT id, lesson_id, quiz_id FROM lesson_quiz WHERE lesson_id = ? ORDER BY id"), {11}});
+    ASSERT_EQ(links.size(), 10);
+    const qint64 beforeTheLesson = ZivSQLiteHelper::contentCacheBytes();
+    manager().setQuizList(links);
+    for (int page = 0; page < links.size(); ++page) {
+        manager().setCurrentPage(page);
+        ASSERT_TRUE(manager().getLessonViewControllerForCategory(1, 1)) << "page " << page;
+    }
+    ZivSQLiteHelper::readFromDBForUser(false, lessons);
+    ASSERT_GT(ZivSQLiteHelper::contentCacheBytes(), beforeTheLesson);
+
+    manager().resetControllers();
+    EXPECT_EQ(ZivSQLiteHelper::contentCacheBytes(), beforeTheLesson);
+    const int queries = ZivSQLiteHelper::contentQueryCount();
+    ZivSQLiteHelper::readFromDBForUser(false, lessons);
+    EXPECT_EQ(ZivSQLiteHelper::contentQueryCount(), queries) << "read before the lesson, it stays";
+    manager().setCurrentPage(0);
+    ASSERT_TRUE(manager().getLessonViewControllerForCategory(1, 1));
+    EXPECT_GT(ZivSQLiteHelper::contentQueryCount(), queries) << "the lesson's own rows are read again";
+
+    // Quitting ends the next lesson alike.
+    const qint64 beforeTheRepeat = ZivSQLiteHelper::contentCacheBytes();
+    manager().setQuizList(links);
+    for (int page = 1; page < links.size(); ++page) {
+        manager().setCurrentPage(page);
+        ASSERT_TRUE(manager().getLessonViewControllerForCategory(1, 1)) << "page " << page;
+    }
+    ASSERT_GT(ZivSQLiteHelper::contentCacheBytes(), beforeTheRepeat);
+    manager().removeControllers();
+    EXPECT_EQ(ZivSQLiteHelper::contentCacheBytes(), beforeTheRepeat);
+}
+
 namespace {
 
 // A content database whose German word 1 offers alternatives, and word 2 none.

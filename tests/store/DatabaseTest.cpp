@@ -94,6 +94,29 @@ TEST_F(Database, ContentQueriesAreCachedFailuresToo)
     EXPECT_EQ(ZivSQLiteHelper::contentQueryCount(), before + 5);
 }
 
+TEST_F(Database, ContentResultsFirstReadAfterAMarkGoTogether)
+{
+    openBoth();
+    const SQLStatement one{QStringLiteral("SELECT text FROM word_sentence_en WHERE id = ?"), {1}};
+    const SQLStatement two{one.sql, {2}};
+    const SQLStatement three{one.sql, {3}};
+    ZivSQLiteHelper::readFromDBForUser(false, one);
+    const qint64 beforeTheMark = ZivSQLiteHelper::contentCacheBytes();
+    const quint64 mark = ZivSQLiteHelper::contentCacheMark();
+    ZivSQLiteHelper::readFromDBForUser(false, two);
+    ZivSQLiteHelper::readFromDBForUser(false, one); // read again after the mark
+    ZivSQLiteHelper::readFromDBForUser(false, three);
+
+    ZivSQLiteHelper::dropContentCachedSince(mark);
+    EXPECT_EQ(ZivSQLiteHelper::contentCacheBytes(), beforeTheMark);
+    const int before = ZivSQLiteHelper::contentQueryCount();
+    EXPECT_EQ(ZivSQLiteHelper::readFromDBForUser(false, one).first().value("text"), "hello");
+    EXPECT_EQ(ZivSQLiteHelper::contentQueryCount(), before) << "first read before the mark, it stays";
+    ZivSQLiteHelper::readFromDBForUser(false, two);
+    ZivSQLiteHelper::readFromDBForUser(false, three);
+    EXPECT_EQ(ZivSQLiteHelper::contentQueryCount(), before + 2) << "both read after the mark went";
+}
+
 TEST_F(Database, ContentResultsBeyondTheCacheLimitGoLeastRecentlyReadFirst)
 {
     openBoth();

@@ -2,6 +2,7 @@
 
 #include "Printers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -126,6 +127,36 @@ TEST(WordTokensOnThreads, EveryThreadSegmentsAlike)
         thread.join();
     EXPECT_EQ(mismatches, 0);
 }
+
+// A word is a token only where its transliteration keeps an ASCII letter or digit. The tokeniser
+// takes that as given, without transliterating, for words with an ASCII letter or digit and for
+// Hangul syllables; these hold ICU's transliteration to it.
+TEST(WordTokensWithoutTransliterating, EveryHangulSyllableIsSpelledWithLatinLetters)
+{
+    QStringList unspelled;
+    for (char16_t syllable = 0xAC00; syllable <= 0xD7A3; ++syllable) {
+        const QString spelled = IOUtilities::getTransliteratedCopy(QString(QChar(syllable)));
+        if (!std::any_of(spelled.begin(), spelled.end(), [](QChar c) { return c.isLetter() && c.unicode() < 0x80; }))
+            unspelled << QString(QChar(syllable));
+    }
+    EXPECT_TRUE(unspelled.isEmpty()) << qPrintable(unspelled.mid(0, 20).join(u' '));
+}
+
+TEST(WordTokensWithoutTransliterating, AsciiLettersAndDigitsOutlastTheTransliteration)
+{
+    for (const QString &word : {S("a가"), S("가1"), S("Ωx"), S("٣3"), S("ß1"), S("Z、"), S("日本9"), S("\u0301a"), S("ŉ0"), S("ｘ7")}) {
+        const QString spelled = IOUtilities::getTransliteratedCopy(word);
+        EXPECT_FALSE(IOUtilities::getStrippedCopy(spelled).isEmpty()) << qPrintable(word) << " -> " << qPrintable(spelled);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Korean, WordTokens,
+    ::testing::Values(
+        // ICU's word rules break between a digit and a Hangul syllable.
+        TokenRow{"korean_with_digits_and_latin", S("사과 3개, OK 주세요!"), {S("사과"), S("3"), S("개,"), S("OK"), S("주세요!")},
+                 {S("사과"), S("3"), S("개"), S("OK"), S("주세요")}},
+        TokenRow{"korean_beside_symbols_without_letters", S("★ 사과 ♥"), {S("사과")}, {S("사과")}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 #undef S
 

@@ -30,30 +30,94 @@ using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
 
 using ffmpeg::describe;
 
-Format openInput(const QString &path, QString *error)
+// Whether a decoder can be opened from what the demuxer read of the file's header: the codec is
+// known, and the rate and channels are stated or are read by the decoder from every frame's own
+// header (MPEG audio: an MP3's header states neither).
+bool headerSuffices(const AVCodecParameters *parameters)
+{
+    switch (parameters->codec_id) {
+    case AV_CODEC_ID_NONE:
+        return false;
+    case AV_CODEC_ID_MP1:
+    case AV_CODEC_ID_MP2:
+    case AV_CODEC_ID_MP3:
+        return true;
+    default:
+        return parameters->sample_rate > 0 && parameters->ch_layout.nb_channels > 0;
+    }
+}
+
+// The file's audio stream where it has one only and it is MPEG audio, whose header states no rate
+// or channels: av_find_best_stream passes over such a stream until the stream info is read.
+int soleMpegAudioStream(const AVFormatContext *format, const AVCodec **codec)
+{
+    int found = -1;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (format->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        if (found >= 0)
+            return -1;
+        found = int(i);
+    }
+    if (found < 0)
+        return -1;
+    const AVCodecID id = format->streams[found]->codecpar->codec_id;
+    if (id != AV_CODEC_ID_MP1 && id != AV_CODEC_ID_MP2 && id != AV_CODEC_ID_MP3)
+        return -1;
+    *codec = ffmpeg::avcodec_find_decoder(id);
+    return *codec ? found : -1;
+}
+
+// An open file and its first audio stream (-1 when it has none).
+struct AudioInput
+{
+    Format format;
+    int stream = -1;
+    const AVCodec *codec = nullptr;
+    bool streamInfoRead = false; // avformat_find_stream_info ran
+};
+
+// Opens the file and finds its audio stream from the header where the app's kinds of file state
+// it. avformat_find_stream_info, which decodes the first packets with a decoder of its own to learn
+// the format (over a megabyte of FFmpeg's pages the first time), runs only for files whose demuxer
+// had to be probed for and for streams whose header leaves out what the decoder needs.
+AudioInput openAudio(const QString &path, QString *error)
 {
     if (QString why; !ffmpeg::load(&why)) {
         if (error)
             *error = QStringLiteral("cannot open %1: %2").arg(path, why);
-        return nullptr;
+        return {};
     }
     // FFmpeg's own chatter (skipped-sample notes and the like) is not ours to print.
     static const bool quiet = [] { ffmpeg::av_log_set_level(AV_LOG_ERROR); return true; }();
     Q_UNUSED(quiet);
+    AudioInput input;
     AVFormatContext *raw = nullptr;
-    const int rc = ffmpeg::openInput(&raw, path);
+    bool named = false;
+    const int rc = ffmpeg::openInput(&raw, path, &named);
     if (rc < 0) {
         if (error)
             *error = QStringLiteral("cannot open %1: %2").arg(path, describe(rc));
-        return nullptr;
+        return input;
     }
-    Format format(raw);
+    input.format.reset(raw);
+    if (named && !(raw->ctx_flags & AVFMTCTX_NOHEADER)) {
+        input.stream = ffmpeg::av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &input.codec, 0);
+        if (input.stream < 0)
+            input.stream = soleMpegAudioStream(raw, &input.codec);
+        if (input.stream >= 0 && input.codec && headerSuffices(raw->streams[input.stream]->codecpar))
+            return input;
+    }
     if (ffmpeg::avformat_find_stream_info(raw, nullptr) < 0) {
         if (error)
             *error = QStringLiteral("cannot read the streams of %1").arg(path);
-        return nullptr;
+        input.format.reset();
+        return input;
     }
-    return format;
+    input.streamInfoRead = true;
+    input.codec = nullptr;
+    input.stream = ffmpeg::av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &input.codec, 0);
+    return input;
 }
 
 // Decoded lengths, remembered per file version so asking twice (before and while playing) is cheap.
@@ -81,16 +145,21 @@ std::optional<double> exactDuration(const QString &path)
 
 std::optional<double> AudioDecoder::duration(const QString &path)
 {
-    Format format = openInput(path, nullptr);
-    if (!format)
+    AudioInput input = openAudio(path, nullptr);
+    if (!input.format)
         return std::nullopt;
-    const int index = ffmpeg::av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index >= 0 && format->streams[index]->codecpar->codec_id == AV_CODEC_ID_MP3) {
+    if (input.stream >= 0 && input.format->streams[input.stream]->codecpar->codec_id == AV_CODEC_ID_MP3) {
         // An MP3 container counts whole frames, encoder delay and padding included (tens of
         // milliseconds); the samples a listener hears are only known by decoding them.
-        format.reset();
+        input.format.reset();
         return exactDuration(path);
     }
+    // Other containers state their length, or FFmpeg estimates it while reading the stream info;
+    // the stream is the best audio one whether or not a decoder for it exists.
+    AVFormatContext *format = input.format.get();
+    if (!input.streamInfoRead && ffmpeg::avformat_find_stream_info(format, nullptr) < 0)
+        return std::nullopt;
+    const int index = ffmpeg::av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index >= 0) {
         const AVStream *stream = format->streams[index];
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
@@ -103,44 +172,50 @@ std::optional<double> AudioDecoder::duration(const QString &path)
 
 std::optional<PcmBuffer> AudioDecoder::decodeFile(const QString &path, int sampleRate, int channels, QString *error)
 {
-    Format format = openInput(path, error);
-    if (!format)
+    AudioInput input = openAudio(path, error);
+    if (!input.format)
         return std::nullopt;
-    const AVCodec *codec = nullptr;
-    const int index = ffmpeg::av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (index < 0 || !codec) {
+    const int index = input.stream;
+    if (index < 0 || !input.codec) {
         if (error)
             *error = QStringLiteral("%1 has no audio stream").arg(path);
         return std::nullopt;
     }
-    std::unique_ptr<AVCodecContext, CodecFreer> decoder(ffmpeg::avcodec_alloc_context3(codec));
+    AVFormatContext *format = input.format.get();
+    std::unique_ptr<AVCodecContext, CodecFreer> decoder(ffmpeg::avcodec_alloc_context3(input.codec));
     if (!decoder || ffmpeg::avcodec_parameters_to_context(decoder.get(), format->streams[index]->codecpar) < 0
-        || ffmpeg::avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+        || ffmpeg::avcodec_open2(decoder.get(), input.codec, nullptr) < 0) {
         if (error)
             *error = QStringLiteral("cannot decode the audio of %1").arg(path);
         return std::nullopt;
     }
 
     PcmBuffer out;
-    out.sampleRate = sampleRate > 0 ? sampleRate : decoder->sample_rate;
-    out.channels = channels > 0 ? channels : decoder->ch_layout.nb_channels;
-
-    AVChannelLayout outLayout;
-    ffmpeg::av_channel_layout_default(&outLayout, out.channels);
-    SwrContext *rawResampler = nullptr;
-    if (ffmpeg::swr_alloc_set_opts2(&rawResampler, &outLayout, AV_SAMPLE_FMT_S16, out.sampleRate, &decoder->ch_layout,
-                            decoder->sample_fmt, decoder->sample_rate, 0, nullptr) < 0
-        || ffmpeg::swr_init(rawResampler) < 0) {
-        ffmpeg::swr_free(&rawResampler);
-        if (error)
-            *error = QStringLiteral("cannot convert the audio of %1").arg(path);
-        return std::nullopt;
-    }
-    std::unique_ptr<SwrContext, ResamplerFreer> resampler(rawResampler);
+    std::unique_ptr<SwrContext, ResamplerFreer> resampler;
+    bool unconvertible = false;
+    // The conversion takes the format of the first decoded frame, which is the stream's as decoded
+    // (the header may not state it); a stream without frames, the format the decoder was opened with.
+    auto setUpConversion = [&](int inRate, AVChannelLayout *inLayout, int inFormat) {
+        out.sampleRate = sampleRate > 0 ? sampleRate : inRate;
+        out.channels = channels > 0 ? channels : inLayout->nb_channels;
+        AVChannelLayout outLayout;
+        ffmpeg::av_channel_layout_default(&outLayout, out.channels);
+        SwrContext *raw = nullptr;
+        if (ffmpeg::swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, out.sampleRate, inLayout, AVSampleFormat(inFormat), inRate, 0,
+                                nullptr) < 0
+            || ffmpeg::swr_init(raw) < 0) {
+            ffmpeg::swr_free(&raw);
+            unconvertible = true;
+            return;
+        }
+        resampler.reset(raw);
+    };
     std::unique_ptr<AVPacket, PacketFreer> packet(ffmpeg::av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> frame(ffmpeg::av_frame_alloc());
 
     auto convert = [&](const AVFrame *input) {
+        if (!resampler)
+            return;
         const int inSamples = input ? input->nb_samples : 0;
         const int room = ffmpeg::swr_get_out_samples(resampler.get(), inSamples);
         if (room <= 0)
@@ -154,18 +229,29 @@ std::optional<PcmBuffer> AudioDecoder::decodeFile(const QString &path, int sampl
     };
     auto drain = [&] {
         while (ffmpeg::avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+            if (!resampler && !unconvertible)
+                setUpConversion(frame->sample_rate, &frame->ch_layout, frame->format);
             convert(frame.get());
             ffmpeg::av_frame_unref(frame.get());
         }
     };
 
-    while (ffmpeg::av_read_frame(format.get(), packet.get()) >= 0) {
+    while (!unconvertible && ffmpeg::av_read_frame(format, packet.get()) >= 0) {
         if (packet->stream_index == index && ffmpeg::avcodec_send_packet(decoder.get(), packet.get()) == 0)
             drain();
         ffmpeg::av_packet_unref(packet.get());
     }
-    ffmpeg::avcodec_send_packet(decoder.get(), nullptr);
-    drain();
+    if (!unconvertible) {
+        ffmpeg::avcodec_send_packet(decoder.get(), nullptr);
+        drain();
+    }
+    if (!resampler && !unconvertible)
+        setUpConversion(decoder->sample_rate, &decoder->ch_layout, decoder->sample_fmt);
+    if (unconvertible) {
+        if (error)
+            *error = QStringLiteral("cannot convert the audio of %1").arg(path);
+        return std::nullopt;
+    }
     convert(nullptr); // what the resampler still holds
     return out;
 }

@@ -33,7 +33,7 @@ namespace kit::ffmpeg {
     X(swscale, sws_freeContext) X(swscale, sws_getCachedContext) X(swscale, sws_scale)                 \
     X(avcodec, av_packet_alloc) X(avcodec, av_packet_clone) X(avcodec, av_packet_free)                 \
     X(avcodec, av_packet_move_ref) X(avcodec, av_packet_rescale_ts) X(avcodec, av_packet_unref)        \
-    X(avcodec, avcodec_alloc_context3) X(avcodec, avcodec_find_encoder)                                \
+    X(avcodec, avcodec_alloc_context3) X(avcodec, avcodec_find_decoder) X(avcodec, avcodec_find_encoder) \
     X(avcodec, avcodec_find_encoder_by_name) X(avcodec, avcodec_free_context) X(avcodec, avcodec_open2) \
     X(avcodec, avcodec_parameters_copy) X(avcodec, avcodec_parameters_from_context)                    \
     X(avcodec, avcodec_parameters_to_context) X(avcodec, avcodec_receive_frame)                        \
@@ -103,14 +103,19 @@ inline const AVInputFormat *knownFormat(const QString &path)
 }
 
 // avformat_open_input with the demuxer named where it is known; a file its first bytes misnamed
-// is probed after all.
-inline int openInput(AVFormatContext **format, const QString &path)
+// is probed after all. `named`, where given, says whether the named demuxer opened it.
+inline int openInput(AVFormatContext **format, const QString &path, bool *named = nullptr)
 {
     const QByteArray name = QFile::encodeName(path);
+    if (named)
+        *named = false;
     if (const AVInputFormat *known = knownFormat(path)) {
         const int rc = ffmpeg::avformat_open_input(format, name.constData(), known, nullptr);
-        if (rc >= 0)
+        if (rc >= 0) {
+            if (named)
+                *named = true;
             return rc;
+        }
     }
     return ffmpeg::avformat_open_input(format, name.constData(), nullptr, nullptr);
 }

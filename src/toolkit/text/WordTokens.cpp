@@ -4,6 +4,8 @@
 #include "toolkit/text/IcuBoundaries.h"
 #include "toolkit/text/StringIOUtilities.h"
 
+#include <algorithm>
+
 namespace {
 
 // Marks that open a word and stay in front of it.
@@ -34,10 +36,29 @@ bool isSpacedClosingPair(QStringView pair)
     return pair == u" ?" || pair == u" !" || pair == u" 。";
 }
 
-// No letter or digit in any script once transliterated.
+bool isAsciiLetterOrDigit(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// The transliteration leaves ASCII letters and digits as they are and spells every Hangul syllable
+// with Latin letters (each has a vowel): a text with either keeps a letter, which is known without
+// building ICU's transliterators (its registry alone is half a megabyte of heap).
+bool romanisedWithLetters(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return isAsciiLetterOrDigit(c.unicode()) || (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3);
+    });
+}
+
+// No letter or digit in any script once transliterated. (Stripping, which keeps ASCII letters and
+// digits and blanks between them, would leave nothing exactly where none of them is left.)
 bool hasNoLetters(const QString &text)
 {
-    return IOUtilities::getStrippedCopy(IOUtilities::getTransliteratedCopy(text)).isEmpty();
+    if (romanisedWithLetters(text))
+        return false;
+    const QString spelled = IOUtilities::getTransliteratedCopy(text);
+    return std::none_of(spelled.begin(), spelled.end(), [](QChar c) { return isAsciiLetterOrDigit(c.unicode()); });
 }
 
 } // namespace
