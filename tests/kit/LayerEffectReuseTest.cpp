@@ -1,10 +1,12 @@
 // A group drawn through its effect (shadow, group opacity) keeps its composed picture while it only
-// moves by whole device pixels or fades, and every frame still equals a fresh draw of the same scene.
+// moves by whole device pixels or fades, and is drawn from a picture composed upright while it turns;
+// every frame at rest still equals a fresh draw of the same scene.
 #include "RenderScene.h"
 
 #include "kit/layers/ShapeLayer.h"
 #include "kit/render/LayerEffect.h"
 #include "kit/render/LayerItem.h"
+#include "kit/testing/VirtualClock.h"
 #include "kit/views/View.h"
 #include "kit/views/Window.h"
 
@@ -12,6 +14,7 @@
 #include <QGraphicsScene>
 #include <QPainterPath>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -136,22 +139,24 @@ struct GroupRow
     bool shrinksBack = true;
 };
 
+// Pixels of the two pictures that differ by more than a rounding (the screen's stores and the
+// direct draw blend a picture's edges each their own way).
+int screenPixelsApart(const QImage &shown, const QImage &direct)
+{
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y);
+            const QColor b = direct.pixelColor(x, y);
+            count += std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 || std::abs(a.blue() - b.blue()) > 2 ? 1 : 0;
+        }
+    return count;
+}
+
 class LayerGroupAtRest : public Render, public ::testing::WithParamInterface<GroupRow>
 {
 protected:
-    // Pixels of the two pictures that differ by more than a rounding (the screen's stores and the
-    // direct draw blend a picture's edges each their own way).
-    static int pixelsApart(const QImage &shown, const QImage &direct)
-    {
-        int count = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) {
-                const QColor a = shown.pixelColor(x, y);
-                const QColor b = direct.pixelColor(x, y);
-                count += std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 || std::abs(a.blue() - b.blue()) > 2 ? 1 : 0;
-            }
-        return count;
-    }
+    static int pixelsApart(const QImage &shown, const QImage &direct) { return screenPixelsApart(shown, direct); }
     QImage shown() { return window.renderImage().copy(); }
     QImage directDraw() const { return root->renderImage(2); }
 };
@@ -214,5 +219,122 @@ INSTANTIATE_TEST_SUITE_P(
                                    group.layer()->setMask(mask);
                                }}),
     [](const ::testing::TestParamInfo<GroupRow> &row) { return std::string(row.param.name); });
+
+// Readying a group's picture for a fade (a screen presented) after it moved by whole pixels partly
+// off the screen clears the kept pixels to a new size: the group is composed again, not drawn
+// from the cleared picture.
+TEST_F(LayerGroupAtRest, AGroupReadiedAfterMovingPartlyOffTheScreenStillShows)
+{
+    kit::View *group = add(QRectF(40, 40, 200, 150), QColor(240, 220, 120));
+    add(QRectF(20, 20, 70, 50), QColor(200, 40, 90), group);
+    group->setAlpha(0.6);
+    window.renderImage();
+    group->setFrame(group->frame().translated(-120, 0));
+    kit::LayerItem::prepareStores(group->layer()->graphicsItem(), 2);
+    EXPECT_EQ(pixelsApart(shown(), directDraw()), 0);
+}
+
+// A group that turns and grows frame after frame (a card turning in, by an animation or by a
+// finger) is drawn from one picture of it composed upright while it turns, shows a change inside
+// it at once, and where it stops draws what the layer tree drawn directly shows.
+struct TurnRow
+{
+    const char *name;
+    std::function<void(kit::View &card, kit::View &inner)> style;
+    bool byAnimation = true;
+};
+
+class TurningGroupRows : public Render, public ::testing::WithParamInterface<TurnRow>
+{
+protected:
+    QImage shown() { return window.renderImage().copy(); }
+    QImage directDraw() const { return root->renderImage(2); }
+    kit::LayerEffect *effectOf(kit::View &view) { return dynamic_cast<kit::LayerEffect *>(view.layer()->graphicsItem()->graphicsEffect()); }
+};
+
+TEST_P(TurningGroupRows, ComposesOnceWhileTurningShowsChangesAndDrawsExactlyWhereItStops)
+{
+    kit::testing::VirtualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    kit::View *card = add(QRectF(70.5, 120.25, 180, 140), QColor(240, 220, 120));
+    kit::View *tile = add(QRectF(20, 20, 70, 50), QColor(200, 40, 90), card);
+    tile->layer()->setCornerRadius(10);
+    tile->layer()->setBorderWidth(2);
+    tile->layer()->setBorderColor(Qt::darkGreen);
+    kit::View *inner = add(QRectF(110.25, 60, 50, 50), QColor(20, 120, 200), card);
+    GetParam().style(*card, *inner);
+    window.renderImage();
+    ASSERT_NE(effectOf(*card), nullptr) << "the card is drawn as a group";
+
+    // Turning in from 40 degrees and half its size to where it stands, over 24 frames.
+    const auto turn = [](double t) { return QTransform().rotate(40 * (1 - t)).scale(0.5 + 0.5 * t, 0.5 + 0.5 * t); };
+    constexpr int kFrames = 24;
+    if (GetParam().byAnimation) {
+        card->setTransform(turn(0));
+        kit::View::animateWithDuration(kFrames / 60.0, [card, &turn] { card->setTransform(turn(1)); });
+    }
+    const auto step = [&](int frame) {
+        if (GetParam().byAnimation)
+            clock.advance(1.0 / 60);
+        else
+            card->setTransform(turn(std::min(1.0, double(frame) / kFrames)));
+        return shown();
+    };
+    step(0);
+    step(1);
+    const int composedWhileStarting = compositions(window);
+    for (int frame = 2; frame < kFrames / 2; ++frame) {
+        step(frame);
+        EXPECT_TRUE(effectOf(*card)->drawsUpright()) << "frame " << frame;
+    }
+    EXPECT_EQ(compositions(window), composedWhileStarting) << "composed again while only turning";
+
+    // A change inside the group while it turns shows in the next frame.
+    inner->setBackgroundColor(QColor(30, 200, 60));
+    const QImage changed = step(kFrames / 2);
+    // Where the inner view's centre is shown now (the animation's values, not where it ends).
+    QPointF presented = inner->bounds().center();
+    for (const kit::Layer *layer = inner->layer(); layer; layer = layer->superlayer())
+        presented = layer->toSuperlayer(layer->presentation(), true).map(presented);
+    const QPoint centre = (presented * 2).toPoint();
+    const QColor direct = directDraw().pixelColor(centre);
+    const QColor drawn = changed.pixelColor(centre);
+    EXPECT_LE(std::abs(drawn.green() - direct.green()) + std::abs(drawn.red() - direct.red()), 6) << "the change inside shows while turning";
+
+    for (int frame = kFrames / 2 + 1; frame <= kFrames + 2; ++frame)
+        step(frame);
+    // Where it stops it is composed as it stands, the frame after at the latest.
+    window.renderImage();
+    EXPECT_FALSE(effectOf(*card)->drawsUpright());
+    EXPECT_EQ(screenPixelsApart(shown(), directDraw()), 0) << "at rest";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, TurningGroupRows,
+    ::testing::Values(TurnRow{"opacity", [](kit::View &card, kit::View &) { card.setAlpha(0.7); }},
+                      TurnRow{"opacity_turned_by_hand", [](kit::View &card, kit::View &) { card.setAlpha(0.7); }, false},
+                      TurnRow{"shadow", [](kit::View &card, kit::View &) {
+                                  card.layer()->setShadowOpacity(0.8);
+                                  card.layer()->setShadowRadius(4);
+                                  card.layer()->setShadowOffset(QSizeF(3, 5));
+                              }},
+                      TurnRow{"mask_over_nested_groups", [](kit::View &card, kit::View &inner) {
+                                  auto *mask = new kit::ShapeLayer;
+                                  mask->setFrame(QRectF(0, 0, 180, 140));
+                                  QPainterPath path;
+                                  path.addRoundedRect(QRectF(0, 0, 180, 140), 16, 16);
+                                  mask->setPath(path);
+                                  card.layer()->setMask(mask);
+                                  inner.layer()->setShadowOpacity(0.6);
+                                  inner.layer()->setShadowRadius(3);
+                                  auto *dot = new kit::View(QRectF(4, 4, 12, 12));
+                                  dot->setBackgroundColor(Qt::black);
+                                  inner.addSubview(dot);
+                              }},
+                      TurnRow{"shadow_turned_by_hand", [](kit::View &card, kit::View &) {
+                                  card.layer()->setShadowOpacity(0.8);
+                                  card.layer()->setShadowRadius(4);
+                                  card.layer()->setShadowOffset(QSizeF(3, 5));
+                              }, false}),
+    [](const ::testing::TestParamInfo<TurnRow> &row) { return std::string(row.param.name); });
 
 } // namespace

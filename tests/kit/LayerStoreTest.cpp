@@ -191,6 +191,26 @@ TEST_F(LayerStore, StoresStayWithinTheirBudgetAndGoWhenTheirLayersAreNotShown)
     EXPECT_EQ(kit::LayerItem::storeBytes(), 0);
 }
 
+// A screen presented over another (a lesson's next page fading in over the last) has the pictures
+// of both drawn before its first frame: also those of the screen below that were drawn at another
+// scale (it zoomed in) and not since.
+TEST_F(LayerStore, AScreenShownOverAnotherHasThePicturesOfBothDrawnBeforeItsFirstFrame)
+{
+    DiscView *below = addDisc(QRectF(40.3, 60.7, 90, 70));
+    below->setTransform(QTransform::fromScale(0.4, 0.4));
+    for (int frame = 0; frame < 12; ++frame)
+        window.renderImage();
+    ASSERT_TRUE(itemOf(*below).hasStore());
+    below->setTransform(QTransform());
+    DiscView *entering = addDisc(QRectF(150, 200, 90, 70));
+
+    kit::LayerItem::prepareStores(entering->layer()->graphicsItem(), 2);
+    const int belowDrawn = below->draws;
+    const QImage first = window.renderImage().copy();
+    EXPECT_EQ(below->draws, belowDrawn) << "the screen below was drawn in the first frame";
+    EXPECT_EQ(differingPixels(first, directDraw()), 0);
+}
+
 // Frames come seldom while a screen stands (a lesson shown page by page): a store not drawn for two
 // seconds of the app's clock goes at the next frame, however few frames came between.
 TEST_F(LayerStore, AStoreNotDrawnForTwoSecondsGoesThoughFewFramesCame)

@@ -6,6 +6,7 @@
 #include "kit/render/LayerPainter.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -23,6 +24,27 @@ QRect deviceArea(const QPainter &painter)
 
 // Groups being drawn into Qt's own source picture: the groups within them are drawn there too.
 int gGroupsInQtSource = 0;
+// While a group is composed upright: what its drawing's transform adds to each sublayer's place on
+// the device (the group's transform undone, the upright one done). Qt's source of a group within
+// places its items by their places on the device and the group painter's transform alone, so
+// the groups within draw theirs with it too. The groups within are composed exactly, once.
+std::optional<QTransform> gUprightEffect;
+
+// The largest upright picture of a turning group, in pixels (a full pad screen at scale 2 is 3.1
+// million); a larger group is composed anew each frame.
+constexpr qint64 kUprightMostPixels = 4'000'000;
+
+// Whether two transforms scale, turn and project alike (a frame drawn piece by piece maps each
+// piece with its own rounding).
+bool sameLinearPart(const QTransform &a, const QTransform &b)
+{
+    const auto same = [](double x, double y) { return std::abs(x - y) <= 1e-6 * std::max(1.0, std::abs(y)); };
+    return same(a.m11(), b.m11()) && same(a.m12(), b.m12()) && same(a.m21(), b.m21()) && same(a.m22(), b.m22())
+        && same(a.m13(), b.m13()) && same(a.m23(), b.m23()) && same(a.m33(), b.m33());
+}
+
+// Pixels per point along a transform (the square root of its area's scale).
+double scaleAlong(const QTransform &t) { return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21())); }
 
 // Whether a widget's proxy (a text field) is shown within `item`: a proxy draws its widget without
 // the painter's viewport.
@@ -76,8 +98,11 @@ void LayerEffect::preparePicture(const QTransform &toDevice, const QRect &device
     if (!opacityOnly() || !source())
         return;
     const QRect area = wholeDeviceRect(toDevice) & device;
-    if (!area.isEmpty() && composed_.image.size() != area.size())
+    if (!area.isEmpty() && composed_.image.size() != area.size()) {
         composed_.cleared(area.size());
+        // The picture composed before is gone with it.
+        composedRect_ = QRect();
+    }
 }
 
 bool LayerEffect::reusable(const QTransform &toDevice, const QRect &visible, QPoint *shift) const
@@ -130,7 +155,7 @@ void LayerEffect::replaceChildren()
     }
 }
 
-void LayerEffect::drawGroup(QImage &into, const QPainter &painter, const QRect &area)
+void LayerEffect::drawGroup(QImage &into, const QPainter &painter, const QTransform &drawing, const QRect &area)
 {
     QPainter groupPainter(&into);
     groupPainter.setRenderHints(painter.renderHints());
@@ -139,7 +164,7 @@ void LayerEffect::drawGroup(QImage &into, const QPainter &painter, const QRect &
     // transform (its store is placed the same way, and the groups within compose alike).
     groupPainter.setWindow(0, 0, area.width(), area.height());
     groupPainter.setViewport(-area.x(), -area.y(), area.width(), area.height());
-    groupPainter.setWorldTransform(painter.worldTransform());
+    groupPainter.setWorldTransform(drawing);
     drawSource(&groupPainter);
 }
 
@@ -176,11 +201,12 @@ void LayerEffect::compose(const QPainter &painter, const QRect &visible, const Q
         ++compositions_;
         return;
     }
+    const QTransform drawing = gUprightEffect ? toDevice * *gUprightEffect : toDevice;
     if (plain) {
-        drawGroup(composed_.cleared(area.size()), painter, area);
+        drawGroup(composed_.cleared(area.size()), painter, drawing, area);
     } else {
         QImage &source = source_.cleared(area.size());
-        drawGroup(source, painter, area);
+        drawGroup(source, painter, drawing, area);
         LayerState opaque = layer_.presentation();
         opaque.opacity = 1; // opacity is applied when the composed picture is drawn
         QPainter composer(&composed_.cleared(area.size()));
@@ -192,6 +218,64 @@ void LayerEffect::compose(const QPainter &painter, const QRect &visible, const Q
     // The group lay inside the device with room to spare: nothing of it was cut off.
     composedWhole_ = !clipped && device.adjusted(1, 1, -1, -1).contains(whole);
     ++compositions_;
+}
+
+bool LayerEffect::turnedByAnimation() const
+{
+    // Its last frame presents the model's own transform: drawn exactly there.
+    for (const Layer *layer = &layer_; layer; layer = layer->superlayer_)
+        if (layer->presentation_ && !sameLinearPart(layer->presentation_->transform, layer->model_.transform))
+            return true;
+    return false;
+}
+
+bool LayerEffect::composeUpright(const QPainter &painter, double scale)
+{
+    const QTransform upright = QTransform::fromScale(scale, scale);
+    const QRect whole = wholeDeviceRect(upright);
+    if (whole.isEmpty() || qint64(whole.width()) * whole.height() > kUprightMostPixels)
+        return false;
+    // The kept pixels serve a group whose drawing changes while it turns (a card whose face is
+    // coloured as it flies off).
+    const bool plain = opacityOnly();
+    QImage &source = plain ? upright_.cleared(whole.size()) : source_.cleared(whole.size());
+    gUprightEffect = painter.worldTransform().inverted() * upright;
+    drawGroup(source, painter, upright, whole);
+    gUprightEffect.reset();
+    if (!plain) {
+        LayerState opaque = layer_.presentation();
+        opaque.opacity = 1; // opacity is applied when the picture is drawn
+        QPainter composer(&upright_.cleared(whole.size()));
+        LayerPainter::composite(composer, source, QPoint(), layer_, opaque, upright * QTransform::fromTranslate(-whole.x(), -whole.y()), true);
+    }
+    uprightRect_ = whole;
+    uprightScale_ = scale;
+    uprightGeneration_ = layer_.drawGeneration_;
+    ++compositions_;
+    return true;
+}
+
+bool LayerEffect::drawTurning(QPainter &painter, double opacity)
+{
+    const QTransform toDevice = painter.worldTransform();
+    // A proxy draws only into Qt's source picture; a group drawn there is composed as it stands.
+    if (gUprightEffect || gGroupsInQtSource > 0 || !toDevice.isInvertible() || holdsWidget(layer_.item_.get()))
+        return false;
+    // Sharp at the largest of its scale now, where the motion ends (a card growing as it turns)
+    // and the device's (a group growing by a finger to its own size).
+    const double now = scaleAlong(toDevice);
+    const double scale = std::max({now, Device::scale() * scaleAlong(layer_.transformTo(nullptr)), Device::scale()});
+    const bool current = !upright_.image.isNull() && uprightGeneration_ == layer_.drawGeneration_ && now <= uprightScale_ * (1 + 1e-6);
+    if (!current && !composeUpright(painter, scale))
+        return false;
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / uprightScale_, 1 / uprightScale_) * toDevice);
+    painter.setOpacity(opacity);
+    painter.drawImage(QPointF(uprightRect_.topLeft()), upright_.image);
+    painter.restore();
+    // The picture stands in for the group while it turns; where it stops, the group is composed.
+    LayerItem::drawExactlyNextFrame(*layer_.item_);
+    return true;
 }
 
 void LayerEffect::draw(QPainter *painter)
@@ -208,6 +292,16 @@ void LayerEffect::draw(QPainter *painter)
             replaceChildren();
         lastDrawn_ = toDevice;
     }
+    // Turning (or scaling) in this frame and the one before: a motion, not one jump.
+    const quint64 frame = LayerItem::frameNumber();
+    if (frame != frame_) {
+        const bool changed = lastLinear_ && !sameLinearPart(*lastLinear_, toDevice);
+        turning_ = (changed && linearChangedAt_ && *linearChangedAt_ + 1 == frame) || turnedByAnimation();
+        if (changed)
+            linearChangedAt_ = frame;
+        lastLinear_ = toDevice;
+        frame_ = frame;
+    }
     // Nothing of a group at no opacity shows (a control faded out, a screen about to fade in).
     const double opacity = painter->opacity() * layer_.presentation().opacity;
     if (opacity <= 0)
@@ -216,6 +310,11 @@ void LayerEffect::draw(QPainter *painter)
     const QRect visible = visibleDeviceRect(*painter, &whole);
     if (visible.isEmpty())
         return;
+    if (turning_ && drawTurning(*painter, opacity))
+        return;
+    // At rest (or moving without turning) the group is composed as it stands.
+    if (upright_.memory)
+        upright_ = Canvas();
     // Nothing below this layer changed and it only moved by whole pixels, or faded: the composed
     // picture stands, moved along.
     QPoint shift;

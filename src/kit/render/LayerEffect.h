@@ -27,8 +27,10 @@ public:
     // `toDevice` on a device of `device` pixels: a screen about to fade in is composed in its first
     // frame without a new picture of the screen's size to map and clear.
     void preparePicture(const QTransform &toDevice, const QRect &device);
-    // How many times the group's picture was composed (for tests).
+    // How many times the group's picture was composed (for tests), upright pictures included.
     int compositions() const { return compositions_; }
+    // Whether the group is drawn from its upright picture now (for tests).
+    bool drawsUpright() const { return !upright_.image.isNull(); }
 
 protected:
     void draw(QPainter *painter) override;
@@ -46,9 +48,19 @@ private:
     // Composes the group drawn with the painter's transform, of which `visible` shows and `whole`
     // is the whole extent.
     void compose(const QPainter &painter, const QRect &visible, const QRect &whole);
-    // The group's sublayers drawn as the device shows them, over `area` of the device, into `into`
-    // (of the area's size, cleared).
-    void drawGroup(QImage &into, const QPainter &painter, const QRect &area);
+    // The group's sublayers drawn over `area` of the device into `into` (of the area's size,
+    // cleared), the group painter's world transform `drawing` (the painter's, or the upright one).
+    void drawGroup(QImage &into, const QPainter &painter, const QTransform &drawing, const QRect &area);
+    // Turning or scaling frame after frame: draws the group from a picture of it composed once
+    // upright (at the largest of its scale now, where it ends and the device's) through the
+    // painter's transform, which the next frame replaces by an exact composition if the group
+    // stands still then. False where there is none (a group too large, one drawn through Qt's
+    // source picture, one within a group composed upright).
+    bool drawTurning(QPainter &painter, double opacity);
+    // Composes the upright picture at `scale` device pixels per point; false for a group too large.
+    bool composeUpright(const QPainter &painter, double scale);
+    // An animation turns or scales the group, or a layer above it, away from where it ends.
+    bool turnedByAnimation() const;
     // A group only for its opacity: its picture is its sublayers' drawing as it is.
     bool opacityOnly() const;
     // Makes Qt place the group's children in the scene again before it next draws them.
@@ -78,6 +90,19 @@ private:
     Canvas source_;
     // The composed picture holds the whole group (none of it lay outside the device).
     bool composedWhole_ = false;
+    // The group composed upright at `uprightScale_` (device pixels per point), for a motion that
+    // turns or scales it; `uprightRect_` is where it lies in that scale's pixels. Let go at rest.
+    Canvas upright_;
+    QRect uprightRect_;
+    double uprightScale_ = 0;
+    quint64 uprightGeneration_ = 0;
+    // The frame the group was last drawn in, its device transform's linear part then, and the
+    // last frame that part changed in; `turning_`: it changed in this frame and the one before,
+    // or an animation turns it.
+    quint64 frame_ = ~quint64(0);
+    std::optional<QTransform> lastLinear_;
+    std::optional<quint64> linearChangedAt_;
+    bool turning_ = false;
     int compositions_ = 0;
 };
 

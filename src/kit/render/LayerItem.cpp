@@ -45,7 +45,8 @@ QSet<LayerItem *> &storedItems()
     static QSet<LayerItem *> items;
     return items;
 }
-// Composed at a whole pixel in the last frame: drawn again in the next, exactly if they stand still.
+// Composed at a whole pixel in the last frame, or drawn as a group from its upright picture while
+// turning: drawn again in the next, exactly if they stand still.
 QSet<LayerItem *> &unsettledItems()
 {
     static QSet<LayerItem *> items;
@@ -298,20 +299,25 @@ void LayerItem::beginFrame()
 
 qint64 LayerItem::storeBytes() { return gStoreBytes; }
 
+quint64 LayerItem::frameNumber() { return gStoreFrame; }
+
+void LayerItem::drawExactlyNextFrame(LayerItem &item) { unsettledItems().insert(&item); }
+
 void LayerItem::prepareStores(QGraphicsItem *root, double scale)
 {
-    const QRectF area = root->sceneBoundingRect();
     const QTransform toDevice = QTransform::fromScale(scale, scale);
     const QRect device = root->scene() ? toDevice.mapRect(root->scene()->sceneRect()).toAlignedRect() : QRect();
+    QRectF area = root->sceneBoundingRect();
+    bool entering = true;
     const auto prepare = [&](auto &self, QGraphicsItem *item) -> void {
-        if (!item->isVisible())
+        if (!item->isVisible() || (!entering && item == root))
             return;
         auto *layerItem = dynamic_cast<LayerItem *>(item);
         if (layerItem && item->sceneBoundingRect().intersects(area)) {
             const LayerState &state = layerItem->layer_.presentation();
             const QTransform t = item->sceneTransform() * toDevice;
             // A group fading in (the screen of a cross dissolve) gets the picture it is composed into.
-            if (layerItem->effect_ && !device.isEmpty())
+            if (entering && layerItem->effect_ && !device.isEmpty())
                 layerItem->effect_->preparePicture(t, device);
             layerItem->probe(state);
             if (layerItem->earnsStore(state, t, item->opacity())) {
@@ -326,6 +332,14 @@ void LayerItem::prepareStores(QGraphicsItem *root, double scale)
             self(self, child);
     };
     prepare(prepare, root);
+    // The screens it moves in over show in the same first frame: their pictures too, where a
+    // frame's share of new stores left some drawn directly when they came to rest (nothing has
+    // drawn them since) or they were drawn at another scale (a screen that zoomed in).
+    if (!root->scene())
+        return;
+    entering = false;
+    area = root->scene()->sceneRect();
+    prepare(prepare, root->topLevelItem());
 }
 
 void LayerItem::sync(bool ownPicture)

@@ -39,8 +39,14 @@ public:
     // A new frame of a window begins: layers composed at a whole pixel in the last frame are drawn
     // exactly if they stand still, and stores not drawn for a while are let go.
     static void beginFrame();
-    // Draws the stores of the layers under `root` that lie within it, at `scale`: a screen about to
-    // move in is composed from its first frame of motion on.
+    // The frame being drawn, counted from the first (groups tell motion from a jump by it).
+    static quint64 frameNumber();
+    // `item` was drawn from a picture that stands in for it while it moves or turns: it and the
+    // groups it is drawn in are drawn again in the next frame, exactly if it stands still then.
+    static void drawExactlyNextFrame(LayerItem &item);
+    // Draws the stores of the layers under `root` that lie within it, at `scale`, and those of the
+    // other layers on the screen that lack theirs: a screen about to move in is composed from its
+    // first frame of motion on, and so is the screen it moves over.
     static void prepareStores(QGraphicsItem *root, double scale);
     // The bytes all stores hold, and the most they may hold.
     static qint64 storeBytes();
