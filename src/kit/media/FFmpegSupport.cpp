@@ -55,7 +55,7 @@ void openFFmpeg()
 {
     for (FFmpegLibrary &library : gFFmpegLibraries) {
         // Kept open for the rest of the run: FFmpeg's codecs are registered in static tables.
-        library.handle = dlopen(library.file, RTLD_NOW | RTLD_LOCAL);
+        library.handle = dlopen(library.file, RTLD_LAZY | RTLD_LOCAL);
         if (!library.handle) {
             gFFmpegError = QStringLiteral("cannot open %1: %2").arg(QLatin1String(library.file), QString::fromLocal8Bit(dlerror()));
             return;

@@ -21,8 +21,8 @@ namespace kit::ffmpeg {
 // The functions of FFmpeg kit calls, each with the library that has it. FFmpeg's libraries are not
 // linked: they bring some ninety libraries of codecs, protocols and devices with them, which every
 // process would map and relocate at its start (a fifth of a second of CPU on a busy machine) though
-// most never touch audio or video. They are opened the first time something here needs them; the
-// app opens them as it launches (kit::Application::launch), as linking them did.
+// most never touch audio or video. They are opened the first time something here needs them (the
+// app's executable links them, so there they are found already mapped).
 #define KIT_FFMPEG_FUNCTIONS(X)                                                                        \
     X(avutil, av_channel_layout_copy) X(avutil, av_channel_layout_default) X(avutil, av_dict_free)     \
     X(avutil, av_dict_set) X(avutil, av_frame_alloc) X(avutil, av_frame_free)                          \

@@ -313,7 +313,10 @@ void LayerItem::prepareStores(QGraphicsItem *root, double scale)
         if (!item->isVisible() || (!entering && item == root))
             return;
         auto *layerItem = dynamic_cast<LayerItem *>(item);
-        if (layerItem && item->sceneBoundingRect().intersects(area)) {
+        // Under the new screen only what was on the screen already: a layer never drawn (the whole
+        // window before its first frame) gets its picture when a frame first shows it.
+        const bool shown = entering || (layerItem && layerItem->frame_ != kNeverDrawn);
+        if (layerItem && shown && item->sceneBoundingRect().intersects(area)) {
             const LayerState &state = layerItem->layer_.presentation();
             const QTransform t = item->sceneTransform() * toDevice;
             // A group fading in (the screen of a cross dissolve) gets the picture it is composed into.

@@ -7,7 +7,6 @@
 #include "kit/foundation/AppPaths.h"
 #include "kit/screens/ApplicationDelegate.h"
 #include "kit/foundation/Bundle.h"
-#include "kit/media/FFmpegSupport.h"
 #include "kit/screens/NotificationBanner.h"
 #include "kit/screens/ViewController.h"
 #include "kit/views/Window.h"
@@ -230,9 +229,6 @@ bool Application::launch(ApplicationDelegate *delegate, const LaunchOptions &opt
     state_ = State::Inactive;
     listen();
     LocalNotificationCenter::shared().setDeliveryHandler([this](const LocalNotification &n) { handleLocalNotification(n); });
-    // The app plays audio from its first lesson on: FFmpeg is opened while it starts, as linking it
-    // did, not in the middle of that lesson.
-    ffmpeg::load();
     const bool proceed = delegate_ ? delegate_->didFinishLaunching(*this, options) : true;
     if (Window *window = keyWindow())
         watchWindow(window);
