@@ -36,9 +36,9 @@ QStringList LearningUnitLog::getDoviriFields()
             QStringLiteral("updatedAt")};
 }
 
-QList<LearningUnitLog> LearningUnitLog::getAllFinishedLogsByLanguage(int language)
+QList<LearningUnitLog> LearningUnitLog::getAllFinishedLogsByLanguage(int language, sqlite::RowSnapshot *rows)
 {
-    return getModels({QStringLiteral("SELECT * FROM %1 WHERE target_language_id = ? AND finished = 1").arg(getTableName()), {language}})
+    return getModels({QStringLiteral("SELECT * FROM %1 WHERE target_language_id = ? AND finished = 1").arg(getTableName()), {language}}, rows)
         .value_or(QList<LearningUnitLog>());
 }
 

@@ -13,7 +13,8 @@ public:
     // What the server receives of a log: every field but objectId, targetLanguage and finished.
     static QStringList getDoviriFields();
     // The logs of the language whose attempt is over (finished = 1), never a running one.
-    static QList<LearningUnitLog> getAllFinishedLogsByLanguage(int language);
+    // `rows`, where given, gets the rows they were read from (Model::getModels).
+    static QList<LearningUnitLog> getAllFinishedLogsByLanguage(int language, sqlite::RowSnapshot *rows = nullptr);
 
     int targetLanguage() const { return targetLanguage_; }
     void setTargetLanguage(int language) { targetLanguage_ = language; }

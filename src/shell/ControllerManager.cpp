@@ -95,28 +95,25 @@ void ControllerManager::dismissPending()
     }
 }
 
-void ControllerManager::dropLessonReads()
+void ControllerManager::lessonEnds()
 {
     if (lessonReadsMark_)
         ZivSQLiteHelper::dropContentCachedSince(*lessonReadsMark_);
     lessonReadsMark_.reset();
+    // Its screens go, registered here or not (a lesson's pages never are): what they held goes
+    // back to the system once they are deleted.
+    kit::Application::shared().releaseFreedMemorySoon();
 }
 
 void ControllerManager::resetControllers()
 {
-    // A lesson ends here: its screens go, registered here or not (a lesson's pages never are),
-    // and what they held goes back to the system once they are deleted.
-    dropLessonReads();
-    kit::Application::shared().releaseFreedMemorySoon();
+    lessonEnds();
     controllers_.clear();
 }
 
 void ControllerManager::removeControllers()
 {
-    // The lesson's screens go, its pages with them though they are not in the list: what they
-    // held goes back to the system once they are deleted.
-    dropLessonReads();
-    kit::Application::shared().releaseFreedMemorySoon();
+    lessonEnds();
     // Each pass removes every other entry of the list as it stood (removing shifts the rest down
     // under the moving index); the passes repeat until the list is empty. Screens the lesson flow
     // relies on hear the root's hooks once per pass, so the pass structure stays as it is.

@@ -174,8 +174,9 @@ private:
     void dismissPresented(kit::ViewController *presenter);
     void dismissPending();
     QVariantList &stack(const QString &key);
-    // The lesson ends: the content rows it read for itself leave the content cache.
-    void dropLessonReads();
+    // The lesson ends: the content rows it read for itself leave the content cache, and what its
+    // screens held goes back to the system.
+    void lessonEnds();
 
     kit::ViewController::Ptr root_;
     std::vector<kit::ViewController::Ptr> controllers_;

@@ -88,7 +88,7 @@ int ControllerManager::getCurrentLessonScore() const
 
 void ControllerManager::setQuizList(const SQLRows &links)
 {
-    // What the lesson reads from here on is its own, until it ends (dropLessonReads).
+    // What the lesson reads from here on is its own, until it ends (lessonEnds).
     if (!lessonReadsMark_)
         lessonReadsMark_ = ZivSQLiteHelper::contentCacheMark();
     lesson_.quizList.clear();

@@ -78,9 +78,9 @@ public:
 
     static std::optional<QList<D>> getAllObjects() { return getModels(q(QStringLiteral("SELECT * FROM %1"))); }
     static std::optional<QList<D>> getAllDirtyObjects() { return getModels(q(QStringLiteral("SELECT * FROM %1 WHERE dirty = 1"))); }
-    static std::optional<QList<D>> getAllObjectsByLanguage(int language)
+    static std::optional<QList<D>> getAllObjectsByLanguage(int language, sqlite::RowSnapshot *rows = nullptr)
     {
-        return getModels(q(QStringLiteral("SELECT * FROM %1 WHERE target_language_id = ?"), {language}));
+        return getModels(q(QStringLiteral("SELECT * FROM %1 WHERE target_language_id = ?"), {language}), rows);
     }
     static std::optional<QList<D>> getAllObjectsWhereTextColumn(const QString &column, const QString &text)
     {
@@ -120,24 +120,33 @@ public:
     }
     // Every row of the query as a record; no value for a null query or when a row does not map.
     // A query that cannot run gives the records of the rows read before (none when it never ran).
-    static std::optional<QList<D>> getModels(const SQLStatement &query)
+    // `rows`, where given, gets a copy of each row the records were read from, as SQLite held it
+    // (none when no records come).
+    static std::optional<QList<D>> getModels(const SQLStatement &query, sqlite::RowSnapshot *rows = nullptr)
     {
+        if (rows)
+            *rows = sqlite::RowSnapshot();
         if (query.isNull())
             return std::nullopt;
         QList<D> records;
         QList<int> columns;
         bool mapped = true;
-        ZivSQLiteHelper::forEachUserRow(query, [&records, &columns, &mapped](const sqlite::Row &row) {
+        ZivSQLiteHelper::forEachUserRow(query, [&records, &columns, &mapped, rows](const sqlite::Row &row) {
             if (columns.isEmpty())
                 columns = BaseModel::columnsOfFields(D::staticClass(), row);
             QString error;
             mapped = records.emplaceBack().readRow(row, columns, &error);
             if (!mapped)
                 logUnmapped(error);
+            else if (rows)
+                rows->append(row);
             return mapped;
         });
-        if (!mapped)
+        if (!mapped) {
+            if (rows)
+                *rows = sqlite::RowSnapshot();
             return std::nullopt;
+        }
         return records;
     }
     // Each row of the query as a record, handed to `visit` one at a time (no list of them all);

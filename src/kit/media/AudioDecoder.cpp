@@ -30,21 +30,32 @@ using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
 
 using ffmpeg::describe;
 
+bool isMpegAudio(AVCodecID id) { return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3; }
+
 // Whether a decoder can be opened from what the demuxer read of the file's header: the codec is
 // known, and the rate and channels are stated or are read by the decoder from every frame's own
 // header (MPEG audio: an MP3's header states neither).
 bool headerSuffices(const AVCodecParameters *parameters)
 {
-    switch (parameters->codec_id) {
-    case AV_CODEC_ID_NONE:
+    if (parameters->codec_id == AV_CODEC_ID_NONE)
         return false;
-    case AV_CODEC_ID_MP1:
-    case AV_CODEC_ID_MP2:
-    case AV_CODEC_ID_MP3:
-        return true;
-    default:
-        return parameters->sample_rate > 0 && parameters->ch_layout.nb_channels > 0;
+    return isMpegAudio(parameters->codec_id) || (parameters->sample_rate > 0 && parameters->ch_layout.nb_channels > 0);
+}
+
+// A converter to 16-bit samples of `rate` and `channels` from `inLayout`, `inFormat` at `inRate`;
+// null when FFmpeg cannot make one.
+std::unique_ptr<SwrContext, ResamplerFreer> resamplerTo(int rate, int channels, AVChannelLayout *inLayout, AVSampleFormat inFormat,
+                                                        int inRate)
+{
+    AVChannelLayout outLayout;
+    ffmpeg::av_channel_layout_default(&outLayout, channels);
+    SwrContext *raw = nullptr;
+    if (ffmpeg::swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, rate, inLayout, inFormat, inRate, 0, nullptr) < 0
+        || ffmpeg::swr_init(raw) < 0) {
+        ffmpeg::swr_free(&raw);
+        return nullptr;
     }
+    return std::unique_ptr<SwrContext, ResamplerFreer>(raw);
 }
 
 // The file's audio stream where it has one only and it is MPEG audio, whose header states no rate
@@ -62,7 +73,7 @@ int soleMpegAudioStream(const AVFormatContext *format, const AVCodec **codec)
     if (found < 0)
         return -1;
     const AVCodecID id = format->streams[found]->codecpar->codec_id;
-    if (id != AV_CODEC_ID_MP1 && id != AV_CODEC_ID_MP2 && id != AV_CODEC_ID_MP3)
+    if (!isMpegAudio(id))
         return -1;
     *codec = ffmpeg::avcodec_find_decoder(id);
     return *codec ? found : -1;
@@ -198,17 +209,8 @@ std::optional<PcmBuffer> AudioDecoder::decodeFile(const QString &path, int sampl
     auto setUpConversion = [&](int inRate, AVChannelLayout *inLayout, int inFormat) {
         out.sampleRate = sampleRate > 0 ? sampleRate : inRate;
         out.channels = channels > 0 ? channels : inLayout->nb_channels;
-        AVChannelLayout outLayout;
-        ffmpeg::av_channel_layout_default(&outLayout, out.channels);
-        SwrContext *raw = nullptr;
-        if (ffmpeg::swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, out.sampleRate, inLayout, AVSampleFormat(inFormat), inRate, 0,
-                                nullptr) < 0
-            || ffmpeg::swr_init(raw) < 0) {
-            ffmpeg::swr_free(&raw);
-            unconvertible = true;
-            return;
-        }
-        resampler.reset(raw);
+        resampler = resamplerTo(out.sampleRate, out.channels, inLayout, AVSampleFormat(inFormat), inRate);
+        unconvertible = !resampler;
     };
     std::unique_ptr<AVPacket, PacketFreer> packet(ffmpeg::av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> frame(ffmpeg::av_frame_alloc());
@@ -265,17 +267,11 @@ PcmBuffer AudioDecoder::convert(const PcmBuffer &input, int sampleRate, int chan
     out.channels = channels;
     if (input.samples.empty() || input.channels <= 0 || input.sampleRate <= 0 || !ffmpeg::load())
         return out;
-    AVChannelLayout inLayout, outLayout;
+    AVChannelLayout inLayout;
     ffmpeg::av_channel_layout_default(&inLayout, input.channels);
-    ffmpeg::av_channel_layout_default(&outLayout, channels);
-    SwrContext *raw = nullptr;
-    if (ffmpeg::swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, sampleRate, &inLayout, AV_SAMPLE_FMT_S16,
-                            input.sampleRate, 0, nullptr) < 0
-        || ffmpeg::swr_init(raw) < 0) {
-        ffmpeg::swr_free(&raw);
+    const auto resampler = resamplerTo(sampleRate, channels, &inLayout, AV_SAMPLE_FMT_S16, input.sampleRate);
+    if (!resampler)
         return out;
-    }
-    std::unique_ptr<SwrContext, ResamplerFreer> resampler(raw);
     const int inFrames = int(input.frameCount());
     const int room = ffmpeg::swr_get_out_samples(resampler.get(), inFrames) + 64;
     out.samples.resize(size_t(room) * size_t(channels));

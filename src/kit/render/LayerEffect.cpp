@@ -190,15 +190,9 @@ void LayerEffect::compose(const QPainter &painter, const QRect &visible, const Q
         if (pixmap.isNull())
             return;
         QImage source = pixmap.toImage();
-        LayerState opaque = layer_.presentation();
-        opaque.opacity = 1; // opacity is applied when the composed picture is drawn
-        QPainter composer(&composed_.cleared(source.size()));
-        LayerPainter::composite(composer, source, QPoint(), layer_, opaque, toDevice * QTransform::fromTranslate(-offset.x(), -offset.y()), true);
-        generation_ = layer_.drawGeneration_;
-        sourceTransform_ = toDevice;
-        composedRect_ = QRect(offset, source.size());
-        composedWhole_ = device.adjusted(1, 1, -1, -1).contains(composedRect_);
-        ++compositions_;
+        const QRect rect(offset, source.size());
+        compositeOnto(composed_, source, toDevice, rect);
+        composed(toDevice, rect, device.adjusted(1, 1, -1, -1).contains(rect));
         return;
     }
     const QTransform drawing = gUprightEffect ? toDevice * *gUprightEffect : toDevice;
@@ -207,16 +201,26 @@ void LayerEffect::compose(const QPainter &painter, const QRect &visible, const Q
     } else {
         QImage &source = source_.cleared(area.size());
         drawGroup(source, painter, drawing, area);
-        LayerState opaque = layer_.presentation();
-        opaque.opacity = 1; // opacity is applied when the composed picture is drawn
-        QPainter composer(&composed_.cleared(area.size()));
-        LayerPainter::composite(composer, source, QPoint(), layer_, opaque, toDevice * QTransform::fromTranslate(-area.x(), -area.y()), true);
+        compositeOnto(composed_, source, toDevice, area);
     }
+    // The group lay inside the device with room to spare: nothing of it was cut off.
+    composed(toDevice, area, !clipped && device.adjusted(1, 1, -1, -1).contains(whole));
+}
+
+void LayerEffect::compositeOnto(Canvas &into, QImage &source, const QTransform &toDevice, const QRect &area)
+{
+    LayerState opaque = layer_.presentation();
+    opaque.opacity = 1; // opacity is applied when the picture is drawn
+    QPainter composer(&into.cleared(area.size()));
+    LayerPainter::composite(composer, source, QPoint(), layer_, opaque, toDevice * QTransform::fromTranslate(-area.x(), -area.y()), true);
+}
+
+void LayerEffect::composed(const QTransform &toDevice, const QRect &rect, bool whole)
+{
     generation_ = layer_.drawGeneration_;
     sourceTransform_ = toDevice;
-    composedRect_ = area;
-    // The group lay inside the device with room to spare: nothing of it was cut off.
-    composedWhole_ = !clipped && device.adjusted(1, 1, -1, -1).contains(whole);
+    composedRect_ = rect;
+    composedWhole_ = whole;
     ++compositions_;
 }
 
@@ -242,12 +246,8 @@ bool LayerEffect::composeUpright(const QPainter &painter, double scale)
     gUprightEffect = painter.worldTransform().inverted() * upright;
     drawGroup(source, painter, upright, whole);
     gUprightEffect.reset();
-    if (!plain) {
-        LayerState opaque = layer_.presentation();
-        opaque.opacity = 1; // opacity is applied when the picture is drawn
-        QPainter composer(&upright_.cleared(whole.size()));
-        LayerPainter::composite(composer, source, QPoint(), layer_, opaque, upright * QTransform::fromTranslate(-whole.x(), -whole.y()), true);
-    }
+    if (!plain)
+        compositeOnto(upright_, source, upright, whole);
     uprightRect_ = whole;
     uprightScale_ = scale;
     uprightGeneration_ = layer_.drawGeneration_;

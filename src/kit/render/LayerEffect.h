@@ -63,6 +63,13 @@ private:
     bool turnedByAnimation() const;
     // A group only for its opacity: its picture is its sublayers' drawing as it is.
     bool opacityOnly() const;
+    struct Canvas;
+    // The group's shadow and mask applied to `source` (its sublayers drawn over `area` of the device
+    // the group is drawn onto with `toDevice`), at full opacity, into `into`.
+    void compositeOnto(Canvas &into, QImage &source, const QTransform &toDevice, const QRect &area);
+    // The composed picture covers `rect` of the device drawn onto with `toDevice`; `whole`: it holds
+    // the whole group.
+    void composed(const QTransform &toDevice, const QRect &rect, bool whole);
     // Makes Qt place the group's children in the scene again before it next draws them.
     void replaceChildren();
 

@@ -1,5 +1,7 @@
 #include "toolkit/text/IcuTransliterator.h"
 
+#include "toolkit/text/StringIOUtilities.h"
+
 #include <QDebug>
 #include <QHash>
 #include <algorithm>
@@ -113,7 +115,7 @@ std::optional<QString> latinAsAscii(const QString &text)
         if (c < 0x80) {
             const char ascii = char(c);
             out.append(QLatin1Char(ascii >= 'A' && ascii <= 'Z' ? char(ascii - 'A' + 'a') : ascii));
-            dropsMarks = (ascii >= 'a' && ascii <= 'z') || (ascii >= 'A' && ascii <= 'Z') || (ascii >= '0' && ascii <= '9');
+            dropsMarks = IOUtilities::isAsciiLetterOrDigit(char16_t(c));
             return true;
         }
         if (u_charType(c) == U_NON_SPACING_MARK)

@@ -9,6 +9,12 @@
 // the exercises, characters, search, JSON and the app's folders. Stateless; safe on any thread.
 namespace IOUtilities {
 
+// An ASCII letter or digit: what stripping keeps besides white space.
+inline bool isAsciiLetterOrDigit(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
 // In place. "Any-Latin; Latin-ASCII; Any-Lower": any script to plain lower-case ASCII.
 void transliterate(QString &text);
 // Runs of anything but ASCII letters, digits and white space become one blank; then trim, lower case.

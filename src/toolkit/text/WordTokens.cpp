@@ -36,18 +36,13 @@ bool isSpacedClosingPair(QStringView pair)
     return pair == u" ?" || pair == u" !" || pair == u" 。";
 }
 
-bool isAsciiLetterOrDigit(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
-
 // The transliteration leaves ASCII letters and digits as they are and spells every Hangul syllable
 // with Latin letters (each has a vowel): a text with either keeps a letter, which is known without
 // building ICU's transliterators (its registry alone is half a megabyte of heap).
 bool romanisedWithLetters(QStringView text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return isAsciiLetterOrDigit(c.unicode()) || (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3);
+        return IOUtilities::isAsciiLetterOrDigit(c.unicode()) || (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3);
     });
 }
 
@@ -58,7 +53,7 @@ bool hasNoLetters(const QString &text)
     if (romanisedWithLetters(text))
         return false;
     const QString spelled = IOUtilities::getTransliteratedCopy(text);
-    return std::none_of(spelled.begin(), spelled.end(), [](QChar c) { return isAsciiLetterOrDigit(c.unicode()); });
+    return std::none_of(spelled.begin(), spelled.end(), [](QChar c) { return IOUtilities::isAsciiLetterOrDigit(c.unicode()); });
 }
 
 } // namespace
