@@ -15,13 +15,11 @@
 
 namespace {
 
+// Read at each call: a sync is rare enough, and the library then needs nothing but the C library.
 bool syncAsUsual()
 {
-    static const bool asUsual = [] {
-        const char *value = std::getenv("ZENTRA_TEST_DISK_SYNC");
-        return value != nullptr && std::strcmp(value, "1") == 0;
-    }();
-    return asUsual;
+    const char *value = std::getenv("ZENTRA_TEST_DISK_SYNC");
+    return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
 using SyncCall = int (*)(int);
