@@ -6,6 +6,7 @@
 #include "support/SpokenAudio.h"
 
 #include "support/Deadline.h"
+#include "support/KilledChild.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -130,7 +131,7 @@ TEST(AudioDecoder, FFmpegOpensWhenAudioIsFirstReadNotAtTheStart)
     const QString tone = makeTone(kit::AppPaths::temporaryDirectory(), "first.wav", 22050, 1);
     ASSERT_FALSE(tone.isEmpty());
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert(QString::fromLatin1(kToneVariable), tone);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);

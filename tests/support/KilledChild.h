@@ -17,6 +17,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The environment for a helper test of this executable run in a child process: this process's,
+// without GoogleTest's sharding, which would have the child run its share of every test instead.
+inline QProcessEnvironment childTestEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
 class KilledChild
 {
 public:
@@ -24,7 +34,7 @@ public:
     // `which` names the case for a helper that does one of several.
     KilledChild(const QString &test, const QString &dataFolder, const QString &which = QString())
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = childTestEnvironment();
         environment.insert(QString::fromLatin1(kFolderVariable), dataFolder);
         environment.insert(QString::fromLatin1(kCaseVariable), which);
         process_.setProcessEnvironment(environment);

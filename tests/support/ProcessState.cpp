@@ -10,6 +10,19 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <vector>
+
+namespace {
+
+std::vector<std::function<void()>> &registeredResets()
+{
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+
+} // namespace
+
+void addProcessReset(std::function<void()> reset) { registeredResets().push_back(std::move(reset)); }
 
 void resetProcessState()
 {
@@ -27,4 +40,6 @@ void resetProcessState()
     // Only English, as on a first start before a target language is chosen.
     kit::Keyboard::shared().setInstalledLayouts({QStringLiteral("en")});
     kit::View::setUserInterfaceLayoutDirection(Qt::LeftToRight);
+    for (const auto &reset : registeredResets())
+        reset();
 }
