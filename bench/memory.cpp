@@ -52,18 +52,23 @@ void TenLessonsInARow(benchmark::State &state)
     kit::Window *window = gDelegate->window();
     const kit::ViewController::Ptr home = window->rootViewController()->shared_from_this();
     const QList<int> lessons = lessonpages::lessonsOfCategory(1);
+    // Every page's container, by a guarded pointer: those still alive after their lesson closed were
+    // kept by something. (A weak pointer would keep each page's memory block, made with its
+    // control block, allocated until the end: 0.08 MB the app does not hold.)
+    std::vector<QPointer<kit::ViewController>> containers;
+    // And the views each page built or showed (its own view, header, progress bar, button, the
+    // exercise screen's view): those alive after the lessons closed were leaked.
+    std::vector<QPointer<kit::View>> views;
+    // Their room is taken before the measuring starts, so that it does not grow with the lessons.
+    containers.reserve(256);
+    views.reserve(2048);
     double after = 0, trimmed = 0, anonAfterHome = residentMegabytes("RssAnon:"), anonAfter = 0;
     const double heapAfterHome = heapInUseMegabytes();
     double heapAfterFirst = 0, heapAfter = 0;
     int pages = 0;
-    // Every page's container, weakly: those still alive after their lesson closed were kept by something.
-    std::vector<std::weak_ptr<kit::ViewController>> containers;
-    // And the views each page built or showed (its own view, header, progress bar, button, the
-    // exercise screen's view): those alive after the lessons closed were leaked.
-    std::vector<QPointer<kit::View>> views;
     const auto keep = [&] {
         if (MainLessonViewController *page = lessonpages::currentPage(home.get())) {
-            containers.push_back(page->shared_from_this());
+            containers.emplace_back(page);
             for (kit::View *view : std::initializer_list<kit::View *>{page->view(), page->viewContainer(), page->headerBlur(), page->progressView(),
                                                                       page->buttonContinue(), page->imageViewBackground()})
                 views.emplace_back(view);
@@ -117,7 +122,7 @@ void TenLessonsInARow(benchmark::State &state)
     state.counters["pages_shown"] = pages;
     state.counters["page_views_alive_after_close"] = double(std::count_if(views.begin(), views.end(), [](const auto &view) { return !view.isNull(); }));
     state.counters["page_screens_alive_after_close"] =
-        double(std::count_if(containers.begin(), containers.end(), [](const auto &page) { return !page.expired(); }));
+        double(std::count_if(containers.begin(), containers.end(), [](const auto &page) { return !page.isNull(); }));
     state.SetLabel("target: rss_after_home_mb at most 150, growth_mb under 10");
 }
 BENCHMARK(TenLessonsInARow)->Unit(benchmark::kMillisecond)->Iterations(1);

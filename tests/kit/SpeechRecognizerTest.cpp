@@ -9,6 +9,7 @@
 #include "support/SpokenAudio.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -194,7 +195,28 @@ struct SlipCase
     bool withVocabulary;
     const char *heard; // what is heard, or null: anything but the expected phrase
 };
-class PhraseSlips : public ::testing::TestWithParam<SlipCase> {};
+class PhraseSlips : public ::testing::TestWithParam<SlipCase>
+{
+protected:
+    // What a miss needs to be told apart: the words' timings, the file's bytes, and whether the
+    // same recogniser hears the same file alike a second time.
+    static QString describeMiss(const kit::SpeechRecognizer &recognizer, const QString &wav, const kit::SpeechTranscription &best)
+    {
+        QStringList words;
+        for (const kit::SpeechWordSegment &segment : best.segments)
+            words << QStringLiteral("%1 %2+%3").arg(segment.word).arg(segment.start, 0, 'f', 2).arg(segment.duration, 0, 'f', 2);
+        QFile file(wav);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        Heard again;
+        auto task = recognizer.recognizeFile(wav, {QStringLiteral("A coffee, please."), QStringLiteral("Good morning!")}, recordInto(again));
+        kit::SpeechRecognitionTask::waitUntilIdle();
+        return QStringLiteral("heard [%1]; %2 bytes, MD5 %3; heard again: \"%4\"")
+            .arg(words.join(QStringLiteral(", ")))
+            .arg(bytes.size())
+            .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()),
+                 again.results.isEmpty() ? again.error : again.results[0].bestTranscription().text);
+    }
+};
 
 TEST_P(PhraseSlips, SpeechIsHeardAsSaidNotAsTheNearestPhrase)
 {
@@ -211,7 +233,7 @@ TEST_P(PhraseSlips, SpeechIsHeardAsSaidNotAsTheNearestPhrase)
     ASSERT_EQ(heard.results.size(), 1) << qPrintable(heard.error);
     const kit::SpeechTranscription best = heard.results[0].bestTranscription();
     if (GetParam().heard) {
-        EXPECT_EQ(best.text, QString::fromUtf8(GetParam().heard));
+        EXPECT_EQ(best.text, QString::fromUtf8(GetParam().heard)) << qPrintable(describeMiss(recognizer, wav, best));
     } else {
         EXPECT_NE(best.text, QStringLiteral("a coffee please"));
     }

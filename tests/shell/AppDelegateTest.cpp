@@ -630,6 +630,15 @@ TEST(InterruptedRun, DISABLED_RecordsAndUnpacksUntilKilled)
     ASSERT_FALSE(KilledChild::dataFolder().isEmpty()) << "run only by AppStart.ALaunchRemovesWhatAKilledRunLeftHalfDone";
     kit::AppPaths::setDataDirectory(KilledChild::dataFolder());
     const QString documents = kit::AppPaths::documentsDirectory();
+    const QString pipe = kit::AppPaths::dataDirectory() + QStringLiteral("/resources_en_2.zip");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString downloads = documents + QStringLiteral("/Downloads");
+    std::thread([pipe, downloads] { (void)ArchiveExtractor::extractArchive(pipe, downloads); }).detach();
+    ASSERT_TRUE(waitFor([&] { return !unpackFolders(downloads).isEmpty(); }));
+
+    // The recording's encoding last, and no turn of the event loop after it: its completion, which
+    // removes the recording, waits on the main queue until the kill (on a busy machine the encoding
+    // of this short recording ends before an unpacking folder appears).
     const QString recording = documents + QStringLiteral("/record_dialogue_2_5_5_31.caf");
     kit::AudioInput::setFactory([] { return kit::AudioInput::silence(); });
     AudioMng &audio = AudioMng::sharedInstance();
@@ -638,12 +647,6 @@ TEST(InterruptedRun, DISABLED_RecordsAndUnpacksUntilKilled)
     ASSERT_TRUE(QFile::exists(recording));
     (void)kit::Mp3Encoder::encodeFileAsync(recording, documents + QStringLiteral("/record_dialogue_2_5_5_31.mp3"), {},
                                            [recording](bool, const QString &) { QFile::remove(recording); });
-
-    const QString pipe = kit::AppPaths::dataDirectory() + QStringLiteral("/resources_en_2.zip");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const QString downloads = documents + QStringLiteral("/Downloads");
-    std::thread([pipe, downloads] { (void)ArchiveExtractor::extractArchive(pipe, downloads); }).detach();
-    ASSERT_TRUE(waitFor([&] { return !unpackFolders(downloads).isEmpty(); }));
     KilledChild::reached();
 }
 
