@@ -198,6 +198,8 @@ struct SlipCase
 class PhraseSlips : public ::testing::TestWithParam<SlipCase>
 {
 protected:
+    inline static const QStringList kPhrases{QStringLiteral("A coffee, please."), QStringLiteral("Good morning!")};
+
     // What a miss needs to be told apart: the words' timings, the file's bytes, and whether the
     // same recogniser hears the same file alike a second time.
     static QString describeMiss(const kit::SpeechRecognizer &recognizer, const QString &wav, const kit::SpeechTranscription &best)
@@ -208,7 +210,7 @@ protected:
         QFile file(wav);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         Heard again;
-        auto task = recognizer.recognizeFile(wav, {QStringLiteral("A coffee, please."), QStringLiteral("Good morning!")}, recordInto(again));
+        auto task = recognizer.recognizeFile(wav, kPhrases, recordInto(again));
         kit::SpeechRecognitionTask::waitUntilIdle();
         return QStringLiteral("heard [%1]; %2 bytes, MD5 %3; heard again: \"%4\"")
             .arg(words.join(QStringLiteral(", ")))
@@ -228,7 +230,7 @@ TEST_P(PhraseSlips, SpeechIsHeardAsSaidNotAsTheNearestPhrase)
     if (GetParam().withVocabulary)
         recognizer.setVocabulary({QStringLiteral("tea"), QStringLiteral("water"), QStringLiteral("milk"), QStringLiteral("The bill, please.")});
     Heard heard;
-    auto task = recognizer.recognizeFile(wav, {QStringLiteral("A coffee, please."), QStringLiteral("Good morning!")}, recordInto(heard));
+    auto task = recognizer.recognizeFile(wav, kPhrases, recordInto(heard));
     kit::SpeechRecognitionTask::waitUntilIdle();
     ASSERT_EQ(heard.results.size(), 1) << qPrintable(heard.error);
     const kit::SpeechTranscription best = heard.results[0].bestTranscription();

@@ -24,7 +24,6 @@ class CourseQueriesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MultiLang::resetForNewRun();
         ASSERT_TRUE(ZivSQLiteHelper::initializeSQLiteDBForUser(false)) << "build the course first";
         MultiLang::setMotherLanguage(1);
         MultiLang::setTargetLanguage(14);
@@ -32,7 +31,6 @@ protected:
     void TearDown() override
     {
         ZivSQLiteHelper::closeDatabase();
-        MultiLang::resetForNewRun();
     }
 };
 
@@ -176,11 +174,6 @@ protected:
         MultiLang::setMotherLanguage(1);
         MultiLang::setTargetLanguage(14);
     }
-    void TearDown() override
-    {
-        MultiLang::resetForNewRun();
-        StoreTest::TearDown();
-    }
 };
 
 struct VerbCase
@@ -229,11 +222,6 @@ protected:
         MultiLang::resetForNewRun();
         MultiLang::setMotherLanguage(2);
         MultiLang::setTargetLanguage(4);
-    }
-    void TearDown() override
-    {
-        MultiLang::resetForNewRun();
-        StoreTest::TearDown();
     }
 };
 

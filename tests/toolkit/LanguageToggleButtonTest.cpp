@@ -39,13 +39,11 @@ class LanguageToggleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MultiLang::resetForNewRun();
         MultiLang::setMotherLanguage(2);
         MultiLang::setTargetLanguage(14);
         root = new kit::View;
         window.setRootView(root);
     }
-    void TearDown() override { MultiLang::resetForNewRun(); }
 
     LanguageToggleButton *makeBuilt(int style = 0)
     {

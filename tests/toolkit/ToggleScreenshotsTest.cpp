@@ -49,11 +49,9 @@ protected:
     void SetUp() override
     {
         kit::Device::setCurrent(GetParam());
-        MultiLang::resetForNewRun();
         MultiLang::setMotherLanguage(2);
         MultiLang::setTargetLanguage(14);
     }
-    void TearDown() override { MultiLang::resetForNewRun(); }
 
     void caption(kit::View *root, double y, const QString &text)
     {

@@ -7,8 +7,9 @@
 
 namespace {
 
-// The interface language is read once from the data folder's defaults and kept; each test has a
-// data folder of its own.
+// The interface language is read once from the data folder's defaults, and each language's texts
+// once from the resource folders; each test has a data folder of its own, and some set resource
+// folders of their own (without the texts, every key then reads as itself).
 const bool appStateResetRegistered = [] {
     addProcessReset([] {
         MultiLang::resetForNewRun();
