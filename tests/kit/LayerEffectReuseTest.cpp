@@ -236,12 +236,15 @@ TEST_F(LayerGroupAtRest, AGroupReadiedAfterMovingPartlyOffTheScreenStillShows)
 
 // A group that turns and grows frame after frame (a card turning in, by an animation or by a
 // finger) is drawn from one picture of it composed upright while it turns, shows a change inside
-// it at once, and where it stops draws what the layer tree drawn directly shows.
+// it at once, and where it stops draws what the layer tree drawn directly shows. A view with
+// subviews and nothing else to group by is drawn as a group while it is turned (a pin leaning as
+// the home screen pages), and as its layers again once it stands upright.
 struct TurnRow
 {
     const char *name;
     std::function<void(kit::View &card, kit::View &inner)> style;
     bool byAnimation = true;
+    bool groupAtRest = true;
 };
 
 class TurningGroupRows : public Render, public ::testing::WithParamInterface<TurnRow>
@@ -263,7 +266,10 @@ TEST_P(TurningGroupRows, ComposesOnceWhileTurningShowsChangesAndDrawsExactlyWher
     kit::View *inner = add(QRectF(110.25, 60, 50, 50), QColor(20, 120, 200), card);
     GetParam().style(*card, *inner);
     window.renderImage();
-    ASSERT_NE(effectOf(*card), nullptr) << "the card is drawn as a group";
+    if (GetParam().groupAtRest)
+        ASSERT_NE(effectOf(*card), nullptr) << "the card is drawn as a group";
+    else
+        EXPECT_EQ(effectOf(*card), nullptr) << "an upright card with nothing to group by is drawn layer by layer";
 
     // Turning in from 40 degrees and half its size to where it stands, over 24 frames.
     const auto turn = [](double t) { return QTransform().rotate(40 * (1 - t)).scale(0.5 + 0.5 * t, 0.5 + 0.5 * t); };
@@ -281,9 +287,15 @@ TEST_P(TurningGroupRows, ComposesOnceWhileTurningShowsChangesAndDrawsExactlyWher
     };
     step(0);
     step(1);
+    // A view grouped only while turned becomes a group in its first turned frame and is seen
+    // turning from the frame after.
+    int first = 2;
+    if (!GetParam().groupAtRest)
+        step(first++);
     const int composedWhileStarting = compositions(window);
-    for (int frame = 2; frame < kFrames / 2; ++frame) {
+    for (int frame = first; frame < kFrames / 2; ++frame) {
         step(frame);
+        ASSERT_NE(effectOf(*card), nullptr) << "frame " << frame;
         EXPECT_TRUE(effectOf(*card)->drawsUpright()) << "frame " << frame;
     }
     EXPECT_EQ(compositions(window), composedWhileStarting) << "composed again while only turning";
@@ -304,7 +316,10 @@ TEST_P(TurningGroupRows, ComposesOnceWhileTurningShowsChangesAndDrawsExactlyWher
         step(frame);
     // Where it stops it is composed as it stands, the frame after at the latest.
     window.renderImage();
-    EXPECT_FALSE(effectOf(*card)->drawsUpright());
+    if (GetParam().groupAtRest)
+        EXPECT_FALSE(effectOf(*card)->drawsUpright());
+    else
+        EXPECT_EQ(effectOf(*card), nullptr) << "upright again, drawn layer by layer";
     EXPECT_EQ(screenPixelsApart(shown(), directDraw()), 0) << "at rest";
 }
 
@@ -334,7 +349,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   card.layer()->setShadowOpacity(0.8);
                                   card.layer()->setShadowRadius(4);
                                   card.layer()->setShadowOffset(QSizeF(3, 5));
-                              }, false}),
+                              }, false},
+                      TurnRow{"plain", [](kit::View &, kit::View &) {}, true, false},
+                      TurnRow{"plain_clipping_turned_by_hand", [](kit::View &card, kit::View &) {
+                                  card.layer()->setCornerRadius(20);
+                                  card.setClipsToBounds(true);
+                              }, false, false}),
     [](const ::testing::TestParamInfo<TurnRow> &row) { return std::string(row.param.name); });
 
 } // namespace

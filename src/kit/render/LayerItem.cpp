@@ -11,6 +11,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace kit {
@@ -297,6 +298,37 @@ void LayerItem::beginFrame()
         item->dropStore();
 }
 
+bool LayerItem::coveredOpaquely(const Layer &root, const QRectF &rect)
+{
+    // Down the tree while a layer could cover: shown, not faded or drawn as a group (a shadow or
+    // mask), upright; `visible` is what clipping superlayers leave of the scene. Screens fill the
+    // window a few levels below its root view, so the walk goes no deeper.
+    constexpr int kDeepest = 4;
+    const std::function<bool(const Layer &, QRectF, int)> covers = [&](const Layer &layer, QRectF visible, int depth) {
+        const QGraphicsItem *item = layer.graphicsItem();
+        const LayerState &state = layer.presentation();
+        if (!item || !item->isVisible() || state.opacity < 1 || item->graphicsEffect() || layer.mask())
+            return false;
+        const QTransform toScene = item->sceneTransform();
+        if (toScene.type() > QTransform::TxScale)
+            return false;
+        const QRectF area = toScene.mapRect(state.bounds) & visible;
+        const bool opaque = state.backgroundColor.isValid() && state.backgroundColor.alpha() == 255 && state.cornerRadius <= 0;
+        if (opaque && area.contains(rect))
+            return true;
+        if (state.masksToBounds)
+            visible = area;
+        if (!visible.contains(rect) || depth == kDeepest)
+            return false;
+        for (const Layer *sublayer : layer.sublayers())
+            if (covers(*sublayer, visible, depth + 1))
+                return true;
+        return false;
+    };
+    constexpr double kFar = 1e9;
+    return covers(root, QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar), 0);
+}
+
 qint64 LayerItem::storeBytes() { return gStoreBytes; }
 
 quint64 LayerItem::frameNumber() { return gStoreFrame; }
@@ -345,6 +377,15 @@ void LayerItem::prepareStores(QGraphicsItem *root, double scale)
     prepare(prepare, root->topLevelItem());
 }
 
+bool LayerItem::turnsAsGroup(const LayerState &state) const
+{
+    // A turned layer with sublayers is drawn as one group: while it turns (the home screen's pins
+    // lean as the canvas pages) the group is drawn through its turn from one upright picture,
+    // where each sublayer would be drawn turned anew every frame.
+    const QTransform &t = state.transform;
+    return !layer_.sublayers().empty() && (t.m12() != 0 || t.m21() != 0);
+}
+
 void LayerItem::sync(bool ownPicture)
 {
     if (ownPicture)
@@ -362,7 +403,7 @@ void LayerItem::sync(bool ownPicture)
     setVisible(!state.hidden);
     setFlag(ItemClipsChildrenToShape, state.masksToBounds);
     syncOrder();
-    const bool group = LayerPainter::needsGroup(layer_, state);
+    const bool group = LayerPainter::needsGroup(layer_, state) || turnsAsGroup(state);
     if (group && !effect_) {
         effect_ = new LayerEffect(layer_);
         setGraphicsEffect(effect_);

@@ -48,6 +48,9 @@ public:
     // other layers on the screen that lack theirs: a screen about to move in is composed from its
     // first frame of motion on, and so is the screen it moves over.
     static void prepareStores(QGraphicsItem *root, double scale);
+    // Whether a shown layer under `root` (itself included) fills all of `rect`, in the coordinates
+    // of `root`'s scene, with an opaque background: nothing drawn beneath it there shows.
+    static bool coveredOpaquely(const Layer &root, const QRectF &rect);
     // The bytes all stores hold, and the most they may hold.
     static qint64 storeBytes();
     static constexpr qint64 kStoreBudget = 32 * 1024 * 1024;
@@ -64,6 +67,7 @@ private:
     };
 
     quint64 generation() const;
+    bool turnsAsGroup(const LayerState &state) const;
     // What the layer draws besides its background, recorded once a generation.
     const Probe &probe(const LayerState &state);
     bool earnsStore(const LayerState &state, const QTransform &toDevice, double opacity) const;

@@ -35,6 +35,23 @@ bool simultaneous(GestureRecognizer *a, GestureRecognizer *b)
 constexpr double kMultipleTapTime = 0.35;
 constexpr double kMultipleTapDistance = 20;
 
+// The window's scene, whose white background is drawn only where no screen covers it.
+class WindowScene : public QGraphicsScene
+{
+public:
+    WindowScene(Window *window, const View &root) : QGraphicsScene(window), root_(root) {}
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override
+    {
+        if (!LayerItem::coveredOpaquely(*root_.layer(), rect))
+            QGraphicsScene::drawBackground(painter, rect);
+    }
+
+private:
+    const View &root_;
+};
+
 // Each painting of the window on a display is a frame of the layers' stores.
 class DisplayFrames : public QObject
 {
@@ -50,8 +67,9 @@ public:
 } // namespace
 
 Window::Window(Device::Class deviceClass)
-    : deviceClass_(deviceClass), scene_(new QGraphicsScene(this)), view_(std::make_unique<View>(bounds()))
+    : deviceClass_(deviceClass), view_(std::make_unique<View>(bounds()))
 {
+    scene_ = new WindowScene(this, *view_);
     // Items move every animation frame; an index would be rebuilt constantly for little gain.
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     scene_->setSceneRect(bounds());

@@ -115,7 +115,7 @@ private:
     void endSequence();
 
     Device::Class deviceClass_;
-    QGraphicsScene *scene_;
+    QGraphicsScene *scene_ = nullptr;
     std::unique_ptr<View> view_;
     View *rootView_ = nullptr;
     std::shared_ptr<ViewController> rootController_;
