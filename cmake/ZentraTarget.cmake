@@ -14,7 +14,7 @@ function(zentra_target target)
   # takes far less compile time. Names in a source's unnamed namespace must therefore differ from
   # those of the other sources of its target.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # One precompiled header of Qt for every library, tool and the app. It is compiled with the same

@@ -434,7 +434,7 @@ TEST_P(KeyScreens, HomeStatisticsAccountSettingsLeaderboardCategoryAndLesson)
         {"leaderboard-friends", points->buttonFriends(), points->leaderboardTableViewControllerFriends()}};
     for (const auto &[name, tab, list] : lists) {
         ASSERT_NO_FATAL_FAILURE(tapWhenReady(tab, name));
-        ASSERT_TRUE(advanceUntil([&] { return points->getCurrentActiveTable() == list && list->isWebDataLoaded(); }, 60)) << name;
+        ASSERT_TRUE(advanceUntil([&, table = list] { return points->getCurrentActiveTable() == table && table->isWebDataLoaded(); }, 60)) << name;
         wait(1.5);
         look(name);
         const QStringList rows = rowsNotLeading(list->view());

@@ -491,7 +491,7 @@ TEST_F(UserSync, AnUnsentLogEndsInItsCompletionAndStaysForTheSync)
     } cases[] = {
         {"offline", [] { Util::setInternetConnectionActive(false); }},
         {"no guest account yet",
-         [this] {
+         [] {
              Util::setInternetConnectionActive(true);
              manager().createDefaultUser();
          }},

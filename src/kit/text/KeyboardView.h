@@ -83,7 +83,7 @@ private:
     void editResponder(const std::function<void(View &)> &edit);
     void type(const QString &text);
     void typeInto(View &input, const QString &text);
-    void deleteBackward();
+    void deleteBackward() override;
     void drawKey(QPainter &painter, int index) const;
 
     const KeyboardLayout *layout_ = &KeyboardLayout::latin();

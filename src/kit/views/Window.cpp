@@ -294,6 +294,8 @@ const QImage &Window::renderImage()
     return frame_;
 }
 
+Window::Sequence::Sequence() = default;
+
 void Window::setFirstResponder(View *view) { firstResponder_ = view; }
 
 void Window::viewWillLeave(View *view)

@@ -101,6 +101,9 @@ private:
     // One finger from touch-down to lift-off, and the recognisers that watch it.
     struct Sequence
     {
+        // Declared here (defined where `Touch` is complete), so that the optional below can tell
+        // it is default-constructible while the window's class is still being defined.
+        Sequence();
         std::unique_ptr<Touch> touch;
         std::vector<QPointer<GestureRecognizer>> recognizers;
         bool viewCancelled = false;
