@@ -139,20 +139,6 @@ struct GroupRow
     bool shrinksBack = true;
 };
 
-// Pixels of the two pictures that differ by more than a rounding (the screen's stores and the
-// direct draw blend a picture's edges each their own way).
-int screenPixelsApart(const QImage &shown, const QImage &direct)
-{
-    int count = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x) {
-            const QColor a = shown.pixelColor(x, y);
-            const QColor b = direct.pixelColor(x, y);
-            count += std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 || std::abs(a.blue() - b.blue()) > 2 ? 1 : 0;
-        }
-    return count;
-}
-
 class LayerGroupAtRest : public Render, public ::testing::WithParamInterface<GroupRow>
 {
 protected:

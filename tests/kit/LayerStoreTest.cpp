@@ -41,20 +41,6 @@ public:
 
 kit::LayerItem &itemOf(kit::View &view) { return *static_cast<kit::LayerItem *>(view.layer()->graphicsItem()); }
 
-// Pixels that differ by more than a rounding.
-int differingPixels(const QImage &a, const QImage &b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) > 2 || std::abs(p.green() - q.green()) > 2 || std::abs(p.blue() - q.blue()) > 2)
-                ++count;
-        }
-    return count;
-}
-
 class LayerStore : public Render
 {
 protected:
@@ -95,7 +81,7 @@ TEST_P(LayerStoreAtRest, AMovedLayerComesToRestDrawnAsAFreshDrawShowsIt)
     // One frame after it stops, the layer stands exactly where it rests.
     window.renderImage();
     const QImage shown = window.renderImage().copy();
-    EXPECT_EQ(differingPixels(shown, directDraw()), 0);
+    EXPECT_EQ(screenPixelsApart(shown, directDraw()), 0);
     if (disc->clipsToBounds()) {
         const QPointF outside = disc->frame().topRight() + QPointF(4, disc->frame().height() / 2);
         EXPECT_EQ(shown.pixelColor((outside * 2).toPoint()), QColor(Qt::white)) << "drawn beyond a clipping view's bounds";
@@ -165,7 +151,7 @@ TEST_F(LayerStore, DrawingThatChangesEveryFrameIsDrawnDirectlyUntilItSettles)
     slide(*disc, 5);
     EXPECT_LE(disc->draws - drawn, 1);
     window.renderImage();
-    EXPECT_EQ(differingPixels(window.renderImage().copy(), directDraw()), 0);
+    EXPECT_EQ(screenPixelsApart(window.renderImage().copy(), directDraw()), 0);
 }
 
 TEST_F(LayerStore, StoresStayWithinTheirBudgetAndGoWhenTheirLayersAreNotShown)
@@ -208,7 +194,7 @@ TEST_F(LayerStore, AScreenShownOverAnotherHasThePicturesOfBothDrawnBeforeItsFirs
     const int belowDrawn = below->draws;
     const QImage first = window.renderImage().copy();
     EXPECT_EQ(below->draws, belowDrawn) << "the screen below was drawn in the first frame";
-    EXPECT_EQ(differingPixels(first, directDraw()), 0);
+    EXPECT_EQ(screenPixelsApart(first, directDraw()), 0);
 }
 
 // Frames come seldom while a screen stands (a lesson shown page by page): a store not drawn for two

@@ -3,7 +3,23 @@
 #include "kit/views/View.h"
 #include "kit/views/Window.h"
 
+#include <QImage>
+#include <cstdlib>
 #include <gtest/gtest.h>
+
+// Pixels of the two pictures that differ by more than a rounding (kept pictures and a direct draw
+// blend a picture's edges each their own way).
+inline int screenPixelsApart(const QImage &shown, const QImage &direct)
+{
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y);
+            const QColor b = direct.pixelColor(x, y);
+            count += std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 || std::abs(a.blue() - b.blue()) > 2 ? 1 : 0;
+        }
+    return count;
+}
 
 // A window with a white root view; points are read back at the device scale.
 class Render : public ::testing::Test

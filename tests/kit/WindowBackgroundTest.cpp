@@ -1,6 +1,8 @@
 // The window's own white background is drawn only where no screen covers it: a screen that fills
 // the window with an opaque colour spares the fill, and wherever a screen leaves any of the window
 // uncovered, even a fraction of a pixel at its edge, the white shows there as before.
+#include "RenderScene.h"
+
 #include "kit/layers/ShapeLayer.h"
 #include "kit/render/LayerItem.h"
 #include "kit/views/View.h"
@@ -22,19 +24,6 @@ QImage directOnWhite(const kit::Window &window)
     QPainter painter(&white);
     painter.drawImage(0, 0, image);
     return white;
-}
-
-// Pixels that differ by more than a rounding.
-int pixelsApart(const QImage &a, const QImage &b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) > 2 || std::abs(p.green() - q.green()) > 2 || std::abs(p.blue() - q.blue()) > 2)
-                ++count;
-        }
-    return count;
 }
 
 struct CoverRow
@@ -65,7 +54,7 @@ TEST_P(WindowBackgroundCover, TheBackgroundIsSparedOnlyWhereAnOpaqueScreenFillsT
 
     EXPECT_EQ(kit::LayerItem::coveredOpaquely(*window.view()->layer(), all), GetParam().covered);
     // What shows is the same either way: the screen's red, or white beyond it.
-    EXPECT_EQ(pixelsApart(window.renderImage(), directOnWhite(window)), 0) << "differs from the tree drawn directly";
+    EXPECT_EQ(screenPixelsApart(window.renderImage(), directOnWhite(window)), 0) << "differs from the tree drawn directly";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,7 +107,7 @@ TEST(WindowBackground, AScreenSlidingAsideUncoversWhiteNotAnEarlierFrame)
     for (int frame = 1; frame <= 12; ++frame) {
         screen->setFrame(root->bounds().translated(frame * 3.37, 0));
         const QImage shown = window.renderImage().copy();
-        EXPECT_EQ(pixelsApart(shown, directOnWhite(window)), 0) << "frame " << frame;
+        EXPECT_EQ(screenPixelsApart(shown, directOnWhite(window)), 0) << "frame " << frame;
         EXPECT_EQ(shown.pixelColor(1, 300), QColor(Qt::white)) << "frame " << frame;
     }
 }
