@@ -59,6 +59,12 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", home.path().toUtf8() + "/data");
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8() + "/config");
     qputenv("XDG_CACHE_HOME", home.path().toUtf8() + "/cache");
+    // The sound server's client library, which espeak-ng loads even when it only writes a file,
+    // finds no runtime folder under that fresh home and makes one in /tmp under a name drawn from
+    // rand(), stepping past every such folder earlier processes left. espeak-ng's voices draw
+    // their breath noise from the same sequence, so without a fixed folder the speech a test
+    // synthesizes differed from run to run (and a folder was left behind each time).
+    qputenv("PULSE_RUNTIME_PATH", home.path().toUtf8() + "/pulse");
 
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
