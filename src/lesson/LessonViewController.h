@@ -207,23 +207,6 @@ public:
     void showConjugationTooltip(kit::Button *button);
     void dismissTranslationsTooltip(kit::GestureRecognizer *recognizer);
     // ---- Card shapes ----
-    // Outlines as fractions of a view's size (CardShapeTables); the fixed ones are built once.
-    static const CardOutline &getKidsMediumSpeechBubbleMaskCoordinates();
-    static const CardOutline &getKidsSmallSpeechBubbleMaskCoordinates();
-    static const CardOutline &getKidsSmallCardMaskCoordinates();
-    static const CardOutline &getKidsBigCardMaskCoordinates();
-    static const CardOutline &getKidsOptionMaskCoordinates();
-    static const CardOutline &getKidsLargeRoundedButtonMaskCoordinates();
-    static const CardOutline &getKidsBigRoundedButtonMaskCoordinates();
-    static const CardOutline &getKidsCreateAccountButtonMaskCoordinates();
-    static const CardOutline &getKidsMediumButtonMaskCoordinates();
-    static const CardOutline &getKidsLogInButtonMaskCoordinates();
-    static const CardOutline &getKidsSmallButtonMaskCoordinates();
-    static const CardOutline &getKidsMediumRoundedButtonMaskCoordinates();
-    static const CardOutline &getKidsSmallRoundedButtonBorderMaskCoordinates();
-    static const CardOutline &getKidsSmallRoundedButtonCutoutMaskCoordinates();
-    static const CardOutline &getKidsSmallRoundedButtonDotMaskCoordinates();
-    static CardOutline getKidsSpeechBubbleMaskCoordinatesWithTip(bool tip);
     // Cuts the views to the outline (CardShapeMasks) and keeps their shadow layers and border views
     // here, one slot per view: `shapes` picks the views to shape (all when unset); with `shadows`
     // only the views it lists get a shadow, in the option outline.

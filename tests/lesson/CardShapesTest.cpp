@@ -88,21 +88,21 @@ TEST_P(FixedOutlines, AreBuiltOnceAndMaskAClosedShapeInTheUnitSquare)
 
 INSTANTIATE_TEST_SUITE_P(
     CardShapes, FixedOutlines,
-    ::testing::Values(TableRow{"medium_speech_bubble", &LessonViewController::getKidsMediumSpeechBubbleMaskCoordinates},
-                      TableRow{"small_speech_bubble", &LessonViewController::getKidsSmallSpeechBubbleMaskCoordinates},
-                      TableRow{"small_card", &LessonViewController::getKidsSmallCardMaskCoordinates},
-                      TableRow{"big_card", &LessonViewController::getKidsBigCardMaskCoordinates},
-                      TableRow{"option", &LessonViewController::getKidsOptionMaskCoordinates},
-                      TableRow{"large_rounded_button", &LessonViewController::getKidsLargeRoundedButtonMaskCoordinates},
-                      TableRow{"big_rounded_button", &LessonViewController::getKidsBigRoundedButtonMaskCoordinates},
-                      TableRow{"create_account_button", &LessonViewController::getKidsCreateAccountButtonMaskCoordinates},
-                      TableRow{"medium_button", &LessonViewController::getKidsMediumButtonMaskCoordinates},
-                      TableRow{"log_in_button", &LessonViewController::getKidsLogInButtonMaskCoordinates},
-                      TableRow{"small_button", &LessonViewController::getKidsSmallButtonMaskCoordinates},
-                      TableRow{"medium_rounded_button", &LessonViewController::getKidsMediumRoundedButtonMaskCoordinates},
-                      TableRow{"small_rounded_button_border", &LessonViewController::getKidsSmallRoundedButtonBorderMaskCoordinates},
-                      TableRow{"small_rounded_button_cutout", &LessonViewController::getKidsSmallRoundedButtonCutoutMaskCoordinates},
-                      TableRow{"small_rounded_button_dot", &LessonViewController::getKidsSmallRoundedButtonDotMaskCoordinates}),
+    ::testing::Values(TableRow{"medium_speech_bubble", &CardShapeTables::getKidsMediumSpeechBubbleMaskCoordinates},
+                      TableRow{"small_speech_bubble", &CardShapeTables::getKidsSmallSpeechBubbleMaskCoordinates},
+                      TableRow{"small_card", &CardShapeTables::getKidsSmallCardMaskCoordinates},
+                      TableRow{"big_card", &CardShapeTables::getKidsBigCardMaskCoordinates},
+                      TableRow{"option", &CardShapeTables::getKidsOptionMaskCoordinates},
+                      TableRow{"large_rounded_button", &CardShapeTables::getKidsLargeRoundedButtonMaskCoordinates},
+                      TableRow{"big_rounded_button", &CardShapeTables::getKidsBigRoundedButtonMaskCoordinates},
+                      TableRow{"create_account_button", &CardShapeTables::getKidsCreateAccountButtonMaskCoordinates},
+                      TableRow{"medium_button", &CardShapeTables::getKidsMediumButtonMaskCoordinates},
+                      TableRow{"log_in_button", &CardShapeTables::getKidsLogInButtonMaskCoordinates},
+                      TableRow{"small_button", &CardShapeTables::getKidsSmallButtonMaskCoordinates},
+                      TableRow{"medium_rounded_button", &CardShapeTables::getKidsMediumRoundedButtonMaskCoordinates},
+                      TableRow{"small_rounded_button_border", &CardShapeTables::getKidsSmallRoundedButtonBorderMaskCoordinates},
+                      TableRow{"small_rounded_button_cutout", &CardShapeTables::getKidsSmallRoundedButtonCutoutMaskCoordinates},
+                      TableRow{"small_rounded_button_dot", &CardShapeTables::getKidsSmallRoundedButtonDotMaskCoordinates}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---- The speech bubble ----
@@ -130,10 +130,10 @@ protected:
 TEST_F(SpeechBubble, WithATipEachCallDrawsOneOfThreeTips)
 {
     queueDraws({0, 1, 2, 2});
-    const CardOutline left = LessonViewController::getKidsSpeechBubbleMaskCoordinatesWithTip(true);
-    const CardOutline middle = LessonViewController::getKidsSpeechBubbleMaskCoordinatesWithTip(true);
-    const CardOutline right = LessonViewController::getKidsSpeechBubbleMaskCoordinatesWithTip(true);
-    const CardOutline rightAgain = LessonViewController::getKidsSpeechBubbleMaskCoordinatesWithTip(true);
+    const CardOutline left = CardShapeTables::getKidsSpeechBubbleMaskCoordinatesWithTip(true);
+    const CardOutline middle = CardShapeTables::getKidsSpeechBubbleMaskCoordinatesWithTip(true);
+    const CardOutline right = CardShapeTables::getKidsSpeechBubbleMaskCoordinatesWithTip(true);
+    const CardOutline rightAgain = CardShapeTables::getKidsSpeechBubbleMaskCoordinatesWithTip(true);
     EXPECT_EQ(bounds_, std::vector<int>({3, 3, 3, 3})) << "one uniform draw among three per call";
     EXPECT_NE(left, middle);
     EXPECT_NE(middle, right);
@@ -157,15 +157,15 @@ TEST_F(SpeechBubble, WithATipEachCallDrawsOneOfThreeTips)
 TEST_F(SpeechBubble, ADrawOutsideTheVariantsTakesTheFirstAndNoTipDrawsNothing)
 {
     queueDraws({0, 3, -1});
-    const CardOutline first = LessonViewController::getKidsSpeechBubbleMaskCoordinatesWithTip(true);
-    EXPECT_EQ(LessonViewController::getKidsSpeechBubbleMaskCoordinatesWithTip(true), first);
-    EXPECT_EQ(LessonViewController::getKidsSpeechBubbleMaskCoordinatesWithTip(true), first);
+    const CardOutline first = CardShapeTables::getKidsSpeechBubbleMaskCoordinatesWithTip(true);
+    EXPECT_EQ(CardShapeTables::getKidsSpeechBubbleMaskCoordinatesWithTip(true), first);
+    EXPECT_EQ(CardShapeTables::getKidsSpeechBubbleMaskCoordinatesWithTip(true), first);
 
     bounds_.clear();
-    const CardOutline plain = LessonViewController::getKidsSpeechBubbleMaskCoordinatesWithTip(false);
+    const CardOutline plain = CardShapeTables::getKidsSpeechBubbleMaskCoordinatesWithTip(false);
     EXPECT_TRUE(bounds_.empty());
     EXPECT_EQ(plain.size(), 10u);
-    EXPECT_EQ(LessonViewController::getKidsSpeechBubbleMaskCoordinatesWithTip(false), plain);
+    EXPECT_EQ(CardShapeTables::getKidsSpeechBubbleMaskCoordinatesWithTip(false), plain);
     expectDrawableOutline(plain);
 }
 
@@ -173,7 +173,7 @@ TEST_F(SpeechBubble, TheSystemGeneratorGivesEveryTipInTime)
 {
     std::set<CardOutline> seen;
     for (int i = 0; i < 200 && seen.size() < 3; ++i)
-        seen.insert(LessonViewController::getKidsSpeechBubbleMaskCoordinatesWithTip(true));
+        seen.insert(CardShapeTables::getKidsSpeechBubbleMaskCoordinatesWithTip(true));
     EXPECT_EQ(seen.size(), 3u);
 }
 
@@ -245,7 +245,7 @@ TEST_F(ShapedCards, EachCardIsHiddenMaskedAndGetsAnUnlitShadowAndABorderInItsPla
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         kit::View *card = cards_.at(i);
-        const QPainterPath outline = outlineAt(LessonViewController::getKidsBigCardMaskCoordinates(), card);
+        const QPainterPath outline = outlineAt(CardShapeTables::getKidsBigCardMaskCoordinates(), card);
         EXPECT_EQ(card->alpha(), 0) << "the entrance shows it";
         EXPECT_EQ(maskOf(card), outline);
 
@@ -274,7 +274,7 @@ TEST_F(ShapedCards, EachCardIsHiddenMaskedAndGetsAnUnlitShadowAndABorderInItsPla
     EXPECT_TRUE(screen.cardBorderViews().isEmpty());
     EXPECT_TRUE(plain->subviews().empty());
     ASSERT_EQ(screen.cardShadowLayers().size(), 1);
-    EXPECT_EQ(maskOf(plain), outlineAt(LessonViewController::getKidsOptionMaskCoordinates(), plain));
+    EXPECT_EQ(maskOf(plain), outlineAt(CardShapeTables::getKidsOptionMaskCoordinates(), plain));
 }
 
 TEST_F(ShapedCards, IndexSetsPickTheShapedCardsAndTheShadowedOnesTakeTheOptionOutline)
@@ -296,8 +296,8 @@ TEST_F(ShapedCards, IndexSetsPickTheShapedCardsAndTheShadowedOnesTakeTheOptionOu
         {"shadow_for_an_unshaped_card", QSet<int>{0}, QSet<int>{1}, {true, false, false}, {}},
         {"empty_sets", QSet<int>{}, QSet<int>{}, {false, false, false}, {}},
     };
-    const CardOutline &small = LessonViewController::getKidsSmallCardMaskCoordinates();
-    const CardOutline &option = LessonViewController::getKidsOptionMaskCoordinates();
+    const CardOutline &small = CardShapeTables::getKidsSmallCardMaskCoordinates();
+    const CardOutline &option = CardShapeTables::getKidsOptionMaskCoordinates();
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ShapedScreen &screen = place(Device::Phone, 3);
@@ -375,7 +375,7 @@ TEST_F(ShapedCards, OneViewAtAnyIndexWithOrWithoutLists)
     QList<kit::Layer *> shadows;
     QList<kit::View *> borders;
     // A card placed ahead of the ones before it keeps its own slot, the gap left empty.
-    screen.loadKidsView(cards_.at(1), LessonViewController::getKidsSmallButtonMaskCoordinates(), &borders, true, &shadows, 3);
+    screen.loadKidsView(cards_.at(1), CardShapeTables::getKidsSmallButtonMaskCoordinates(), &borders, true, &shadows, 3);
     ASSERT_EQ(shadows.size(), 4);
     EXPECT_EQ(shadows.mid(0, 3), QList<kit::Layer *>({nullptr, nullptr, nullptr}));
     EXPECT_TRUE(shadows.at(3));
@@ -384,9 +384,9 @@ TEST_F(ShapedCards, OneViewAtAnyIndexWithOrWithoutLists)
 
     // Without lists: masked, hidden, nothing recorded, no border and no shadow.
     const int before = shadowsUnderCards();
-    screen.loadKidsView(cards_.at(0), LessonViewController::getKidsSmallButtonMaskCoordinates(), nullptr, true, nullptr, 0);
+    screen.loadKidsView(cards_.at(0), CardShapeTables::getKidsSmallButtonMaskCoordinates(), nullptr, true, nullptr, 0);
     EXPECT_EQ(cards_.at(0)->alpha(), 0);
-    EXPECT_EQ(maskOf(cards_.at(0)), outlineAt(LessonViewController::getKidsSmallButtonMaskCoordinates(), cards_.at(0)));
+    EXPECT_EQ(maskOf(cards_.at(0)), outlineAt(CardShapeTables::getKidsSmallButtonMaskCoordinates(), cards_.at(0)));
     EXPECT_TRUE(cards_.at(0)->subviews().empty());
     EXPECT_EQ(shadowsUnderCards(), before);
 
@@ -394,7 +394,7 @@ TEST_F(ShapedCards, OneViewAtAnyIndexWithOrWithoutLists)
     auto lone = std::make_shared<ShapedScreen>();
     auto loose = std::make_unique<kit::View>(QRectF(0, 0, 60, 60));
     QList<kit::Layer *> looseShadows;
-    lone->loadKidsView(loose.get(), LessonViewController::getKidsSmallButtonMaskCoordinates(), nullptr, true, &looseShadows, 0);
+    lone->loadKidsView(loose.get(), CardShapeTables::getKidsSmallButtonMaskCoordinates(), nullptr, true, &looseShadows, 0);
     ASSERT_EQ(looseShadows.size(), 1);
     QPointer<kit::Layer> kept(looseShadows.first());
     EXPECT_EQ(kept->parent(), lone.get());

@@ -35,7 +35,6 @@ TEST_P(DeviceValues, FactsFollowTheDeviceClass)
     EXPECT_EQ(IOUtilitiesGlobals::isPhone(), !row.isPad);
     EXPECT_EQ(IOUtilitiesGlobals::isPhone4(), row.isPhone4);
     EXPECT_TRUE(IOUtilitiesGlobals::isRetina());
-    EXPECT_FALSE(IOUtilitiesGlobals::isOS7());
 }
 
 TEST_P(DeviceValues, ChoosersPickTheValueOfTheDeviceClass)

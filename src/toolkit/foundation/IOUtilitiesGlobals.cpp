@@ -11,7 +11,6 @@ bool IOUtilitiesGlobals::isPhone4() { return kit::Device::screenSize().height() 
 
 bool IOUtilitiesGlobals::isRetina() { return kit::Device::scale() >= 2; }
 
-bool IOUtilitiesGlobals::isOS7() { return false; }
 
 double IOUtilitiesGlobals::getValueByDeviceForPad(double pad, double phone5, double phone4)
 {

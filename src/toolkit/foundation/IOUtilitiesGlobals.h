@@ -14,8 +14,6 @@ public:
     // Only the screen height is looked at; the choosers ask isPad() first.
     static bool isPhone4();
     static bool isRetina();
-    // Layouts once special-cased the oldest OS; the platform under us is never that one.
-    static bool isOS7();
 
     static double getValueByDeviceForPad(double pad, double phone5, double phone4);
     static double getValueByDeviceForPad(double pad, double phone);
