@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 ARGS ?=
 
-.PHONY: all deps configure build run test test-sanitize bench clean
+.PHONY: all deps configure build run test test-sanitize bench clean check-headers
 
 all: build
 
@@ -23,6 +23,10 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --parallel $(JOBS) --output-on-failure --no-tests=error
+
+# Every header of src/ compiles on its own (not part of the ordinary build).
+check-headers: configure
+	cmake --build $(BUILD) --target check-headers --parallel $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of its own.
 # Any report fails its test. Leaks are reported too, less those of the system libraries that keep

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exercises/PictureCardsViewController.h"
+#include "kit/text/Label.h"
 
 #include <QRectF>
 

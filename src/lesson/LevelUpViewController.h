@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lesson/CelebrationLayout.h"
+#include "shell/PresentedViewControllerDelegate.h"
 #include "shell/SuperViewController.h"
 #include "shell/WeakDelegate.h"
 

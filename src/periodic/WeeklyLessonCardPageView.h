@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/views/View.h"
+#include "periodic/WeeklyLessonsViewController.h"
 
 #include <QDateTime>
 #include <QList>

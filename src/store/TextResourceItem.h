@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 // One learned word or phrase as the review lists show it, in both languages. Its identity is the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/controls/Button.h"
+#include "vocabulary/WordCloudView.h"
 
 #include <QPointer>
 #include <QSizeF>

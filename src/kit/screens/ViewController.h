@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include "kit/views/View.h"
 
 namespace kit {
 

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Device.h"
+#include "kit/views/View.h"
 
 #include <QGraphicsView>
 #include <QImage>

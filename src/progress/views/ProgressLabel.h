@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/controls/CircularProgressLabel.h"
+#include "progress/views/ProgressSlider.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "kit/controls/Button.h"
 #include "kit/gestures/GestureRecognizerDelegate.h"
 #include "kit/screens/ViewController.h"
+#include "kit/text/Label.h"
 #include "kit/views/View.h"
 
 #include <QList>
