@@ -349,9 +349,9 @@ void Walkthrough::dailyAndTabs()
     wait(0.5);
     {
         int germanRow = -1;
-        for (int row = 0; row < list->items().size(); ++row)
-            if (list->items()[row]->lookupId() == kGerman)
-                germanRow = row;
+        for (int index = 0; index < list->items().size(); ++index)
+            if (list->items()[index]->lookupId() == kGerman)
+                germanRow = index;
         ASSERT_GE(germanRow, 0);
         snap(QStringLiteral("target-languages"));
         ASSERT_NO_FATAL_FAILURE(tapRow(list->tableView(), kit::IndexPath::forRow(germanRow, 0), "German in the list"));

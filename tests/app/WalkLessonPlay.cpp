@@ -265,8 +265,8 @@ void Walkthrough::answerPage(bool right)
         for (int card = 0; card < 12 && guard && ControllerManager::sharedManager().getCurrentPage() == page0 && cards->currentCardView()
                             && !qobject_cast<LessonCompleteViewController *>(topScreen());
              ++card) {
-            KSCardView *shown = cards->currentCardView();
-            ASSERT_TRUE(advanceUntil([&] { return touchable(shown); }, 5));
+            KSCardView *cardView = cards->currentCardView();
+            ASSERT_TRUE(advanceUntil([&] { return touchable(cardView); }, 5));
             const qint32 word = cards->allAnswers().value(int(cards->currentCount())).value(QStringLiteral("targetWordId")).toInt();
             bool top = cards->getPositionOfViewWithWord(word) == 0;
             if (!missed) {
@@ -274,9 +274,9 @@ void Walkthrough::answerPage(bool right)
                 missed = true;
             }
             // Dragged into the top or the bottom edge of the deck.
-            const QRectF frame = shown->frame();
-            const double by = top ? -(frame.top() + 20) : shown->superview()->bounds().height() - frame.bottom() + 20;
-            driver().drag(shown, QSizeF(0, by));
+            const QRectF frame = cardView->frame();
+            const double by = top ? -(frame.top() + 20) : cardView->superview()->bounds().height() - frame.bottom() + 20;
+            driver().drag(cardView, QSizeF(0, by));
             wait(2.6);
         }
         // The last card moves the page on by itself.

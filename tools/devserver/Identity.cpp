@@ -362,9 +362,9 @@ QByteArray generatedPicture(const QString &key, int width, int height)
 
 int pictureSide(const QString &value, int fallback)
 {
-    bool ok = false;
-    const int side = value.toInt(&ok);
-    return ok ? std::clamp(side, 1, 1024) : fallback;
+    bool isNumber = false;
+    const int side = value.toInt(&isNumber);
+    return isNumber ? std::clamp(side, 1, 1024) : fallback;
 }
 
 // The identity last signed in with this id, or the provider's fallback; nullopt for other ids.

@@ -54,8 +54,9 @@ void CircularProgressLabel::setTextCallback(TextCallback callback)
 {
     textCallback_ = std::move(callback);
     if (textCallback_) {
-        TextCallback callback = textCallback_;
-        callback(*this);
+        // A copy: the callback may replace itself.
+        TextCallback current = textCallback_;
+        current(*this);
     }
 }
 

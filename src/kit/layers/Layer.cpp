@@ -151,9 +151,9 @@ void Layer::refresh(bool ownPicture)
     if (item_->scene())
         return;
     // Drawn by an ancestor (a replicator) or as a mask: that one must draw again.
-    for (Layer *up = superlayer_ ? superlayer_ : maskOwner_; up; up = up->superlayer_ ? up->superlayer_ : up->maskOwner_) {
-        if (up->item_->scene() || (!up->superlayer_ && !up->maskOwner_)) {
-            up->item_->sync();
+    for (Layer *drawer = up(this); drawer; drawer = up(drawer)) {
+        if (drawer->item_->scene() || (!drawer->superlayer_ && !drawer->maskOwner_)) {
+            drawer->item_->sync();
             return;
         }
     }

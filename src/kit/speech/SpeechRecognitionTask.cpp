@@ -313,9 +313,9 @@ struct SpeechRecognitionTask::State
                 return;
             if (result.isFinal || !error.isNull())
                 self->finished = true;
-            Handler handler = self->handler; // the handler may end the task
-            if (handler)
-                handler(result, error);
+            Handler current = self->handler; // the handler may end the task
+            if (current)
+                current(result, error);
         });
     }
 
