@@ -2,7 +2,9 @@
 
 # Warnings (errors when asked) and the precompiled header every target of ours shares.
 function(zentra_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # A name that hides another, an overload that hides a base's virtual, a polymorphic class without
+  # a virtual destructor: each has been a real fault somewhere.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Woverloaded-virtual -Wnon-virtual-dtor)
   if(ZENTRA_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

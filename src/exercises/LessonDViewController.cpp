@@ -409,16 +409,16 @@ void LessonDViewController::wrongDrop(int slot)
             wrongSound();
         }, self);
         kit::after(kNudgeDelay + kNudgeDuration, [self, normal, radius] {
-            kit::Label *tile = self ? self->tileLabel_.data() : nullptr;
-            if (!tile)
+            kit::Label *movedTile = self ? self->tileLabel_.data() : nullptr;
+            if (!movedTile)
                 return;
             // Still moving until it is home (resetTile clears the flag at its end).
             self->resetTile();
-            kit::View::animateWithDuration(kMove, [tile, normal, radius] {
-                tile->setBackgroundColor(normal);
-                tile->layer()->setCornerRadius(radius);
+            kit::View::animateWithDuration(kMove, [movedTile, normal, radius] {
+                movedTile->setBackgroundColor(normal);
+                movedTile->layer()->setCornerRadius(radius);
             });
-            tile->setUserInteractionEnabled(true);
+            movedTile->setUserInteractionEnabled(true);
         }, self);
     });
 }

@@ -215,9 +215,9 @@ void LabelTransformerController::insertRun(const std::shared_ptr<Pass> &pass, in
             delegate_->willInsertTextWithDuration(kStepDuration, width);
         const CharacterLabels following = labels.mid(position);
         IOUtilities::animateWithAnimations([following, width] {
-            for (const QPointer<kit::Label> &label : following)
-                if (label)
-                    IOUtilities::incrementAttribute(label, IOUtilities::FrameX, width);
+            for (const QPointer<kit::Label> &moved : following)
+                if (moved)
+                    IOUtilities::incrementAttribute(moved, IOUtilities::FrameX, width);
         });
         kit::after(kStepDuration, [this, pass, index, position, carry, labels, inserted] {
             if (!pass->source) {

@@ -473,9 +473,9 @@ void PeriodicLessonViewController::animateExit()
                                        if (!self || !self->leaving_)
                                            return;
                                        self->leaving_ = false;
-                                       kit::View *root = self->view();
-                                       if (root->superview())
-                                           root->superview()->sendSubviewToBack(root);
+                                       kit::View *ownView = self->view();
+                                       if (ownView->superview())
+                                           ownView->superview()->sendSubviewToBack(ownView);
                                        self->opened_ = false;
                                        self->stopNotificationsJiggle();
                                        self->countdown_->pause();

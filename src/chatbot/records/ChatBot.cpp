@@ -84,10 +84,10 @@ const RecordClass &ChatBot::staticClass()
                 return QVariant();
             QVariantList list;
             for (const ChatBotSuggestion &suggestion : *bot.suggestions_) {
-                QVariantList outputs;
+                QVariantList suggestionOutputs;
                 for (const ChatBotOutput &output : suggestion)
-                    outputs << outputJSON(output);
-                list << QVariant(outputs);
+                    suggestionOutputs << outputJSON(output);
+                list << QVariant(suggestionOutputs);
             }
             return list;
         };

@@ -215,10 +215,10 @@ std::optional<PcmBuffer> AudioDecoder::decodeFile(const QString &path, int sampl
     std::unique_ptr<AVPacket, PacketFreer> packet(ffmpeg::av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> frame(ffmpeg::av_frame_alloc());
 
-    auto convert = [&](const AVFrame *input) {
+    auto convert = [&](const AVFrame *decoded) {
         if (!resampler)
             return;
-        const int inSamples = input ? input->nb_samples : 0;
+        const int inSamples = decoded ? decoded->nb_samples : 0;
         const int room = ffmpeg::swr_get_out_samples(resampler.get(), inSamples);
         if (room <= 0)
             return;
@@ -226,7 +226,7 @@ std::optional<PcmBuffer> AudioDecoder::decodeFile(const QString &path, int sampl
         out.samples.resize(start + size_t(room) * out.channels);
         uint8_t *target = reinterpret_cast<uint8_t *>(out.samples.data() + start);
         const int made = ffmpeg::swr_convert(resampler.get(), &target, room,
-                                     input ? const_cast<const uint8_t **>(input->extended_data) : nullptr, inSamples);
+                                     decoded ? const_cast<const uint8_t **>(decoded->extended_data) : nullptr, inSamples);
         out.samples.resize(start + size_t(std::max(made, 0)) * out.channels);
     };
     auto drain = [&] {

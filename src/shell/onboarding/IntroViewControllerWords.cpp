@@ -335,11 +335,11 @@ void IntroViewController::wordPageOneSettled()
                     // Up from where they rest, so that settling again ends in the same place.
                     const CourseIconTops tops = courseIconRestTops(layout_);
                     const double rise = courseIconRise();
-                    QPointer<kit::View> icon = imageViewLogo_.data();
+                    QPointer<kit::View> logo = imageViewLogo_.data();
                     QPointer<kit::View> description = labelLogoDescription_.data();
                     QPointer<kit::View> scroll = labelLogoScroll_.data();
                     kit::View::animateWithDuration(kRiseDuration, [=] {
-                        moveTop(icon, tops.icon - rise);
+                        moveTop(logo, tops.icon - rise);
                         moveTop(description, tops.description - rise);
                         moveTop(scroll, tops.scroll - rise);
                         if (description)
