@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableRow{"outputs_not_an_array", turnWith(QStringLiteral("outputs"), output(1))},
                       UnreadableRow{"fallback_not_an_object", turnWith(QStringLiteral("default_fallback"), QJsonArray{output(1)})},
                       UnreadableRow{"position_no_int_holds", turnWith(QStringLiteral("item_index"), 1e12)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ChatBotReply, NullOutputsAreNoOutputsSentAndAnEmptyArrayIsNoLines)
 {
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         SuggestionsRow{"empty_array", QJsonArray(), QList<QList<int>>{}},
         SuggestionsRow{"not_an_array", QStringLiteral("none"), std::nullopt},
         SuggestionsRow{"null", QJsonValue(QJsonValue::Null), std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Merging a reply into the screen's conversation ---------------------------------------------
 
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(bot.isTypeActive());
                      EXPECT_EQ(suggestionIds(bot.shownSuggestions()), (QList<QList<int>>{{5162}, {8103}}));
                  }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ChatBotMerge, ANullReplyChangesNothing)
 {

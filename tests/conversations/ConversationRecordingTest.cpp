@@ -92,7 +92,7 @@ TEST_P(ShortPress, KeepsNothingAndShowsTheHint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, ShortPress, ::testing::Values(PressCase{"under_half_a_second", 0.4}, PressCase{"half_a_second", 0.5}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Recording, AfterAShortPressARecordingEndedByTheTimeLimitIsStillKept)
 {
@@ -173,7 +173,7 @@ TEST_P(MusicWhileRecording, PausesAndComesBackWhetherTheRecordingIsKeptOrNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, MusicWhileRecording, ::testing::Values(MusicCase{"kept", 1}, MusicCase{"cancelled", 2}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 namespace {
 
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Holds, MicrophoneTakenAway,
                                            TakenAwayCase{"screen_closes_before_the_recording_starts", 0.3, true},
                                            TakenAwayCase{"app_leaves_while_recording", 2.0, false},
                                            TakenAwayCase{"app_leaves_before_the_recording_starts", 0.3, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // A recording that cannot become an MP3 (it is no audio): the line stays unrecorded, the learner
 // is told, and the recording goes as it does after a good conversion (the learner records the line

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, Opening, ::testing::Values(
     // Recorded on another device: the row came with the sync, the MP3 did not.
     OpenCase{"row_without_mp3", 0, 1, 0, {0}, false},
     OpenCase{"every_line_recorded", 6, 6, 0, {0, 1, 2, 3, 4, 5}, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Screen, AConversationWithoutLinesHasNoCardAndShowsPlayAll)
 {
@@ -222,7 +222,7 @@ TEST_P(Activity, TheWebAddressNamesTheCategoryAndTheConversationsPlace)
 INSTANTIATE_TEST_SUITE_P(Openers, Activity, ::testing::Values(
     ActivityCase{"category_page", 2, "/home/5/dialogues/502"},
     ActivityCase{"lessons_tab", 0, "/home/5/dialogues/500"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 namespace {
 
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, Music, ::testing::Values(
     ScreenMusicCase{"turned_off", true, "NO", false},
     ScreenMusicCase{"turned_on", true, "YES", true},
     ScreenMusicCase{"sound_effects_off", false, "YES", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Screen, TheMusicButtonTogglesTheMusicAndRemembersIt)
 {

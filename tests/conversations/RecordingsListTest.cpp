@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"two_pairs", "Bar 4 5 and 6 7.m4a", "Bar 5 and 7"},
                       NameCase{"no_numbers", "/x/Café Übung.m4a", "Café Übung"},
                       NameCase{"only_slashes", "///", ""}, NameCase{"empty", "", ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Rows --------------------------------------------------------------------------------------
 
@@ -225,7 +225,7 @@ TEST_P(EmptyRecordings, AnEmptyListWithEveryPlayerControlDisabled)
 
 INSTANTIATE_TEST_SUITE_P(Cases, EmptyRecordings,
                          ::testing::Values(EmptyCase{"no_rows_of_the_language", false}, EmptyCase{"no_legacy_table", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Playback ----------------------------------------------------------------------------------
 
@@ -314,11 +314,11 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"previous_on_first_plays_last", 0,
                  [](RecordingsList &, DialoguePlayConversationViewController &l) { l.onBackwardClick(); }, 2},
         StepCase{"media_key_previous_as_the_backward_button", 0,
-                 [](RecordingsList &t, DialoguePlayConversationViewController &) { static_cast<Steps &>(t).press(Qt::Key_MediaPrevious); }, 2},
+                 [](RecordingsList &test, DialoguePlayConversationViewController &) { static_cast<Steps &>(test).press(Qt::Key_MediaPrevious); }, 2},
         StepCase{"media_key_next", 1,
-                 [](RecordingsList &t, DialoguePlayConversationViewController &) { static_cast<Steps &>(t).press(Qt::Key_MediaNext); }, 2},
+                 [](RecordingsList &test, DialoguePlayConversationViewController &) { static_cast<Steps &>(test).press(Qt::Key_MediaNext); }, 2},
         StepCase{"play_all_from_the_middle", 1, [](RecordingsList &, DialoguePlayConversationViewController &l) { l.onPlayAllClick(); }, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(RecordingsList, MediaPlayPausePausesAndContinuesLikeThePlayButton)
 {
@@ -487,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedVideoPosts,
                                            RefusedPostCase{"no_path", true, "", "DIALOGUE_MESSAGE_ERROR"},
                                            RefusedPostCase{"missing_file", true, "gone.mov", "DIALOGUE_MESSAGE_ERROR"},
                                            RefusedPostCase{"unreadable", true, "folder.mov", "DIALOGUE_MESSAGE_ERROR"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(RecordingsList, AFailedPostShowsTheErrorAlert)
 {

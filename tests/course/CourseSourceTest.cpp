@@ -267,6 +267,6 @@ TEST(CourseSource, AHundredthExerciseWouldTakeTheNextLessonsNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Course, BrokenCourse, ::testing::ValuesIn(kBrokenCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -224,7 +224,7 @@ const ConversationCase kConversations[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Chatbot, WholeConversation, ::testing::ValuesIn(kConversations),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ----- Matching the learner's answer to bot 1's first turn ("Hi! I'm Tom."), whose answers are
 // "Hello, Tom! I'm Anna." (5162) and "Hello!" (8103).
@@ -279,7 +279,7 @@ const MatchCase kMatchCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Chatbot, Matching, ::testing::ValuesIn(kMatchCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ----- The emoji of a turn: its code points in hex joined by "-".
 

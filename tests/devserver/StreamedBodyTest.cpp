@@ -140,6 +140,6 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"profiles":[{"target_language_id":2,"progress":{"learning_unit_logs":{"unit_id":"a"}}}]})", false},
         BodyCase{"NoListAtAll", R"({"profiles":[{"target_language_id":2,"progress":{"lessons_completed":[]}}]})", false},
         BodyCase{"AnArrayBody", R"([{"learning_unit_logs":[]}])", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

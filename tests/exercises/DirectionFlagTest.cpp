@@ -53,6 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"null_row", QStringLiteral("<null>"), false}, FlagCase{"empty", QString(), false},
                       FlagCase{"missing", QVariant(), false}, FlagCase{"set_by_the_factory", true, true},
                       FlagCase{"false", false, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -143,8 +143,8 @@ TEST_P(LessonPage, TextsReadAndTheChosenCardStandsOut)
 // move on by itself: dimmed, it still shows what comes, its title readable against its face.
 INSTANTIATE_TEST_SUITE_P(Targets, LessonPage,
                          ::testing::Combine(::testing::Values(Device::Phone, Device::Phone4, Device::Pad), ::testing::ValuesIn(kLanguages)),
-                         [](const ::testing::TestParamInfo<std::tuple<Device, Languages>> &info) {
-                             return QStringLiteral("%1_%2").arg(kit::Device::name(std::get<0>(info.param)), QLatin1String(std::get<1>(info.param).name)).toStdString();
+                         [](const ::testing::TestParamInfo<std::tuple<Device, Languages>> &row) {
+                             return QStringLiteral("%1_%2").arg(kit::Device::name(std::get<0>(row.param)), QLatin1String(std::get<1>(row.param).name)).toStdString();
                          });
 
 } // namespace

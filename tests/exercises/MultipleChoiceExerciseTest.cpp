@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Empty pieces, ids of 0 or below, text and ids without a row make no option.
         OptionCase{"badPiecesMakeNoOption", 10224, true, QStringLiteral(",0,-4,abc, ,987654,10223,"), {}, {kCoffee, kTea}, 0},
         OptionCase{"noOtherWords", 10224, true, QString(), {}, {kCoffee}, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct GeometryCase
 {
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, OptionColumn,
                          ::testing::Values(GeometryCase{"pad", Device::Pad, 127, 100, 130, 26},
                                            GeometryCase{"phone", Device::Phone, 76, 60, 80, 20},
                                            GeometryCase{"phone4", Device::Phone4, 76, 50, 62, 20}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 struct AlignmentCase
 {
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, OptionAlignment,
                                            AlignmentCase{"arabicTargetOptions", LanguageTable::kEnglish, LanguageTable::kArabic, true, false, Align::Right},
                                            AlignmentCase{"arabicTargetRomanised", LanguageTable::kEnglish, LanguageTable::kArabic, true, true, Align::Left},
                                            AlignmentCase{"arabicMotherSpanishOptions", LanguageTable::kArabic, LanguageTable::kSpanish, true, false, Align::Left}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(MultipleChoiceExercise, LogsTheWordItsRowAndItsText)
 {
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Taps, OptionSounds,
                          ::testing::Values(SoundCase{"sameThreeTimes", {1, 1, 1}, {1.0f, 0.7f, 1.0f}},
                                            SoundCase{"anotherBetween", {1, 2, 1}, {1.0f, 1.0f, 1.0f}},
                                            SoundCase{"pairsThenBack", {0, 0, 3, 3, 0}, {1.0f, 0.7f, 1.0f, 0.7f, 1.0f}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(MultipleChoiceExercise, SoundButtonPlaysTheQuizWord)
 {
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(Picks, Check,
                                            CheckCase{"wrongBelowTheRightOne", kOthers, 2, false, true},
                                            CheckCase{"rightOfTwo", QStringLiteral("10223"), 0, true, false},
                                            CheckCase{"wrongOfTwo", QStringLiteral("10223"), 1, false, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(MultipleChoiceExercise, RightPickMovesToTheTop)
 {
@@ -441,7 +441,7 @@ TEST_P(AutoContinue, OnlyARightPickOutsideTheTutorialOneSecondLater)
 INSTANTIATE_TEST_SUITE_P(Picks, AutoContinue,
                          ::testing::Values(ContinueCase{"right", false, 0, true}, ContinueCase{"wrong", false, 1, false},
                                            ContinueCase{"rightInTheTutorial", true, 0, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- The phonetic toggle ----
 
@@ -623,7 +623,7 @@ TEST_P(QuestionFit, WholePointsDownUntilTwoLinesHoldIt)
 
 INSTANTIATE_TEST_SUITE_P(Texts, QuestionFit,
                          ::testing::Values(FitCase{"fitsAsIs", 2, 22}, FitCase{"shrinks", 6, 0}, FitCase{"neverFitsStopsAtFloor", 400, 11}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(MultipleChoiceExercise, QuizWordWithoutARowLeavesOnlyContinue)
 {

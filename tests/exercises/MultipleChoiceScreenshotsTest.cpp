@@ -74,8 +74,8 @@ TEST_P(MultipleChoiceScreens, AfterAWrongPick)
 
 INSTANTIATE_TEST_SUITE_P(Screens, MultipleChoiceScreens,
                          ::testing::Combine(::testing::Values(Device::Phone, Device::Phone4, Device::Pad), ::testing::ValuesIn(kScenes)),
-                         [](const ::testing::TestParamInfo<std::tuple<Device, Scene>> &info) {
-                             QString name = QStringLiteral("%1_%2").arg(kit::Device::name(std::get<0>(info.param)), std::get<1>(info.param).name);
+                         [](const ::testing::TestParamInfo<std::tuple<Device, Scene>> &row) {
+                             QString name = QStringLiteral("%1_%2").arg(kit::Device::name(std::get<0>(row.param)), std::get<1>(row.param).name);
                              return name.replace(u'-', u'_').toStdString();
                          });
 

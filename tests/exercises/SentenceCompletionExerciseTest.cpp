@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         // then 1 with 2.
         LoadingCase{"spanish_first_word_missing_shuffled", LanguageTable::kEnglish, LanguageTable::kSpanish, 10223, true, {0, 0, 3, 1}, 0,
                     {"[ ]", "té", "por", "favor"}, {"favor", "por", "café", "Un"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(SentenceCompletion, EmptySlotIsAsWideAsItsWordWithAWhiteLineAlongItsBottom)
 {
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCheckCase{"exact_waits_without_auto_continue", "té", false, true, false},
                       CompletionCheckCase{"wrong_word_shows_the_sentence", "café", true, false, false},
                       CompletionCheckCase{"word_of_the_sentence_in_the_wrong_place", "Un", true, false, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(SentenceCompletion, AutoContinuesAfterAnExactAnswerInTheTutorialToo)
 {
@@ -455,8 +455,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Shot{"phone-ar-target-phonetic", Device::Phone, LanguageTable::kEnglish, LanguageTable::kArabic, true, true},
                       Shot{"phone4-ar-target-phonetic", Device::Phone4, LanguageTable::kEnglish, LanguageTable::kArabic, true, true},
                       Shot{"pad-ar-target-phonetic", Device::Pad, LanguageTable::kEnglish, LanguageTable::kArabic, true, true}),
-    [](const auto &info) {
-        std::string name = info.param.name;
+    [](const auto &row) {
+        std::string name = row.param.name;
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });

@@ -99,10 +99,10 @@ TEST_P(TokenExerciseScreens, BeforeAndAfterAWrongCheck)
 INSTANTIATE_TEST_SUITE_P(Screens, TokenExerciseScreens,
                          ::testing::Combine(::testing::Values(1, 5), ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
                                             ::testing::ValuesIn(kScenes)),
-                         [](const ::testing::TestParamInfo<std::tuple<int, Device, Scene>> &info) {
+                         [](const ::testing::TestParamInfo<std::tuple<int, Device, Scene>> &row) {
                              QString name = QStringLiteral("%1_%2_%3")
-                                                .arg(std::get<0>(info.param) == 1 ? "T1" : "L1", kit::Device::name(std::get<1>(info.param)),
-                                                     std::get<2>(info.param).name);
+                                                .arg(std::get<0>(row.param) == 1 ? "T1" : "L1", kit::Device::name(std::get<1>(row.param)),
+                                                     std::get<2>(row.param).name);
                              return name.replace(u'-', u'_').toStdString();
                          });
 

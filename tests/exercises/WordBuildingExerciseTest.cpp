@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         LettersCase{"MotherLanguageAnswer", LanguageTable::kEnglish, LanguageTable::kKorean, 484, false, letters(u"water"), {letters(u"water")}, 5},
         // The distractor 9907 has no row: the one letter alone.
         LettersCase{"DistractorWithoutRow", LanguageTable::kEnglish, LanguageTable::kKorean, 9906, true, {"해"}, {{"해"}, {"h"}}, 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(WordBuildingPage, ShufflesTheLettersWithTheDrawsAfterTheDistractor)
 {
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"Phone4_17", Device::Phone4, 17, std::nullopt}, SizeCase{"Phone4_18", Device::Phone4, 18, Measures{30, 20}},
                       SizeCase{"Phone4_19", Device::Phone4, 19, Measures{26, 20}}, SizeCase{"Phone4_20", Device::Phone4, 20, Measures{26, 20}},
                       SizeCase{"Phone4_21", Device::Phone4, 21, Measures{24, 18}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct LongWordCase
 {
@@ -253,7 +253,7 @@ TEST_P(WordBuildingLongWord, TakesTheSizeOfItsLength)
 
 INSTANTIATE_TEST_SUITE_P(Devices, WordBuildingLongWord,
                          ::testing::Values(LongWordCase{"Pad", Device::Pad, 36, 28}, LongWordCase{"Phone", Device::Phone, 26, 20}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- The grid ----
 
@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
         // One letter in both forms, but the distractor brings 2 text and 8 phonetic letters: the
         // lists differ, so the board is rebuilt rather than refreshed for tokens it does not have.
         ToggleCase{"OneLetterBothFormsListsDiffer", 9901, {"꽃", "설", "탕"}, letters(u"kseoltang"), 1, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Screenshots ----
 
@@ -485,8 +485,8 @@ std::vector<Shot> shots()
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, WordBuildingScreens, ::testing::ValuesIn(shots()), [](const auto &info) {
-    return (QString::fromLatin1(info.param.page.name).replace('-', '_') + QLatin1Char('_') + kit::Device::name(info.param.device)).toStdString();
+INSTANTIATE_TEST_SUITE_P(Pages, WordBuildingScreens, ::testing::ValuesIn(shots()), [](const auto &row) {
+    return (QString::fromLatin1(row.param.page.name).replace('-', '_') + QLatin1Char('_') + kit::Device::name(row.param.device)).toStdString();
 });
 
 } // namespace

@@ -163,7 +163,7 @@ TEST_P(PagesByDifficulty, ALessonDoneAtBeginnerWithTwoStars)
 INSTANTIATE_TEST_SUITE_P(Difficulties, PagesByDifficulty,
                          ::testing::Values(DifficultyCase{"beginner", kBeginner, QStringLiteral("Redo"), true, 2},
                                            DifficultyCase{"intermediate", kIntermediate, QStringLiteral("Start"), false, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CategoryItemPages, ADifficultyChangeShowsOnTheNextAppearance)
 {
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
     Categories, PagePositions,
     ::testing::Values(PositionsCase{"three_lessons", 2, {"L 1/5", "L 2/5", "L 3/5", "C 4/5", "V 5/5"}},
                       PositionsCase{"one_lesson_no_conversation", 3, {"L 1/2", "V 2/2"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Starts ----
 
@@ -390,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Units, UnitStarts,
                                            StartCase{"conversation", 3, 5, 1, nullptr, nullptr, 4, "conversations"},
                                            StartCase{"vocabulary", 4, 4, kCategory, "vocabulary_completed", "vocabulary_id", 5,
                                                      "vocabularies"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 struct ReviewCase
 {
@@ -431,7 +431,7 @@ TEST_P(UnitReviews, ACompletedUnitOpensItsReview)
 INSTANTIATE_TEST_SUITE_P(Units, UnitReviews,
                          ::testing::Values(ReviewCase{"lesson", 0, 0, 11}, ReviewCase{"conversation", 3, 5, kCategory},
                                            ReviewCase{"vocabulary", 4, 4, kCategory}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CategoryItemPages, AFinishedVocabularyShowsWhenTheScreenHearsOfIt)
 {
@@ -529,7 +529,7 @@ INSTANTIATE_TEST_SUITE_P(Recordings, ConversationRing,
                          ::testing::Values(RingCase{"all_lines", {101, 102, 103, 104, 105, 106, 107}, 1.0, true},
                                            RingCase{"three_of_seven", {101, 102, 103}, 3.0 / 7.0, false},
                                            RingCase{"none", {}, 0.0, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Looks ----
 

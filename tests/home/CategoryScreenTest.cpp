@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Lesson 13 done, 12 not: 13 waits behind 12, and opens with it.
                       LockCase{"done_one_behind_the_next", false, {11, 13}, {false, false, true}, 1, {false, false, false}, -1},
                       LockCase{"every_lesson_completed", false, {11, 12, 13}, {false, false, false}, -1, {false, false, false}, -1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CategoryScreen, AQuitLessonChangesNothingAndADisappearanceCancelsTheDelayedMove)
 {
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, ChatBotBlend,
                          ::testing::Values(BlendCase{"on_the_first", 0, {1, 0, 0}, {2, 1, 1}, {0.8, 0.2, 0.2}},
                                            BlendCase{"halfway_first_second", 0.5, {0.5, 0.5, 0}, {1.5, 1.5, 1}, {0.5, 0.5, 0.2}},
                                            BlendCase{"on_the_last", 2, {0, 0, 1}, {1, 1, 2}, {0.2, 0.2, 0.8}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CategoryScreen, ChatBotModeHasThreeChatBotPagesDotsAndNoTabBar)
 {
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RatingRule,
                                            RatingCase{"postponed_after_refusal_three_days", false, true, true, 3, 5, false},
                                            RatingCase{"postponed_after_refusal_four_days", false, true, true, 4, 5, true},
                                            RatingCase{"postponed_after_refusal_four_units", false, true, true, 9, 4, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Tab bar, scrolling and parallax ----
 
@@ -288,7 +288,7 @@ TEST_P(TabBar, ButtonsOfWhatTheCategoryLacksAreOff)
 INSTANTIATE_TEST_SUITE_P(Categories, TabBar,
                          ::testing::Values(TabCase{"everything", kCategory, true, true, 5},
                                            TabCase{"without_conversation", kWithoutConversation, false, true, 2}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CategoryScreen, TheTabBarJumpsToEachGroup)
 {
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, Overscroll,
                          ::testing::Values(OverscrollCase{"start_within", -60, -60, false}, OverscrollCase{"start_beyond", -300, -100, false},
                                            OverscrollCase{"end_within", 100, 100, true}, OverscrollCase{"end_beyond", 250, 100, true},
                                            OverscrollCase{"middle", 130, 130, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 struct CoverCase
 {
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Categories, PictureCover,
                          ::testing::Values(CoverCase{"five_pages_phone", Device::Phone, kCategory},
                                            CoverCase{"five_pages_pad", Device::Pad, kCategory},
                                            CoverCase{"two_pages_phone4", Device::Phone4, kWithoutConversation}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CategoryScreen, PagesOutliveTheCardsTheCarouselLetsGo)
 {

@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, TabDailyUnits,
                          ::testing::Values(DailyCase{"first_day", QDate(2015, 1, 1), 1, "2015-1-1", "2015-01-01"},
                                            DailyCase{"second_day", QDate(2015, 1, 2), 2, "2015-1-2", "2015-01-02"},
                                            DailyCase{"leap_year_passed", QDate(2017, 3, 5), 795, "2017-3-5", "2017-03-05"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LessonsTab, DailyTextsFollowTheMotherLanguage)
 {
@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(Units, TabUnitLogs,
                                            LogCase{"lesson", 0, 9, 0, "Lesson 1", "9"},
                                            LogCase{"unset_lesson", 0, 0, 0, "", "0"},
                                            LogCase{"conversation_line", 3, 12, 3456, "", "12-3456"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Texts and languages -------------------------------------------------------------------------
 
@@ -578,7 +578,7 @@ INSTANTIATE_TEST_SUITE_P(Types, TabUnitStarts,
                          ::testing::Values(TabStartCase{"lesson", LearningUnit::Lesson, kCafe, "lesson_complete", 0},
                                            TabStartCase{"vocabulary", LearningUnit::Vocabulary, kCafe, "vocabulary_completed", 5},
                                            TabStartCase{"conversation", LearningUnit::Conversation, kCafe, nullptr, 4}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LessonsTab, ARowTappedWhileTheTabPresentsAScreenClosesItFirst)
 {
@@ -714,7 +714,7 @@ TEST_P(TabHeaderTaps, CategoryOpensTodayStartsAMonthDoesNothing)
 INSTANTIATE_TEST_SUITE_P(Headers, TabHeaderTaps,
                          ::testing::Values(HeaderCase{"category", kCafe, true, false}, HeaderCase{"today", 1, false, true},
                                            HeaderCase{"month", -1, false, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LessonsTab, TodaysHeaderBuiltBeforeMidnightDoesNothingAfterIt)
 {

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoding, ::testing::Values(
     DecodeCase{"mp3_to_stereo_44k", "tone.mp3", 22050, 1, 44100, 2},
     DecodeCase{"aac_in_m4a", "tone.m4a", 44100, 2, 22050, 1},
     DecodeCase{"aac_in_adts_frames", "tone.aac", 44100, 1, 0, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // The kinds of file the app keeps open with their demuxer named, without probing every format;
 // others are left to FFmpeg's probe. AAC's frames begin like an MP3 frame and must not pass for one.
@@ -298,4 +298,4 @@ INSTANTIATE_TEST_SUITE_P(CourseAndRecordings, AudioKindsDecoding, ::testing::Val
     AudioKind{"stereo_aac_in_m4a_at_44k", 2, "m4a", AudioKind::Ffmpeg, {}, "-c:a aac -ar 44100"},
     AudioKind{"alac_in_caf", 2, "caf", AudioKind::Ffmpeg, {}, "-c:a alac"},
     AudioKind{"aac_in_adts_frames_probed", 1, "aac", AudioKind::Ffmpeg, {}, "-c:a aac"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });

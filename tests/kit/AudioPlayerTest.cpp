@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PlayerTiming, ::testing::Values(
     PlayCase{"m4a_slow", "c.m4a", 1.5, 0.7f, true, 0.7},
     PlayCase{"caf_pcm", "d.caf", 0.8, 1.0f, false, 1.0},
     PlayCase{"rate_ignored_without_enable", "e.wav", 1.0, 0.7f, false, 1.0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(SilentMedia, LoopsPauseAndSeekFollowTheClock)
 {

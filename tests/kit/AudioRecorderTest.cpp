@@ -75,7 +75,7 @@ TEST_P(RecordingContainers, RecordsTheInputForTheClockTimeInLinearPcm)
 INSTANTIATE_TEST_SUITE_P(Containers, RecordingContainers, ::testing::Values(
     ContainerCase{"core_audio_file", "line.caf"}, ContainerCase{"wave_file", "line.wav"},
     ContainerCase{"format_ignores_extension", "line.m4a"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Recording, TimeLimitEndsTheRecordingExactlyAndSilenceFillsForAMissingMicrophone)
 {

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, DeviceScreenshot,
     ::testing::Values(DeviceCase{"phone", kit::Device::Class::Phone, QSize(750, 1334)},
                       DeviceCase{"phone4", kit::Device::Class::Phone4, QSize(640, 960)},
                       DeviceCase{"pad", kit::Device::Class::Pad, QSize(1536, 2048)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Device, UnknownNameIsRejected)
 {

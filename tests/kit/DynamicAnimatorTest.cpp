@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PushUnits,
                                            PushCase{"quarter_mass", {50, 50}, {1, 0}, 1.0, {400, 0}},
                                            PushCase{"long_direction", {100, 100}, {0, -300}, 0.2, {0, -20}},
                                            PushCase{"no_direction", {100, 100}, {0, 0}, 1.0, {0, 0}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(DynamicAnimatorTest, ABallBouncesOffARectangleBoundaryAndTheContactIsToldOnce)
 {
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, CollisionModes,
                          ::testing::Values(ModeCase{"everything", CollisionBehavior::Mode::Everything, true, true},
                                            ModeCase{"items", CollisionBehavior::Mode::Items, true, false},
                                            ModeCase{"boundaries", CollisionBehavior::Mode::Boundaries, false, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(DynamicAnimatorTest, TheReferenceBoundsHoldWhenAsked)
 {
@@ -303,26 +303,26 @@ TEST_F(DynamicAnimatorTest, EachPushIsGivenOnceAtTheNextStepUnlessTakenAwayFirst
 
 TEST_F(DynamicAnimatorTest, TheSameInputsGiveTheSameFrames)
 {
-    const auto run = [](kit::testing::VirtualClock &clock) {
-        kit::View reference(QRectF(0, 0, 400, 800));
-        DynamicAnimator animator(&reference);
+    const auto run = [](kit::testing::VirtualClock &runClock) {
+        kit::View space(QRectF(0, 0, 400, 800));
+        DynamicAnimator physics(&space);
         QList<kit::View *> balls;
         for (int i = 0; i < 8; ++i) {
             auto *view = new kit::View(QRectF(40 + 40 * i, 100 + 13 * i, 36, 36));
             view->layer()->setCornerRadius(18);
-            reference.addSubview(view);
+            space.addSubview(view);
             balls << view;
         }
         auto collision = std::make_shared<CollisionBehavior>(balls);
         collision->setTranslatesReferenceBoundsIntoBoundary(true);
         collision->addBoundary(QStringLiteral("head"), QRectF(100, 500, 200, 200), 100);
-        animator.addBehavior(collision);
+        physics.addBehavior(collision);
         auto properties = std::make_shared<DynamicItemBehavior>(balls);
         properties->setElasticity(0.6);
         properties->setAllowsRotation(false);
-        animator.addBehavior(properties);
-        animator.addBehavior(std::make_shared<GravityBehavior>(balls));
-        clock.advance(3.0);
+        physics.addBehavior(properties);
+        physics.addBehavior(std::make_shared<GravityBehavior>(balls));
+        runClock.advance(3.0);
         QList<QPointF> centres;
         for (kit::View *view : balls)
             centres << view->center();

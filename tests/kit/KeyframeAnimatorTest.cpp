@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Times, KeyframeFrames,
                                            FrameCase{"half_way", 200, QRectF(100, 20, 20, 20)},
                                            FrameCase{"at_the_last", 300, QRectF(200, 40, 30, 30)},
                                            FrameCase{"after_the_last", 900, QRectF(200, 40, 30, 30)}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(KeyframeAnimator, NumbersAndColourComponentsMoveLinearly)
 {

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MediaKeys,
                                            KeyCase{"next", Qt::Key_MediaNext, Subtype::NextTrack},
                                            KeyCase{"previous", Qt::Key_MediaPrevious, Subtype::PreviousTrack},
                                            KeyCase{"stop", Qt::Key_MediaStop, Subtype::Stop}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(RemoteControl, NothingArrivesBeforeTheAppAsksOrAfterItStopsOrForOtherKeys)
 {

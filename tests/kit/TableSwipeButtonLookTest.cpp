@@ -86,6 +86,6 @@ TEST_P(SwipeButtonLook, TheDelegatesColourAndPictureFillTheRevealedButton)
 INSTANTIATE_TEST_SUITE_P(Looks, SwipeButtonLook,
                          ::testing::Values(LookCase{"given_colour_and_picture", true, QColor(0, 200, 0), QColor(0, 0, 255)},
                                            LookCase{"default_red_with_its_title", false, std::nullopt, QColor(255, 59, 48)}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

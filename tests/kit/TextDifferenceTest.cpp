@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(TextDifference, Runs, ::testing::Values(
     DifferenceCase{"WholeReplacement", u"abc", u"xyz", "-abc +xyz"},
     DifferenceCase{"Blank", u"watashi wa", u"watashiwa", "=watashi -  =wa"},
     DifferenceCase{"SurrogatePairKeepsUnits", u"a\U0001F600b", u"ab", "=a -\U0001F600 =b"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(TextDifference, LongPasteAgainstShortTextFinishes)
 {

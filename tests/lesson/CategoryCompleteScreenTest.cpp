@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, CategoryCompleteTwitter,
                                            TwitterCase{"forbidden", true, "forbidden", false},
                                            TwitterCase{"no_data", true, "empty-body", false},
                                            TwitterCase{"created_unreadable_answer", true, "invalid-json", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CategoryComplete, TheFacebookButtonIsDisabledOnlyAfterASuccessfulPost)
 {

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContinueCase{"vocabulary_shown_before", 5, true, true, false, 3},
                       ContinueCase{"vocabulary_not_completed", 5, false, false, false, 3},
                       ContinueCase{"other_source", 4, false, false, false, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LevelUp, ContinueWithoutADelegateStillUnwinds)
 {

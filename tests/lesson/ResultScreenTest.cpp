@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResultScreenFraction,
                                            FractionCase{"NoNextLevelIsFull", 150, 100, -1, 30, 1.0f, 1.0f},
                                            FractionCase{"EqualThresholdsCountAsOnePoint", 100, 100, 100, 5, 0.0f, 1.0f},
                                            FractionCase{"BelowTheLevelHasNoLowerCap", 90, 100, 200, 30, -0.1f, 0.2f}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- What every finished unit does when its result screen loads ----
 
@@ -107,7 +107,7 @@ TEST_P(ResultScreenLoad, RaisesTheRatingCounterByOneAndLeavesTheStoredAttemptAsI
 INSTANTIATE_TEST_SUITE_P(Units, ResultScreenLoad,
                          ::testing::Values(LoadCase{"Lesson", kSourceLesson}, LoadCase{"Tutorial", kSourceTutorial},
                                            LoadCase{"PeriodicLesson", -1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Points ----
 
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StarsCase{"ThreeStars", kSourceLesson, 0, 3, {true, true, true}},
                       StarsCase{"AnEarlierBetterLessonStillFills", kSourceLesson, 3, 1, {true, true, true}},
                       StarsCase{"AVocabularysBestOverAllAttempts", kSourceVocabulary, 2, 1, {true, true, false}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- The upload ----
 
@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, ResultScreenUpload,
                          ::testing::Values(UploadCase{"Taken", "", true, true}, UploadCase{"ServerError", "status-500", true, false},
                                            UploadCase{"NoAnswer", "timeout", true, false},
                                            UploadCase{"GuestNotRegisteredYet", "", false, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // The vocabulary quiz finishes, sends and clears its attempt before its result shows: the compact
 // list has no upload to wait for and loads with the sequence, instead of turning its indicator on
@@ -479,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContinueCase{"VocabularyCategoryFirstTime", kSourceVocabulary, Way::CategoryFirstTime},
                       ContinueCase{"VocabularyCategorySecondTime", kSourceVocabulary, Way::CategorySecondTime},
                       ContinueCase{"VocabularyNeither", kSourceVocabulary, Way::Neither}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ResultScreenTest, ALevelReachedExactlyOnItsThresholdIsAnnouncedOnce)
 {
@@ -586,7 +586,7 @@ TEST_P(ResultScreenTutorial, GoesHomeOrBackNeverToLevelUp)
 
 INSTANTIATE_TEST_SUITE_P(Variants, ResultScreenTutorial,
                          ::testing::Values(TutorialCase{"IntroPagesGoHome", true}, TutorialCase{"OtherwiseBack", false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace resulttest

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(SolutionValidator, ValidatorCases, ::testing::Values(
     Case{"EmptyAnswer", solution(u"si"), u"", 0},
     Case{"PhoneticOfAScript", Quiz{.text = QStringLiteral("こんにちは"), .phonetic = QStringLiteral("konnichiwa"), .language = LanguageTable::kJapanese}, u"konnichiwa", 2},
     Case{"ScriptTransliterated", solution(u"Привет"), u"privet", 2}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Validator, LimitsGrowWithTheLongestFormOfTheSolution)
 {

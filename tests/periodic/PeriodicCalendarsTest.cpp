@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"tomorrow", QDate(2026, 12, 11), false, QColor::fromRgbF(0, 0, 0, 0.2f)},
                       ColourCase{"to_come_other_month", QDate(2027, 1, 2), true, QColor::fromRgbF(0, 0, 0, 0.1f)},
                       ColourCase{"before_the_first_day", QDate(2014, 12, 31), false, QColor(Qt::transparent)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // A learner who started English on Monday 7 December 2026 failed no day before it: those days are
 // clear, as days before the first daily lesson are, unless the server brought a lesson done then.
@@ -174,7 +174,7 @@ TEST_P(EdgeWeek, TakesItsRingFromAllSevenDaysInBothMonths)
 INSTANTIATE_TEST_SUITE_P(Fills, EdgeWeek,
                          ::testing::Values(EdgeWeekCase{"all_seven", {}, 1.0}, EdgeWeekCase{"february_28_missing", {5}, 6.0 / 7},
                                            EdgeWeekCase{"march_1_missing", {6}, 6.0 / 7}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(PeriodicCalendars, TheStripFollowsTheCalendarThreeMonthsForwardAndBack)
 {

@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Lessons, PeriodicCompleteReminder,
                                            ReminderCase{"AnOlderDaysDailyLesson", kDaily, 2, true, 0},
                                            ReminderCase{"TheWeeklyLesson", kWeekly, 0, true, 0},
                                            ReminderCase{"RemindersTurnedOff", kDaily, 0, false, -1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Continue: the weekly lesson's offer ----
 
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  QDate(2016, 1, 2), QDate(2016, 1, 3)},
                                 {},
                                 false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 class PeriodicCompleteDecline : public PeriodicCompleteTest, public ::testing::WithParamInterface<bool> {};
 
@@ -300,7 +300,7 @@ TEST_P(PeriodicCompleteDecline, TheLaterButtonAndTheBackgroundLeave)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PeriodicCompleteDecline, ::testing::Values(true, false),
-                         [](const auto &info) { return std::string(info.param ? "Later" : "Background"); });
+                         [](const auto &row) { return std::string(row.param ? "Later" : "Background"); });
 
 TEST_F(PeriodicCompleteTest, StartingTheOfferFetchesTheWeeklyLessonAndPlaysItOverTheScreen)
 {
@@ -370,7 +370,7 @@ TEST_P(PeriodicCompleteDays, TheLessonsDayIsItsColumnOfTheLastSeven)
 INSTANTIATE_TEST_SUITE_P(Days, PeriodicCompleteDays,
                          ::testing::Values(DayCase{"Today", 0, 6}, DayCase{"ThreeDaysAgo", 3, 3}, DayCase{"SixDaysAgo", 6, 0},
                                            DayCase{"OlderThanTheRow", 8, -1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(PeriodicCompleteTest, TheSequenceRunsOneSectionASecondAndTheDayComesInFourth)
 {
@@ -500,7 +500,7 @@ TEST_P(PeriodicCompleteLevel, AnnouncesTheNextLevelWhenThePointsReachIt)
 
 INSTANTIATE_TEST_SUITE_P(Scores, PeriodicCompleteLevel,
                          ::testing::Values(LevelCase{"OnePointShort", -1, false}, LevelCase{"PastTheThreshold", 4, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(PeriodicCompleteTest, ALevelReachedExactlyOnItsThresholdIsAnnouncedOnce)
 {

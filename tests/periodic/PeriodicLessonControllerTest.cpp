@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Weeks, WeeklyUnlock,
                                            UnlockCase{"thursday_missing", QDate(2026, 3, 20), {0, 1, 2, 4, 5, 6}, false},
                                            UnlockCase{"sunday_still_to_come", QDate(2026, 3, 7), {0, 1, 2, 3, 4, 5}, false},
                                            UnlockCase{"none", QDate(2026, 3, 4), {}, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(PeriodicCompletion, ALessonFinishedWithACountOfNoneIsNotDone)
 {

@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"archive_download_fails", true, "status-500", "{}", "download failed", true},
                       FaultCase{"damaged_archive", false, "truncated-archive", "{}", "save failed", true},
                       FaultCase{"entries_leading_out", false, "zip-slip", "{}", "save failed", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(PeriodicFetch, AWrongChecksumReportsBothDigests)
 {

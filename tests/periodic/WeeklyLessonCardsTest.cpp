@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"late_december_week_of_next_year", at(2018, 12, 31), QDate(2018, 12, 31)},
                       CutCase{"new_years_day_in_last_years_week", at(2027, 1, 1, 9), QDate(2026, 12, 21)},
                       CutCase{"today", at(2026, 12, 16, 10), QDate(2026, 11, 23)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- What a card shows -----------------------------------------------------------------------------
 
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{"future_week", kWednesday, QDate(2026, 12, 21), {}, false, 3, "-------", "dimmed none"},
         CardCase{"week_before_anchor", kWednesday, QDate(2015, 12, 28), {0, 1, 2, 3, 4, 5, 6}, true, 0, "-------", "dimmed none"},
         CardCase{"anchor_week", kWednesday, QDate(2016, 1, 4), {}, false, 1, "xxxxxxx", "red cross"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 class CardsOfANewLearner : public CardLooks
 {

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       YLabelsCase{"max9_truncated_step2", 5, 0, 9, {"9", "7", "5", "3", "1"}},
                       YLabelsCase{"clamped_to_min", 3, 5, 6, {"6", "6", "6"}},
                       YLabelsCase{"one_row_no_step", 1, 0, 10, {"10"}}),
-    [](const ::testing::TestParamInfo<YLabelsCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<YLabelsCase> &row) { return std::string(row.param.name); });
 
 TEST_F(Chart, PlotAreaGridAndColumnTexts)
 {

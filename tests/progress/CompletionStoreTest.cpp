@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{Step::Complete, 0, 1}, {Step::Complete, 1, 3}, {Step::Complete, 0, 2}}, 0, 3, 3, 0, 0, true, false},
         RecordingCase{"StartedOnly", {{Step::Start, 2, 0}, {Step::Start, 2, 0}}, 2, 0, 0, 0, 0, false, false},
         RecordingCase{"StartedThenCompletedAtAdvanced", {{Step::Start, 3, 0}, {Step::Complete, 3, 2}}, 1, 1, 0, 0, 2, false, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CompletionStore, VocabularyRecordingKeepsTheBestStarsOfAllDifficulties)
 {
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         CategoryCase{"OtherCategoriesDoNotCount", 1, {21, 51}, {2}, {{5, {501, 502, 503, 504, 505, 506}}}, false, "0/5", false},
         CategoryCase{"WhileAPeriodicLessonRuns", 1, {11, 12, 13}, {1}, {}, true, "4/5", false},
         CategoryCase{"NoLessons", 99, {}, {99}, {}, false, "0/0", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CompletionStore, CompletingUpdatesTheCachesAtOnce)
 {

@@ -258,7 +258,7 @@ TEST_P(CountryRow, ShowsItsFlagAsTheRoundedPictureWithoutStripOrSecondFlag)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CountryRow, ::testing::Values(false, true),
-                         [](const auto &info) { return std::string(info.param ? "learners_country" : "another_country"); });
+                         [](const auto &row) { return std::string(row.param ? "learners_country" : "another_country"); });
 
 struct CaptionRow
 {
@@ -398,8 +398,8 @@ TEST(LeaderboardRing, AnimatesQuadraticallyAfterItsDelay)
     ring.setLevelText(QStringLiteral("7"));
     EXPECT_EQ(ring.progress()->text(), "7");
     ring.setProgress(0.8, 0.6, 0.2);
-    struct Step { double at; double value; } steps[] = {{0.2, 0}, {0.15, 0.8 * 0.125}, {0.15, 0.8 * 0.5}, {0.15, 0.8 * 0.875}, {0.15, 0.8}};
-    for (const Step &step : steps) {
+    struct RingStep { double at; double value; } steps[] = {{0.2, 0}, {0.15, 0.8 * 0.125}, {0.15, 0.8 * 0.5}, {0.15, 0.8 * 0.875}, {0.15, 0.8}};
+    for (const RingStep &step : steps) {
         clock.advance(step.at);
         EXPECT_NEAR(ring.progress()->progress(), step.value, 1e-9);
     }

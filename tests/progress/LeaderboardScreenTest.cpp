@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"StreakCountriesPointsCountriesBackToPoints", {Tap::Streak, Tap::Toggle, Tap::Points, Tap::Toggle, Tap::Toggle},
                                  {Board::Streak, Board::Countries, Board::Points, Board::Countries, Board::Points}},
                       SwitchCase{"StreakAndBack", {Tap::Streak, Tap::Points}, {Board::Streak, Board::Points}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LeaderboardScreen, EachLeaderboardLoadsWhenItIsFirstShown)
 {
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, LeaderboardBusy,
                                            BusyCase{"ToggleBetweenTheLooksAndTheFadeIn", 0.35, Tap::Toggle},
                                            BusyCase{"StreakWhileFadingIn", 0.5, Tap::Streak},
                                            BusyCase{"ToggleWhileFadingIn", 0.7, Tap::Toggle}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LeaderboardScreen, LeavingTheTabClosesThePopups)
 {
@@ -298,7 +298,7 @@ TEST_P(LeaderboardProfile, APlayersProfileOpensOverTheScreenAndClosesWhenTheTabI
 
 INSTANTIATE_TEST_SUITE_P(Sorts, LeaderboardProfile,
                          ::testing::Values(ProfileCase{"Points", Board::Points}, ProfileCase{"Streak", Board::Streak}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // The friends popup and the profile popup ask the screen to reload the friends list when they
 // close: only the shown sort's friends list, and only when it is that sort's tab.
@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(States, LeaderboardFriends,
                                            FriendsCase{"PointsOnTheFriendsTab", {}, true, "score"},
                                            FriendsCase{"StreakOnTheFriendsTab", {Tap::Streak}, true, "streak"},
                                            FriendsCase{"CountriesShown", {Tap::Toggle}, true, nullptr}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LeaderboardScreen, WhileAnotherTabIsShownTheHooksWaitForTheSelection)
 {

@@ -121,7 +121,7 @@ TEST_P(LeaderboardTabTap, ShowsItsListAndLoadsItOnceATapOnTheSelectedTabDoesNoth
 
 INSTANTIATE_TEST_SUITE_P(Tabs, LeaderboardTabTap,
                          ::testing::Values(TabCase{"Global", Tabs::GlobalTab, "global"}, TabCase{"Friends", Tabs::FriendsTab, "friends"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LeaderboardTabs, TheSelectedCountryTabIsNotReloadedByItsOwnTap)
 {
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"StreakCountryAllTime", 1, Tabs::CountryTab, "streak", "country", nullptr},
                       PeriodCase{"StreakGlobalAllTime", 1, Tabs::GlobalTab, "streak", "global", nullptr},
                       PeriodCase{"StreakFriendsLanguage", 1, Tabs::FriendsTab, "streak", "friends", nullptr}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LeaderboardTabs, TheStreakListsShowNoHeaderButtonsAndTakeNoSwipes)
 {
@@ -240,7 +240,7 @@ TEST_P(LeaderboardFriendsReload, OnlyWhenTheFriendsTabIsShown)
 INSTANTIATE_TEST_SUITE_P(Tabs, LeaderboardFriendsReload,
                          ::testing::Values(FriendsReloadCase{"Country", Tabs::CountryTab, 0}, FriendsReloadCase{"Global", Tabs::GlobalTab, 0},
                                            FriendsReloadCase{"Friends", Tabs::FriendsTab, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Screenshots -----------------------------------------------------------------------------------
 

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     4.0f / 12.5f},
         WeightsCase{"EverythingDone", 1, {{11, 2}, {12, 2}, {13, 2}}, {1}, {{1, {101, 102, 103, 104, 105, 106, 107}}}, 9.1f, 9.1f, 1.0f},
         WeightsCase{"EmptyCategory", 99, {}, {99}, {}, 0.0f, 0.0f, 0.0f}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CompletionStore, ProgressOfAConversationIsAtMostOne)
 {

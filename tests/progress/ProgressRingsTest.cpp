@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Rings, DeltaTexts,
                                            DeltaCase{"gain12_quarter", 12, 0.25, "+3", "words"},
                                            DeltaCase{"gain12_recorded", 12, 1, "+12", "words"},
                                            DeltaCase{"gain0_half", 0, 0.5, "26", "words"}, DeltaCase{"gain0_recorded", 0, 1, "52", "words"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Rings, TheMinutesRingCountsUpTheUnitsTime)
 {
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Rings, Projection,
                                            ProjectionCase{"below_recorded_clamped", 0, 0.5f, 700, 2800, 0},
                                            ProjectionCase{"everything_done", 1, 1, 700, 2800, 0.25f},
                                            ProjectionCase{"no_maximum", 0.5f, 0.2f, 0, 0, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Rings, TheRingFollowsTheDraggedSlider)
 {

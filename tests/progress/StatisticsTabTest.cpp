@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, DotHint, ::testing::Values(
     DotHintCase{"scrolled_down", false, true, false, true, false},
     DotHintCase{"words_computing", false, false, true, true, false},
     DotHintCase{"first_dot_empty", false, false, false, false, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(StatisticsTab, TappingTheDotHintOpensTheDotAndIsRemembered)
 {
@@ -344,7 +344,7 @@ TEST_P(SliderHint, ReleasedBeforeTheEndStaysAndSendsTouchUpOutsideOnlyForALargeM
 INSTANTIATE_TEST_SUITE_P(Moves, SliderHint, ::testing::Values(
     SlideCase{"small_move", 0.06, 0},
     SlideCase{"large_move", 0.3, 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Per-language rows -----------------------------------------------------------------------------
 
@@ -494,7 +494,7 @@ TEST_P(LogOut, ConfirmedItClearsTheTutorialFlagAndMakesTheFirstRunScreenTheRoot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LogOut, ::testing::Values(LogOutCase{"ok", true}, LogOutCase{"cancel", false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(StatisticsTab, AGuestWithoutASavedCredentialGetsTheAccountScreenOnItsTab)
 {

@@ -181,7 +181,7 @@ TEST_P(StreakStrips, ScrollToTheCurrentDayAndEndWithItsNeighboursEnlarged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, StreakStrips, ::testing::ValuesIn(kStrips),
-                         [](const ::testing::TestParamInfo<StripCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StripCase> &row) { return std::string(row.param.name); });
 
 TEST_F(BubblesTest, BubblesShrinkAndFadeTowardsTheEdges)
 {

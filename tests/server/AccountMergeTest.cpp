@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         LowerCompletionCase{"DailyMissingCount", "daily_lessons_completed", {1}, {}, {1}},
         LowerCompletionCase{"WeeklyLowerFinished", "weekly_lessons_completed", {1}, {{"finished_count", 0}}, {1}},
         LowerCompletionCase{"WeeklyHigherIsTaken", "weekly_lessons_completed", {1}, {{"finished_count", 3}}, {3}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // Time spent of the reply meets the stored rows: the larger seconds win, and the language's
 // estimates exist afterwards.

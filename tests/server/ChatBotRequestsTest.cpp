@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Data, TypedAnswersData,
                                            TypedRow{"already_there", QStringLiteral("12,4"), QStringLiteral("12,4")},
                                            TypedRow{"no_data", QString(), QStringLiteral("12")},
                                            TypedRow{"longer_number_holding_it", QStringLiteral("112"), QStringLiteral("112,12")}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(TypedAnswers, WithoutStoredRowsNothingIsWritten)
 {
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureRow{"analyse_server_error", "chatbot/analyze", "status-500"},
                       FailureRow{"analyse_empty_body", "chatbot/analyze", "empty-body"},
                       FailureRow{"analyse_reply_without_a_turn_or_fallback", "chatbot/analyze", "application-error"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Emoji --------------------------------------------------------------------------------------
 

@@ -206,6 +206,6 @@ const BodyCase kBodies[] = {
      "AWS: UserManager:serverForm error: Could not convert model object to JSON dictionary: no record"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Requests, StreamedBody, ::testing::ValuesIn(kBodies), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Requests, StreamedBody, ::testing::ValuesIn(kBodies), [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

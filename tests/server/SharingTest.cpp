@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SharingPermission,
                          ::testing::Values(PermissionCase{"granted", "public_profile publish_actions", true},
                                            PermissionCase{"declined", "public_profile", false},
                                            PermissionCase{"failed", nullptr, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Sharing, NotLoggedInTheLogInComesFirstAndAFailedOneEndsTheShare)
 {

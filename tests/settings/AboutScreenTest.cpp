@@ -142,7 +142,7 @@ TEST_P(LicenceFailure, ShowsAnEmptyPageAndLogsOneLine)
 INSTANTIATE_TEST_SUITE_P(Rows, LicenceFailure,
                          ::testing::Values(FailureCase{"server_error", "status-500"}, FailureCase{"connection_dropped", "drop-after-commit"},
                                            FailureCase{"offline", nullptr}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 class AboutLooks : public AboutScreenTest, public ::testing::WithParamInterface<Device> {};
 

@@ -202,7 +202,7 @@ TEST_P(BugReportPopupLook, FollowsTheDevice)
 INSTANTIATE_TEST_SUITE_P(Devices, BugReportPopupLook,
                          ::testing::Values(LookRow{"phone", Device::Phone, 4, 400, 120}, LookRow{"phone4", Device::Phone4, 4, 312, 75},
                                            LookRow{"pad", Device::Pad, 8, 640, 220}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Send, the checkbox and the message ---------------------------------------------------------
 
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BugReportSendButton,
                                            SendRow{"checkbox_ticked_and_unticked", 2, "", false},
                                            SendRow{"message", 0, "Typo", true}, SendRow{"both", 1, "Typo", true},
                                            SendRow{"a_space", 0, " ", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(BugReportPopupTest, AReturnEndsEditingAndIsNotInserted)
 {
@@ -395,7 +395,7 @@ TEST_P(BugReportPopupClose, FadesOutAndHidesWithoutStoring)
 
 INSTANTIATE_TEST_SUITE_P(Ways, BugReportPopupClose,
                          ::testing::Values(CloseRow{"background", true}, CloseRow{"close_button", false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(BugReportPopupTest, OfflineSendShowsTheAlertAndStoresNothing)
 {
@@ -515,6 +515,6 @@ TEST_P(BugReportPopupScreens, OverALesson)
 INSTANTIATE_TEST_SUITE_P(Devices, BugReportPopupScreens,
                          ::testing::Values(LookRow{"phone", Device::Phone, 4, 400, 120}, LookRow{"phone4", Device::Phone4, 4, 312, 75},
                                            LookRow{"pad", Device::Pad, 8, 640, 220}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyRow{"user_without_id", "iPhone7,2", 1, 2, "", "iPhone 6", "Mother: English", "Target: German", "User ID: n/a"},
         BodyRow{"german_mother_still_english_names", "iPhone7,2", 2, 1, "u-2", "iPhone 6", "Mother: German", "Target: English",
                 "User ID: u-2"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(FeedbackMailTest, WithAGermanMotherTheTopicsAreGermanButTheMailIsNot)
 {
@@ -182,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Listed elsewhere in the app, not in this table.
                       DeviceRow{"iPhone3,2", "iPhone3,2"}, DeviceRow{"iPad6,3", "iPad6,3"},
                       DeviceRow{"aarch64", "aarch64"}, DeviceRow{"IPHONE7,2", "IPHONE7,2"}, DeviceRow{"", ""}),
-    [](const auto &info) {
-        std::string name = info.param.machine;
+    [](const auto &row) {
+        std::string name = row.param.machine;
         for (char &c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
@@ -218,6 +218,6 @@ INSTANTIATE_TEST_SUITE_P(Lists, FeedbackTopics,
                                            TopicRow{"two", {"Praise", "Blame"}, "Blame"},
                                            TopicRow{"only_one", {"Question"}, "Question"},
                                            TopicRow{"empty", {}, ""}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

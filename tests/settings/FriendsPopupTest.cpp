@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SearchButton,
                                            QueryRow{"three_characters", "Len", true},
                                            QueryRow{"three_letters_of_another_script", "김서연", true},
                                            QueryRow{"a_whole_address", "seed-05@example.org", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(FriendsPopupTest, FoundPeopleFillTheRowsWithTheirNameFlagAndFollowButton)
 {
@@ -234,26 +234,26 @@ TEST_P(Offline, NothingIsSentAndAnAlertSaysSo)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Offline,
-    ::testing::Values(OfflineRow{"search", [](FriendsPopupTest &t) { static_cast<Offline &>(t).popup_->search(); }},
+    ::testing::Values(OfflineRow{"search", [](FriendsPopupTest &test) { static_cast<Offline &>(test).popup_->search(); }},
                       OfflineRow{"follow",
-                                 [](FriendsPopupTest &t) {
-                                     auto &o = static_cast<Offline &>(t);
+                                 [](FriendsPopupTest &test) {
+                                     auto &o = static_cast<Offline &>(test);
                                      o.driver_->tap(o.row(0)->buttonConnect());
                                  }},
                       OfflineRow{"profile",
-                                 [](FriendsPopupTest &t) {
-                                     auto &o = static_cast<Offline &>(t);
+                                 [](FriendsPopupTest &test) {
+                                     auto &o = static_cast<Offline &>(test);
                                      o.driver_->tap(o.row(0)->labelName());
                                  }},
                       OfflineRow{"invite",
-                                 [](FriendsPopupTest &t) {
-                                     auto &o = static_cast<Offline &>(t);
+                                 [](FriendsPopupTest &test) {
+                                     auto &o = static_cast<Offline &>(test);
                                      o.popup_->onBackTap();
                                      o.clock_.advance(Popup::kFadeDuration + 0.01);
                                      o.typeInvite(QStringLiteral("friend@example.net"));
                                      o.driver_->tap(o.popup_->buttonInvite());
                                  }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- A found person's profile ------------------------------------------------------------------
 
@@ -412,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LeavingAFace,
                                            LeaveRow{"search_by_close", Popup::SearchScreen, true},
                                            LeaveRow{"invite_by_back", Popup::InviteScreen, false},
                                            LeaveRow{"invite_by_close", Popup::InviteScreen, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(FriendsPopupTest, TheClearButtonEmptiesTheFieldAndTheResults)
 {
@@ -465,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, InviteButton,
                                            OwnAddressRow{"another_address", "learner@example.net", "friend@example.net", true},
                                            OwnAddressRow{"no_address_of_ones_own", nullptr, "learner@example.net", true},
                                            OwnAddressRow{"not_an_address", nullptr, "learner@", false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 struct InviteAnswerRow
 {
@@ -516,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InviteAnswerRow{"errors_without_email", "odd@example.net", R"({"errors": {"request": ["x"]}})",
                                       "DIALOGUE_MESSAGE_ERROR"},
                       InviteAnswerRow{"success_false", "odd@example.net", R"({"success": false})", "DIALOGUE_MESSAGE_ERROR"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(FriendsPopupTest, AFailedInvitationCanBeSentAgain)
 {
@@ -575,7 +575,7 @@ TEST_P(InvitationLink, NamesTheLearnerAndGoesToTheShareDialog)
 
 INSTANTIATE_TEST_SUITE_P(Rows, InvitationLink,
                          ::testing::Values(LinkRow{"plain_id", "5f2a9c"}, LinkRow{"an_id_with_query_characters", "a&source=x#y"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Texts -------------------------------------------------------------------------------------
 
@@ -614,7 +614,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, MotherLanguage,
                          ::testing::Values(MotherLanguageRow{"english", 1, kit::TextAlignment::Left},
                                            MotherLanguageRow{"spanish", 4, kit::TextAlignment::Left},
                                            MotherLanguageRow{"arabic_right_to_left", 22, kit::TextAlignment::Right}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Looks -------------------------------------------------------------------------------------
 

@@ -88,7 +88,7 @@ TEST_P(LevelToButton, SelectsExactlyTheButtonOfTheStoredLevel)
 INSTANTIATE_TEST_SUITE_P(LanguageChoice, LevelToButton,
                          ::testing::Values(LevelCase{"NoProfile", -1, 1}, LevelCase{"LevelZero", 0, 1}, LevelCase{"Beginner", 1, 1},
                                            LevelCase{"Intermediate", 2, 2}, LevelCase{"Advanced", 3, 3}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LanguageChoice, TheButtonsShowTheLevelNamesAndATapSelectsOneWithoutStoringIt)
 {
@@ -138,7 +138,7 @@ TEST_P(TargetListClose, SelectsTheStoredLevelOfTheNewLanguageOrBeginner)
 INSTANTIATE_TEST_SUITE_P(LanguageChoice, TargetListClose,
                          ::testing::Values(RelevelCase{"StudiedAdvanced", LanguageTable::kItalian, 3, 3}, RelevelCase{"NeverStudied", LanguageTable::kSpanish, -1, 1},
                                            RelevelCase{"StoredLevelZero", LanguageTable::kFrench, 0, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LanguageChoice, AListClosedWithoutAChoiceBringsBackTheStoredLevel)
 {
@@ -232,7 +232,7 @@ TEST_P(Closing, StoresTheProfileEstimatesAndTheLastCategoryThenDismisses)
 INSTANTIATE_TEST_SUITE_P(LanguageChoice, Closing,
                          ::testing::Values(CloseCase{"SameLanguageKeepsTheLastCategory", LanguageTable::kGerman, 3},
                                            CloseCase{"AnotherLanguageForgetsIt", LanguageTable::kItalian, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LanguageChoice, ClosingWithoutAProfileOrATapStoresLevelZero)
 {

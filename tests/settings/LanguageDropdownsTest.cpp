@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DisablingCase{"GermanSpeakerCanLearnBothEnglishes", LanguageTable::kGerman, LanguageTable::kEnglish, true, {LanguageTable::kGerman}, {LanguageTable::kEnglish, LanguageTable::kAmericanEnglish, LanguageTable::kSpanish}},
                       DisablingCase{"AmericanEnglishLearnerCannotSpeakEnglish", LanguageTable::kGerman, LanguageTable::kAmericanEnglish, false, {LanguageTable::kEnglish}, {LanguageTable::kGerman, LanguageTable::kSpanish}},
                       DisablingCase{"SpanishLearnerCanSpeakEnglish", LanguageTable::kEnglish, LanguageTable::kSpanish, false, {LanguageTable::kSpanish}, {LanguageTable::kEnglish, LanguageTable::kGerman}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LanguageDropdowns, ChoosingATargetSwitchesTheCourseAtOnceAndGreysItOnTheMotherSide)
 {

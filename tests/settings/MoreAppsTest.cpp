@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"dropped", "drop-after-commit", {}}, FaultCase{"empty_body", "empty-body", {}},
                       FaultCase{"application_error", "application-error", {}},
                       FaultCase{"apps_not_a_list", "reply", QJsonObject{{"apps", "none"}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(MoreAppsTest, EntriesOfLanguagesNotOfferedOrWithoutAWholeIdAreSkipped)
 {

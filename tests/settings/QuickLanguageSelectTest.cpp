@@ -245,7 +245,7 @@ TEST_P(HideAfter, TellsTheHostAndResetsTheCategoryOnlyForANewLanguage)
 INSTANTIATE_TEST_SUITE_P(Rows, HideAfter,
                          ::testing::Values(HideCase{"a_switch", true, true, 1, 0, 1}, HideCase{"a_background_tap", false, true, 0, 7, 1},
                                            HideCase{"no_card_of_the_current_language", false, false, 0, 7, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(QuickLanguageSelectTest, TheCurrentCardAndTheAddButtonOpenTheLanguageChoiceWithoutSwitching)
 {
@@ -289,7 +289,7 @@ TEST_P(StreakBadge, IsRedAfterAWholeDay)
 INSTANTIATE_TEST_SUITE_P(Rows, StreakBadge,
                          ::testing::Values(BadgeCase{"today", 0, false, "12"}, BadgeCase{"yesterday", 1, true, "12"},
                                            BadgeCase{"two_days_ago", 2, true, "0"}, BadgeCase{"last_week", 7, true, "0"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(StreakBadgeColour, CountsWholeDaysOnlyAndAMissingDateAsLapsed)
 {
@@ -338,7 +338,7 @@ TEST_P(LevelRing, ShowsTheWayToTheNextLevel)
 INSTANTIATE_TEST_SUITE_P(Rows, LevelRing,
                          ::testing::Values(RingCase{"on_a_threshold", 2, 100, 0.0}, RingCase{"half_way", 2, 175, 0.5},
                                            RingCase{"first_level", 1, 25, 0.25}, RingCase{"highest_level", 3, 400, 0.0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 class SwitcherLooks : public QuickLanguageSelectTest, public ::testing::WithParamInterface<Device> {};
 

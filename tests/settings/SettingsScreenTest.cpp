@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     Learners, SettingsList,
     ::testing::Values(ListCase{"guest", false, "Create an account", "Not logged in", "Create an account"},
                       ListCase{"registered", true, "Profile", "Mira Holt", "Sign out"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Preferences --------------------------------------------------------------------------------
 
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"more_apps", false, {2, SettingsScreen::MoreAppsRow}, is<MoreAppsViewController>()},
                       OpenCase{"resources", false, {2, SettingsScreen::ResourcesRow}, is<CategoriesResourcesViewController>()},
                       OpenCase{"about", false, {2, SettingsScreen::AboutRow}, is<AboutViewController>()}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(SettingsScreenTest, TheReviewRowOpensTheStoresReviewPageOfTheApp)
 {
@@ -441,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MailCase{"saved_closes", MailEnd::TakenByTheMailProgram, true, QString(), QString()},
                       MailCase{"failed_tells_and_closes", MailEnd::NoMailProgramTookIt, true, "Something went wrong", "Close"},
                       MailCase{"cannot_send_tells_and_stays", MailEnd::CannotSend, false, "Can't send email", "OK"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Connect button -----------------------------------------------------------------------------
 

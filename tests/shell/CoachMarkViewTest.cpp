@@ -135,7 +135,7 @@ const RuleCase kRuleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, CompletionRuleTest, ::testing::ValuesIn(kRuleCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CoachMarkViewTest, ScreenTakesNoTouchesFromTheCallUntilAfterTheArrival)
 {

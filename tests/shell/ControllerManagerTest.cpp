@@ -193,7 +193,7 @@ const ForeignTransitionCase kForeignTransitions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Transitions, UnwindingDuringTransitionTest, ::testing::ValuesIn(kForeignTransitions),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 struct StackCase
 {
@@ -234,7 +234,7 @@ const StackCase kStackCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, OccurrenceStackTest, ::testing::ValuesIn(kStackCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ControllerManagerStateTest, OneSharedInstanceHoldsTheUnitLogAndABState)
 {

@@ -64,7 +64,7 @@ const StyleCase kStyleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Styles, TabBarButtonTest, ::testing::ValuesIn(kStyleCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(TabBarButtonDeviceTest, PadUsesItsOwnPictureAndKeepsTheTitleInPlace)
 {

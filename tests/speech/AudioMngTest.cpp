@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Effects, EffectGate, ::testing::Values(
              [](AudioMng &) { return kit::SystemSound::soundingCount() == 1; }},
     GateCase{"kids_tune", [](AudioMng &a) { a.playKidsBackgroundAudio(); },
              [](AudioMng &a) { return a.isKidsBackgroundAudioPlaying(); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(AudioManager, LessonAudioPlaysWithEffectsOffAndDelayedEffectsRespectTheSilentSwitch)
 {
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, PlaybackSpeed, ::testing::Values(
     SpeedCase{"slow_speech_on_device",
               [](AudioMng &a) { a.playAudioWithSpeedOnDevice(kit::AppPaths::pathForResource("lesson.mp3"), 0.7f); }, 0.7},
     SpeedCase{"play_slow_is_half_speed", [](AudioMng &a) { a.playAudioSlow("lesson.mp3"); }, 0.5}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(AudioManager, MissingFilesPlayNothingAndReportNothing)
 {

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SoundPlayButtonLook, ::testing::Values(
              "vocabulary_replay", false},
     LookCase{"unknown_kind_has_no_icon", kit::Device::Class::Phone, 7, {40, 40}, true, {0, 0, 40, 40},
              {20, 20, 0, 0}, "", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 class SoundPlayButtonTaps : public ::testing::Test
 {

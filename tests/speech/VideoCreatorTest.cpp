@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Recordings, MovieOfARecording, ::testing::Values(
     MovieCase{"conversation_m4a_2_3s", "dialogue.m4a", 2.3, 3},
     MovieCase{"exactly_two_seconds", "two.m4a", 2.0, 2},
     MovieCase{"recorded_line_caf", "line.caf", 1.2, 2}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(VideoCreator, FrameIsThePointSizeTruncatedWithThePictureAtItsPixelSize)
 {
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, MovieFailure, ::testing::Values(
     FailureCase{"missing_picture_path", "", "voice.m4a", false},
     FailureCase{"audio_without_audio_track", "card.png", "card.png", false},
     FailureCase{"picture_that_does_not_load", "broken.png", "voice.m4a", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // Creations running at the same time, on two creators or twice on one: each has its own silent
 // video, the calls return before any work is done, and each completion comes on the main thread.
@@ -197,7 +197,7 @@ TEST_P(CreationsAtOnce, EachMovieIsMadeOfItsOwnPictureAndRecording)
 INSTANTIATE_TEST_SUITE_P(Creators, CreationsAtOnce, ::testing::Values(
     AtOnceCase{"two_creators", false},
     AtOnceCase{"one_creator_twice", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(VideoCreator, ACreatorGoneBeforeTheEndIsNeverCalledBack)
 {
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, BackgroundPieces, ::testing::Values(
     PiecesCase{"same_length_whole", 5, 5, {{0, 5}}},
     PiecesCase{"longer_cut_to_audio", 4, 10, {{0, 4}}},
     PiecesCase{"exact_multiple", 8, 4, {{0, 4}, {4, 4}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(AudioOverlap, MixReplacesAnEarlierOutputAndLastsAsLongAsTheAudio)
 {

@@ -58,7 +58,7 @@ const AlertCase kAlertCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Factories, AlertFactoryTest, ::testing::ValuesIn(kAlertCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(AlertFactoryLanguageTest, TextsFollowTheMotherLanguage)
 {

@@ -115,7 +115,7 @@ TEST_P(TenseNameTest, NameOfTheTense)
         EXPECT_TRUE(name.isNull()) << name.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tenses, TenseNameTest, ::testing::ValuesIn(kTenses), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tenses, TenseNameTest, ::testing::ValuesIn(kTenses), [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CourseQueriesTest, VerbBlockOfTheCourse)
 {
@@ -202,7 +202,7 @@ TEST_P(VerbCaseTest, FirstIdOfTheBlock)
     EXPECT_EQ(MultiLang::checkForVerbConjugation(text, false), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Verbs, VerbCaseTest, ::testing::ValuesIn(kVerbs), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Verbs, VerbCaseTest, ::testing::ValuesIn(kVerbs), [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(VerbSearchTest, OneLetterTenseHasNoName)
 {
@@ -297,7 +297,7 @@ TEST_P(ResourceFolderTest, FolderOfTheCategory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, ResourceFolderTest, ::testing::ValuesIn(kFolders),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ResourceFolders, TargetAndMotherFolders)
 {

@@ -48,7 +48,7 @@ TEST_P(CounterTest, ReadWriteAndIncrement)
     EXPECT_EQ(manager.getBoolForUserDefault(c.number), c.key != nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counters, CounterTest, ::testing::ValuesIn(kCounters), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Counters, CounterTest, ::testing::ValuesIn(kCounters), [](const auto &row) { return std::string(row.param.name); });
 
 class CacheTest : public storetest::StoreTest
 {

@@ -64,7 +64,7 @@ TEST_P(RowFormat, ContentRowsAreTextMaps)
     EXPECT_EQ(rows.first().value(column), QString::fromUtf8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, RowFormat, ::testing::ValuesIn(kRowCases), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Store, RowFormat, ::testing::ValuesIn(kRowCases), [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Database, ContentQueriesAreCachedFailuresToo)
 {
@@ -217,7 +217,7 @@ const BadFileCase kBadFiles[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Store, UnreadableUserDatabase, ::testing::ValuesIn(kBadFiles),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // What the start-up is told when the user database does not open, one cause each.
 const char *const kDamaged = "it is damaged, or not written with this app's passphrase";
@@ -322,7 +322,7 @@ const StartCase kStarts[] = {
      [] { return std::make_shared<ReadOnlyFolder>(kit::AppPaths::documentsDirectory()); }, false, kReadOnly},
 };
 
-INSTANTIATE_TEST_SUITE_P(Store, StartUp, ::testing::ValuesIn(kStarts), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Store, StartUp, ::testing::ValuesIn(kStarts), [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Database, FailedSaveIsLoggedOnceWithSQLitesReason)
 {
@@ -565,7 +565,7 @@ TEST_P(SnapshotDelete, DeletesARowOnlyAsItWasCopied)
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, SnapshotDelete, ::testing::ValuesIn(kSnapshotDeletes),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // One delete that fails keeps every row: the sent rows go all together or not at all.
 TEST_F(Database, SnapshotDeleteThatFailsKeepsEveryRow)

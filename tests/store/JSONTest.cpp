@@ -200,6 +200,6 @@ const NumberCase kNumbers[] = {
     {"FractionIsCutTowardsZero", R"({"id": 7.9, "count": -2.9})", true, -2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Store, ServerNumbers, ::testing::ValuesIn(kNumbers), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Store, ServerNumbers, ::testing::ValuesIn(kNumbers), [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

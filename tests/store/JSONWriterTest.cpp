@@ -93,7 +93,7 @@ const WrittenValueCase kWrittenValues[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, WrittenValue, ::testing::ValuesIn(kWrittenValues),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // A value taken back half-way leaves the text as if it had never been begun: another one takes
 // its place with the right commas, inside an object or an array.

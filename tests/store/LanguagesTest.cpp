@@ -93,7 +93,7 @@ TEST_P(LanguageTableTest, RowOfTheId)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageTableTest, ::testing::ValuesIn(kTableCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(LanguageTable, RowsFollowTheirRules)
 {
@@ -171,7 +171,7 @@ TEST_P(MotherDefaultTest, MatchedAgainstTheTags)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, MotherDefaultTest, ::testing::ValuesIn(kLocaleCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LanguagesTest, FreshInstallTakesTheDesktopLanguageAndStoresIt)
 {
@@ -300,7 +300,7 @@ TEST_P(InterfaceTextTest, LookupAndFallback)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, InterfaceTextTest, ::testing::ValuesIn(kTextCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(LanguagesTest, LookupInAnotherLanguageLeavesTheMotherLanguagesTexts)
 {
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, LanguageNameInSentence,
                                            SentenceNameCase{"German", 2, "Koreanisch"}, SentenceNameCase{"English", 1, "Korean"},
                                            // Italian writes "coreano" too, but without texts of its own it reads English.
                                            SentenceNameCase{"ItalianReadsEnglish", 3, "Korean"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 struct BrokenTextsCase
 {
@@ -475,6 +475,6 @@ const BrokenTextsCase kBrokenTexts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, BrokenTexts, ::testing::ValuesIn(kBrokenTexts),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

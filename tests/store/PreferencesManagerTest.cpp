@@ -58,7 +58,7 @@ TEST_P(PreferencesManagerTest, StoredValueWinsAndReachesTheFileAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesManagerTest, ::testing::ValuesIn(kPreferences),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(PreferencesManager, PreferencesAreIndependent)
 {

@@ -153,7 +153,7 @@ TEST_P(RoundTrip, TextComesBackUnchanged)
     EXPECT_EQ(Note::getObjectById(note.objectId())->text, text + text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, RoundTrip, ::testing::ValuesIn(kAwkwardTexts), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Store, RoundTrip, ::testing::ValuesIn(kAwkwardTexts), [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Records, ColumnNamesMustComeFromTheFieldTable)
 {

@@ -98,7 +98,7 @@ TEST_P(ReminderTimeTest, StoredTimeAndOffset)
     EXPECT_EQ(Util::getLocalNotificationsTime().date(), kMorning.date());
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, ReminderTimeTest, ::testing::ValuesIn(kTimes), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Times, ReminderTimeTest, ::testing::ValuesIn(kTimes), [](const auto &row) { return std::string(row.param.name); });
 
 // A stored time of day that cannot be reads as none: the first-use draw replaces it, so the
 // reminder is scheduled at a real time.
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Damaged, DamagedReminderTimeTest,
                          ::testing::Values(DamagedTimeCase{"HourPastTheDay", 24, 0}, DamagedTimeCase{"NegativeHour", -1, 30},
                                            DamagedTimeCase{"MinutePastTheHour", 20, 60}, DamagedTimeCase{"NegativeMinute", 7, -5},
                                            DamagedTimeCase{"Huge", 1LL << 40, 1LL << 40}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ReminderTest, SchedulingTwiceLeavesOneDailyReminderThatFires)
 {
@@ -228,7 +228,7 @@ TEST_P(PermissionTest, AppAlertThenSystem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Permission, PermissionTest, ::testing::ValuesIn(kPermission),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ReminderTest, DifficultyNames)
 {
@@ -326,6 +326,6 @@ TEST_P(ReminderThroughAKill, TheNextStartFindsTheSettingsInStepWithTheReminders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, ReminderThroughAKill, ::testing::ValuesIn(kKilledChanges),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

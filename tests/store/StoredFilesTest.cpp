@@ -81,6 +81,6 @@ const WriterCase kWriters[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Store, FullDiskSave, ::testing::ValuesIn(kWriters), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Store, FullDiskSave, ::testing::ValuesIn(kWriters), [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -68,7 +68,7 @@ TEST_P(NamesByDeviceTest, NibAndImageNames)
     EXPECT_EQ(Util::getImageByDevice(QStringLiteral("flag.jpg")), QString::fromLatin1(GetParam().imageWithExtension));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, NamesByDeviceTest, ::testing::ValuesIn(kNames), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, NamesByDeviceTest, ::testing::ValuesIn(kNames), [](const auto &row) { return std::string(row.param.name); });
 
 TEST(UtilNames, BackgroundsPlatformsAndPeriodicTables)
 {

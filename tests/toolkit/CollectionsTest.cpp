@@ -188,7 +188,7 @@ TEST_P(RandomFloat, StaysInStepsOfOneOver1024)
 INSTANTIATE_TEST_SUITE_P(Numbers, RandomFloat,
     ::testing::Values(RandomRow{"unit", 0, 1}, RandomRow{"offset", 2, 5}, RandomRow{"negative", -3, -1},
                       RandomRow{"two_steps", 0, 2.0f / 1024}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Numbers, ARangeBelowOneStepGivesLow)
 {

@@ -70,7 +70,7 @@ const PaletteRow kPalette[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Colours, Palette, ::testing::ValuesIn(kPalette),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // Screens tell states apart by these colours (the loading dots pulse in one and hop in another);
 // two names sharing a colour would hide that difference.
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, HexColour,
                       HexRow{"five_digits", "FF880", QColor()},
                       HexRow{"not_hexadecimal", "#GG8800", QColor()},
                       HexRow{"blank_inside", "#FF 800", QColor()}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(HexColour, KeepsTheAlphaGiven)
 {
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, ComponentTests,
                       ComponentRow{"clear", QColor(Qt::transparent), false, true},
                       ComponentRow{"transparent_white_is_not_clear", QColor(255, 255, 255, 0), true, false},
                       ComponentRow{"black", QColor(Qt::black), false, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ComponentTests, GettersReadRedGreenBlueAlpha)
 {
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, Shades,
         ShadeRow{"darker_of_black_is_near_black", QColor(Qt::black), RGBValues::darkerColor, 0.01, 1},
         ShadeRow{"lighter_of_black_is_near_black_too", QColor(Qt::black), RGBValues::lighterColor, 0.01, 1},
         ShadeRow{"lighter_of_grey", QColor::fromRgbF(0.5f, 0.5f, 0.5f), RGBValues::lighterColor, 0.65, 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Shades, WhiteAndBlackBecomeGreysNotThemselves)
 {

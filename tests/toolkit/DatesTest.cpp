@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, FirstDayInWeek,
                       WeekRow{"week_53_2020", 53, 2020, QDate(2020, 12, 28)},
                       WeekRow{"week_10_2026", 10, 2026, QDate(2026, 3, 2)},
                       WeekRow{"week_0_rolls_back", 0, 2016, QDate(2015, 12, 28)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct MonthEndRow
 {
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, TimeUntilEndOfMonth,
         // 29 March has 23 hours in Berlin; the calendar still counts it as one day.
         MonthEndRow{"across_summer_time", QDateTime(QDate(2026, 3, 1), QTime(0, 0), berlin), {31, 0, 0}},
         MonthEndRow{"evening_before_summer_time", QDateTime(QDate(2026, 3, 28), QTime(22, 0), berlin), {3, 2, 0}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Dates, CurrentMidnightIsTodayAtZero)
 {

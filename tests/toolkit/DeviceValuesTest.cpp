@@ -80,6 +80,6 @@ INSTANTIATE_TEST_SUITE_P(Devices, DeviceValues,
                   QRectF(1, 1, 1, 1)},
         DeviceRow{"pad", kit::Device::Class::Pad, true, false, 30, 30, 20, "pad", QPointF(3, 3), QSizeF(3, 3),
                   QRectF(3, 3, 3, 3)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -103,12 +103,12 @@ TEST_P(DropdownHeight, IsCutToTheRoomBelowAndScrollsOnlyWhenCut)
     show(c.buttonY, c.items, {}, c.hostHeight, c.device);
     open();
 
-    const QRectF window = host->list->maskingView()->frame();
+    const QRectF list = host->list->maskingView()->frame();
     const QRectF button = host->button->frame();
-    EXPECT_DOUBLE_EQ(window.height(), c.height);
-    EXPECT_DOUBLE_EQ(window.y(), button.bottom());
-    EXPECT_DOUBLE_EQ(window.x(), button.x());
-    EXPECT_DOUBLE_EQ(window.width(), button.width());
+    EXPECT_DOUBLE_EQ(list.height(), c.height);
+    EXPECT_DOUBLE_EQ(list.y(), button.bottom());
+    EXPECT_DOUBLE_EQ(list.x(), button.x());
+    EXPECT_DOUBLE_EQ(list.width(), button.width());
     EXPECT_EQ(table()->isScrollEnabled(), c.scrolls);
 
     // A drag up moves the rows only in a list that scrolls.

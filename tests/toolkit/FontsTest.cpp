@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FontStyles,
                       StyleRow{"ultra_light_italic", 11, "-UltraLightItalic", QFont::ExtraLight, true, false},
                       StyleRow{"thin", 12, "-Thin", QFont::Thin, false, false},
                       StyleRow{"thin_italic", 13, "-ThinItalic", QFont::Thin, true, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(FontStyles, OutsideTheTableThereIsNoNameAndTheSystemFont)
 {

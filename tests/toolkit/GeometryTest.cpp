@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Geometry, CentringAndRects,
         RectRow{"uniform", CGRectMakeUniform(5, 20), QRectF(5, 5, 20, 20)},
         RectRow{"origin_and_size", CGRectMakeWithOriginAndSize(QPointF(1, 2), QSizeF(3, 4)), QRectF(1, 2, 3, 4)},
         RectRow{"size_only", CGRectMakeWithSize(QSizeF(3, 4)), QRectF(0, 0, 3, 4)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct PointRow
 {
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Geometry, Points,
         PointRow{"multiply", CGPointMultiply(QPointF(1, 2), 1.5), QPointF(1.5, 3)},
         PointRow{"multiply_by_point", CGPointMultiplyByPoint(QPointF(2, 3), QPointF(4, 5)), QPointF(8, 15)},
         PointRow{"divide_keeps_fractions", CGPointDivide(QPointF(3, 5), 2), QPointF(1.5, 2.5)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct SizeRow
 {
@@ -91,6 +91,6 @@ INSTANTIATE_TEST_SUITE_P(Geometry, Sizes,
         SizeRow{"subtract", CGSizeSubtract(QSizeF(5, 6), QSizeF(1, 2)), QSizeF(4, 4)},
         SizeRow{"multiply", CGSizeMultiply(QSizeF(2, 3), 0.5), QSizeF(1, 1.5)},
         SizeRow{"divide_keeps_fractions", CGSizeDivide(QSizeF(3, 5), 2), QSizeF(1.5, 2.5)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Images, BlurBoxes,
         BoxRow{"repeated_radius_2_7_at_1x_cuts", KVXUtilities::repeatedBlurBoxSize, 2.7, 1, 3},
         BoxRow{"repeated_zero_radius", KVXUtilities::repeatedBlurBoxSize, 0, 2, 1},
         BoxRow{"repeated_negative_radius", KVXUtilities::repeatedBlurBoxSize, -6, 1, 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(EffectsBlur, ThreeBoxPassesSpreadALineByThreeBoxWidths)
 {
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Images, MinimumSize,
                       MinimumRow{"points_not_pixels_and_scale_one", QSize(200, 100), 2, 25, QSize(50, 25), 1},
                       MinimumRow{"fractions_round_up", QSize(333, 100), 1, 50, QSize(167, 50), 1},
                       MinimumRow{"negative_minimum_plain_copy", QSize(20, 10), 1, -5, QSize(20, 10), 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ScaledToSize, FillsAndCutsTheOverflowEquallyOnBothSides)
 {
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Images, Cropping,
                       CropRow{"cut_to_the_bitmap", QRectF(50, 50, 40, 40), QRect(200, 200, 50, 50)},
                       CropRow{"outside_gives_nothing", QRectF(100, 0, 10, 10), QRect()},
                       CropRow{"empty_frame_gives_nothing", QRectF(5, 5, 0, 10), QRect()}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, RelativePaths,
         PathRow{"malformed_first_entry_the_next_starts", {{}, {0.25, 0.5}, {1, 1}}, QSizeF(8, 8),
                 {{Move, {2, 4}}, {Line, {8, 8}}, {Line, {2, 4}}}},
         PathRow{"empty", {}, QSizeF(10, 10), {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(DrawInLayer, AddsAnUnfilledStrokedShapeSublayer)
 {

@@ -67,8 +67,8 @@ public:
         Handing &owner_;
     };
 
-    explicit Handing(std::shared_ptr<kit::ViewControllerAnimatedTransitioning> animator)
-        : animator(std::make_shared<Recording>(std::move(animator), *this)) {}
+    explicit Handing(std::shared_ptr<kit::ViewControllerAnimatedTransitioning> inner)
+        : animator(std::make_shared<Recording>(std::move(inner), *this)) {}
     std::shared_ptr<kit::ViewControllerAnimatedTransitioning>
     animationControllerForPresented(kit::ViewController *, kit::ViewController *, kit::ViewController *) override
     {

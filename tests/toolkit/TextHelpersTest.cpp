@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Characters,
         CharactersRow{"commas_left_out_blanks_kept", S("a, b，c"), {S("a"), S(","), S(" "), S("b"), S("，"), S("c")},
                       {S("a"), S(" "), S("b"), S("c")}},
         CharactersRow{"empty", QString(), {}, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct EmojiRow
 {
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Emoji,
                       EmojiRow{"past_the_last_code_point", S("41 110000 42"), S("A")},
                       EmojiRow{"huge_number", S("41 FFFFFFFFFFFFFFFF"), S("A")},
                       EmojiRow{"lone_surrogate", S("41 D83D 42"), S("A")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Json, WritesCompactUtf8AndReadsItBack)
 {
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Contractions,
         ContractionRow{"table_row_untrimmed", S("going to go"), S("gonna go")},
         ContractionRow{"later_table_row", S("want to"), S("wanna")},
         ContractionRow{"nothing_applies", S("hello"), QString()}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Contractions, AnUnreadableTableStillAppliesThePatterns)
 {
@@ -167,7 +167,7 @@ TEST_P(MotherLanguageLocale, NamesALocaleCode)
 INSTANTIATE_TEST_SUITE_P(Text, MotherLanguageLocale,
     ::testing::Values(LocaleRow{"ukrainian", 33, "ua", "uk"}, LocaleRow{"czech", 9, "cz", "cs"},
                       LocaleRow{"spanish", 4, "es", "es"}, LocaleRow{"arabic", 2, "ar", "ar"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Locale, EnglishIsEnglish) { EXPECT_EQ(KVXUtilities::englishLocale().language(), QLocale::English); }
 
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Text, PluralText,
                       PluralRow{"countInside", "en", "one{# day} other{# days}", 12, "12 days"},
                       PluralRow{"withoutOtherComesBack", "en", "one{day}", 1, "one{day}"},
                       PluralRow{"brokenComesBack", "en", "one{day other{days}", 2, "one{day other{days}"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct SentenceNameRow
 {
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Text, LanguageNameInSentence,
                       SentenceNameRow{"arabic", "ar", "الكورية", "الكورية"},
                       SentenceNameRow{"japanese", "ja", "韓国語", "韓国語"},
                       SentenceNameRow{"empty", "es", "", ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Folders, BugReportScreenshotsFolderIsMadeInTheLibrary)
 {

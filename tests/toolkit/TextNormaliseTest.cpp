@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Normalise,
                      QStringLiteral("12-3")},
         NormaliseRow{"escape_doubles_every_quote", IOUtilities::escapeSingleQuotes, QStringLiteral("l'a 'b''"),
                      QStringLiteral("l''a ''b''''")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct TransliterationRow
 {
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Transliteration,
         TransliterationRow{"plain_ascii_only_lower_cased", QStringLiteral("Hello, World! 42 [A_Z] ~"), QStringLiteral("hello, world! 42 [a_z] ~")},
         TransliterationRow{"ascii_with_one_accent", QStringLiteral("Caf\u00E9 AU LAIT"), QStringLiteral("cafe au lait")},
         TransliterationRow{"empty_stays_empty", QString(), QString()}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ICU's chain itself, built here for every text: the app's transliteration spells Latin-script
 // text in ASCII without it, and must give exactly what the chain gives.
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Text, TransliterationAsIcuChain,
         ChainRow{"emoji_with_modifier", QStringLiteral("café 👍🏽 ❤️")},
         ChainRow{"joiners", QStringLiteral("e\u200Dé a\u034Fb")},
         ChainRow{"lone_surrogate", QString(QChar(0xD800)) + QStringLiteral("é")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // Every character the app's spelling of Latin-script text may take (Latin, common or inherited
 // script) alone, carrying an accent and as an accent; every other character alone, which goes
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Copies,
                       CopyRow{"alphanumerics", IOUtilities::getStrippedAlphanumericsCopy(QStringLiteral("¿Qué?")),
                               QStringLiteral("¿é?")},
                       CopyRow{"escaped", IOUtilities::getEscapedSingleQuotesCopy(QStringLiteral("it's")), QStringLiteral("it''s")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct SearchRow
 {
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Search,
                       SearchRow{"arabic", QStringLiteral("مرحبا بك"), QStringLiteral("بك"), true, true},
                       SearchRow{"absent", QStringLiteral("abc"), QStringLiteral("d"), false, false},
                       SearchRow{"empty_is_never_found", QStringLiteral("abc"), QString(), false, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Text, WhiteSpaceIsNotEmpty)
 {

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Latin, WordTokens,
                  {S("hello"), S("world")}},
         TokenRow{"lone_punctuation_is_never_a_token", S(" - , ! "), {}, {}},
         TokenRow{"empty_sentence", QString(), {}, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Cjk, WordTokens,
     ::testing::Values(
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Cjk, WordTokens,
         TokenRow{"korean_sentence", S("안녕하세요, 만나서 반갑습니다."), {S("안녕하세요,"), S("만나서"), S("반갑습니다.")},
                  {S("안녕하세요"), S("만나서"), S("반갑습니다")}},
         TokenRow{"full_width_latin", S("ＡＢＣ　ｄｅｆ"), {S("ＡＢＣ"), S("ｄｅｆ")}, {S("ＡＢＣ"), S("ｄｅｆ")}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(RightToLeft, WordTokens,
     ::testing::Values(
@@ -96,14 +96,14 @@ INSTANTIATE_TEST_SUITE_P(RightToLeft, WordTokens,
                  {S("שלום"), S("מה"), S("שלומך")}},
         TokenRow{"persian_sentence", S("من ایرانی هستم."), {S("من"), S("ایرانی"), S("هستم.")},
                  {S("من"), S("ایرانی"), S("هستم")}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(OtherScripts, WordTokens,
     ::testing::Values(
         TokenRow{"hindi_with_digits", S("१२३ नमस्ते दुनिया"), {S("१२३"), S("नमस्ते"), S("दुनिया")},
                  {S("१२३"), S("नमस्ते"), S("दुनिया")}},
         TokenRow{"thai_by_dictionary", S("สวัสดีครับ"), {S("สวัสดี"), S("ครับ")}, {S("สวัสดี"), S("ครับ")}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(WordTokensOnThreads, EveryThreadSegmentsAlike)
 {
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Korean, WordTokens,
         TokenRow{"korean_with_digits_and_latin", S("사과 3개, OK 주세요!"), {S("사과"), S("3"), S("개,"), S("OK"), S("주세요!")},
                  {S("사과"), S("3"), S("개"), S("OK"), S("주세요")}},
         TokenRow{"korean_beside_symbols_without_letters", S("★ 사과 ♥"), {S("사과")}, {S("사과")}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 #undef S
 

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         SectionsCase{"vocabulary", 4, kFood, kFood, 0, -1, 1, -1, 2, 3, 2},
         SectionsCase{"daily_lesson", 1, 1, kFood, -1, -1, -1, -1, -1, 0, 0},
         SectionsCase{"unknown_type", 7, 23, kFood, -1, -1, -1, -1, -1, 0, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ReviewTest, ALessonOfPictureQuizzesListsEachWordOnceWithItsPicture)
 {

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, CloudWhileScrolling,
                                            ScrollCase{"half_way", 0.5, 0, 1 - 0.5 / 1.1, 0.5},
                                            ScrollCase{"covered_exactly", 1, 0, 1 - 1 / 1.1, 0},
                                            ScrollCase{"beyond", 1, 1, 0, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ReviewTest, TheCloudsWrapperScalesAboutAPointAboveItsTopWithoutMoving)
 {
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, RowAlignment,
                                            AlignmentCase{"arabic_target", LanguageTable::kEnglish, LanguageTable::kArabic, false, A::Right, A::Left},
                                            AlignmentCase{"arabic_target_romanised", LanguageTable::kEnglish, LanguageTable::kArabic, true, A::Left, A::Left},
                                            AlignmentCase{"arabic_mother", LanguageTable::kArabic, LanguageTable::kGerman, false, A::Left, A::Right}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ReviewTest, ThePhoneticToggleSwitchesEveryVisibleRowAndIsRemembered)
 {

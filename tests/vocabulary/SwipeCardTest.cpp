@@ -43,6 +43,7 @@ struct Recorder : KSCardViewDelegate
     void cardDidLeaveRightEdge(KSCardView *) override { add(QStringLiteral("right")); }
     void cardDidStartDrag(KSCardView *) override { add(QStringLiteral("start")); }
     void cardDidMove(KSCardView *) override { add(QStringLiteral("move")); }
+    using KSCardViewDelegate::card;
     void card(KSCardView *, double, const QPointF &center, double, const QPointF &finalCenter, double duration) override
     {
         events << Event{QStringLiteral("rotate"), kit::Clock::shared().now(), center, finalCenter, duration};

@@ -209,7 +209,7 @@ TEST_P(WordFlip, LastsTheAudioButAtLeastTwoSecondsAndBlocksOtherFlipsAndTheRotat
 
 INSTANTIATE_TEST_SUITE_P(AudioLengths, WordFlip,
                          ::testing::Values(std::pair{0.0, 2.0}, std::pair{1.2, 2.0}, std::pair{3.0, 3.0}),
-                         [](const auto &info) { return "Audio" + std::to_string(int(info.param.first * 10)); });
+                         [](const auto &row) { return "Audio" + std::to_string(int(row.param.first * 10)); });
 
 TEST_F(WordCloudTest, DraggingTurnsTheSphereExceptWhileAWordIsFlipped)
 {

@@ -41,7 +41,7 @@ TEST_P(OpeningTab, ShowsItsHalfWithTheLineUnderItsTabAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, OpeningTab, ::testing::Values(false, true),
-                         [](const auto &info) { return std::string(info.param ? "sign_up" : "log_in"); });
+                         [](const auto &row) { return std::string(row.param ? "sign_up" : "log_in"); });
 
 // ---- The log-in button -------------------------------------------------------------------------------
 
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LogInButton,
                                            InputRow{"five_characters", "ana@example.org", "secre", false},
                                            InputRow{"no_domain", "ana@example", "secret-42", false},
                                            InputRow{"no_password", "ana@example.org", "", false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(AccountScreensTest, OfflineTapShowsTheConnectionAlertAndSendsNothing)
 {
@@ -144,7 +144,7 @@ TEST_P(ResetMode, AValidAddressAloneEnablesAndLeavingRestoresTheEarlierState)
 }
 
 INSTANTIATE_TEST_SUITE_P(EarlierState, ResetMode, ::testing::Values(true, false),
-                         [](const auto &info) { return std::string(info.param ? "was_enabled" : "was_disabled"); });
+                         [](const auto &row) { return std::string(row.param ? "was_enabled" : "was_disabled"); });
 
 TEST_F(AccountScreensTest, ResetRequestForAnUnknownAddressShowsTheServersKeyAndStaysInResetMode)
 {
@@ -363,7 +363,7 @@ TEST_P(SocialButtons, AskTheirProviderAndAnUnfinishedLogInLeavesTheScreenOpen)
 INSTANTIATE_TEST_SUITE_P(Rows, SocialButtons,
                          ::testing::Values(SocialRow{"log_in_facebook", false, false}, SocialRow{"log_in_google", false, true},
                                            SocialRow{"sign_up_facebook", true, false}, SocialRow{"sign_up_google", true, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Keyboard -----------------------------------------------------------------------------------------
 
@@ -418,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, KeyboardShift,
                                            ShiftRow{"phone4_sign_up", Device::Phone4, true, 0},
                                            ShiftRow{"phone_log_in", Device::Phone, false, 0},
                                            ShiftRow{"pad_log_in", Device::Pad, false, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Screenshots --------------------------------------------------------------------------------------
 

@@ -97,7 +97,7 @@ TEST_P(NameStep, ABlankNameStaysOnTheFirstStep)
 INSTANTIATE_TEST_SUITE_P(Rows, NameStep,
                          ::testing::Values(NameRow{"blanks", "   ", 1}, NameRow{"a_name", "Ana", 2},
                                            NameRow{"a_name_with_spaces", "  Ana Lima ", 2}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(SignUpFormTest, AnInvalidAddressStaysOnTheSecondStep)
 {
@@ -356,7 +356,7 @@ TEST_P(SignUpPhotoSheet, APickedPhotoIsScaledToTwoHundredAndKeptThroughAReset)
 
 INSTANTIATE_TEST_SUITE_P(Cameras, SignUpPhotoSheet,
                          ::testing::Values(PhotoSheetRow{"no_camera", false}, PhotoSheetRow{"stand_in_camera", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(SignUpFormTest, APhotoTakenWithTheCameraBecomesThePicture)
 {

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SocialButtonInsets,
                                            InsetRow{"phone4_18_point_icon", Device::Phone4, 18, 20},
                                            InsetRow{"phone_24_point_icon", Device::Phone, 24, 14},
                                            InsetRow{"pad_36_point_icon", Device::Pad, 36, 22}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(AccountScreensTest, TheAccountScreensSocialButtonsTitleFitsBesideTheIcon)
 {

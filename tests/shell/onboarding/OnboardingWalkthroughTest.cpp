@@ -120,4 +120,4 @@ TEST_P(OnboardingWalkthrough, FromTheChoiceThroughTheTutorialToTheHomeScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(IntroOrNot, OnboardingWalkthrough, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "WithTheIntro" : "WithoutTheIntro"; });
+                         [](const ::testing::TestParamInfo<bool> &row) { return row.param ? "WithTheIntro" : "WithoutTheIntro"; });

@@ -115,6 +115,6 @@ TEST_P(DifficultyTiles, KeepTheirPictureAndNameAfterTheMotherLanguageChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstRun, DifficultyTiles, ::testing::Values(Device::Phone, Device::Phone4, Device::Pad),
-                         [](const auto &info) { return kit::Device::name(info.param).toStdString(); });
+                         [](const auto &row) { return kit::Device::name(row.param).toStdString(); });
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_P(LeavingTheChoice, ANewLearnerGetsTheProfileTheGuestAndTheTutorial)
 INSTANTIATE_TEST_SUITE_P(FirstRun, LeavingTheChoice,
                          ::testing::Values(DifficultyCase{"NoButtonTouched", 0, 0}, DifficultyCase{"Beginner", 1, 1},
                                            DifficultyCase{"Intermediate", 2, 2}, DifficultyCase{"Advanced", 3, 3}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(FirstRun, TheTutorialItemsAreTheFourScriptedPages)
 {
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(FirstRun, IntroVariant,
                                            VariantCase{"EightOff", true, false, false, false},
                                            VariantCase{"TwentyThreeOn", true, true, true, false},
                                            VariantCase{"NoTestsReceived", false, false, false, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(FirstRun, TheIntroHandingBackBringsTheTutorial)
 {
@@ -418,7 +418,7 @@ TEST_P(FirstRunCounters, TheGroupIsDrawnOnceAndEveryLoadIsCounted)
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstRun, FirstRunCounters, ::testing::Values(GroupCase{"GroupA", 0, false}, GroupCase{"GroupB", 1, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(FirstRun, TheLastScreenComesInStepsAndTheContinueButtonHandsOverToTheHomeScreen)
 {
@@ -533,6 +533,6 @@ INSTANTIATE_TEST_SUITE_P(FirstRun, FailingServer,
                                            FaultCase{"ABTestsBrokenJson", "data/ab-tests", "invalid-json", false},
                                            FaultCase{"CounterStatus500", "user/ab-counter", "status-500", false},
                                            FaultCase{"ServerDown", nullptr, nullptr, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
