@@ -1,10 +1,12 @@
 # Settings every target of ours shares, and the libraries of the app with their declared layers.
 
 # Warnings (errors when asked) and the precompiled header every target of ours shares.
+# The warnings of all our code, the tests' included: a name that hides another, an overload that
+# hides a base's virtual, a polymorphic class without a virtual destructor have each been real faults.
+set(ZENTRA_WARNINGS -Wall -Wextra -Wshadow -Woverloaded-virtual -Wnon-virtual-dtor)
+
 function(zentra_target target)
-  # A name that hides another, an overload that hides a base's virtual, a polymorphic class without
-  # a virtual destructor: each has been a real fault somewhere.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Woverloaded-virtual -Wnon-virtual-dtor)
+  target_compile_options(${target} PRIVATE ${ZENTRA_WARNINGS})
   if(ZENTRA_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -108,7 +110,7 @@ function(zentra_header_check name sources)
   endif()
   add_library(${name}_headers OBJECT EXCLUDE_FROM_ALL ${units})
   target_link_libraries(${name}_headers PRIVATE ${name})
-  target_compile_options(${name}_headers PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${name}_headers PRIVATE ${ZENTRA_WARNINGS} -Werror)
   set_target_properties(${name}_headers PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   if(NOT TARGET check-headers)
     add_custom_target(check-headers)

@@ -152,7 +152,7 @@ void Layer::refresh(bool ownPicture)
         return;
     // Drawn by an ancestor (a replicator) or as a mask: that one must draw again.
     for (Layer *drawer = up(this); drawer; drawer = up(drawer)) {
-        if (drawer->item_->scene() || (!drawer->superlayer_ && !drawer->maskOwner_)) {
+        if (drawer->item_->scene() || !up(drawer)) {
             drawer->item_->sync();
             return;
         }
