@@ -80,7 +80,7 @@ int soleMpegAudioStream(const AVFormatContext *format, const AVCodec **codec)
 }
 
 // An open file and its first audio stream (-1 when it has none).
-struct AudioInput
+struct OpenedAudio
 {
     Format format;
     int stream = -1;
@@ -92,7 +92,7 @@ struct AudioInput
 // it. avformat_find_stream_info, which decodes the first packets with a decoder of its own to learn
 // the format (over a megabyte of FFmpeg's pages the first time), runs only for files whose demuxer
 // had to be probed for and for streams whose header leaves out what the decoder needs.
-AudioInput openAudio(const QString &path, QString *error)
+OpenedAudio openAudio(const QString &path, QString *error)
 {
     if (QString why; !ffmpeg::load(&why)) {
         if (error)
@@ -102,7 +102,7 @@ AudioInput openAudio(const QString &path, QString *error)
     // FFmpeg's own chatter (skipped-sample notes and the like) is not ours to print.
     static const bool quiet = [] { ffmpeg::av_log_set_level(AV_LOG_ERROR); return true; }();
     Q_UNUSED(quiet);
-    AudioInput input;
+    OpenedAudio input;
     AVFormatContext *raw = nullptr;
     bool named = false;
     const int rc = ffmpeg::openInput(&raw, path, &named);
@@ -156,7 +156,7 @@ std::optional<double> exactDuration(const QString &path)
 
 std::optional<double> AudioDecoder::duration(const QString &path)
 {
-    AudioInput input = openAudio(path, nullptr);
+    OpenedAudio input = openAudio(path, nullptr);
     if (!input.format)
         return std::nullopt;
     if (input.stream >= 0 && input.format->streams[input.stream]->codecpar->codec_id == AV_CODEC_ID_MP3) {
@@ -183,7 +183,7 @@ std::optional<double> AudioDecoder::duration(const QString &path)
 
 std::optional<PcmBuffer> AudioDecoder::decodeFile(const QString &path, int sampleRate, int channels, QString *error)
 {
-    AudioInput input = openAudio(path, error);
+    OpenedAudio input = openAudio(path, error);
     if (!input.format)
         return std::nullopt;
     const int index = input.stream;
