@@ -690,18 +690,38 @@ void TableView::update(const QList<IndexPath> &deleted, const QList<IndexPath> &
         reloadData();
         return;
     }
+    const std::optional<RowMoves> moves = rowMoves(deleted, inserted);
+    if (!moves) {
+        reloadData();
+        return;
+    }
+    const std::set<IndexPath> reloadedSet(reloaded.begin(), reloaded.end());
+    const std::vector<Section> oldSections = sections_;
+    std::map<TableViewCell *, QRectF> startFrames;
+    const LeavingCells leaving = moveCellsAndSelection(*moves, reloadedSet, startFrames);
 
+    rebuildGeometry();
+    layoutRows();
+
+    if (animation == RowAnimation::None) {
+        for (auto &[cell, path] : leaving)
+            enqueue(cell);
+        return;
+    }
+    animateRowUpdate(*moves, reloadedSet, oldSections, startFrames, leaving, animation);
+}
+
+std::optional<TableView::RowMoves> TableView::rowMoves(const QList<IndexPath> &deleted, const QList<IndexPath> &inserted)
+{
     // Where each surviving old row goes: in each section, the survivors fill the rows that were not
     // inserted, in order. The counts must agree with what the data source reports now.
     const int sectionCount = dataSource_->numberOfSectionsInTableView(this);
     if (sectionCount != int(sections_.size())) {
         qWarning() << "TableView: the number of sections changed from" << sections_.size() << "to" << sectionCount
                    << "in a row update; reloading everything";
-        reloadData();
-        return;
+        return std::nullopt;
     }
-    std::map<IndexPath, IndexPath> oldToNew;
-    std::map<IndexPath, IndexPath> newToOld;
+    RowMoves moves;
     for (int s = 0; s < sectionCount; ++s) {
         std::set<int> gone;
         std::set<int> added;
@@ -716,8 +736,7 @@ void TableView::update(const QList<IndexPath> &deleted, const QList<IndexPath> &
         if (newRows != oldRows - int(gone.size()) + int(added.size())) {
             qWarning() << "TableView: section" << s << "had" << oldRows << "rows, lost" << gone.size() << "and gained"
                        << added.size() << "but the data source now reports" << newRows << "; reloading everything";
-            reloadData();
-            return;
+            return std::nullopt;
         }
         int n = 0;
         for (int r = 0; r < oldRows; ++r) {
@@ -725,20 +744,23 @@ void TableView::update(const QList<IndexPath> &deleted, const QList<IndexPath> &
                 continue;
             while (added.count(n))
                 ++n;
-            oldToNew[IndexPath{s, r}] = IndexPath{s, n};
-            newToOld[IndexPath{s, n}] = IndexPath{s, r};
+            moves.oldToNew[IndexPath{s, r}] = IndexPath{s, n};
+            moves.newToOld[IndexPath{s, n}] = IndexPath{s, r};
             ++n;
         }
     }
-    const std::set<IndexPath> reloadedSet(reloaded.begin(), reloaded.end());
-    const std::vector<Section> oldSections = sections_;
+    return moves;
+}
 
+TableView::LeavingCells TableView::moveCellsAndSelection(const RowMoves &moves, const std::set<IndexPath> &reloaded,
+                                                         std::map<TableViewCell *, QRectF> &startFrames)
+{
     // Cells of deleted and reloaded rows leave; the others follow their rows.
     std::map<IndexPath, TableViewCell *> kept;
-    std::vector<std::pair<TableViewCell *, IndexPath>> leaving;
+    LeavingCells leaving;
     for (auto &[path, cell] : visible_) {
-        const auto to = oldToNew.find(path);
-        if (to == oldToNew.end() || reloadedSet.count(path)) {
+        const auto to = moves.oldToNew.find(path);
+        if (to == moves.oldToNew.end() || reloaded.count(path)) {
             leaving.emplace_back(cell, path);
             continue;
         }
@@ -746,27 +768,22 @@ void TableView::update(const QList<IndexPath> &deleted, const QList<IndexPath> &
     }
     std::set<IndexPath> selected;
     for (const IndexPath &p : selected_)
-        if (const auto to = oldToNew.find(p); to != oldToNew.end())
+        if (const auto to = moves.oldToNew.find(p); to != moves.oldToNew.end())
             selected.insert(to->second);
     selected_ = std::move(selected);
-    std::map<TableViewCell *, QRectF> startFrames;
     for (auto &[path, cell] : kept)
         startFrames[cell] = cell->frame();
     visible_ = std::move(kept);
     for (auto &[cell, path] : leaving)
         if (tableDelegate_)
             tableDelegate_->didEndDisplayingCell(this, cell, path);
+    return leaving;
+}
 
-    rebuildGeometry();
-    layoutRows();
-
-    if (animation == RowAnimation::None) {
-        for (auto &[cell, path] : leaving)
-            enqueue(cell);
-        return;
-    }
-
-
+void TableView::animateRowUpdate(const RowMoves &moves, const std::set<IndexPath> &reloaded, const std::vector<Section> &oldSections,
+                                 const std::map<TableViewCell *, QRectF> &startFrames, const LeavingCells &leaving,
+                                 RowAnimation animation)
+{
     // Every visible row slides from where it was (or would have been) to its new place; inserted
     // and reloaded rows fade in, deleted ones fade (or slide) out where they were.
     struct Move
@@ -775,14 +792,14 @@ void TableView::update(const QList<IndexPath> &deleted, const QList<IndexPath> &
         QRectF to;
         double alpha;
     };
-    std::vector<Move> moves;
+    std::vector<Move> animated;
     View::performWithoutAnimation([&] {
         for (auto &[path, cell] : visible_) {
             const QRectF to = cell->frame();
             QRectF from = to;
             double alphaFrom = 1;
-            const auto old = newToOld.find(path);
-            const bool fresh = old == newToOld.end() || reloadedSet.count(old->second);
+            const auto old = moves.newToOld.find(path);
+            const bool fresh = old == moves.newToOld.end() || reloaded.count(old->second);
             if (fresh) {
                 alphaFrom = 0;
                 if (animation == RowAnimation::Left)
@@ -798,7 +815,7 @@ void TableView::update(const QList<IndexPath> &deleted, const QList<IndexPath> &
                 continue;
             cell->setFrame(from);
             cell->setAlpha(alphaFrom);
-            moves.push_back(Move{cell, to, 1});
+            animated.push_back(Move{cell, to, 1});
         }
         for (auto &[cell, path] : leaving) {
             QRectF to = cell->frame();
@@ -808,7 +825,7 @@ void TableView::update(const QList<IndexPath> &deleted, const QList<IndexPath> &
                 to.translate(to.width(), 0);
             else if (animation == RowAnimation::Top || animation == RowAnimation::Bottom || animation == RowAnimation::Automatic)
                 to.setHeight(0);
-            moves.push_back(Move{cell, to, 0});
+            animated.push_back(Move{cell, to, 0});
             leaving_.push_back(cell);
             // Leaving rows pass under the rows sliding over them.
             sendSubviewToBack(cell);
@@ -819,7 +836,7 @@ void TableView::update(const QList<IndexPath> &deleted, const QList<IndexPath> &
     const quint64 generation = ++rowAnimationGeneration_;
     const QPointer<TableView> self(this);
     View::animateWithDuration(kRowAnimationDuration, 0, AnimationOption::AllowUserInteraction, [&] {
-        for (const Move &m : moves) {
+        for (const Move &m : animated) {
             m.cell->setFrame(m.to);
             m.cell->setAlpha(m.alpha);
         }

@@ -146,8 +146,22 @@ private:
     void enqueue(TableViewCell *cell);
     void selectByUser(const IndexPath &indexPath);
     void applySelection(TableViewCell *cell, const IndexPath &indexPath);
+    // Where each surviving row of a row update goes, old place to new and back.
+    struct RowMoves
+    {
+        std::map<IndexPath, IndexPath> oldToNew;
+        std::map<IndexPath, IndexPath> newToOld;
+    };
+    using LeavingCells = std::vector<std::pair<TableViewCell *, IndexPath>>;
+
     void update(const QList<IndexPath> &deleted, const QList<IndexPath> &inserted, const QList<IndexPath> &reloaded,
                 RowAnimation animation);
+    std::optional<RowMoves> rowMoves(const QList<IndexPath> &deleted, const QList<IndexPath> &inserted);
+    LeavingCells moveCellsAndSelection(const RowMoves &moves, const std::set<IndexPath> &reloaded,
+                                       std::map<TableViewCell *, QRectF> &startFrames);
+    void animateRowUpdate(const RowMoves &moves, const std::set<IndexPath> &reloaded, const std::vector<Section> &oldSections,
+                          const std::map<TableViewCell *, QRectF> &startFrames, const LeavingCells &leaving,
+                          RowAnimation animation);
     void finishRowAnimation();
     QRectF rowRect(const std::vector<Section> &sections, const IndexPath &indexPath) const;
     double headerHeight(int section, const QString &title, bool hasView) const;
