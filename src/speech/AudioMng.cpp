@@ -1,6 +1,7 @@
 #include "speech/AudioMng.h"
 
 #include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Check.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/MainThread.h"
 #include "kit/media/AudioDecoder.h"
@@ -386,7 +387,7 @@ void AudioMng::setAudioAtURLCompletionBlock(Block block)
 
 void AudioMng::requestRecordPermissions(Block success, Block error)
 {
-    Q_ASSERT(success && error);
+    KIT_CHECK(success && error, return);
     kit::AudioSession::shared().requestRecordPermission([success = std::move(success), error = std::move(error)](bool granted) {
         if (granted)
             success();

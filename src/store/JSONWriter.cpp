@@ -1,5 +1,7 @@
 #include "store/JSONWriter.h"
 
+#include "kit/foundation/Check.h"
+
 #include <QCborValue>
 #include <QLocale>
 #include <charconv>
@@ -133,7 +135,7 @@ void JSONWriter::open(char bracket)
 
 void JSONWriter::close(char bracket)
 {
-    Q_ASSERT(written_.size() > 1);
+    KIT_CHECK(written_.size() > 1, return);
     written_.removeLast();
     out_.append(bracket);
 }
@@ -254,7 +256,7 @@ JSONWriter::Mark JSONWriter::mark() const { return Mark{out_.size(), written_.si
 
 void JSONWriter::rewind(const Mark &mark)
 {
-    Q_ASSERT(mark.depth <= written_.size() && mark.size <= out_.size());
+    KIT_CHECK(mark.depth > 0 && mark.depth <= written_.size() && mark.size <= out_.size(), return);
     out_.truncate(mark.size);
     written_.resize(mark.depth);
     written_.back() = mark.written;

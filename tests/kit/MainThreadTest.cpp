@@ -1,4 +1,5 @@
 #include "KitPrinters.h"
+#include "kit/foundation/Check.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DisplayLink.h"
 #include "kit/layers/Layer.h"
@@ -148,3 +149,68 @@ INSTANTIATE_TEST_SUITE_P(
                       };
                   }}),
     [](const auto &row) { return std::string(row.param.name); });
+
+namespace {
+
+std::vector<kit::CheckFailure> &checkFailures()
+{
+    static std::vector<kit::CheckFailure> failures;
+    return failures;
+}
+
+// Puts a recording handler in place of the test main's (which fails the test) for one test.
+class SoftCheck : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        checkFailures().clear();
+        previous_ = kit::setCheckFailureHandler([](const kit::CheckFailure &failure) { checkFailures().push_back(failure); });
+    }
+    void TearDown() override { kit::setCheckFailureHandler(previous_); }
+
+    kit::CheckFailureHandler previous_ = nullptr;
+};
+
+// The half of a value, for even values only: an odd one breaks the contract and gives -1.
+int halfOfEven(int value)
+{
+    KIT_CHECK(value % 2 == 0, return -1);
+    return value / 2;
+}
+const int halfOfEvenCheckLine = __LINE__ - 3;
+
+} // namespace
+
+TEST_F(SoftCheck, AFailedCheckIsReportedWithItsPlaceAndTakesItsAction)
+{
+    EXPECT_EQ(halfOfEven(8), 4);
+    EXPECT_TRUE(checkFailures().empty()) << "a condition that holds is not reported";
+
+    EXPECT_EQ(halfOfEven(7), -1) << "the action runs in place of the rest of the function";
+    EXPECT_EQ(halfOfEven(9), -1);
+    ASSERT_EQ(checkFailures().size(), 2u);
+    const kit::CheckFailure &first = checkFailures().front();
+    EXPECT_STREQ(first.condition, "value % 2 == 0");
+    EXPECT_STREQ(first.file, __FILE__);
+    EXPECT_EQ(first.line, halfOfEvenCheckLine);
+    EXPECT_STREQ(first.function, "halfOfEven");
+    EXPECT_TRUE(first.firstAtThisCheck);
+    EXPECT_FALSE(checkFailures().back().firstAtThisCheck);
+}
+
+TEST_F(SoftCheck, WithoutAHandlerLogsTheFirstFailureAtEachCheck)
+{
+    kit::setCheckFailureHandler(nullptr);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        halfOfEven(1);
+        [] { KIT_CHECK(false, return); }();
+    }
+
+    const QStringList messages = log.lines();
+    ASSERT_EQ(messages.size(), 2) << qPrintable(log.text());
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("check failed: value % 2 == 0 (%1:%2)").arg(QStringLiteral(__FILE__)).arg(halfOfEvenCheckLine)))
+        << qPrintable(messages.at(0));
+    EXPECT_TRUE(messages.at(1).contains(QStringLiteral("check failed: false")));
+}

@@ -1,9 +1,10 @@
 // The one main of every test executable: a Qt application on the offscreen platform, a fresh
 // data folder (documents, caches, user defaults) and fresh process-wide state for each test, and
 // the main-thread contract enforced: main-thread-only code reached from another thread fails the
-// running test.
+// running test, as does any other broken contract a soft check (KIT_CHECK) catches.
 
 #include "kit/foundation/AppPaths.h"
+#include "kit/foundation/Check.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/MainThread.h"
 #include "store/schema/SQLite.h"
@@ -19,6 +20,11 @@ namespace {
 void failTheRunningTest(const kit::MainThreadViolation &violation)
 {
     ADD_FAILURE_AT(violation.file, violation.line) << violation.function << " was called off the main thread";
+}
+
+void failTheRunningTestOnCheck(const kit::CheckFailure &failure)
+{
+    ADD_FAILURE_AT(failure.file, failure.line) << failure.function << ": check failed: " << failure.condition;
 }
 
 class FreshDataFolder : public ::testing::EmptyTestEventListener
@@ -74,5 +80,6 @@ int main(int argc, char **argv)
     sqlite::setKeyFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/database-keys"));
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshDataFolder);
     kit::setMainThreadViolationHandler(failTheRunningTest);
+    kit::setCheckFailureHandler(failTheRunningTestOnCheck);
     return RUN_ALL_TESTS();
 }

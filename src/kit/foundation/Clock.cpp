@@ -1,5 +1,6 @@
 #include "kit/foundation/Clock.h"
 
+#include "kit/foundation/Check.h"
 #include "kit/foundation/MainThread.h"
 
 #include <QCoreApplication>
@@ -166,7 +167,7 @@ bool Clock::runTaken(Entry &entry)
 void Clock::advance(double seconds)
 {
     KIT_CHECK_MAIN_THREAD();
-    Q_ASSERT(isVirtual());
+    KIT_CHECK(isVirtual(), return);
     double target;
     {
         std::lock_guard lock(mutex_);

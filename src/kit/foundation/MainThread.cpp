@@ -1,5 +1,7 @@
 #include "kit/foundation/MainThread.h"
 
+#include "kit/foundation/ReportChannel.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QThread>
@@ -17,17 +19,10 @@ void logFirstViolation(const MainThreadViolation &violation)
                violation.line);
 }
 
-std::atomic<MainThreadViolationHandler> &handlerSlot()
+ReportChannel<MainThreadViolationHandler> &channel()
 {
-    static std::atomic<MainThreadViolationHandler> handler{nullptr};
-    return handler;
-}
-
-// Counts handler changes from 1; a check that last reported under an older count reports as new.
-std::atomic<unsigned> &handlerGeneration()
-{
-    static std::atomic<unsigned> generation{1};
-    return generation;
+    static ReportChannel<MainThreadViolationHandler> reports;
+    return reports;
 }
 } // namespace
 
@@ -39,16 +34,13 @@ bool isOnMainThread()
 
 MainThreadViolationHandler setMainThreadViolationHandler(MainThreadViolationHandler handler)
 {
-    const auto previous = handlerSlot().exchange(handler);
-    ++handlerGeneration();
-    return previous;
+    return channel().replace(handler);
 }
 
 void reportMainThreadViolation(const char *file, int line, const char *function, std::atomic<unsigned> &reportedUnder)
 {
-    const unsigned generation = handlerGeneration().load();
-    const MainThreadViolation violation{file, line, function, reportedUnder.exchange(generation) != generation};
-    if (const auto handler = handlerSlot().load())
+    const MainThreadViolation violation{file, line, function, channel().firstReport(reportedUnder)};
+    if (const auto handler = channel().handler())
         handler(violation);
     else
         logFirstViolation(violation);

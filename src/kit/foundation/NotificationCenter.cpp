@@ -1,5 +1,7 @@
 #include "kit/foundation/NotificationCenter.h"
 
+#include "kit/foundation/Check.h"
+
 #include <algorithm>
 
 namespace kit {
@@ -22,7 +24,7 @@ NotificationCenter::Token NotificationCenter::addObserver(const QString &name, c
 
 void NotificationCenter::addObserver(const QObject *owner, const QString &name, Observer fn, const QObject *sender)
 {
-    Q_ASSERT(owner);
+    KIT_CHECK(owner, return);
     std::lock_guard lock(mutex_);
     pruneLocked();
     entries_.push_back(std::make_shared<Entry>(Entry{nextId_++, name, QPointer<const QObject>(sender), sender != nullptr,
