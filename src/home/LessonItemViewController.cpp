@@ -8,15 +8,11 @@
 #include "shell/PresentedViewControllerDelegate.h"
 #include "store/MultiLang.h"
 #include "toolkit/controls/ButtonKVXUtilities.h"
-#include "toolkit/foundation/IOUtilitiesGlobals.h"
 
 #include "kit/controls/Button.h"
-#include "kit/images/ImageView.h"
 #include "kit/text/Label.h"
 
 #include <QtDebug>
-
-double LessonItemViewController::gap_ = 0;
 
 LessonItemViewController::LessonItemViewController() = default;
 LessonItemViewController::~LessonItemViewController() = default;
@@ -30,32 +26,10 @@ void LessonItemViewController::setContents(int lessonCount, int lessonId, bool b
     m_total = total;
 }
 
-void LessonItemViewController::loadView()
+void LessonItemViewController::showUnit()
 {
-    ItemPage::Card card;
-    setView(ItemPage::makePageView(card, true));
-    contentView_ = card.contentView;
-    lblLessonTitle_ = card.title;
-    lblLessonId_ = card.position;
-    buttonStart_ = card.start;
-    buttonReview_ = card.review;
-    labelsFontLight_ = {lblLessonTitle_, lblLessonId_};
-    const QList<kit::ImageView *> stars = ItemPage::makeStars(contentView_);
-    imageFirstStar_ = stars[0];
-    imageSecondStar_ = stars[1];
-    imageThirdStar_ = stars[2];
-    ItemPage::connectUnitButtons(this, card, [this](kit::Button *sender) { onEditClick(sender); },
-                                 [this](kit::Button *sender) { onReviewTap(sender); });
-}
-
-void LessonItemViewController::viewDidLoad()
-{
-    SuperViewController::viewDidLoad();
-    gap_ = ItemPage::buttonGap();
-    initialStartButtonWidth_ = buttonStart_->frame().width();
-
-    lblLessonTitle_->setText(MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_LESSON")));
-    lblLessonId_->setText(MultiLang::localizedNumber(m_index) + QLatin1Char('/') + MultiLang::localizedNumber(m_total));
+    titleLabel_->setText(MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_LESSON")));
+    positionLabel_->setText(MultiLang::localizedNumber(m_index) + QLatin1Char('/') + MultiLang::localizedNumber(m_total));
 
     if (m_bLocked) {
         buttonStart_->setTitle(MultiLang::localizedStringForKey(QStringLiteral("CATEGORY_LESSON_LOCKED")), kit::Control::Disabled);
@@ -64,10 +38,6 @@ void LessonItemViewController::viewDidLoad()
         buttonStart_->setAlpha(1);
     }
     buttonStart_->setEnabled(!m_bLocked);
-
-    starsImageViews_ = {imageFirstStar_, imageSecondStar_, imageThirdStar_};
-    ItemPage::maskWithRoundedCorners(buttonReview_, false);
-    updateViewsAnimated(false);
 }
 
 bool LessonItemViewController::isCompleted() const
@@ -75,31 +45,11 @@ bool LessonItemViewController::isCompleted() const
     return GameScore::isLessonCompleted(getLessonId(), UserManager::sharedManager().getDifficultyLevel());
 }
 
-void LessonItemViewController::updateViewsAnimated(bool animated)
-{
-    SuperViewController::updateViewsAnimated(animated);
-    if (animated || !isViewLoaded())
-        return;
-    updateStars();
-    updateStartButtonText();
-    ItemPage::layoutUnitButtons(buttonStart_, buttonReview_, initialStartButtonWidth_, gap_, isCompleted());
-}
-
 void LessonItemViewController::updateStars()
 {
-    starsCount_ = GameScore::getStarsForLesson(getLessonId());
-    qInfo().noquote() << QStringLiteral("STARS: starsCount: %1").arg(starsCount_);
-    ItemPage::showStars(starsImageViews_, starsCount_, true);
-}
-
-void LessonItemViewController::updateStartButtonText()
-{
-    ItemPage::setStartButtonText(buttonStart_, isCompleted());
-}
-
-QString LessonItemViewController::getStarImageForStar(kit::ImageView *star, bool /*filled*/) const
-{
-    return ItemPage::starImageName(int(starsImageViews_.indexOf(star)), starsCount_, IOUtilitiesGlobals::isPad());
+    const int stars = GameScore::getStarsForLesson(getLessonId());
+    qInfo().noquote() << QStringLiteral("STARS: starsCount: %1").arg(stars);
+    showStars(stars, true);
 }
 
 void LessonItemViewController::unlockLesson()
