@@ -107,6 +107,22 @@ struct Reader
     void error(const QString &message) { errors.append(origin() + QStringLiteral(": ") + message); }
 
     void topLevel(const QString &line);
+    // Lines that set something for the whole course.
+    void setVersion(const QString &rest);
+    void addLanguageTags(const QString &rest, QStringList &list);
+    void addFallback(const QString &rest);
+    void addLevel(const QString &rest);
+    void addContraction(const QString &rest);
+    void setDailyDates(const QString &rest);
+    void addDailyList(const QString &rest);
+    void addPronouns(const QString &rest);
+    // Lines that start a block: the indented lines after them belong to it.
+    void startCategory(const QString &rest);
+    void startWord(const QString &rest);
+    void startLesson(const QString &rest);
+    void startConversation(const QString &rest);
+    void startChatbot(const QString &rest);
+    void startVerb(const QString &rest);
     void indented(const QString &line);
     void quizLine(const QString &line);
     void chatbotLine(const QString &key, const QString &value);
@@ -119,176 +135,246 @@ void Reader::topLevel(const QString &line)
     const QString rest = space < 0 ? QString() : line.mid(space + 1).trimmed();
     block = Block::None;
 
-    if (keyword == QLatin1String("version")) {
-        if (!parseInt(rest, course.version) || course.version < 1)
-            error(QStringLiteral("the version is a number of 1 or more"));
-    } else if (keyword == QLatin1String("languages") || keyword == QLatin1String("phonetic")) {
-        QStringList &list = keyword == QLatin1String("languages") ? course.contentTags : course.phoneticTags;
-        for (const QString &tag : rest.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (!isKnownTag(tag))
-                error(QStringLiteral("unknown language tag \"%1\"").arg(tag));
-            else if (!list.contains(tag))
-                list.append(tag);
-        }
-    } else if (keyword == QLatin1String("fallback")) {
-        const QStringList tags = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (tags.size() != 2 || !isKnownTag(tags[0]) || !isKnownTag(tags[1]) || tags[0] == tags[1])
-            error(QStringLiteral("fallback takes two different language tags"));
-        else
-            course.fallbacks.insert(tags[0], tags[1]);
-    } else if (keyword == QLatin1String("level")) {
-        const QStringList numbers = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        CourseLevel level;
-        if (numbers.size() != 2 || !parseInt(numbers[0], level.id) || !parseInt(numbers[1], level.score))
-            error(QStringLiteral("level takes a level number and its score"));
-        else
-            course.levels.append(level);
-    } else if (keyword == QLatin1String("contraction")) {
-        const qsizetype eq = rest.indexOf(QStringLiteral(" = "));
-        if (eq <= 0 || rest.mid(eq + 3).trimmed().isEmpty())
-            error(QStringLiteral("contraction takes \"expression = contraction\""));
-        else
-            course.contractions.append({rest.left(eq).trimmed(), rest.mid(eq + 3).trimmed()});
-    } else if (keyword == QLatin1String("daily_dates")) {
-        const QStringList dates = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (dates.size() == 2) {
-            course.dailyFirst = QDate::fromString(dates[0], Qt::ISODate);
-            course.dailyLast = QDate::fromString(dates[1], Qt::ISODate);
-        }
-        if (!course.dailyFirst.isValid() || !course.dailyLast.isValid() || course.dailyLast < course.dailyFirst)
-            error(QStringLiteral("daily_dates takes a first and a last date (yyyy-mm-dd)"));
-    } else if (keyword == QLatin1String("daily")) {
-        QList<int> ids;
-        if (!parseIdList(rest, ids) || ids.isEmpty())
-            error(QStringLiteral("daily takes a list of word ids"));
-        else
-            course.dailySets.append(ids);
-    } else if (keyword == QLatin1String("pronouns")) {
-        const qsizetype eq = rest.indexOf(QStringLiteral(" = "));
-        const QString tag = eq < 0 ? QString() : rest.left(eq).trimmed();
-        QList<CourseText> persons;
-        if (eq >= 0) {
-            for (const QString &p : rest.mid(eq + 3).split(QLatin1Char(';')))
-                persons.append(parseText(p));
-        }
-        if (!isKnownTag(tag) || persons.size() != kPersons)
-            error(QStringLiteral("pronouns takes a language tag and eight persons separated by \";\""));
-        else
-            course.pronouns.insert(tag, persons);
-    } else if (keyword == QLatin1String("category")) {
-        CourseCategory category;
-        if (!parseInt(rest, category.id) || category.id <= 0) {
-            error(QStringLiteral("category takes a positive id"));
-            return;
-        }
-        if (course.category(category.id)) {
-            error(QStringLiteral("category %1 is defined twice").arg(category.id));
-            return;
-        }
-        category.origin = origin();
-        course.categories.append(category);
-        categoryIndex = course.categories.size() - 1;
-        categoryId = category.id;
-        block = Block::Category;
-    } else if (keyword == QLatin1String("word")) {
-        const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        CourseWord word;
-        if (parts.isEmpty() || !parseInt(parts[0], word.id) || word.id <= 0) {
-            error(QStringLiteral("word takes a positive id"));
-            return;
-        }
-        for (const QString &part : parts.mid(1)) {
-            if (part.startsWith(QLatin1String("image=")))
-                word.image = part.mid(6);
-            else if (part.startsWith(QLatin1String("audio=")))
-                word.audio = part.mid(6);
-            else
-                error(QStringLiteral("unknown word attribute \"%1\"").arg(part));
-        }
-        if (course.words.contains(word.id)) {
-            error(QStringLiteral("word %1 is defined twice (first at %2)").arg(word.id).arg(course.words[word.id].origin));
-            return;
-        }
-        word.origin = origin();
-        course.words.insert(word.id, word);
-        wordId = word.id;
-        block = Block::Word;
-    } else if (keyword == QLatin1String("lesson")) {
-        CourseLesson lesson;
-        const qsizetype space2 = rest.indexOf(QLatin1Char(' '));
-        const QString idText = rest.left(space2 < 0 ? rest.size() : space2);
-        const Number id = parseNumber(idText, 1, kMaxUnitId, lesson.id);
-        if (id != Number::Ok) {
-            error(id == Number::NotANumber ? QStringLiteral("lesson takes a positive id and a name")
-                                           : QStringLiteral("lesson id %1 is out of range (1 to %2)").arg(idText).arg(kMaxUnitId));
-            return;
-        }
-        if (categoryId == 0) {
-            error(QStringLiteral("a lesson belongs to the category its file starts with"));
-            return;
-        }
-        for (const CourseLesson &other : course.lessons) {
-            if (other.id == lesson.id) {
-                error(QStringLiteral("lesson %1 is defined twice").arg(lesson.id));
-                return;
-            }
-        }
-        lesson.name = space2 < 0 ? QString() : rest.mid(space2 + 1).trimmed();
-        lesson.categoryId = categoryId;
-        lesson.origin = origin();
-        course.lessons.append(lesson);
-        lessonIndex = course.lessons.size() - 1;
-        block = Block::Lesson;
-    } else if (keyword == QLatin1String("conversation")) {
-        CourseConversation conversation;
-        const Number id = parseNumber(rest, 1, kMaxUnitId, conversation.id);
-        if (id != Number::Ok) {
-            error(id == Number::NotANumber ? QStringLiteral("conversation takes a positive id")
-                                           : QStringLiteral("conversation id %1 is out of range (1 to %2)").arg(rest).arg(kMaxUnitId));
-            return;
-        }
-        if (categoryId == 0) {
-            error(QStringLiteral("a conversation belongs to the category its file starts with"));
-            return;
-        }
-        for (const CourseConversation &other : course.conversations) {
-            if (other.id == conversation.id) {
-                error(QStringLiteral("conversation %1 is defined twice").arg(conversation.id));
-                return;
-            }
-        }
-        conversation.categoryId = categoryId;
-        conversation.origin = origin();
-        course.conversations.append(conversation);
-        conversationIndex = course.conversations.size() - 1;
-        block = Block::Conversation;
-    } else if (keyword == QLatin1String("chatbot")) {
-        CourseChatbot chatbot;
-        if (!parseInt(rest, chatbot.id) || chatbot.id <= 0) {
-            error(QStringLiteral("chatbot takes a positive id"));
-            return;
-        }
-        if (const CourseChatbot *other = course.chatbot(chatbot.id)) {
-            error(QStringLiteral("chatbot %1 is defined twice (first at %2)").arg(chatbot.id).arg(other->origin));
-            return;
-        }
-        chatbot.origin = origin();
-        course.chatbots.append(chatbot);
-        chatbotIndex = course.chatbots.size() - 1;
-        block = Block::Chatbot;
-    } else if (keyword == QLatin1String("verb")) {
-        CourseVerbSource verb;
-        if (!parseInt(rest, verb.firstId)) {
-            error(QStringLiteral("verb takes the first word id of its block"));
-            return;
-        }
-        verb.origin = origin();
-        course.verbSources.append(verb);
-        verbIndex = course.verbSources.size() - 1;
-        block = Block::Verb;
-    } else {
+    if (keyword == QLatin1String("version"))
+        setVersion(rest);
+    else if (keyword == QLatin1String("languages"))
+        addLanguageTags(rest, course.contentTags);
+    else if (keyword == QLatin1String("phonetic"))
+        addLanguageTags(rest, course.phoneticTags);
+    else if (keyword == QLatin1String("fallback"))
+        addFallback(rest);
+    else if (keyword == QLatin1String("level"))
+        addLevel(rest);
+    else if (keyword == QLatin1String("contraction"))
+        addContraction(rest);
+    else if (keyword == QLatin1String("daily_dates"))
+        setDailyDates(rest);
+    else if (keyword == QLatin1String("daily"))
+        addDailyList(rest);
+    else if (keyword == QLatin1String("pronouns"))
+        addPronouns(rest);
+    else if (keyword == QLatin1String("category"))
+        startCategory(rest);
+    else if (keyword == QLatin1String("word"))
+        startWord(rest);
+    else if (keyword == QLatin1String("lesson"))
+        startLesson(rest);
+    else if (keyword == QLatin1String("conversation"))
+        startConversation(rest);
+    else if (keyword == QLatin1String("chatbot"))
+        startChatbot(rest);
+    else if (keyword == QLatin1String("verb"))
+        startVerb(rest);
+    else
         error(QStringLiteral("unknown keyword \"%1\"").arg(keyword));
+}
+
+void Reader::setVersion(const QString &rest)
+{
+    if (!parseInt(rest, course.version) || course.version < 1)
+        error(QStringLiteral("the version is a number of 1 or more"));
+}
+
+void Reader::addLanguageTags(const QString &rest, QStringList &list)
+{
+    for (const QString &tag : rest.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!isKnownTag(tag))
+            error(QStringLiteral("unknown language tag \"%1\"").arg(tag));
+        else if (!list.contains(tag))
+            list.append(tag);
     }
+}
+
+void Reader::addFallback(const QString &rest)
+{
+    const QStringList tags = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (tags.size() != 2 || !isKnownTag(tags[0]) || !isKnownTag(tags[1]) || tags[0] == tags[1])
+        error(QStringLiteral("fallback takes two different language tags"));
+    else
+        course.fallbacks.insert(tags[0], tags[1]);
+}
+
+void Reader::addLevel(const QString &rest)
+{
+    const QStringList numbers = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    CourseLevel level;
+    if (numbers.size() != 2 || !parseInt(numbers[0], level.id) || !parseInt(numbers[1], level.score))
+        error(QStringLiteral("level takes a level number and its score"));
+    else
+        course.levels.append(level);
+}
+
+void Reader::addContraction(const QString &rest)
+{
+    const qsizetype eq = rest.indexOf(QStringLiteral(" = "));
+    if (eq <= 0 || rest.mid(eq + 3).trimmed().isEmpty())
+        error(QStringLiteral("contraction takes \"expression = contraction\""));
+    else
+        course.contractions.append({rest.left(eq).trimmed(), rest.mid(eq + 3).trimmed()});
+}
+
+void Reader::setDailyDates(const QString &rest)
+{
+    const QStringList dates = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (dates.size() == 2) {
+        course.dailyFirst = QDate::fromString(dates[0], Qt::ISODate);
+        course.dailyLast = QDate::fromString(dates[1], Qt::ISODate);
+    }
+    if (!course.dailyFirst.isValid() || !course.dailyLast.isValid() || course.dailyLast < course.dailyFirst)
+        error(QStringLiteral("daily_dates takes a first and a last date (yyyy-mm-dd)"));
+}
+
+void Reader::addDailyList(const QString &rest)
+{
+    QList<int> ids;
+    if (!parseIdList(rest, ids) || ids.isEmpty())
+        error(QStringLiteral("daily takes a list of word ids"));
+    else
+        course.dailySets.append(ids);
+}
+
+void Reader::addPronouns(const QString &rest)
+{
+    const qsizetype eq = rest.indexOf(QStringLiteral(" = "));
+    const QString tag = eq < 0 ? QString() : rest.left(eq).trimmed();
+    QList<CourseText> persons;
+    if (eq >= 0) {
+        for (const QString &p : rest.mid(eq + 3).split(QLatin1Char(';')))
+            persons.append(parseText(p));
+    }
+    if (!isKnownTag(tag) || persons.size() != kPersons)
+        error(QStringLiteral("pronouns takes a language tag and eight persons separated by \";\""));
+    else
+        course.pronouns.insert(tag, persons);
+}
+
+void Reader::startCategory(const QString &rest)
+{
+    CourseCategory category;
+    if (!parseInt(rest, category.id) || category.id <= 0) {
+        error(QStringLiteral("category takes a positive id"));
+        return;
+    }
+    if (course.category(category.id)) {
+        error(QStringLiteral("category %1 is defined twice").arg(category.id));
+        return;
+    }
+    category.origin = origin();
+    course.categories.append(category);
+    categoryIndex = course.categories.size() - 1;
+    categoryId = category.id;
+    block = Block::Category;
+}
+
+void Reader::startWord(const QString &rest)
+{
+    const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    CourseWord word;
+    if (parts.isEmpty() || !parseInt(parts[0], word.id) || word.id <= 0) {
+        error(QStringLiteral("word takes a positive id"));
+        return;
+    }
+    for (const QString &part : parts.mid(1)) {
+        if (part.startsWith(QLatin1String("image=")))
+            word.image = part.mid(6);
+        else if (part.startsWith(QLatin1String("audio=")))
+            word.audio = part.mid(6);
+        else
+            error(QStringLiteral("unknown word attribute \"%1\"").arg(part));
+    }
+    if (course.words.contains(word.id)) {
+        error(QStringLiteral("word %1 is defined twice (first at %2)").arg(word.id).arg(course.words[word.id].origin));
+        return;
+    }
+    word.origin = origin();
+    course.words.insert(word.id, word);
+    wordId = word.id;
+    block = Block::Word;
+}
+
+void Reader::startLesson(const QString &rest)
+{
+    CourseLesson lesson;
+    const qsizetype space = rest.indexOf(QLatin1Char(' '));
+    const QString idText = rest.left(space < 0 ? rest.size() : space);
+    const Number id = parseNumber(idText, 1, kMaxUnitId, lesson.id);
+    if (id != Number::Ok) {
+        error(id == Number::NotANumber ? QStringLiteral("lesson takes a positive id and a name")
+                                       : QStringLiteral("lesson id %1 is out of range (1 to %2)").arg(idText).arg(kMaxUnitId));
+        return;
+    }
+    if (categoryId == 0) {
+        error(QStringLiteral("a lesson belongs to the category its file starts with"));
+        return;
+    }
+    for (const CourseLesson &other : course.lessons) {
+        if (other.id == lesson.id) {
+            error(QStringLiteral("lesson %1 is defined twice").arg(lesson.id));
+            return;
+        }
+    }
+    lesson.name = space < 0 ? QString() : rest.mid(space + 1).trimmed();
+    lesson.categoryId = categoryId;
+    lesson.origin = origin();
+    course.lessons.append(lesson);
+    lessonIndex = course.lessons.size() - 1;
+    block = Block::Lesson;
+}
+
+void Reader::startConversation(const QString &rest)
+{
+    CourseConversation conversation;
+    const Number id = parseNumber(rest, 1, kMaxUnitId, conversation.id);
+    if (id != Number::Ok) {
+        error(id == Number::NotANumber ? QStringLiteral("conversation takes a positive id")
+                                       : QStringLiteral("conversation id %1 is out of range (1 to %2)").arg(rest).arg(kMaxUnitId));
+        return;
+    }
+    if (categoryId == 0) {
+        error(QStringLiteral("a conversation belongs to the category its file starts with"));
+        return;
+    }
+    for (const CourseConversation &other : course.conversations) {
+        if (other.id == conversation.id) {
+            error(QStringLiteral("conversation %1 is defined twice").arg(conversation.id));
+            return;
+        }
+    }
+    conversation.categoryId = categoryId;
+    conversation.origin = origin();
+    course.conversations.append(conversation);
+    conversationIndex = course.conversations.size() - 1;
+    block = Block::Conversation;
+}
+
+void Reader::startChatbot(const QString &rest)
+{
+    CourseChatbot chatbot;
+    if (!parseInt(rest, chatbot.id) || chatbot.id <= 0) {
+        error(QStringLiteral("chatbot takes a positive id"));
+        return;
+    }
+    if (const CourseChatbot *other = course.chatbot(chatbot.id)) {
+        error(QStringLiteral("chatbot %1 is defined twice (first at %2)").arg(chatbot.id).arg(other->origin));
+        return;
+    }
+    chatbot.origin = origin();
+    course.chatbots.append(chatbot);
+    chatbotIndex = course.chatbots.size() - 1;
+    block = Block::Chatbot;
+}
+
+void Reader::startVerb(const QString &rest)
+{
+    CourseVerbSource verb;
+    if (!parseInt(rest, verb.firstId)) {
+        error(QStringLiteral("verb takes the first word id of its block"));
+        return;
+    }
+    verb.origin = origin();
+    course.verbSources.append(verb);
+    verbIndex = course.verbSources.size() - 1;
+    block = Block::Verb;
 }
 
 void Reader::quizLine(const QString &line)
