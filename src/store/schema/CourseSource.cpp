@@ -768,13 +768,41 @@ QList<int> CourseSource::dailyWordIds(const Course &course, const QDate &date)
     return course.dailySets.at(int(day % course.dailySets.size()));
 }
 
-QStringList CourseSource::validate(const Course &course)
-{
-    QStringList problems;
-    const auto problem = [&](const QString &where, const QString &message) {
-        problems.append(where + QStringLiteral(": ") + message);
-    };
+namespace {
 
+// The rules validate() checks, in the order their problems are reported.
+struct CourseCheck
+{
+    const Course &course;
+    QStringList &problems;
+
+    void problem(const QString &where, const QString &message)
+    {
+        problems.append(where + QStringLiteral(": ") + message);
+    }
+    void requireWord(const QString &where, int id, const QString &what)
+    {
+        if (!course.words.contains(id))
+            problem(where, QStringLiteral("%1 %2 does not exist").arg(what).arg(id));
+    }
+
+    void checkVersionAndLanguages();
+    void checkWord(const CourseWord &word);
+    void checkAlternatives(const CourseWord &word);
+    void checkRequiredWords();
+    void checkVerbs();
+    void checkCategory(const CourseCategory &category);
+    void checkLesson(const CourseLesson &lesson);
+    void checkQuiz(const CourseQuiz &quiz);
+    void checkEveryCategoryHasALesson();
+    void checkConversation(const CourseConversation &conversation);
+    void checkChatbot(const CourseChatbot &chatbot);
+    void checkLevels();
+    void checkDailyLists();
+};
+
+void CourseCheck::checkVersionAndLanguages()
+{
     if (course.version < 1)
         problems.append(QStringLiteral("the course has no version"));
     if (course.contentTags.isEmpty())
@@ -783,42 +811,51 @@ QStringList CourseSource::validate(const Course &course)
         if (!course.contentTags.contains(it.key()) || !course.contentTags.contains(it.value()))
             problems.append(QStringLiteral("fallback %1 -> %2: both must be content languages").arg(it.key(), it.value()));
     }
+}
 
-    // Words: a text in every content language (romanised where the language needs it), and no
-    // text in a language the course does not carry.
-    for (const CourseWord &word : course.words) {
-        for (auto it = word.texts.begin(); it != word.texts.end(); ++it) {
-            if (!course.contentTags.contains(it.key()))
-                problem(word.origin, QStringLiteral("word %1 has a text in \"%2\", which is no content language").arg(word.id).arg(it.key()));
-        }
-        for (const QString &tag : course.contentTags) {
-            const CourseText *text = course.text(word.id, tag);
-            if (!text || text->text.isEmpty())
-                problem(word.origin, QStringLiteral("word %1 has no \"%2\" text").arg(word.id).arg(tag));
-            else if (course.phoneticTags.contains(tag) && text->phonetic.isEmpty())
-                problem(word.origin, QStringLiteral("word %1 has no \"%2\" phonetic").arg(word.id).arg(tag));
-        }
-        for (const CourseAlternative &alternative : word.alternatives) {
-            if (!course.contentTags.contains(alternative.tag))
-                problem(word.origin, QStringLiteral("word %1: alternative in \"%2\", which is no content language").arg(word.id).arg(alternative.tag));
-            if (alternative.altWordId != 0 && !course.words.contains(alternative.altWordId))
-                problem(word.origin, QStringLiteral("word %1: alternative word %2 does not exist").arg(word.id).arg(alternative.altWordId));
-            if (alternative.altWordId == 0 && alternative.text.isEmpty())
-                problem(word.origin, QStringLiteral("word %1: empty alternative").arg(word.id));
-        }
-        const bool inVerbRange = word.id >= ContentSchema::kFirstVerbWordId && word.id <= ContentSchema::kLastVerbWordId;
-        const int block = word.id - (word.id - ContentSchema::kFirstVerbWordId) % ContentSchema::kVerbBlockSize;
-        if (inVerbRange && !course.verbBlocks.contains(block))
-            problem(word.origin, QStringLiteral("word %1 lies in the verb range but belongs to no verb").arg(word.id));
+// A text in every content language (romanised where the language needs it), and no text in a
+// language the course does not carry.
+void CourseCheck::checkWord(const CourseWord &word)
+{
+    for (auto it = word.texts.begin(); it != word.texts.end(); ++it) {
+        if (!course.contentTags.contains(it.key()))
+            problem(word.origin, QStringLiteral("word %1 has a text in \"%2\", which is no content language").arg(word.id).arg(it.key()));
     }
-    const auto requireWord = [&](const QString &where, int id, const QString &what) {
-        if (!course.words.contains(id))
-            problem(where, QStringLiteral("%1 %2 does not exist").arg(what).arg(id));
-    };
-    for (int id : requiredWordIds())
-        requireWord(QStringLiteral("course"), id, QStringLiteral("word"));
+    for (const QString &tag : course.contentTags) {
+        const CourseText *text = course.text(word.id, tag);
+        if (!text || text->text.isEmpty())
+            problem(word.origin, QStringLiteral("word %1 has no \"%2\" text").arg(word.id).arg(tag));
+        else if (course.phoneticTags.contains(tag) && text->phonetic.isEmpty())
+            problem(word.origin, QStringLiteral("word %1 has no \"%2\" phonetic").arg(word.id).arg(tag));
+    }
+    checkAlternatives(word);
+    const bool inVerbRange = word.id >= ContentSchema::kFirstVerbWordId && word.id <= ContentSchema::kLastVerbWordId;
+    const int block = word.id - (word.id - ContentSchema::kFirstVerbWordId) % ContentSchema::kVerbBlockSize;
+    if (inVerbRange && !course.verbBlocks.contains(block))
+        problem(word.origin, QStringLiteral("word %1 lies in the verb range but belongs to no verb").arg(word.id));
+}
 
-    // Verb blocks: 24 words in every content language, one infinitive per language.
+void CourseCheck::checkAlternatives(const CourseWord &word)
+{
+    for (const CourseAlternative &alternative : word.alternatives) {
+        if (!course.contentTags.contains(alternative.tag))
+            problem(word.origin, QStringLiteral("word %1: alternative in \"%2\", which is no content language").arg(word.id).arg(alternative.tag));
+        if (alternative.altWordId != 0 && !course.words.contains(alternative.altWordId))
+            problem(word.origin, QStringLiteral("word %1: alternative word %2 does not exist").arg(word.id).arg(alternative.altWordId));
+        if (alternative.altWordId == 0 && alternative.text.isEmpty())
+            problem(word.origin, QStringLiteral("word %1: empty alternative").arg(word.id));
+    }
+}
+
+void CourseCheck::checkRequiredWords()
+{
+    for (int id : CourseSource::requiredWordIds())
+        requireWord(QStringLiteral("course"), id, QStringLiteral("word"));
+}
+
+// 24 words in every content language, one infinitive per language.
+void CourseCheck::checkVerbs()
+{
     if (course.verbBlocks.size() < 8)
         problems.append(QStringLiteral("the course has %1 verbs; the conjugation tables need 8 or more").arg(course.verbBlocks.size()));
     for (const CourseVerbSource &verb : course.verbSources) {
@@ -833,95 +870,111 @@ QStringList CourseSource::validate(const Course &course)
             }
         }
     }
+}
 
-    // Categories, lessons, vocabularies, conversations.
+void CourseCheck::checkCategory(const CourseCategory &category)
+{
+    for (const QString &tag : course.contentTags) {
+        const QString fallback = course.fallbacks.value(tag);
+        if (category.names.value(tag).isEmpty() && category.names.value(fallback).isEmpty())
+            problem(category.origin, QStringLiteral("category %1 has no \"%2\" name").arg(category.id).arg(tag));
+    }
+    if (category.vocabulary.isEmpty())
+        problem(category.origin, QStringLiteral("category %1 has no vocabulary").arg(category.id));
+    for (int id : category.vocabulary)
+        requireWord(category.origin, id, QStringLiteral("vocabulary word"));
+}
+
+void CourseCheck::checkLesson(const CourseLesson &lesson)
+{
+    if (lesson.quizzes.isEmpty())
+        problem(lesson.origin, QStringLiteral("lesson %1 has no exercises").arg(lesson.id));
+    if (lesson.name.isEmpty())
+        problem(lesson.origin, QStringLiteral("lesson %1 has no name").arg(lesson.id));
+    for (const CourseQuiz &quiz : lesson.quizzes)
+        checkQuiz(quiz);
+}
+
+void CourseCheck::checkQuiz(const CourseQuiz &quiz)
+{
+    if (!isQuizType(quiz.type))
+        problem(quiz.origin, QStringLiteral("quiz type %1 does not exist").arg(quiz.type));
+    requireWord(quiz.origin, quiz.wordId, QStringLiteral("quiz word"));
+    for (int other : quiz.otherWordIds)
+        requireWord(quiz.origin, other, QStringLiteral("other word"));
+    if (isPictureQuizType(quiz.type)) {
+        QList<int> ids = quiz.otherWordIds;
+        ids.prepend(quiz.wordId);
+        for (int id : ids) {
+            if (course.words.contains(id) && course.words[id].image.isEmpty())
+                problem(quiz.origin, QStringLiteral("word %1 of a picture quiz has no picture").arg(id));
+        }
+    }
+    const bool needsChoices = quiz.type == 0 || quiz.type == 3 || quiz.type == 6 || quiz.type == 7;
+    if (needsChoices && quiz.otherWordIds.isEmpty())
+        problem(quiz.origin, QStringLiteral("a quiz of type %1 needs other words to choose from").arg(quiz.type));
+    if ((quiz.type == 0 || quiz.type == 7) && quiz.otherWordIds.size() > 3)
+        problem(quiz.origin, QStringLiteral("a picture quiz shows at most four cards"));
+    if (quiz.otherWordIds.contains(quiz.wordId))
+        problem(quiz.origin, QStringLiteral("the quiz word is also among its other words"));
+}
+
+void CourseCheck::checkEveryCategoryHasALesson()
+{
     QSet<int> categoriesWithLessons;
-    for (const CourseCategory &category : course.categories) {
-        for (const QString &tag : course.contentTags) {
-            const QString fallback = course.fallbacks.value(tag);
-            if (category.names.value(tag).isEmpty() && category.names.value(fallback).isEmpty())
-                problem(category.origin, QStringLiteral("category %1 has no \"%2\" name").arg(category.id).arg(tag));
-        }
-        if (category.vocabulary.isEmpty())
-            problem(category.origin, QStringLiteral("category %1 has no vocabulary").arg(category.id));
-        for (int id : category.vocabulary)
-            requireWord(category.origin, id, QStringLiteral("vocabulary word"));
-    }
-    for (const CourseLesson &lesson : course.lessons) {
+    for (const CourseLesson &lesson : course.lessons)
         categoriesWithLessons.insert(lesson.categoryId);
-        if (lesson.quizzes.isEmpty())
-            problem(lesson.origin, QStringLiteral("lesson %1 has no exercises").arg(lesson.id));
-        if (lesson.name.isEmpty())
-            problem(lesson.origin, QStringLiteral("lesson %1 has no name").arg(lesson.id));
-        for (const CourseQuiz &quiz : lesson.quizzes) {
-            if (!isQuizType(quiz.type))
-                problem(quiz.origin, QStringLiteral("quiz type %1 does not exist").arg(quiz.type));
-            requireWord(quiz.origin, quiz.wordId, QStringLiteral("quiz word"));
-            for (int other : quiz.otherWordIds)
-                requireWord(quiz.origin, other, QStringLiteral("other word"));
-            if (isPictureQuizType(quiz.type)) {
-                QList<int> ids = quiz.otherWordIds;
-                ids.prepend(quiz.wordId);
-                for (int id : ids) {
-                    if (course.words.contains(id) && course.words[id].image.isEmpty())
-                        problem(quiz.origin, QStringLiteral("word %1 of a picture quiz has no picture").arg(id));
-                }
-            }
-            const bool needsChoices = quiz.type == 0 || quiz.type == 3 || quiz.type == 6 || quiz.type == 7;
-            if (needsChoices && quiz.otherWordIds.isEmpty())
-                problem(quiz.origin, QStringLiteral("a quiz of type %1 needs other words to choose from").arg(quiz.type));
-            if ((quiz.type == 0 || quiz.type == 7) && quiz.otherWordIds.size() > 3)
-                problem(quiz.origin, QStringLiteral("a picture quiz shows at most four cards"));
-            if (quiz.otherWordIds.contains(quiz.wordId))
-                problem(quiz.origin, QStringLiteral("the quiz word is also among its other words"));
-        }
-    }
     for (const CourseCategory &category : course.categories) {
         if (!categoriesWithLessons.contains(category.id))
             problem(category.origin, QStringLiteral("category %1 has no lesson").arg(category.id));
     }
-    for (const CourseConversation &conversation : course.conversations) {
-        if (conversation.id != conversation.categoryId)
-            problem(conversation.origin, QStringLiteral("conversation %1 must carry its category's id (%2)").arg(conversation.id).arg(conversation.categoryId));
-        if (conversation.lineWordIds.isEmpty())
-            problem(conversation.origin, QStringLiteral("conversation %1 has no lines").arg(conversation.id));
-        for (int id : conversation.lineWordIds)
-            requireWord(conversation.origin, id, QStringLiteral("line"));
-        for (const QString &tag : course.contentTags) {
-            const QString fallback = course.fallbacks.value(tag);
-            if (conversation.names.value(tag).isEmpty() && conversation.names.value(fallback).isEmpty())
-                problem(conversation.origin, QStringLiteral("conversation %1 has no \"%2\" name").arg(conversation.id).arg(tag));
-        }
-    }
+}
 
-    // Chatbots: a name, a fallback line and a script whose every turn but the last waits for an
-    // answer.
-    for (const CourseChatbot &chatbot : course.chatbots) {
-        if (chatbot.nameWordId == 0)
-            problem(chatbot.origin, QStringLiteral("chatbot %1 has no name").arg(chatbot.id));
-        else
-            requireWord(chatbot.origin, chatbot.nameWordId, QStringLiteral("name word"));
-        if (chatbot.fallbackLineId == 0)
-            problem(chatbot.origin, QStringLiteral("chatbot %1 has no fallback line").arg(chatbot.id));
-        else
-            requireWord(chatbot.origin, chatbot.fallbackLineId, QStringLiteral("fallback line"));
-        if (chatbot.turns.isEmpty())
-            problem(chatbot.origin, QStringLiteral("chatbot %1 has no script").arg(chatbot.id));
-        for (qsizetype i = 0; i < chatbot.turns.size(); ++i) {
-            const CourseChatbotTurn &turn = chatbot.turns[i];
-            for (int id : turn.botLineIds)
-                requireWord(turn.origin, id, QStringLiteral("line"));
-            for (int id : turn.answerLineIds)
-                requireWord(turn.answersOrigin, id, QStringLiteral("line"));
-            const bool last = i + 1 == chatbot.turns.size();
-            if (!last && turn.answerLineIds.isEmpty())
-                problem(turn.origin, QStringLiteral("chatbot %1: a turn before the last needs the learner's answers").arg(chatbot.id));
-            if (last && !turn.answerLineIds.isEmpty())
-                problem(turn.answersOrigin, QStringLiteral("chatbot %1: the last turn ends the conversation and takes no answers").arg(chatbot.id));
-        }
+void CourseCheck::checkConversation(const CourseConversation &conversation)
+{
+    if (conversation.id != conversation.categoryId)
+        problem(conversation.origin, QStringLiteral("conversation %1 must carry its category's id (%2)").arg(conversation.id).arg(conversation.categoryId));
+    if (conversation.lineWordIds.isEmpty())
+        problem(conversation.origin, QStringLiteral("conversation %1 has no lines").arg(conversation.id));
+    for (int id : conversation.lineWordIds)
+        requireWord(conversation.origin, id, QStringLiteral("line"));
+    for (const QString &tag : course.contentTags) {
+        const QString fallback = course.fallbacks.value(tag);
+        if (conversation.names.value(tag).isEmpty() && conversation.names.value(fallback).isEmpty())
+            problem(conversation.origin, QStringLiteral("conversation %1 has no \"%2\" name").arg(conversation.id).arg(tag));
     }
+}
 
-    // Levels start at 0 points and rise with every level.
+// A name, a fallback line and a script whose every turn but the last waits for an answer.
+void CourseCheck::checkChatbot(const CourseChatbot &chatbot)
+{
+    if (chatbot.nameWordId == 0)
+        problem(chatbot.origin, QStringLiteral("chatbot %1 has no name").arg(chatbot.id));
+    else
+        requireWord(chatbot.origin, chatbot.nameWordId, QStringLiteral("name word"));
+    if (chatbot.fallbackLineId == 0)
+        problem(chatbot.origin, QStringLiteral("chatbot %1 has no fallback line").arg(chatbot.id));
+    else
+        requireWord(chatbot.origin, chatbot.fallbackLineId, QStringLiteral("fallback line"));
+    if (chatbot.turns.isEmpty())
+        problem(chatbot.origin, QStringLiteral("chatbot %1 has no script").arg(chatbot.id));
+    for (qsizetype i = 0; i < chatbot.turns.size(); ++i) {
+        const CourseChatbotTurn &turn = chatbot.turns[i];
+        for (int id : turn.botLineIds)
+            requireWord(turn.origin, id, QStringLiteral("line"));
+        for (int id : turn.answerLineIds)
+            requireWord(turn.answersOrigin, id, QStringLiteral("line"));
+        const bool last = i + 1 == chatbot.turns.size();
+        if (!last && turn.answerLineIds.isEmpty())
+            problem(turn.origin, QStringLiteral("chatbot %1: a turn before the last needs the learner's answers").arg(chatbot.id));
+        if (last && !turn.answerLineIds.isEmpty())
+            problem(turn.answersOrigin, QStringLiteral("chatbot %1: the last turn ends the conversation and takes no answers").arg(chatbot.id));
+    }
+}
+
+// Levels start at 0 points and rise with every level.
+void CourseCheck::checkLevels()
+{
     for (qsizetype i = 0; i < course.levels.size(); ++i) {
         const CourseLevel &level = course.levels[i];
         if (level.id != i + 1)
@@ -931,11 +984,40 @@ QStringList CourseSource::validate(const Course &course)
         if (i > 0 && level.score <= course.levels[i - 1].score)
             problems.append(QStringLiteral("level %1 needs more points than level %2").arg(level.id).arg(level.id - 1));
     }
+}
+
+void CourseCheck::checkDailyLists()
+{
     for (const QList<int> &set : course.dailySets) {
         for (int id : set)
             requireWord(QStringLiteral("daily"), id, QStringLiteral("daily word"));
     }
     if (!course.dailySets.isEmpty() && !course.dailyFirst.isValid())
         problems.append(QStringLiteral("daily word lists need daily_dates"));
+}
+
+} // namespace
+
+QStringList CourseSource::validate(const Course &course)
+{
+    QStringList problems;
+    CourseCheck check{course, problems};
+    check.checkVersionAndLanguages();
+    for (const CourseWord &word : course.words)
+        check.checkWord(word);
+    check.checkRequiredWords();
+    check.checkVerbs();
+    // Categories, lessons, vocabularies, conversations.
+    for (const CourseCategory &category : course.categories)
+        check.checkCategory(category);
+    for (const CourseLesson &lesson : course.lessons)
+        check.checkLesson(lesson);
+    check.checkEveryCategoryHasALesson();
+    for (const CourseConversation &conversation : course.conversations)
+        check.checkConversation(conversation);
+    for (const CourseChatbot &chatbot : course.chatbots)
+        check.checkChatbot(chatbot);
+    check.checkLevels();
+    check.checkDailyLists();
     return problems;
 }
