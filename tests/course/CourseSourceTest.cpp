@@ -242,6 +242,9 @@ const BrokenCase kBrokenCases[] = {
     {"ChatbotTwoNames", "  name = 10\n", "  name = 10, 11\n", "test.txt:42: name takes one word id", true},
     {"ChatbotUnknownField", "  fallback = 11\n", "  fallback = 11\n  voice = 3\n", "test.txt:44: unknown chatbot field \"voice\"", true},
     {"ChatbotDefinedTwice", "chatbot 4\n", "chatbot 4\n  name = 10\nchatbot 4\n", "test.txt:43: chatbot 4 is defined twice (first at test.txt:41)", true},
+    // Dates read before, from this file or an earlier one, do not make up for a malformed line.
+    {"DailyDatesLineWithOneDate", "daily_dates 2020-01-01 2020-01-10\n", "daily_dates 2020-01-01 2020-01-10\ndaily_dates 2020-02-01\n",
+     "test.txt:9: daily_dates takes a first and a last date", true},
     {"LessonIdBeyond64Bits", "lesson 21 Fruit", "lesson 99999999999999999999 Fruit", "test.txt:32: lesson id 99999999999999999999 is out of range", true},
 };
 

@@ -220,7 +220,7 @@ void Reader::setDailyDates(const QString &rest)
         course.dailyFirst = QDate::fromString(dates[0], Qt::ISODate);
         course.dailyLast = QDate::fromString(dates[1], Qt::ISODate);
     }
-    if (!course.dailyFirst.isValid() || !course.dailyLast.isValid() || course.dailyLast < course.dailyFirst)
+    if (dates.size() != 2 || !course.dailyFirst.isValid() || !course.dailyLast.isValid() || course.dailyLast < course.dailyFirst)
         error(QStringLiteral("daily_dates takes a first and a last date (yyyy-mm-dd)"));
 }
 
