@@ -105,6 +105,379 @@ QJsonObject quizForWord(const Course &course, int wordId, int index)
                        {QStringLiteral("reversed"), index % 2 == 1}};
 }
 
+// The lesson's exercises, one per word in the lesson's order.
+QJsonArray lessonQuizzes(const Course &course, const QList<int> &words)
+{
+    QJsonArray quizzes;
+    for (int i = 0; i < words.size(); ++i)
+        quizzes.append(quizForWord(course, words[i], i));
+    return quizzes;
+}
+
+// Every word the exercises show, each once: their own words and the other words they offer.
+QList<int> wordsShownBy(const QJsonArray &quizzes)
+{
+    QList<int> used;
+    for (const QJsonValue &value : quizzes) {
+        const QJsonObject quiz = value.toObject();
+        used.append(quiz.value(QStringLiteral("word_id")).toInt());
+        for (const QJsonValue &other : quiz.value(QStringLiteral("other_words")).toArray())
+            used.append(other.toInt());
+    }
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    return used;
+}
+
+// A lesson the server returns for one day or one week.
+struct Periodic
+{
+    QString type;
+    QString key;
+    qint64 databaseId = 0;
+    QList<int> words;
+};
+
+// The week's lesson: the first two words of each of its days.
+QList<int> weekWordIds(const Course &course, const QDate &monday)
+{
+    QList<int> weekWords;
+    for (int day = 0; day < 7; ++day) {
+        const QList<int> dayWords = CourseSource::dailyWordIds(course, monday.addDays(day));
+        for (int i = 0; i < qMin(2, int(dayWords.size())); ++i) {
+            if (!weekWords.contains(dayWords[i]))
+                weekWords.append(dayWords[i]);
+        }
+    }
+    return weekWords;
+}
+
+// The lesson of every day from first to last that has words, and of every week those days touch.
+QList<Periodic> periodicLessons(const Course &course, const QDate &first, const QDate &last)
+{
+    QList<Periodic> periodics;
+    QSet<QString> weeks;
+    for (QDate date = first; date <= last; date = date.addDays(1)) {
+        const QList<int> words = CourseSource::dailyWordIds(course, date);
+        if (!words.isEmpty())
+            periodics.append(Periodic{QStringLiteral("daily"), date.toString(QStringLiteral("yyyy-M-d")),
+                                      date.year() * 10000 + date.month() * 100 + date.day(), words});
+        int weekYear = 0;
+        const int week = date.weekNumber(&weekYear);
+        const QString weekKey = QStringLiteral("%1-%2").arg(weekYear).arg(week, 2, 10, QLatin1Char('0'));
+        if (weeks.contains(weekKey))
+            continue;
+        weeks.insert(weekKey);
+        const QList<int> weekWords = weekWordIds(course, date.addDays(1 - date.dayOfWeek()));
+        if (!weekWords.isEmpty())
+            periodics.append(Periodic{QStringLiteral("weekly"), weekKey, weekYear * 100 + week, weekWords});
+    }
+    return periodics;
+}
+
+// The screens take these from the app itself: category 1's and the chatbots' backgrounds, the
+// lesson background, the category thumbnails and the daily lesson's picture.
+bool isAppsOwnImage(const QString &name)
+{
+    return name == QLatin1String("category_background_1.jpg") || name == QLatin1String("lesson_background_1.jpg")
+           || name == QLatin1String("dialogue_background_1.jpg") || name == QLatin1String("dialogue_background_5.jpg")
+           || name.startsWith(QLatin1String("chat_bot_")) || name == QLatin1String("daily_lesson_pin_image.jpg")
+           || (name.startsWith(QLatin1String("category_")) && !name.startsWith(QLatin1String("category_background_")));
+}
+
+// Writes the archive's entries to `file`; returns what went wrong, or nothing.
+QString zipEntries(const Archive &archive, const QString &file)
+{
+    ZipWriter zip(file);
+    for (const auto &[entry, source] : archive.entries) {
+        if (!zip.addFile(entry, source))
+            return QStringLiteral("%1: cannot add %2").arg(archive.path, source);
+    }
+    if (!zip.close())
+        return QStringLiteral("%1: cannot write the archive").arg(archive.path);
+    return {};
+}
+
+// Archives are written beside their final name and renamed when complete.
+void writeArchive(const QDir &server, Archive &archive)
+{
+    const QString path = server.filePath(archive.path);
+    QDir().mkpath(QFileInfo(path).path());
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    archive.error = zipEntries(archive, partial);
+    if (archive.error.isEmpty() && md5OfFile(partial) == md5OfFile(path)) {
+        QFile::remove(partial); // unchanged: keep the old file and its date
+        return;
+    }
+    if (archive.error.isEmpty() && ((QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(partial, path)))
+        archive.error = QStringLiteral("%1: cannot replace the archive").arg(archive.path);
+}
+
+// One run of the package command: where it reads and writes, and what it has made and found
+// wrong so far.
+class Packager
+{
+public:
+    Packager(const Course &course, const QDir &media, const QDir &app, const QDir &server)
+        : course_(course), media_(media), app_(app), server_(server),
+          images_(media.filePath(QStringLiteral("pictures/images")))
+    {
+    }
+
+    int run(const QDate &first, const QDate &last);
+
+private:
+    QString speechFile(const QString &tag, int wordId) const;
+    bool hasText(const QString &tag, int wordId) const;
+    void copy(const QString &from, const QString &to);
+
+    QList<int> builtInWordIds() const;
+    void copyAppResources();
+    Archive categoryArchive(const QString &tag, const CourseCategory &category) const;
+    void addCategoryArchives();
+    Archive periodicArchive(const Periodic &periodic, const QList<int> &words) const;
+    void addPeriodicArchives();
+    void writeArchives();
+    void writePeriodicReplies();
+    QSet<QString> copyBrainArchives();
+    QStringList removeFilesOfEarlierRuns(QSet<QString> expected) const;
+    void writeManifest(const QStringList &files);
+    int report() const;
+
+    const Course &course_;
+    const QDir media_;
+    const QDir app_;
+    const QDir server_;
+    const QDir images_;
+    QStringList problems_;
+    QList<Archive> archives_;
+    QJsonArray categoryList_;
+    QList<Periodic> periodics_;
+    QList<QJsonObject> periodicReplies_; // by periodic lesson, their checksums still missing
+    QJsonArray periodicList_;
+};
+
+int Packager::run(const QDate &first, const QDate &last)
+{
+    copyAppResources();
+    addCategoryArchives();
+    periodics_ = periodicLessons(course_, first, last);
+    addPeriodicArchives();
+    writeArchives();
+    writePeriodicReplies();
+    writeManifest(removeFilesOfEarlierRuns(copyBrainArchives()));
+    return report();
+}
+
+QString Packager::speechFile(const QString &tag, int wordId) const
+{
+    return media_.filePath(QStringLiteral("speech/lesson_%1/%2").arg(tag, SpeechItem::audioNameForWord(course_, wordId)));
+}
+
+bool Packager::hasText(const QString &tag, int wordId) const
+{
+    const CourseText *text = course_.text(wordId, tag);
+    return text && !text->text.trimmed().isEmpty();
+}
+
+void Packager::copy(const QString &from, const QString &to)
+{
+    if (!copyIfChanged(from, to))
+        problems_ << QStringLiteral("cannot copy %1 to %2").arg(from, to);
+}
+
+// Category 1's words and the words the tutorial and intro name.
+QList<int> Packager::builtInWordIds() const
+{
+    QList<int> builtIn = CourseMedia::wordsOfCategory(course_, 1);
+    for (int id : CourseSource::requiredWordIds()) {
+        if (!builtIn.contains(id))
+            builtIn.append(id);
+    }
+    std::sort(builtIn.begin(), builtIn.end());
+    return builtIn;
+}
+
+void Packager::copyAppResources()
+{
+    for (const QString &name : QDir(media_.filePath(QStringLiteral("sounds/effects"))).entryList(QDir::Files))
+        copy(media_.filePath(QStringLiteral("sounds/effects/") + name), app_.filePath(name));
+    const QList<int> builtIn = builtInWordIds();
+    for (const QString &tag : course_.contentTags) {
+        for (int id : builtIn) {
+            if (hasText(tag, id))
+                copy(speechFile(tag, id), app_.filePath(QStringLiteral("lesson_%1/%2").arg(tag, SpeechItem::audioNameForWord(course_, id))));
+        }
+    }
+    for (const QString &picture : CourseMedia::picturesOfWords(course_, builtIn))
+        copy(media_.filePath(QStringLiteral("pictures/P_images/") + picture), app_.filePath(picture));
+    for (const QString &sound : CourseMedia::soundsOfCategory(course_, 1))
+        copy(media_.filePath(QStringLiteral("sounds/ambiental_sounds/") + sound), app_.filePath(sound));
+    for (const QString &name : images_.entryList(QDir::Files)) {
+        if (isAppsOwnImage(name))
+            copy(images_.filePath(name), app_.filePath(name));
+    }
+}
+
+Archive Packager::categoryArchive(const QString &tag, const CourseCategory &category) const
+{
+    Archive archive;
+    archive.path = QStringLiteral("resources/resources_%1_%2.zip").arg(tag).arg(category.id);
+    const QString root = QStringLiteral("resources_%1/").arg(tag);
+    const QList<int> words = CourseMedia::wordsOfCategory(course_, category.id);
+    for (const QString &picture : CourseMedia::picturesOfWords(course_, words))
+        archive.entries.append({root + QStringLiteral("P_images/") + picture, media_.filePath(QStringLiteral("pictures/P_images/") + picture)});
+    for (const QString &name : {QStringLiteral("category_background_%1.jpg").arg(category.id),
+                                QStringLiteral("dialogue_background_%1.jpg").arg(CourseMedia::dialogueBackgroundNumber(category.id))})
+        archive.entries.append({root + QStringLiteral("images/") + name, images_.filePath(name)});
+    for (int id : words) {
+        if (hasText(tag, id))
+            archive.entries.append({root + QStringLiteral("lessons_audio/lesson_%1/%2").arg(tag, SpeechItem::audioNameForWord(course_, id)),
+                                    speechFile(tag, id)});
+    }
+    for (const QString &sound : CourseMedia::soundsOfCategory(course_, category.id))
+        archive.entries.append({root + QStringLiteral("ambiental_sounds/") + sound,
+                                media_.filePath(QStringLiteral("sounds/ambiental_sounds/") + sound)});
+    return archive;
+}
+
+void Packager::addCategoryArchives()
+{
+    for (const QString &tag : course_.contentTags) {
+        for (const CourseCategory &category : course_.categories) {
+            if (category.id == 1 && tag == QLatin1String("ko"))
+                continue; // ships with the app
+            const Archive archive = categoryArchive(tag, category);
+            categoryList_.append(QJsonObject{{QStringLiteral("tag"), tag},
+                                             {QStringLiteral("language_id"), CourseMedia::languageIdForTag(tag)},
+                                             {QStringLiteral("category_id"), category.id},
+                                             {QStringLiteral("file"), archive.path}});
+            archives_.append(archive);
+        }
+    }
+}
+
+// A periodic lesson's archive: its words' pictures and their audio in every language (the
+// "DailyLesson" folder serves as the mother language's folder too).
+Archive Packager::periodicArchive(const Periodic &periodic, const QList<int> &words) const
+{
+    Archive archive;
+    archive.path = QStringLiteral("periodic/%1/%2.zip").arg(periodic.type, periodic.key);
+    for (const QString &picture : CourseMedia::picturesOfWords(course_, words))
+        archive.entries.append({QStringLiteral("P_images/") + picture, media_.filePath(QStringLiteral("pictures/P_images/") + picture)});
+    for (const QString &tag : course_.contentTags) {
+        for (int id : words) {
+            if (hasText(tag, id))
+                archive.entries.append({QStringLiteral("lessons_audio/lesson_%1/%2").arg(tag, SpeechItem::audioNameForWord(course_, id)),
+                                        speechFile(tag, id)});
+        }
+    }
+    return archive;
+}
+
+void Packager::addPeriodicArchives()
+{
+    for (const Periodic &periodic : periodics_) {
+        const QJsonArray quizzes = lessonQuizzes(course_, periodic.words);
+        const Archive archive = periodicArchive(periodic, wordsShownBy(quizzes));
+        archives_.append(archive);
+        periodicReplies_.append(QJsonObject{
+            {QStringLiteral("lesson"), QJsonObject{{QStringLiteral("database_id"), periodic.databaseId},
+                                                   {QStringLiteral("quizzes"), quizzes}}},
+            {QStringLiteral("resource"), QJsonObject{{QStringLiteral("url"), archive.path}}}});
+    }
+}
+
+void Packager::writeArchives()
+{
+    QtConcurrent::blockingMap(archives_, [this](Archive &archive) { writeArchive(server_, archive); });
+    for (const Archive &archive : archives_) {
+        if (!archive.error.isEmpty())
+            problems_ << archive.error;
+    }
+}
+
+// The periodic replies name their archive's checksum.
+void Packager::writePeriodicReplies()
+{
+    for (int i = 0; i < periodics_.size(); ++i) {
+        QJsonObject reply = periodicReplies_[i];
+        QJsonObject resource = reply.value(QStringLiteral("resource")).toObject();
+        resource.insert(QStringLiteral("checksum"), md5OfFile(server_.filePath(resource.value(QStringLiteral("url")).toString())));
+        reply.insert(QStringLiteral("resource"), resource);
+        const QString replyPath = QStringLiteral("periodic/%1/%2.json").arg(periodics_[i].type, periodics_[i].key);
+        if (!writeJson(server_.filePath(replyPath), reply))
+            problems_ << QStringLiteral("cannot write %1").arg(replyPath);
+        periodicList_.append(QJsonObject{{QStringLiteral("type"), periodics_[i].type},
+                                         {QStringLiteral("key"), periodics_[i].key},
+                                         {QStringLiteral("file"), replyPath}});
+    }
+}
+
+// The brain picture's archives, served from the asset path; returns where they went.
+QSet<QString> Packager::copyBrainArchives()
+{
+    QSet<QString> copied;
+    const QDir brain(media_.filePath(QStringLiteral("brain")));
+    for (const QString &name : brain.entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name)) {
+        const QString path = QStringLiteral("resources-ios/v1/assets/") + name;
+        copy(brain.filePath(name), server_.filePath(path));
+        copied.insert(path);
+    }
+    return copied;
+}
+
+// Removes the served files of an earlier run that this one did not make; returns the ones left,
+// sorted.
+QStringList Packager::removeFilesOfEarlierRuns(QSet<QString> expected) const
+{
+    for (const Archive &archive : archives_)
+        expected.insert(archive.path);
+    for (const QJsonValue &entry : periodicList_)
+        expected.insert(entry.toObject().value(QStringLiteral("file")).toString());
+    QStringList files;
+    for (const QString &folder : {QStringLiteral("resources"), QStringLiteral("periodic"), QStringLiteral("resources-ios")}) {
+        QDirIterator it(server_.filePath(folder), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = server_.relativeFilePath(it.next());
+            if (expected.contains(path))
+                files << path;
+            else
+                QFile::remove(server_.filePath(path));
+        }
+    }
+    files.sort();
+    return files;
+}
+
+void Packager::writeManifest(const QStringList &files)
+{
+    QJsonObject fileList;
+    for (const QString &path : files) {
+        fileList.insert(path, QJsonObject{{QStringLiteral("size"), QFileInfo(server_.filePath(path)).size()},
+                                          {QStringLiteral("md5"), md5OfFile(server_.filePath(path))}});
+    }
+    const QJsonObject manifest{{QStringLiteral("content_version"), course_.version},
+                               {QStringLiteral("files"), fileList},
+                               {QStringLiteral("category_resources"), categoryList_},
+                               {QStringLiteral("periodic_lessons"), periodicList_}};
+    if (!writeJson(server_.filePath(QStringLiteral("manifest.json")), manifest))
+        problems_ << QStringLiteral("cannot write the manifest");
+}
+
+int Packager::report() const
+{
+    if (!problems_.isEmpty()) {
+        for (const QString &problem : problems_)
+            std::fprintf(stderr, "media-builder package: %s\n", qPrintable(problem));
+        return 1;
+    }
+    std::printf("media-builder package: %lld archives, %lld periodic lessons\n", qlonglong(archives_.size()),
+                qlonglong(periodics_.size()));
+    return 0;
+}
+
 } // namespace
 
 int runPackage(const QStringList &args)
@@ -121,245 +494,12 @@ int runPackage(const QStringList &args)
             std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const QDir media(args[1]);
-    const QDir app(args[2]);
-    const QDir server(args[3]);
     const QDate first = QDate::fromString(args[4], Qt::ISODate);
     const QDate last = QDate::fromString(args[5], Qt::ISODate);
     if (!first.isValid() || !last.isValid() || last < first) {
         std::fprintf(stderr, "media-builder package: bad date range %s to %s\n", qPrintable(args[4]), qPrintable(args[5]));
         return 2;
     }
-    auto speechFile = [&](const QString &tag, int wordId) {
-        return media.filePath(QStringLiteral("speech/lesson_%1/%2").arg(tag, SpeechItem::audioNameForWord(course, wordId)));
-    };
-    auto hasText = [&](const QString &tag, int wordId) {
-        const CourseText *text = course.text(wordId, tag);
-        return text && !text->text.trimmed().isEmpty();
-    };
-    QStringList problems;
-    auto copy = [&](const QString &from, const QString &to) {
-        if (!copyIfChanged(from, to))
-            problems << QStringLiteral("cannot copy %1 to %2").arg(from, to);
-    };
-
-    // --- The app's own resources.
-    for (const QString &name : QDir(media.filePath(QStringLiteral("sounds/effects"))).entryList(QDir::Files))
-        copy(media.filePath(QStringLiteral("sounds/effects/") + name), app.filePath(name));
-    QList<int> builtIn = CourseMedia::wordsOfCategory(course, 1);
-    for (int id : CourseSource::requiredWordIds()) {
-        if (!builtIn.contains(id))
-            builtIn.append(id);
-    }
-    std::sort(builtIn.begin(), builtIn.end());
-    for (const QString &tag : course.contentTags) {
-        for (int id : builtIn) {
-            if (hasText(tag, id))
-                copy(speechFile(tag, id), app.filePath(QStringLiteral("lesson_%1/%2").arg(tag, SpeechItem::audioNameForWord(course, id))));
-        }
-    }
-    for (const QString &picture : CourseMedia::picturesOfWords(course, builtIn))
-        copy(media.filePath(QStringLiteral("pictures/P_images/") + picture), app.filePath(picture));
-    for (const QString &sound : CourseMedia::soundsOfCategory(course, 1))
-        copy(media.filePath(QStringLiteral("sounds/ambiental_sounds/") + sound), app.filePath(sound));
-    const QDir images(media.filePath(QStringLiteral("pictures/images")));
-    for (const QString &name : images.entryList(QDir::Files)) {
-        // The screens take these from the app itself: category 1's and the chatbots' backgrounds,
-        // the lesson background, the category thumbnails and the daily lesson's picture.
-        const bool own = name == QLatin1String("category_background_1.jpg") || name == QLatin1String("lesson_background_1.jpg")
-                         || name == QLatin1String("dialogue_background_1.jpg") || name == QLatin1String("dialogue_background_5.jpg")
-                         || name.startsWith(QLatin1String("chat_bot_")) || name == QLatin1String("daily_lesson_pin_image.jpg")
-                         || (name.startsWith(QLatin1String("category_")) && !name.startsWith(QLatin1String("category_background_")));
-        if (own)
-            copy(images.filePath(name), app.filePath(name));
-    }
-
-    // --- Category archives.
-    QList<Archive> archives;
-    QJsonArray categoryList;
-    for (const QString &tag : course.contentTags) {
-        for (const CourseCategory &category : course.categories) {
-            if (category.id == 1 && tag == QLatin1String("ko"))
-                continue; // ships with the app
-            Archive archive;
-            archive.path = QStringLiteral("resources/resources_%1_%2.zip").arg(tag).arg(category.id);
-            const QString root = QStringLiteral("resources_%1/").arg(tag);
-            const QList<int> words = CourseMedia::wordsOfCategory(course, category.id);
-            for (const QString &picture : CourseMedia::picturesOfWords(course, words))
-                archive.entries.append({root + QStringLiteral("P_images/") + picture, media.filePath(QStringLiteral("pictures/P_images/") + picture)});
-            for (const QString &name : {QStringLiteral("category_background_%1.jpg").arg(category.id),
-                                        QStringLiteral("dialogue_background_%1.jpg").arg(CourseMedia::dialogueBackgroundNumber(category.id))})
-                archive.entries.append({root + QStringLiteral("images/") + name, images.filePath(name)});
-            for (int id : words) {
-                if (hasText(tag, id))
-                    archive.entries.append({root + QStringLiteral("lessons_audio/lesson_%1/%2").arg(tag, SpeechItem::audioNameForWord(course, id)),
-                                            speechFile(tag, id)});
-            }
-            for (const QString &sound : CourseMedia::soundsOfCategory(course, category.id))
-                archive.entries.append({root + QStringLiteral("ambiental_sounds/") + sound,
-                                        media.filePath(QStringLiteral("sounds/ambiental_sounds/") + sound)});
-            categoryList.append(QJsonObject{{QStringLiteral("tag"), tag},
-                                            {QStringLiteral("language_id"), CourseMedia::languageIdForTag(tag)},
-                                            {QStringLiteral("category_id"), category.id},
-                                            {QStringLiteral("file"), archive.path}});
-            archives.append(archive);
-        }
-    }
-
-    // --- Periodic lessons: one archive per lesson with its words' pictures and the audio in every
-    // language (the "DailyLesson" folder serves as the mother language's folder too).
-    struct Periodic
-    {
-        QString type;
-        QString key;
-        qint64 databaseId = 0;
-        QList<int> words;
-    };
-    QList<Periodic> periodics;
-    QSet<QString> weeks;
-    for (QDate date = first; date <= last; date = date.addDays(1)) {
-        const QList<int> words = CourseSource::dailyWordIds(course, date);
-        if (!words.isEmpty())
-            periodics.append(Periodic{QStringLiteral("daily"), date.toString(QStringLiteral("yyyy-M-d")),
-                                      date.year() * 10000 + date.month() * 100 + date.day(), words});
-        int weekYear = 0;
-        const int week = date.weekNumber(&weekYear);
-        const QString weekKey = QStringLiteral("%1-%2").arg(weekYear).arg(week, 2, 10, QLatin1Char('0'));
-        if (weeks.contains(weekKey))
-            continue;
-        weeks.insert(weekKey);
-        // The week's lesson: the first two words of each of its days.
-        const QDate monday = date.addDays(1 - date.dayOfWeek());
-        QList<int> weekWords;
-        for (int day = 0; day < 7; ++day) {
-            const QList<int> dayWords = CourseSource::dailyWordIds(course, monday.addDays(day));
-            for (int i = 0; i < qMin(2, int(dayWords.size())); ++i) {
-                if (!weekWords.contains(dayWords[i]))
-                    weekWords.append(dayWords[i]);
-            }
-        }
-        if (!weekWords.isEmpty())
-            periodics.append(Periodic{QStringLiteral("weekly"), weekKey, weekYear * 100 + week, weekWords});
-    }
-    QList<QJsonObject> periodicReplies;
-    for (const Periodic &periodic : periodics) {
-        QJsonArray quizzes;
-        QList<int> used;
-        for (int i = 0; i < periodic.words.size(); ++i) {
-            const QJsonObject quiz = quizForWord(course, periodic.words[i], i);
-            quizzes.append(quiz);
-            used.append(periodic.words[i]);
-            for (const QJsonValue &other : quiz.value(QStringLiteral("other_words")).toArray())
-                used.append(other.toInt());
-        }
-        std::sort(used.begin(), used.end());
-        used.erase(std::unique(used.begin(), used.end()), used.end());
-        Archive archive;
-        archive.path = QStringLiteral("periodic/%1/%2.zip").arg(periodic.type, periodic.key);
-        for (const QString &picture : CourseMedia::picturesOfWords(course, used))
-            archive.entries.append({QStringLiteral("P_images/") + picture, media.filePath(QStringLiteral("pictures/P_images/") + picture)});
-        for (const QString &tag : course.contentTags) {
-            for (int id : used) {
-                if (hasText(tag, id))
-                    archive.entries.append({QStringLiteral("lessons_audio/lesson_%1/%2").arg(tag, SpeechItem::audioNameForWord(course, id)),
-                                            speechFile(tag, id)});
-            }
-        }
-        archives.append(archive);
-        periodicReplies.append(QJsonObject{
-            {QStringLiteral("lesson"), QJsonObject{{QStringLiteral("database_id"), periodic.databaseId},
-                                                   {QStringLiteral("quizzes"), quizzes}}},
-            {QStringLiteral("resource"), QJsonObject{{QStringLiteral("url"), archive.path}}}});
-    }
-
-    // Archives are written beside their final name and renamed when complete.
-    QtConcurrent::blockingMap(archives, [&](Archive &archive) {
-        const QString path = server.filePath(archive.path);
-        QDir().mkpath(QFileInfo(path).path());
-        const QString partial = path + QStringLiteral(".part");
-        QFile::remove(partial);
-        {
-            ZipWriter zip(partial);
-            for (const auto &[entry, source] : archive.entries) {
-                if (!zip.addFile(entry, source)) {
-                    archive.error = QStringLiteral("%1: cannot add %2").arg(archive.path, source);
-                    break;
-                }
-            }
-            if (archive.error.isEmpty() && !zip.close())
-                archive.error = QStringLiteral("%1: cannot write the archive").arg(archive.path);
-        }
-        if (archive.error.isEmpty() && md5OfFile(partial) == md5OfFile(path)) {
-            QFile::remove(partial); // unchanged: keep the old file and its date
-            return;
-        }
-        if (archive.error.isEmpty() && ((QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(partial, path)))
-            archive.error = QStringLiteral("%1: cannot replace the archive").arg(archive.path);
-    });
-    for (const Archive &archive : archives) {
-        if (!archive.error.isEmpty())
-            problems << archive.error;
-    }
-
-    // The periodic replies name their archive's checksum.
-    QJsonArray periodicList;
-    for (int i = 0; i < periodics.size(); ++i) {
-        QJsonObject reply = periodicReplies[i];
-        QJsonObject resource = reply.value(QStringLiteral("resource")).toObject();
-        resource.insert(QStringLiteral("checksum"), md5OfFile(server.filePath(resource.value(QStringLiteral("url")).toString())));
-        reply.insert(QStringLiteral("resource"), resource);
-        const QString replyPath = QStringLiteral("periodic/%1/%2.json").arg(periodics[i].type, periodics[i].key);
-        if (!writeJson(server.filePath(replyPath), reply))
-            problems << QStringLiteral("cannot write %1").arg(replyPath);
-        periodicList.append(QJsonObject{{QStringLiteral("type"), periodics[i].type},
-                                        {QStringLiteral("key"), periodics[i].key},
-                                        {QStringLiteral("file"), replyPath}});
-    }
-
-    // The brain picture's archives, served from the asset path.
-    QSet<QString> expected;
-    const QDir brain(media.filePath(QStringLiteral("brain")));
-    for (const QString &name : brain.entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name)) {
-        const QString path = QStringLiteral("resources-ios/v1/assets/") + name;
-        copy(brain.filePath(name), server.filePath(path));
-        expected.insert(path);
-    }
-
-    // Files of an earlier run that this one did not make.
-    for (const Archive &archive : archives)
-        expected.insert(archive.path);
-    for (const QJsonValue &entry : periodicList)
-        expected.insert(entry.toObject().value(QStringLiteral("file")).toString());
-    QStringList files;
-    for (const QString &folder : {QStringLiteral("resources"), QStringLiteral("periodic"), QStringLiteral("resources-ios")}) {
-        QDirIterator it(server.filePath(folder), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = server.relativeFilePath(it.next());
-            if (expected.contains(path))
-                files << path;
-            else
-                QFile::remove(server.filePath(path));
-        }
-    }
-    files.sort();
-    QJsonObject fileList;
-    for (const QString &path : files) {
-        fileList.insert(path, QJsonObject{{QStringLiteral("size"), QFileInfo(server.filePath(path)).size()},
-                                          {QStringLiteral("md5"), md5OfFile(server.filePath(path))}});
-    }
-    const QJsonObject manifest{{QStringLiteral("content_version"), course.version},
-                               {QStringLiteral("files"), fileList},
-                               {QStringLiteral("category_resources"), categoryList},
-                               {QStringLiteral("periodic_lessons"), periodicList}};
-    if (!writeJson(server.filePath(QStringLiteral("manifest.json")), manifest))
-        problems << QStringLiteral("cannot write the manifest");
-
-    if (!problems.isEmpty()) {
-        for (const QString &problem : problems)
-            std::fprintf(stderr, "media-builder package: %s\n", qPrintable(problem));
-        return 1;
-    }
-    std::printf("media-builder package: %lld archives, %lld periodic lessons\n", qlonglong(archives.size()),
-                qlonglong(periodics.size()));
-    return 0;
+    Packager packager(course, QDir(args[1]), QDir(args[2]), QDir(args[3]));
+    return packager.run(first, last);
 }
