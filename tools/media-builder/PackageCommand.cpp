@@ -206,11 +206,19 @@ void writeArchive(const QDir &server, Archive &archive)
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
     archive.error = zipEntries(archive, partial);
-    if (archive.error.isEmpty() && md5OfFile(partial) == md5OfFile(path)) {
+    if (!archive.error.isEmpty())
+        return;
+    const QString written = md5OfFile(partial);
+    // An archive that cannot be read back is no archive, whatever stood there before.
+    if (written.isEmpty()) {
+        archive.error = QStringLiteral("%1: cannot read the archive back").arg(archive.path);
+        return;
+    }
+    if (written == md5OfFile(path)) {
         QFile::remove(partial); // unchanged: keep the old file and its date
         return;
     }
-    if (archive.error.isEmpty() && ((QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(partial, path)))
+    if ((QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(partial, path))
         archive.error = QStringLiteral("%1: cannot replace the archive").arg(archive.path);
 }
 
