@@ -414,6 +414,35 @@ TEST_F(Screens, ACancelledCustomTransitionLeavesEverythingAsItWas)
                                 "B.viewDidDisappear(animated)", "A.viewDidAppear(animated)"}));
 }
 
+TEST_F(Screens, ACancelledCustomDismissalLeavesTheScreenPresented)
+{
+    auto b = std::make_shared<AnimatedScreen>(log);
+    root->presentViewController(b, true);
+    clock.advance(0.7);
+    ASSERT_EQ(window.topViewController(), b.get());
+    b->animator->cancel = true;
+    log.clear();
+    bool dismissed = false;
+    b->dismissViewController(true, [&] { dismissed = true; });
+    clock.advance(0.7);
+    EXPECT_FALSE(dismissed);
+    EXPECT_EQ(b->animator->endedCompleted, std::optional<bool>(false));
+    EXPECT_EQ(root->presentedViewController(), b.get());
+    EXPECT_EQ(b->presentingViewController(), root.get());
+    EXPECT_FALSE(b->isBeingDismissed());
+    EXPECT_EQ(window.topViewController(), b.get());
+    EXPECT_TRUE(root->view()->isHidden()) << "the screen below is covered again";
+    EXPECT_TRUE(hitInMiddle()->isDescendantOf(b->view()));
+    EXPECT_EQ(log, QStringList({"B.viewWillDisappear(animated)", "A.viewWillAppear(animated)",
+                                "A.viewWillDisappear(animated)", "B.viewWillAppear(animated)",
+                                "A.viewDidDisappear(animated)", "B.viewDidAppear(animated)"}));
+
+    b->animator->cancel = false;
+    b->dismissViewController(false, [&] { dismissed = true; });
+    EXPECT_TRUE(dismissed) << "the rolled-back dismissal no longer counts as running";
+    EXPECT_EQ(window.topViewController(), root.get());
+}
+
 TEST_F(Screens, LayoutHooksRunAroundTheViewsLayoutPass)
 {
     root->logLayout = true;
