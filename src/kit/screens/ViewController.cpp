@@ -344,11 +344,110 @@ void ViewController::presentViewController(const Ptr &controller, bool animated,
     presenter->runPresentation(controller, animated, std::move(completion));
 }
 
+// The hooks of one presentation or dismissal: the screens it brings on and those it takes off.
+struct ViewController::Transition
+{
+    std::vector<ViewController *> appearing;
+    std::vector<ViewController *> disappearing;
+
+    void beginHooks(bool animated) const
+    {
+        for (ViewController *c : disappearing)
+            c->beginAppearanceTransition(false, animated);
+        for (ViewController *c : appearing)
+            c->beginAppearanceTransition(true, animated);
+    }
+    // A run that cannot complete turns every screen round, always as an animated transition.
+    void reverseHooks() const
+    {
+        for (ViewController *c : appearing)
+            c->beginAppearanceTransition(false, true);
+        for (ViewController *c : disappearing)
+            c->beginAppearanceTransition(true, true);
+    }
+    // The run is over, completed or rolled back: it stops counting as running, then the hooks end.
+    void end() const
+    {
+        transitionEnded();
+        for (ViewController *c : appearing)
+            c->endAppearanceTransition();
+        for (ViewController *c : disappearing)
+            c->endAppearanceTransition();
+    }
+};
+
+namespace {
+// Hands a run to an app's animator; finish runs when the animator completes the transition.
+void runWithAnimator(const std::shared_ptr<ViewControllerAnimatedTransitioning> &animator, View *container,
+                     ViewController *from, ViewController *to, const std::function<void(bool)> &finish)
+{
+    auto context = std::make_shared<ViewControllerContextTransitioning>(container, from, to, true, nullptr);
+    auto *raw = context.get();
+    *context = ViewControllerContextTransitioning(container, from, to, true,
+                                                  [raw, animator, finish](bool completed) {
+                                                      finish(completed);
+                                                      animator->animationEnded(completed);
+                                                      forget(raw);
+                                                  });
+    runningCustom().push_back({context, animator});
+    animator->animateTransition(*context);
+}
+} // namespace
+
+std::vector<ViewController *> ViewController::screensSeenThrough()
+{
+    std::vector<ViewController *> screens;
+    for (ViewController *c = this; c;) {
+        screens.push_back(c);
+        if (!c->presenting_ || covers(c->presentationStyle_))
+            break;
+        c = c->presenting_;
+    }
+    return screens;
+}
+
+void ViewController::putViewHomeIfAway()
+{
+    if (view_ && view_->superview() != homeView())
+        putViewHome();
+}
+
 void ViewController::runPresentation(const Ptr &controller, bool animated, Completion completion)
 {
     Window *window = hostWindow();
     Ptr keepSelf = weak_from_this().lock();
     View *slot = controller->slot_;
+    View *toView = attachPresented(controller, window, slot);
+
+    // Screens a full-screen presentation takes away: this one and those shown through it.
+    std::vector<ViewController *> covered;
+    if (covers(controller->presentationStyle_))
+        covered = screensSeenThrough();
+    const bool shown = window->controllersShown();
+    Transition run;
+    for (ViewController *c : covered)
+        if (c->appearance_ == Appearance::Appeared || c->appearance_ == Appearance::Appearing)
+            run.disappearing.push_back(c);
+    if (shown)
+        run.appearing.push_back(controller.get());
+    run.beginHooks(animated);
+
+    auto finish = [this, keepSelf, controller, slot, covered, run, shown,
+                   completion = std::move(completion)](bool completed) {
+        if (!completed) {
+            rollBackPresentation(controller, slot, covered, run, shown);
+            return;
+        }
+        settlePresentation(controller, slot, covered);
+        run.end();
+        if (completion)
+            completion();
+    };
+    animatePresentation(controller, window, slot, toView, animated, finish);
+}
+
+View *ViewController::attachPresented(const Ptr &controller, Window *window, View *slot)
+{
     controller->presenting_ = this;
     presented_ = controller;
     controller->beingPresented_ = true;
@@ -357,86 +456,17 @@ void ViewController::runPresentation(const Ptr &controller, bool animated, Compl
     View *toView = controller->view();
     toView->setFrame(slot->bounds());
     toView->setHidden(false);
+    return toView;
+}
 
-    // Screens a full-screen presentation takes away: this one and those shown through it.
-    std::vector<ViewController *> covered;
-    if (covers(controller->presentationStyle_)) {
-        for (ViewController *c = this; c;) {
-            covered.push_back(c);
-            if (!c->presenting_ || covers(c->presentationStyle_))
-                break;
-            c = c->presenting_;
-        }
-    }
-    const bool shown = window->controllersShown();
-    std::vector<ViewController *> hiding;
-    for (ViewController *c : covered)
-        if (c->appearance_ == Appearance::Appeared || c->appearance_ == Appearance::Appearing)
-            hiding.push_back(c);
-    for (ViewController *c : hiding)
-        c->beginAppearanceTransition(false, animated);
-    if (shown)
-        controller->beginAppearanceTransition(true, animated);
-
-    auto finish = [this, keepSelf, controller, slot, covered, hiding, shown,
-                   completion = std::move(completion)](bool completed) {
-        if (completed) {
-            if (controller->view_ && controller->view_->superview() != slot) {
-                slot->addSubview(controller->view_);
-                controller->view_->setFrame(slot->bounds());
-            }
-            for (ViewController *c : covered) {
-                if (c->view_ && c->view_->superview() != c->homeView())
-                    c->putViewHome();
-                setCovered(c, true, c->slot_);
-            }
-            controller->beingPresented_ = false;
-            transitionEnded();
-            if (shown)
-                controller->endAppearanceTransition();
-            for (ViewController *c : hiding)
-                c->endAppearanceTransition();
-            if (completion)
-                completion();
-            return;
-        }
-        // Rolled back: the presented screen leaves, the screens below stay.
-        if (shown) {
-            controller->beginAppearanceTransition(false, true);
-            for (ViewController *c : hiding)
-                c->beginAppearanceTransition(true, true);
-        }
-        for (ViewController *c : covered)
-            if (c->view_ && c->view_->superview() != c->homeView())
-                c->putViewHome();
-        if (controller->view_)
-            controller->view_->removeFromSuperview();
-        delete slot;
-        controller->slot_ = nullptr;
-        controller->presenting_ = nullptr;
-        controller->beingPresented_ = false;
-        presented_.reset();
-        transitionEnded();
-        if (shown)
-            controller->endAppearanceTransition();
-        for (ViewController *c : hiding)
-            c->endAppearanceTransition();
-    };
-
+void ViewController::animatePresentation(const Ptr &controller, Window *window, View *slot, View *toView, bool animated,
+                                         const std::function<void(bool)> &finish)
+{
     std::shared_ptr<ViewControllerAnimatedTransitioning> animator;
     if (animated && controller->transitioningDelegate_)
         animator = controller->transitioningDelegate_->animationControllerForPresented(controller.get(), this, this);
     if (animator) {
-        auto context = std::make_shared<ViewControllerContextTransitioning>(slot, this, controller.get(), true, nullptr);
-        auto *raw = context.get();
-        *context = ViewControllerContextTransitioning(slot, this, controller.get(), true,
-                                                      [raw, animator, finish](bool completed) {
-                                                          finish(completed);
-                                                          animator->animationEnded(completed);
-                                                          forget(raw);
-                                                      });
-        runningCustom().push_back({context, animator});
-        animator->animateTransition(*context);
+        runWithAnimator(animator, slot, this, controller.get(), finish);
         LayerItem::prepareStores(slot->layer()->graphicsItem(), window->scale());
         return;
     }
@@ -449,6 +479,37 @@ void ViewController::runPresentation(const Ptr &controller, bool animated, Compl
     } else {
         finish(true);
     }
+}
+
+void ViewController::settlePresentation(const Ptr &controller, View *slot, const std::vector<ViewController *> &covered)
+{
+    if (controller->view_ && controller->view_->superview() != slot) {
+        slot->addSubview(controller->view_);
+        controller->view_->setFrame(slot->bounds());
+    }
+    for (ViewController *c : covered) {
+        c->putViewHomeIfAway();
+        setCovered(c, true, c->slot_);
+    }
+    controller->beingPresented_ = false;
+}
+
+void ViewController::rollBackPresentation(const Ptr &controller, View *slot, const std::vector<ViewController *> &covered,
+                                          const Transition &run, bool shown)
+{
+    // Rolled back: the presented screen leaves, the screens below stay.
+    if (shown)
+        run.reverseHooks();
+    for (ViewController *c : covered)
+        c->putViewHomeIfAway();
+    if (controller->view_)
+        controller->view_->removeFromSuperview();
+    delete slot;
+    controller->slot_ = nullptr;
+    controller->presenting_ = nullptr;
+    controller->beingPresented_ = false;
+    presented_.reset();
+    run.end();
 }
 
 void ViewController::dismissViewController(bool animated, Completion completion)
@@ -477,27 +538,39 @@ void ViewController::runDismissal(bool animated, Completion completion)
         c->beingDismissed_ = true;
 
     // Screens shown again: this one and those seen through it.
-    std::vector<ViewController *> revealed;
-    for (ViewController *c = this; c;) {
-        revealed.push_back(c);
-        if (!c->presenting_ || covers(c->presentationStyle_))
-            break;
-        c = c->presenting_;
-    }
+    const std::vector<ViewController *> revealed = screensSeenThrough();
     const bool shown = window && window->controllersShown();
-    std::vector<ViewController *> leaving;
+    Transition run;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if ((*it)->appearance_ == Appearance::Appeared || (*it)->appearance_ == Appearance::Appearing)
-            leaving.push_back(it->get());
-    std::vector<ViewController *> appearing;
+            run.disappearing.push_back(it->get());
     if (shown)
         for (ViewController *c : revealed)
             if (c->appearance_ == Appearance::Disappeared || c->appearance_ == Appearance::Disappearing)
-                appearing.push_back(c);
-    for (ViewController *c : leaving)
-        c->beginAppearanceTransition(false, animated);
-    for (ViewController *c : appearing)
-        c->beginAppearanceTransition(true, animated);
+                run.appearing.push_back(c);
+    run.beginHooks(animated);
+    const std::vector<bool> wasCovered = uncoverRevealed(revealed);
+    // Screens between this one and the top leave at once; only the top one is animated.
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        if (chain[i]->slot_)
+            chain[i]->slot_->setHidden(true);
+
+    auto finish = [this, keepSelf, chain, revealed, wasCovered, run,
+                   completion = std::move(completion)](bool completed) {
+        if (!completed) {
+            rollBackDismissal(chain, revealed, wasCovered, run);
+            return;
+        }
+        settleDismissal(chain, revealed);
+        run.end();
+        if (completion)
+            completion();
+    };
+    animateDismissal(top, animated, finish);
+}
+
+std::vector<bool> ViewController::uncoverRevealed(const std::vector<ViewController *> &revealed)
+{
     std::vector<bool> wasCovered;
     for (ViewController *c : revealed) {
         View *home = c->slot_ ? c->slot_.data() : c->view_.data();
@@ -505,75 +578,16 @@ void ViewController::runDismissal(bool animated, Completion completion)
         setCovered(c, false, c->slot_);
         c->putViewHome();
     }
-    // Screens between this one and the top leave at once; only the top one is animated.
-    for (size_t i = 0; i + 1 < chain.size(); ++i)
-        if (chain[i]->slot_)
-            chain[i]->slot_->setHidden(true);
+    return wasCovered;
+}
 
-    auto finish = [this, keepSelf, chain, revealed, wasCovered, leaving, appearing,
-                   completion = std::move(completion)](bool completed) {
-        if (completed) {
-            for (ViewController *c : revealed)
-                c->putViewHome();
-            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-                const Ptr &c = *it;
-                if (c->view_) {
-                    c->view_->removeFromSuperview();
-                    c->view_->setAlpha(1);
-                }
-                delete c->slot_.data();
-                c->slot_ = nullptr;
-                c->presenting_ = nullptr;
-                c->beingDismissed_ = false;
-                c->presented_.reset();
-            }
-            presented_.reset();
-            transitionEnded();
-            for (ViewController *c : appearing)
-                c->endAppearanceTransition();
-            for (ViewController *c : leaving)
-                c->endAppearanceTransition();
-            if (completion)
-                completion();
-            return;
-        }
-        // Rolled back: everything stays presented.
-        for (ViewController *c : appearing)
-            c->beginAppearanceTransition(false, true);
-        for (ViewController *c : leaving)
-            c->beginAppearanceTransition(true, true);
-        for (size_t i = 0; i < revealed.size(); ++i) {
-            revealed[i]->putViewHome();
-            if (wasCovered[i])
-                setCovered(revealed[i], true, revealed[i]->slot_);
-        }
-        for (const Ptr &c : chain) {
-            c->beingDismissed_ = false;
-            if (c->slot_)
-                c->slot_->setHidden(false);
-            c->putViewHome();
-        }
-        transitionEnded();
-        for (ViewController *c : appearing)
-            c->endAppearanceTransition();
-        for (ViewController *c : leaving)
-            c->endAppearanceTransition();
-    };
-
+void ViewController::animateDismissal(ViewController *top, bool animated, const std::function<void(bool)> &finish)
+{
     std::shared_ptr<ViewControllerAnimatedTransitioning> animator;
     if (animated && top->transitioningDelegate_)
         animator = top->transitioningDelegate_->animationControllerForDismissed(top);
     if (animator) {
-        auto context = std::make_shared<ViewControllerContextTransitioning>(top->slot_, top, this, true, nullptr);
-        auto *raw = context.get();
-        *context = ViewControllerContextTransitioning(top->slot_, top, this, true,
-                                                      [raw, animator, finish](bool completed) {
-                                                          finish(completed);
-                                                          animator->animationEnded(completed);
-                                                          forget(raw);
-                                                      });
-        runningCustom().push_back({context, animator});
-        animator->animateTransition(*context);
+        runWithAnimator(animator, top->slot_, top, this, finish);
         return;
     }
     if (animated && top->view_)
@@ -581,6 +595,44 @@ void ViewController::runDismissal(bool animated, Completion completion)
                        [finish] { finish(true); });
     else
         finish(true);
+}
+
+void ViewController::settleDismissal(const std::vector<Ptr> &chain, const std::vector<ViewController *> &revealed)
+{
+    for (ViewController *c : revealed)
+        c->putViewHome();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Ptr &c = *it;
+        if (c->view_) {
+            c->view_->removeFromSuperview();
+            c->view_->setAlpha(1);
+        }
+        delete c->slot_.data();
+        c->slot_ = nullptr;
+        c->presenting_ = nullptr;
+        c->beingDismissed_ = false;
+        c->presented_.reset();
+    }
+    presented_.reset();
+}
+
+void ViewController::rollBackDismissal(const std::vector<Ptr> &chain, const std::vector<ViewController *> &revealed,
+                                       const std::vector<bool> &wasCovered, const Transition &run)
+{
+    // Rolled back: everything stays presented.
+    run.reverseHooks();
+    for (size_t i = 0; i < revealed.size(); ++i) {
+        revealed[i]->putViewHome();
+        if (wasCovered[i])
+            setCovered(revealed[i], true, revealed[i]->slot_);
+    }
+    for (const Ptr &c : chain) {
+        c->beingDismissed_ = false;
+        if (c->slot_)
+            c->slot_->setHidden(false);
+        c->putViewHome();
+    }
+    run.end();
 }
 
 void ViewController::animateBuiltIn(double duration, std::function<void()> changes, std::function<void()> done)

@@ -134,6 +134,20 @@ private:
     void windowHook(bool inWindow);
     void runPresentation(const Ptr &controller, bool animated, Completion completion);
     void runDismissal(bool animated, Completion completion);
+    // The steps of a presentation and a dismissal (ViewController.cpp).
+    std::vector<ViewController *> screensSeenThrough();
+    void putViewHomeIfAway();
+    View *attachPresented(const Ptr &controller, Window *window, View *slot);
+    void animatePresentation(const Ptr &controller, Window *window, View *slot, View *toView, bool animated,
+                             const std::function<void(bool)> &finish);
+    void settlePresentation(const Ptr &controller, View *slot, const std::vector<ViewController *> &covered);
+    void rollBackPresentation(const Ptr &controller, View *slot, const std::vector<ViewController *> &covered,
+                              const Transition &run, bool shown);
+    static std::vector<bool> uncoverRevealed(const std::vector<ViewController *> &revealed);
+    void animateDismissal(ViewController *top, bool animated, const std::function<void(bool)> &finish);
+    void settleDismissal(const std::vector<Ptr> &chain, const std::vector<ViewController *> &revealed);
+    static void rollBackDismissal(const std::vector<Ptr> &chain, const std::vector<ViewController *> &revealed,
+                                  const std::vector<bool> &wasCovered, const Transition &run);
     void detachFromPresenter();
     // The built-in animations run as engine blocks with the platform's ease-in-out curve: `changes`
     // moves the views to where they end, done runs once when the block ends (stopped early too).
