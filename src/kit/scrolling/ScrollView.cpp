@@ -38,6 +38,30 @@ double rubberBand(double overshoot, double dimension)
     return sign * (1.0 - 1.0 / (x * c / dimension + 1.0)) * dimension;
 }
 
+// Where a drag puts one axis of the offset: under the finger, rubber-banded past the edges when
+// the view bounces, else stopped at them.
+double scrollFollowFinger(double start, double delta, double lo, double hi, double dimension, bool bounces)
+{
+    double raw = start - delta;
+    if (raw < lo)
+        return bounces ? lo + rubberBand(raw - lo, dimension) : lo;
+    if (raw > hi)
+        return bounces ? hi + rubberBand(raw - hi, dimension) : hi;
+    return raw;
+}
+
+// The page a paging drag comes to rest on along one axis: the one nearest where the fling would
+// carry it, at most one page from where the drag started.
+double scrollPageTarget(double pos, double projectedPos, double start, double page, double lo, double hi)
+{
+    if (page <= 0)
+        return std::clamp(pos, lo, hi);
+    const double startPage = std::round(start / page);
+    double p = std::round(projectedPos / page);
+    p = std::clamp(p, startPage - 1, startPage + 1);
+    return std::clamp(p * page, lo, hi);
+}
+
 // The scroll view's pan: it steps aside (fails) when the finger's first movement goes along an axis
 // the view cannot scroll, so an enclosing scroll view can take the touch instead.
 class ScrollPan : public PanGestureRecognizer
@@ -112,6 +136,23 @@ struct ScrollView::Axis
         x0 = from - to;
         v0 = velocity;
         t0 = now;
+    }
+    // Sets the motion of a drag let go at pos: goal is where the content comes to rest, projectedPos
+    // where the fling alone would carry it.
+    void release(double pos, double projectedPos, double goal, double lo, double hi, double r, double now,
+                 bool bounceAtEdge)
+    {
+        min = lo;
+        max = hi;
+        if (pos < lo - kRestDistance || pos > hi + kRestDistance) {
+            // Let go while pulled past an edge: spring back to it.
+            spring(pos, 0, std::clamp(pos, lo, hi), now);
+        } else if (bounceAtEdge && (projectedPos < lo || projectedPos > hi)) {
+            // Flung past the end: run out of speed beyond the edge, then bounce back.
+            decay(pos, projectedPos, r, now, true);
+        } else {
+            decay(pos, goal, r, now, false);
+        }
     }
     // The position at `now`; moves to rest when arrived.
     double positionAt(double now)
@@ -314,58 +355,61 @@ void ScrollView::fingerDown()
 
 void ScrollView::handlePan()
 {
-    const QPointer<ScrollView> self(this);
     const auto state = pan_->state();
     if (state == GestureRecognizer::State::Began) {
-        // A finger catches content that is still moving.
-        stopMotion();
-        decelerating_ = false;
-        dragging_ = true;
-        dragStartOffset_ = contentOffset();
-        const QPointF t = pan_->translationInView(this);
-        lockAxis_ = 0;
-        if (directionalLock_ && canScrollHorizontally() && canScrollVertically())
-            lockAxis_ = std::abs(t.x()) > std::abs(t.y()) ? 1 : 2;
-        // Start from here, not from where the finger first touched, so the content does not jump
-        // by the distance the pan needed to begin.
-        pan_->setTranslation(QPointF(), this);
-        indicatorsVisible_ = true;
-        Clock::shared().cancel(indicatorHideToken_);
-        if (delegate_)
-            delegate_->scrollViewWillBeginDragging(this);
-        if (self)
-            updateIndicators();
+        beginDrag();
         return;
     }
     if (state == GestureRecognizer::State::Changed) {
-        const QPointF t = pan_->translationInView(this);
-        const QPointF min = minimumContentOffset();
-        const QPointF max = maximumContentOffset();
-        QPointF offset = contentOffset();
-        auto follow = [&](double start, double delta, double lo, double hi, double dimension) {
-            double raw = start - delta;
-            if (raw < lo)
-                return bounces_ ? lo + rubberBand(raw - lo, dimension) : lo;
-            if (raw > hi)
-                return bounces_ ? hi + rubberBand(raw - hi, dimension) : hi;
-            return raw;
-        };
-        if (canScrollHorizontally() && lockAxis_ != 2)
-            offset.setX(follow(dragStartOffset_.x(), t.x(), min.x(), max.x(), bounds().width()));
-        if (canScrollVertically() && lockAxis_ != 1)
-            offset.setY(follow(dragStartOffset_.y(), t.y(), min.y(), max.y(), bounds().height()));
-        applyOffset(offset);
+        followDrag();
         return;
     }
     if (state != GestureRecognizer::State::Ended && state != GestureRecognizer::State::Cancelled)
         return;
+    releaseDrag(state == GestureRecognizer::State::Ended);
+}
 
+void ScrollView::beginDrag()
+{
+    const QPointer<ScrollView> self(this);
+    // A finger catches content that is still moving.
+    stopMotion();
+    decelerating_ = false;
+    dragging_ = true;
+    dragStartOffset_ = contentOffset();
+    const QPointF t = pan_->translationInView(this);
+    lockAxis_ = 0;
+    if (directionalLock_ && canScrollHorizontally() && canScrollVertically())
+        lockAxis_ = std::abs(t.x()) > std::abs(t.y()) ? 1 : 2;
+    // Start from here, not from where the finger first touched, so the content does not jump
+    // by the distance the pan needed to begin.
+    pan_->setTranslation(QPointF(), this);
+    indicatorsVisible_ = true;
+    Clock::shared().cancel(indicatorHideToken_);
+    if (delegate_)
+        delegate_->scrollViewWillBeginDragging(this);
+    if (self)
+        updateIndicators();
+}
+
+void ScrollView::followDrag()
+{
+    const QPointF t = pan_->translationInView(this);
+    const QPointF min = minimumContentOffset();
+    const QPointF max = maximumContentOffset();
+    QPointF offset = contentOffset();
+    if (canScrollHorizontally() && lockAxis_ != 2)
+        offset.setX(scrollFollowFinger(dragStartOffset_.x(), t.x(), min.x(), max.x(), bounds().width(), bounces_));
+    if (canScrollVertically() && lockAxis_ != 1)
+        offset.setY(scrollFollowFinger(dragStartOffset_.y(), t.y(), min.y(), max.y(), bounds().height(), bounces_));
+    applyOffset(offset);
+}
+
+void ScrollView::releaseDrag(bool flung)
+{
+    const QPointer<ScrollView> self(this);
     // Release: work out where the content comes to rest, let the delegate move that, then go there.
-    QPointF velocity = state == GestureRecognizer::State::Ended ? -pan_->velocityInView(this) : QPointF();
-    if (!canScrollHorizontally() || lockAxis_ == 2)
-        velocity.setX(0);
-    if (!canScrollVertically() || lockAxis_ == 1)
-        velocity.setY(0);
+    const QPointF velocity = releaseVelocity(flung);
     const QPointF offset = contentOffset();
     const QPointF min = minimumContentOffset();
     const QPointF max = maximumContentOffset();
@@ -373,21 +417,7 @@ void ScrollView::handlePan()
     // Distance covered while velocity decays by `rate` each millisecond.
     const double reach = -1.0 / (1000.0 * std::log(rate));
     const QPointF projected = offset + velocity * reach;
-    QPointF target;
-    auto pageTarget = [&](double pos, double projectedPos, double start, double page, double lo, double hi) {
-        if (page <= 0)
-            return std::clamp(pos, lo, hi);
-        const double startPage = std::round(start / page);
-        double p = std::round(projectedPos / page);
-        p = std::clamp(p, startPage - 1, startPage + 1);
-        return std::clamp(p * page, lo, hi);
-    };
-    if (pagingEnabled_) {
-        target.setX(pageTarget(offset.x(), projected.x(), dragStartOffset_.x(), bounds().width(), min.x(), max.x()));
-        target.setY(pageTarget(offset.y(), projected.y(), dragStartOffset_.y(), bounds().height(), min.y(), max.y()));
-    } else {
-        target = clampOffset(projected);
-    }
+    QPointF target = restingOffset(offset, projected, min, max);
     const QPointF natural = target;
     dragging_ = false;
     if (delegate_)
@@ -397,23 +427,36 @@ void ScrollView::handlePan()
     const bool moved = target != natural;
     target = clampOffset(target);
 
+    const bool bounceAtEdge = !pagingEnabled_ && !moved && bounces_;
     const double now = Clock::shared().now();
-    auto plan = [&](Axis &axis, double pos, double projectedPos, double goal, double lo, double hi) {
-        axis.min = lo;
-        axis.max = hi;
-        if (pos < lo - kRestDistance || pos > hi + kRestDistance) {
-            // Let go while pulled past an edge: spring back to it.
-            axis.spring(pos, 0, std::clamp(pos, lo, hi), now);
-        } else if (!pagingEnabled_ && !moved && bounces_ && (projectedPos < lo || projectedPos > hi)) {
-            // Flung past the end: run out of speed beyond the edge, then bounce back.
-            axis.decay(pos, projectedPos, rate, now, true);
-        } else {
-            axis.decay(pos, goal, rate, now, false);
-        }
-    };
-    plan(*axisX_, offset.x(), projected.x(), target.x(), min.x(), max.x());
-    plan(*axisY_, offset.y(), projected.y(), target.y(), min.y(), max.y());
-    const bool decelerate = axisX_->phase != Axis::Phase::Rest || axisY_->phase != Axis::Phase::Rest;
+    axisX_->release(offset.x(), projected.x(), target.x(), min.x(), max.x(), rate, now, bounceAtEdge);
+    axisY_->release(offset.y(), projected.y(), target.y(), min.y(), max.y(), rate, now, bounceAtEdge);
+    endDrag(axisX_->phase != Axis::Phase::Rest || axisY_->phase != Axis::Phase::Rest);
+}
+
+QPointF ScrollView::releaseVelocity(bool flung) const
+{
+    QPointF velocity = flung ? -pan_->velocityInView(this) : QPointF();
+    if (!canScrollHorizontally() || lockAxis_ == 2)
+        velocity.setX(0);
+    if (!canScrollVertically() || lockAxis_ == 1)
+        velocity.setY(0);
+    return velocity;
+}
+
+QPointF ScrollView::restingOffset(const QPointF &offset, const QPointF &projected, const QPointF &min,
+                                  const QPointF &max) const
+{
+    if (!pagingEnabled_)
+        return clampOffset(projected);
+    return QPointF(
+        scrollPageTarget(offset.x(), projected.x(), dragStartOffset_.x(), bounds().width(), min.x(), max.x()),
+        scrollPageTarget(offset.y(), projected.y(), dragStartOffset_.y(), bounds().height(), min.y(), max.y()));
+}
+
+void ScrollView::endDrag(bool decelerate)
+{
+    const QPointer<ScrollView> self(this);
     if (!decelerate) {
         applyOffset(QPointF(axisX_->target, axisY_->target));
         if (!self)

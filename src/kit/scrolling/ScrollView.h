@@ -92,6 +92,13 @@ private:
     struct Axis;
 
     void handlePan();
+    // The steps of a drag: the pan begins, moves, and lets go (flung with its velocity or cancelled).
+    void beginDrag();
+    void followDrag();
+    void releaseDrag(bool flung);
+    QPointF releaseVelocity(bool flung) const;
+    QPointF restingOffset(const QPointF &offset, const QPointF &projected, const QPointF &min, const QPointF &max) const;
+    void endDrag(bool decelerate);
     void fingerDown();
     void applyOffset(const QPointF &offset);
     void startMotion(Motion motion);
