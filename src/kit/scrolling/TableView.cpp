@@ -349,6 +349,19 @@ void TableView::layoutRows()
         sendSubviewToBack(backgroundView_);
     }
     // The rows on screen now.
+    const std::vector<IndexPath> paths = rowsIn(visible);
+    // Rows that scrolled away go to the reuse pool first, so the rows coming in can take their cells.
+    enqueueRowsOutside(paths);
+    placeCells(paths);
+
+    // Headers and footers of the sections on screen; plain tables keep the current header pinned
+    // to the top while its rows scroll under it.
+    placeSectionViews(headers_, true, visible);
+    placeSectionViews(footers_, false, visible);
+}
+
+std::vector<IndexPath> TableView::rowsIn(const QRectF &visible) const
+{
     std::vector<IndexPath> paths;
     for (int s = 0; s < int(sections_.size()); ++s) {
         const Section &section = sections_[s];
@@ -362,7 +375,11 @@ void TableView::layoutRows()
         for (int r = first; r < rows && section.rowTops[r] < to; ++r)
             paths.push_back(IndexPath{s, r});
     }
-    // Rows that scrolled away go to the reuse pool first, so the rows coming in can take their cells.
+    return paths;
+}
+
+void TableView::enqueueRowsOutside(const std::vector<IndexPath> &paths)
+{
     const std::set<IndexPath> wanted(paths.begin(), paths.end());
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (wanted.count(it->first)) {
@@ -376,21 +393,17 @@ void TableView::layoutRows()
             tableDelegate_->didEndDisplayingCell(this, cell, path);
         enqueue(cell);
     }
+}
+
+void TableView::placeCells(const std::vector<IndexPath> &paths)
+{
     std::vector<std::pair<IndexPath, TableViewCell *>> appeared;
     for (const IndexPath &path : paths) {
         TableViewCell *cell = nullptr;
         if (auto it = visible_.find(path); it != visible_.end()) {
             cell = it->second;
         } else {
-            cell = dataSource_->cellForRowAtIndexPath(this, path);
-            if (!cell) {
-                qWarning() << "TableView: the data source gave no cell for" << path;
-                cell = new TableViewCell;
-            }
-            // Below the indicators and headers.
-            insertSubview(cell, backgroundView_ ? 1 : 0);
-            applySelection(cell, path);
-            cell->setSeparatorVisible(separatorStyle_ != SeparatorStyle::None, separatorColor_);
+            cell = makeRowCell(path);
             appeared.emplace_back(path, cell);
             visible_[path] = cell;
         }
@@ -401,50 +414,75 @@ void TableView::layoutRows()
         if (tableDelegate_)
             tableDelegate_->willDisplayCell(this, cell, path);
     }
+}
 
-    // Headers and footers of the sections on screen; plain tables keep the current header pinned
-    // to the top while its rows scroll under it.
-    auto place = [&](std::map<int, View *> &views, bool header) {
-        std::map<int, View *> kept;
-        for (int s = 0; s < int(sections_.size()); ++s) {
-            const Section &section = sections_[s];
-            const double height = header ? section.header : section.footer;
-            if (height <= 0)
+TableViewCell *TableView::makeRowCell(const IndexPath &path)
+{
+    TableViewCell *cell = dataSource_->cellForRowAtIndexPath(this, path);
+    if (!cell) {
+        qWarning() << "TableView: the data source gave no cell for" << path;
+        cell = new TableViewCell;
+    }
+    // Below the indicators and headers.
+    insertSubview(cell, backgroundView_ ? 1 : 0);
+    applySelection(cell, path);
+    cell->setSeparatorVisible(separatorStyle_ != SeparatorStyle::None, separatorColor_);
+    return cell;
+}
+
+void TableView::placeSectionViews(std::map<int, View *> &views, bool header, const QRectF &visible)
+{
+    std::map<int, View *> kept;
+    for (int s = 0; s < int(sections_.size()); ++s) {
+        const Section &section = sections_[s];
+        const std::optional<QRectF> rect = sectionViewRect(section, header, visible);
+        if (!rect)
+            continue;
+        View *view = nullptr;
+        if (auto it = views.find(s); it != views.end()) {
+            view = it->second;
+            views.erase(it);
+        } else {
+            view = makeSectionView(s, section, header);
+            if (!view)
                 continue;
-            QRectF rect(0, header ? section.top : section.bottom() - section.footer, visible.width(), height);
-            if (header && style_ == Style::Plain) {
-                const double pinned = visible.top() + contentInset().top();
-                rect.moveTop(std::clamp(pinned, section.top, std::max(section.top, section.bottom() - section.footer - height)));
-            }
-            if (!rect.intersects(visible))
-                continue;
-            View *view = nullptr;
-            if (auto it = views.find(s); it != views.end()) {
-                view = it->second;
-                views.erase(it);
-            } else {
-                view = tableDelegate_ ? (header ? tableDelegate_->viewForHeaderInSection(this, s)
-                                                : tableDelegate_->viewForFooterInSection(this, s))
-                                      : nullptr;
-                const QString title = header ? section.headerTitle : section.footerTitle;
-                if (!view && !title.isEmpty())
-                    view = new SectionTitle(title, style_ == Style::Grouped, !header);
-                if (!view)
-                    continue;
-                addSubview(view);
-            }
-            view->setFrame(rect);
-            bringSubviewToFront(view);
-            kept[s] = view;
+            addSubview(view);
         }
-        for (auto &[s, view] : views) {
-            view->removeFromSuperview();
-            delete view;
-        }
-        views = std::move(kept);
-    };
-    place(headers_, true);
-    place(footers_, false);
+        view->setFrame(*rect);
+        bringSubviewToFront(view);
+        kept[s] = view;
+    }
+    for (auto &[s, view] : views) {
+        view->removeFromSuperview();
+        delete view;
+    }
+    views = std::move(kept);
+}
+
+std::optional<QRectF> TableView::sectionViewRect(const Section &section, bool header, const QRectF &visible) const
+{
+    const double height = header ? section.header : section.footer;
+    if (height <= 0)
+        return std::nullopt;
+    QRectF rect(0, header ? section.top : section.bottom() - section.footer, visible.width(), height);
+    if (header && style_ == Style::Plain) {
+        const double pinned = visible.top() + contentInset().top();
+        rect.moveTop(std::clamp(pinned, section.top, std::max(section.top, section.bottom() - section.footer - height)));
+    }
+    if (!rect.intersects(visible))
+        return std::nullopt;
+    return rect;
+}
+
+View *TableView::makeSectionView(int s, const Section &section, bool header)
+{
+    View *view = tableDelegate_ ? (header ? tableDelegate_->viewForHeaderInSection(this, s)
+                                          : tableDelegate_->viewForFooterInSection(this, s))
+                                : nullptr;
+    const QString title = header ? section.headerTitle : section.footerTitle;
+    if (!view && !title.isEmpty())
+        view = new SectionTitle(title, style_ == Style::Grouped, !header);
+    return view;
 }
 
 void TableView::reloadData()

@@ -143,6 +143,14 @@ private:
 
     void rebuildGeometry();
     void layoutRows();
+    // The steps of layoutRows: the rows on screen, their cells, the section headers and footers.
+    std::vector<IndexPath> rowsIn(const QRectF &visible) const;
+    void enqueueRowsOutside(const std::vector<IndexPath> &paths);
+    void placeCells(const std::vector<IndexPath> &paths);
+    TableViewCell *makeRowCell(const IndexPath &path);
+    void placeSectionViews(std::map<int, View *> &views, bool header, const QRectF &visible);
+    std::optional<QRectF> sectionViewRect(const Section &section, bool header, const QRectF &visible) const;
+    View *makeSectionView(int s, const Section &section, bool header);
     void enqueue(TableViewCell *cell);
     void selectByUser(const IndexPath &indexPath);
     void applySelection(TableViewCell *cell, const IndexPath &indexPath);
