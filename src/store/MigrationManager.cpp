@@ -253,51 +253,98 @@ bool MigrationManager::migrateTo4_4()
 {
     Block block;
     const int language = currentTargetLanguage();
+    block.check(tagOlderCompletionTables(language));
+    block.check(createPeriodicLessonTables());
+    block.check(createLearnedWordTables());
+    block.check(createBrainMap(language));
+    bool spreadOldTimeSpent = false;
+    block.check(createProgressTables(&spreadOldTimeSpent));
+    block.check(tagOlderConversationTables(language));
+
+    // 14: recordings get the language in their names.
+    if (!kit::AppPaths::documentsDirectory().isEmpty() && Util::tableExists(QStringLiteral("dialogue_complete")))
+        block.check(renameRecordings(language));
+
+    block.check(carryOverRecordedLines());
+    // The older single total is spread once the recorded lines (step 15) are records: they weigh
+    // in too.
+    if (spreadOldTimeSpent && services_.migrateOldTimeSpent)
+        services_.migrateOldTimeSpent();
+
+    block.check(createRecordTables());
+    block.check(tagOldScoreLogs(language));
+    block.check(addLaterColumns());
+    return block.succeeded();
+}
+
+// 1-3: language and start counts of the older completion tables.
+bool MigrationManager::tagOlderCompletionTables(int language)
+{
+    Block block;
     const QString lessonComplete = QStringLiteral("lesson_complete");
     const QString dailyCompleted = QStringLiteral("daily_lessons_completed");
-
-    // 1-3: language and start counts of the older completion tables.
     block.addColumnIfMissing(lessonComplete, QStringLiteral("started_count"), Integer, false, QStringLiteral("0"));
     if (block.addedColumn(lessonComplete, QStringLiteral("target_language_id"), Integer, false, QStringLiteral("0")))
         block.run(QStringLiteral("UPDATE lesson_complete SET target_language_id = ?"), {language});
     if (block.addedColumn(dailyCompleted, QStringLiteral("target_language_id"), Integer, true))
         block.run(QStringLiteral("UPDATE %1 SET target_language_id = ?").arg(dailyCompleted), {language});
+    return block.succeeded();
+}
 
-    // 4: the periodic lessons' own tables. Their completion tables are the sync's and the
-    // completion store's too, so they exist whether or not the periodic lessons are wired; the
-    // template ships only the daily one.
+// 4: the periodic lessons' own tables. Their completion tables are the sync's and the
+// completion store's too, so they exist whether or not the periodic lessons are wired; the
+// template ships only the daily one.
+bool MigrationManager::createPeriodicLessonTables()
+{
+    Block block;
     if (services_.checkForTableUpdates)
         services_.checkForTableUpdates();
     block.check(RecordTables::createTable(RecordTables::dailyLessonCompleted()));
     block.check(RecordTables::createTable(RecordTables::weeklyLessonCompleted()));
+    return block.succeeded();
+}
 
-    // 5-6: learned words and phrases.
+// 5-6: learned words and phrases.
+bool MigrationManager::createLearnedWordTables()
+{
+    Block block;
     if (!Util::tableExists(QStringLiteral("learned_phrase")))
         block.run(QStringLiteral("CREATE TABLE learned_phrase ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER NOT "
                            "NULL DEFAULT 0, word_id INTEGER NOT NULL DEFAULT 0, is_phrase NUMERIC NOT NULL DEFAULT 0 )"));
     if (!Util::tableExists(QStringLiteral("learned_word")))
         block.run(QStringLiteral("CREATE TABLE learned_word ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER NOT "
                            "NULL DEFAULT 0, text TEXT )"));
+    return block.succeeded();
+}
 
-    // 7: the brain map, then what the learner already learned.
-    if (!Util::tableExists(QStringLiteral("brain_map_dot"))) {
-        block.run(QStringLiteral("CREATE TABLE brain_map_dot ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER NOT "
-                           "NULL DEFAULT 0, area_index INTEGER NOT NULL DEFAULT 0, dot_index INTEGER NOT NULL DEFAULT 0, word_id "
-                           "INTEGER NOT NULL DEFAULT 0, category_id INTEGER NOT NULL DEFAULT 0, unit_id INTEGER NOT NULL DEFAULT 0 )"));
-        if (services_.addLearnedTextResourcesFromLesson)
-            for (const SQLRow &row : userRows(QStringLiteral(
-                     "SELECT lesson_id, target_language_id FROM lesson_complete WHERE finished_count > 0")))
-                services_.addLearnedTextResourcesFromLesson(integerOf(row, QStringLiteral("lesson_id")),
-                                                            integerOf(row, QStringLiteral("target_language_id")));
-        if (services_.addLearnedTextResourcesFromConversation)
-            for (const SQLRow &row : userRows(QStringLiteral("SELECT dialogue_id AS dialogue_item_id FROM dialogue_complete"))) {
-                const int item = integerOf(row, QStringLiteral("dialogue_item_id"));
-                if (const std::optional<int> conversation = conversationOfItem(item))
-                    services_.addLearnedTextResourcesFromConversation(*conversation, item, language);
-            }
-    }
+// 7: the brain map, then what the learner already learned.
+bool MigrationManager::createBrainMap(int language)
+{
+    if (Util::tableExists(QStringLiteral("brain_map_dot")))
+        return true;
+    Block block;
+    block.run(QStringLiteral("CREATE TABLE brain_map_dot ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER NOT "
+                       "NULL DEFAULT 0, area_index INTEGER NOT NULL DEFAULT 0, dot_index INTEGER NOT NULL DEFAULT 0, word_id "
+                       "INTEGER NOT NULL DEFAULT 0, category_id INTEGER NOT NULL DEFAULT 0, unit_id INTEGER NOT NULL DEFAULT 0 )"));
+    if (services_.addLearnedTextResourcesFromLesson)
+        for (const SQLRow &row : userRows(QStringLiteral(
+                 "SELECT lesson_id, target_language_id FROM lesson_complete WHERE finished_count > 0")))
+            services_.addLearnedTextResourcesFromLesson(integerOf(row, QStringLiteral("lesson_id")),
+                                                        integerOf(row, QStringLiteral("target_language_id")));
+    if (services_.addLearnedTextResourcesFromConversation)
+        for (const SQLRow &row : userRows(QStringLiteral("SELECT dialogue_id AS dialogue_item_id FROM dialogue_complete"))) {
+            const int item = integerOf(row, QStringLiteral("dialogue_item_id"));
+            if (const std::optional<int> conversation = conversationOfItem(item))
+                services_.addLearnedTextResourcesFromConversation(*conversation, item, language);
+        }
+    return block.succeeded();
+}
 
-    // 8-11: vocabularies, time spent and downloaded resources.
+// 8-11: vocabularies, time spent and downloaded resources. A time spent table made now sets
+// `spreadOldTimeSpent`: the older single total is spread into it later in the block.
+bool MigrationManager::createProgressTables(bool *spreadOldTimeSpent)
+{
+    Block block;
     if (!Util::tableExists(QStringLiteral("vocabulary_completed")))
         block.run(QStringLiteral("CREATE TABLE vocabulary_completed ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER "
                            "NOT NULL DEFAULT 0, vocabulary_id INTEGER NOT NULL DEFAULT 0, finished_count INTEGER NOT NULL DEFAULT 0, "
@@ -310,32 +357,35 @@ bool MigrationManager::migrateTo4_4()
         if (services_.addDefaultTimeSpentEstimates)
             services_.addDefaultTimeSpentEstimates();
     }
-    // The older single total is spread once the recorded lines (step 15) are records: they weigh
-    // in too.
-    bool spreadOldTimeSpent = false;
     if (!Util::tableExists(QStringLiteral("time_spent"))) {
         block.run(QStringLiteral("CREATE TABLE time_spent ( id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, target_language_id INTEGER, "
                            "category_id INTEGER, difficulty INTEGER, lessons REAL NOT NULL DEFAULT 0, conversations REAL NOT NULL "
                            "DEFAULT 0, vocabularies REAL NOT NULL DEFAULT 0 )"));
-        spreadOldTimeSpent = true;
+        *spreadOldTimeSpent = true;
     }
     if (!Util::tableExists(QStringLiteral("resources_status")))
         block.run(QStringLiteral("CREATE TABLE resources_status ( target_language_id INTEGER NOT NULL DEFAULT 0, category_id INTEGER NOT NULL "
                            "DEFAULT 0, available BOOL NOT NULL DEFAULT 0 )"));
+    return block.succeeded();
+}
 
-    // 12-13: languages of the older conversation tables.
+// 12-13: languages of the older conversation tables.
+bool MigrationManager::tagOlderConversationTables(int language)
+{
+    Block block;
     if (block.addedColumn(QStringLiteral("dialogue_complete"), QStringLiteral("language_id"), Integer, true))
         block.run(QStringLiteral("UPDATE dialogue_complete SET language_id = ?"), {language});
     if (block.addedColumn(QStringLiteral("dialogue_recorded"), QStringLiteral("target_language_id"), Integer, true))
         block.run(QStringLiteral("UPDATE dialogue_recorded SET target_language_id = ?"), {language});
+    return block.succeeded();
+}
 
-    // 14: recordings get the language in their names.
-    if (!kit::AppPaths::documentsDirectory().isEmpty() && Util::tableExists(QStringLiteral("dialogue_complete")))
-        block.check(renameRecordings(language));
-
-    // 15: recorded conversation lines as records. The record class belongs to the conversations and
-    // is registered at start-up; without it the lines stay where they are and the block is not
-    // recorded, so a later start carries them over.
+// 15: recorded conversation lines as records. The record class belongs to the conversations and
+// is registered at start-up; without it the lines stay where they are and the block is not
+// recorded, so a later start carries them over.
+bool MigrationManager::carryOverRecordedLines()
+{
+    Block block;
     const RecordClass &recorded = RecordTables::conversationItemRecorded();
     if (!recorded.fieldNamed(QStringLiteral("conversationItemId"))) {
         qWarning("MIGRATION: the recorded conversation lines wait: their record class is not registered");
@@ -353,10 +403,13 @@ bool MigrationManager::migrateTo4_4()
             block.check(record->saveObject());
         }
     }
-    if (spreadOldTimeSpent && services_.migrateOldTimeSpent)
-        services_.migrateOldTimeSpent();
+    return block.succeeded();
+}
 
-    // 16-17: the record tables; the coach marks take over the older one-time hints.
+// 16-17: the record tables; the coach marks take over the older one-time hints.
+bool MigrationManager::createRecordTables()
+{
+    Block block;
     logCreated(__LINE__, "user", block.check(RecordTables::createTable(RecordTables::user())));
     logCreated(__LINE__, "profile", block.check(RecordTables::createTable(RecordTables::profile())));
     logCreated(__LINE__, "learningUnitLog", block.check(RecordTables::createTable(RecordTables::learningUnitLog())));
@@ -378,15 +431,27 @@ bool MigrationManager::migrateTo4_4()
             block.check(mark.saveObject());
         }
     }
+    return block.succeeded();
+}
 
-    // 18: score logs of one started language get it; otherwise the start-up shares them out.
+// 18: score logs of one started language get it; otherwise the start-up shares them out.
+bool MigrationManager::tagOldScoreLogs(int language)
+{
+    Block block;
     block.addColumnIfMissing(QStringLiteral("my_score"), QStringLiteral("target_language_id"), Integer, false, QStringLiteral("0"));
     if (startedTargetLanguagesIds().size() == 1)
         block.run(QStringLiteral("UPDATE my_score SET target_language_id = ?"), {language});
     else
         shouldMigrateOldScoreLogs_ = true;
+    return block.succeeded();
+}
 
-    // 19-23: later columns.
+// 19-23: later columns.
+bool MigrationManager::addLaterColumns()
+{
+    Block block;
+    const QString lessonComplete = QStringLiteral("lesson_complete");
+    const QString dailyCompleted = QStringLiteral("daily_lessons_completed");
     if (block.addedColumn(dailyCompleted, QStringLiteral("finished_count"), Integer, false, QStringLiteral("0")))
         block.run(QStringLiteral("UPDATE %1 SET finished_count = 1").arg(dailyCompleted));
     for (const char *table : {"lesson_complete", "daily_lessons_completed", "weekly_lessons_completed", "conversation_item_recorded",

@@ -58,6 +58,17 @@ private:
     bool migrateTo4_6();
     bool migrateTo5_5_1();
     bool migrateTo5_5_5();
+    // The steps of block 4.4, in order; each reports whether all of its statements succeeded.
+    bool tagOlderCompletionTables(int language);
+    bool createPeriodicLessonTables();
+    bool createLearnedWordTables();
+    bool createBrainMap(int language);
+    bool createProgressTables(bool *spreadOldTimeSpent);
+    bool tagOlderConversationTables(int language);
+    bool carryOverRecordedLines();
+    bool createRecordTables();
+    bool tagOldScoreLogs(int language);
+    bool addLaterColumns();
     bool renameRecordings(int language);
     // Every start, once the blocks are done: the indexes of the records' twin look-ups.
     void addLookupIndexes();
