@@ -538,6 +538,18 @@ private:
     // Whether an account reply (guest, log-in, sign-up, identity) gives its account a server key:
     // its "user" has a non-empty text "auth_key". A reply without one made no account.
     static bool replyCarriesServerKey(const QJsonObject &reply);
+    // The steps of the user-data sync, in the order they run: the gates (true when the sync
+    // started, else `error` is queued), the body, noting in `sent` what goes up, then the reply
+    // stored and what the server now holds deleted. Every end of a started sync clears its flag
+    // and queues its block.
+    struct SyncedUserData;
+    bool startsUserDataSync(bool forced, const CompletionBlock &error);
+    QVariantMap userDataSyncParameters(bool allLogs, SyncedUserData &sent);
+    void storeUserDataSyncReply(const QVariant &reply, SyncedUserData &sent, const CompletionBlock &success, const CompletionBlock &error);
+    // The sent logs whose rows are as they were read (not the attempt still running) and the bug
+    // reports are deleted; the sessions count from zero again.
+    void deleteSyncedUserData(SyncedUserData &sent);
+    void endUserDataSync(const CompletionBlock &block);
     // The members of a profile update's "success" on the current user (merged before), saved; the
     // picture caches emptied.
     void applyProfileUpdate(const QJsonObject &changed);

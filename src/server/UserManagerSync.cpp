@@ -106,6 +106,41 @@ QList<Profile> withCompletedProgress(QList<Profile> profiles)
     return profiles;
 }
 
+// The stored profiles, each with its logs: every log of a fresh start or a forced sync, else the
+// finished ones. Their ids and their rows exactly as they were read are kept for the deletion
+// after the reply: only the sent logs whose rows are still the same are deleted then. A log saved
+// after it was read (an attempt that ended meanwhile, its own upload failed) holds what the server
+// may not have seen: it stays for the next upload. A sent log without its row is not deleted; the
+// server keeps one copy of an attempt sent again.
+QList<Profile> profilesWithLogs(bool allLogs, QList<sqlite::RowSnapshot> *storedLogs, QSet<qint64> *sentLogIds)
+{
+    QList<Profile> profiles = storedProfiles();
+    for (Profile &profile : profiles) {
+        profile.loadProgressFromFreshStart(allLogs, &LogProgress::staticClass());
+        if (const auto *logs = dynamic_cast<const LogProgress *>(profile.progress())) {
+            for (const LearningUnitLog &log : logs->learningUnitLogs())
+                sentLogIds->insert(log.objectId());
+            *storedLogs << logs->storedRows();
+        }
+    }
+    return profiles;
+}
+
+// The profiles of the one-off upload of the weekly completions (v4.6): each with the weekly
+// completions of its language, without time spent.
+QVariant weeklyFixProfileForms(QList<Profile> profiles)
+{
+    for (Profile &profile : profiles) {
+        auto progress = std::make_shared<CompletedProgress>();
+        progress->setWeeklyLessonsCompleted(
+            WeeklyLessonCompleted::getAllObjectsByLanguage(profile.targetLanguage()).value_or(QList<WeeklyLessonCompleted>()));
+        profile.setProgress(std::move(progress));
+    }
+    QStringList fields = wholeProfileFields();
+    fields.removeOne(QStringLiteral("timeSpent"));
+    return profileForms(profiles, fields);
+}
+
 // The bug reports with their screenshots, and their ids for the deletion after the upload.
 QJsonValue bugReportForms(QList<BugReport> *sent)
 {
@@ -350,6 +385,18 @@ void UserManager::sendFlurryABGroupEvent() const
 
 // ---- User-data sync --------------------------------------------------------------------------
 
+// What a sync sent, kept for what its reply settles: the logs' rows as they were read and their
+// ids, the bug reports, and which one-off payloads went.
+struct UserManager::SyncedUserData
+{
+    QList<sqlite::RowSnapshot> storedLogs;
+    QSet<qint64> sentLogIds;
+    QList<BugReport> sentReports;
+    bool sentOldStreak = false;
+    bool sendsAllProgress = false;
+    bool sendsWeeklyFix = false;
+};
+
 void UserManager::syncUserDataFromFreshStart(bool freshStart)
 {
     syncUserDataFromFreshStart(freshStart, false, nullptr, nullptr);
@@ -367,65 +414,56 @@ void UserManager::syncUserDataForced()
 
 void UserManager::syncUserDataFromFreshStart(bool freshStart, bool forced, CompletionBlock success, CompletionBlock error)
 {
+    if (!startsUserDataSync(forced, error))
+        return;
+    auto sent = std::make_shared<SyncedUserData>();
+    RequestConfig config;
+    config.type = 1;
+    config.endpoint = QStringLiteral("user/sync");
+    config.parameters = userDataSyncParameters(freshStart || forced, *sent);
+    config.success = [this, sent, success, error](const QVariant &reply) { storeUserDataSyncReply(reply, *sent, success, error); };
+    config.error = [this, error](const RequestError &) { endUserDataSync(error); };
+    createApiRequest(config);
+}
+
+bool UserManager::startsUserDataSync(bool forced, const CompletionBlock &error)
+{
     if (userDataSyncRequestStarted_) {
         callCompletionBlock(error);
-        return;
+        return false;
     }
     const double now = getCurrentTimestamp();
     if (!forced) {
         if (lastUserDataSyncTimestamp_ != 0 && now - lastUserDataSyncTimestamp_ < kSyncInterval) {
             callCompletionBlock(error);
-            return;
+            return false;
         }
         if (lastUserDataSyncTimestamp_ == 0)
             lastUserDataSyncTimestamp_ = now;
     }
     if (!isUserUploaded()) {
         callCompletionBlock(error);
-        return;
+        return false;
     }
     userDataSyncRequestStarted_ = true;
     lastUserDataSyncTimestamp_ = now;
+    return true;
+}
 
-    // Every log of a fresh start or a forced sync, else the finished ones; their ids and their
-    // rows exactly as they were read are kept for the deletion after the reply: only the sent logs
-    // whose rows are still the same are deleted then. A log saved after it was read (an attempt
-    // that ended meanwhile, its own upload failed) holds what the server may not have seen: it
-    // stays for the next upload. A sent log without its row is not deleted; the server keeps one
-    // copy of an attempt sent again.
-    auto storedLogs = std::make_shared<QList<sqlite::RowSnapshot>>();
-    QList<Profile> profiles = storedProfiles();
-    auto sentLogIds = std::make_shared<QSet<qint64>>();
-    for (Profile &profile : profiles) {
-        profile.loadProgressFromFreshStart(freshStart || forced, &LogProgress::staticClass());
-        if (const auto *logs = dynamic_cast<const LogProgress *>(profile.progress())) {
-            for (const LearningUnitLog &log : logs->learningUnitLogs())
-                sentLogIds->insert(log.objectId());
-            *storedLogs << logs->storedRows();
-        }
-    }
+QVariantMap UserManager::userDataSyncParameters(bool allLogs, SyncedUserData &sent)
+{
+    const QList<Profile> profiles = profilesWithLogs(allLogs, &sent.storedLogs, &sent.sentLogIds);
 
     QVariantMap parameters;
-    const bool sendsAllProgress = defaults().boolForKey(kShouldSendProgressKey);
-    const bool sendsWeeklyFix = !defaults().boolForKey(kWeeklyLessonsFixSentKey);
+    sent.sendsAllProgress = defaults().boolForKey(kShouldSendProgressKey);
+    sent.sendsWeeklyFix = !defaults().boolForKey(kWeeklyLessonsFixSentKey);
     QVariant v4Profiles, v46Profiles;
-    if (sendsAllProgress)
+    if (sent.sendsAllProgress)
         v4Profiles = profileForms(withCompletedProgress(profiles), wholeProfileFields());
-    if (sendsWeeklyFix) {
-        QList<Profile> weekly = profiles;
-        for (Profile &profile : weekly) {
-            auto progress = std::make_shared<CompletedProgress>();
-            progress->setWeeklyLessonsCompleted(
-                WeeklyLessonCompleted::getAllObjectsByLanguage(profile.targetLanguage()).value_or(QList<WeeklyLessonCompleted>()));
-            profile.setProgress(std::move(progress));
-        }
-        QStringList fields = wholeProfileFields();
-        fields.removeOne(QStringLiteral("timeSpent"));
-        v46Profiles = profileForms(weekly, fields);
-    }
+    if (sent.sendsWeeklyFix)
+        v46Profiles = weeklyFixProfileForms(profiles);
 
-    auto sentReports = std::make_shared<QList<BugReport>>();
-    const QJsonValue reports = bugReportForms(sentReports.get());
+    const QJsonValue reports = bugReportForms(&sent.sentReports);
     QJsonValue analytics = QJsonValue::Null;
     if (currentInstallationAnalytics_) {
         currentInstallationAnalytics_->updateObject();
@@ -442,52 +480,54 @@ void UserManager::syncUserDataFromFreshStart(bool freshStart, bool forced, Compl
     parameters.insert(QStringLiteral("installation_analytics"), analytics);
     parameters.insert(getApiInstallationParameters());
     parameters.insert(oldStreak);
-    if (sendsAllProgress)
+    if (sent.sendsAllProgress)
         parameters.insert(QStringLiteral("v4_profiles"), v4Profiles);
-    if (sendsWeeklyFix)
+    if (sent.sendsWeeklyFix)
         parameters.insert(QStringLiteral("v46_profiles"), v46Profiles);
-    const bool sentOldStreak = !oldStreak.isEmpty();
+    sent.sentOldStreak = !oldStreak.isEmpty();
+    return parameters;
+}
 
-    RequestConfig config;
-    config.type = 1;
-    config.endpoint = QStringLiteral("user/sync");
-    config.parameters = std::move(parameters);
-    config.success = [this, storedLogs, sentLogIds, sentReports, sentOldStreak, sendsAllProgress, sendsWeeklyFix, success,
-                      error](const QVariant &reply) {
-        // A reply that could not be stored deletes nothing: the next sync sends it all again.
-        if (reply.typeId() != QMetaType::QJsonObject || !saveDataFromApiResponse(reply.toJsonObject())) {
-            if (reply.typeId() != QMetaType::QJsonObject)
-                logLine(QStringLiteral("AWS: UserManager:syncUserData error: the reply is not an object; nothing is deleted"));
-            userDataSyncRequestStarted_ = false;
-            callCompletionBlock(error);
-            return;
-        }
-        // The attempt still running keeps its row: it is sent again when it is finished.
-        if (controllerManager_)
-            if (const std::shared_ptr<LearningUnitLog> running = controllerManager_->currentLearningUnitLog())
-                sentLogIds->remove(running->objectId());
-        for (const sqlite::RowSnapshot &rows : *storedLogs)
-            ZivSQLiteHelper::deleteUnchangedUserRows(LearningUnitLog::getTableName(), rows, *sentLogIds);
-        for (BugReport &report : *sentReports)
-            report.deleteObject();
-        if (currentInstallationAnalytics_) {
-            currentInstallationAnalytics_->setSessionsDelta(0);
-            currentInstallationAnalytics_->saveObject();
-        }
-        if (sentOldStreak)
-            defaults().setBool(true, kOldStreakSentKey);
-        if (sendsAllProgress)
-            defaults().setBool(false, kShouldSendProgressKey);
-        if (sendsWeeklyFix)
-            defaults().setBool(true, kWeeklyLessonsFixSentKey);
-        userDataSyncRequestStarted_ = false;
-        callCompletionBlock(success);
-    };
-    config.error = [this, error](const RequestError &) {
-        userDataSyncRequestStarted_ = false;
-        callCompletionBlock(error);
-    };
-    createApiRequest(config);
+void UserManager::storeUserDataSyncReply(const QVariant &reply, SyncedUserData &sent, const CompletionBlock &success,
+                                         const CompletionBlock &error)
+{
+    // A reply that could not be stored deletes nothing: the next sync sends it all again.
+    if (reply.typeId() != QMetaType::QJsonObject || !saveDataFromApiResponse(reply.toJsonObject())) {
+        if (reply.typeId() != QMetaType::QJsonObject)
+            logLine(QStringLiteral("AWS: UserManager:syncUserData error: the reply is not an object; nothing is deleted"));
+        endUserDataSync(error);
+        return;
+    }
+    deleteSyncedUserData(sent);
+    if (sent.sentOldStreak)
+        defaults().setBool(true, kOldStreakSentKey);
+    if (sent.sendsAllProgress)
+        defaults().setBool(false, kShouldSendProgressKey);
+    if (sent.sendsWeeklyFix)
+        defaults().setBool(true, kWeeklyLessonsFixSentKey);
+    endUserDataSync(success);
+}
+
+void UserManager::deleteSyncedUserData(SyncedUserData &sent)
+{
+    // The attempt still running keeps its row: it is sent again when it is finished.
+    if (controllerManager_)
+        if (const std::shared_ptr<LearningUnitLog> running = controllerManager_->currentLearningUnitLog())
+            sent.sentLogIds.remove(running->objectId());
+    for (const sqlite::RowSnapshot &rows : sent.storedLogs)
+        ZivSQLiteHelper::deleteUnchangedUserRows(LearningUnitLog::getTableName(), rows, sent.sentLogIds);
+    for (BugReport &report : sent.sentReports)
+        report.deleteObject();
+    if (currentInstallationAnalytics_) {
+        currentInstallationAnalytics_->setSessionsDelta(0);
+        currentInstallationAnalytics_->saveObject();
+    }
+}
+
+void UserManager::endUserDataSync(const CompletionBlock &block)
+{
+    userDataSyncRequestStarted_ = false;
+    callCompletionBlock(block);
 }
 
 QVariantMap UserManager::getOldStreak() const
