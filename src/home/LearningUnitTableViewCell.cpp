@@ -77,6 +77,48 @@ QRectF centredInStarsBox(const QRectF &starsBox, double side)
     return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
 }
 
+// What a row shows of its unit's results.
+struct LearningUnitRowResults
+{
+    bool completed = false;
+    float progress = 0;
+    int stars = 0;
+};
+
+// The unit's results as the scores have them now; none for a conversation's line, whose row is
+// left as it was.
+std::optional<LearningUnitRowResults> currentRowResults(const LearningUnit &unit)
+{
+    LearningUnitRowResults results;
+    results.completed = unit.isCompleted();
+    results.progress = unit.progress();
+    switch (unit.type()) {
+    case LearningUnit::Lesson:
+        results.stars = GameScore::getStarsForLesson(unit.unitId());
+        break;
+    case LearningUnit::Vocabulary:
+        results.stars = GameScore::getStarsForVocabulary(unit.unitId());
+        break;
+    case LearningUnit::DailyLesson:
+        results.completed = GameScore::isDailyLessonCompleted(unit.dailyLessonDateString());
+        break;
+    case LearningUnit::Conversation: {
+        const int recorded = GameScore::getRecordedItemsCountForConversation(unit.unitId());
+        const int lines = GameScore::getTotalItemsCountForConversation(unit.unitId());
+        // A conversation without lines has nothing left to record.
+        results.completed = lines == 0 || GameScore::isConversationCompleteRecorded(unit.unitId());
+        if (!results.completed)
+            results.progress = float(recorded) / float(std::max(recorded, lines));
+        break;
+    }
+    case LearningUnit::ConversationItem:
+        return std::nullopt;
+    default:
+        break;
+    }
+    return results;
+}
+
 } // namespace
 
 LearningUnitTableViewCell::LearningUnitTableViewCell()
@@ -115,42 +157,11 @@ void LearningUnitTableViewCell::willDisplayForRowAtIndexPath(int row)
     if (const std::optional<int> shown = lastShownStars(unit, difficulty))
         originalStarsCount_ = *shown;
 
-    bool completed = unit.isCompleted();
-    float progress = unit.progress();
-    int stars = 0;
-    switch (unit.type()) {
-    case LearningUnit::Lesson:
-        stars = GameScore::getStarsForLesson(unit.unitId());
-        break;
-    case LearningUnit::Vocabulary:
-        stars = GameScore::getStarsForVocabulary(unit.unitId());
-        break;
-    case LearningUnit::DailyLesson:
-        completed = GameScore::isDailyLessonCompleted(unit.dailyLessonDateString());
-        break;
-    case LearningUnit::Conversation: {
-        const int recorded = GameScore::getRecordedItemsCountForConversation(unit.unitId());
-        const int lines = GameScore::getTotalItemsCountForConversation(unit.unitId());
-        // A conversation without lines has nothing left to record.
-        completed = lines == 0 || GameScore::isConversationCompleteRecorded(unit.unitId());
-        if (!completed)
-            progress = float(recorded) / float(std::max(recorded, lines));
-        break;
-    }
-    case LearningUnit::ConversationItem:
+    const std::optional<LearningUnitRowResults> results = currentRowResults(unit);
+    if (!results)
         return;
-    default:
-        break;
-    }
 
-    // Everything on the right is drawn again from scratch: the views of the last drawing go with
-    // the old accessory.
-    stars_.clear();
-    checkmarkImageView_ = nullptr;
-    dotView_ = nullptr;
-    dotLabel_ = nullptr;
-    progressLabel_ = nullptr;
-
+    clearAccessoryViews();
     const RowSizes m;
     const QSizeF starsSize(m.bigStar + 2 * m.smallStar, m.bigStar);
     auto *accessory = new kit::View(QRectF(0, 0, starsSize.width() + m.inset, starsSize.height()));
@@ -158,61 +169,91 @@ void LearningUnitTableViewCell::willDisplayForRowAtIndexPath(int row)
 
     switch (unit.type()) {
     case LearningUnit::Lesson:
-    case LearningUnit::Vocabulary: {
-        auto *box = new kit::View(starsBox);
-        accessory->addSubview(box);
-        drawStars(box, stars);
-        if (originalStarsCount_ == stars) {
-            stars_.at(0)->setImage(starImage(stars >= 1, false));
-            stars_.at(1)->setImage(starImage(stars >= 2, true));
-            stars_.at(2)->setImage(starImage(stars == 3, false));
-        } else {
-            originalStarsCount_ = stars;
-            storeLastShownStars(unit, difficulty, stars);
-            // One star after another; the chain ends at the first star that stays empty, and
-            // with the drawing: a redraw replaces the stars it would fill.
-            QPointer<LearningUnitTableViewCell> self(this);
-            QPointer<kit::ImageView> second(stars_.at(1));
-            QPointer<kit::ImageView> third(stars_.at(2));
-            animateStar(stars_.at(0), [self, second, third] {
-                if (!self || !second)
-                    return;
-                self->animateStar(second, [self, third] {
-                    if (self && third)
-                        self->animateStar(third, {});
-                });
-            });
-        }
+    case LearningUnit::Vocabulary:
+        drawStarsOfResults(accessory, starsBox, difficulty, results->stars);
         break;
-    }
     case LearningUnit::DailyLesson:
-    case LearningUnit::Conversation: {
-        if (unit.type() == LearningUnit::DailyLesson)
-            drawDailyLessonDot(accessory, starsBox, completed);
-        else if (completed)
-            drawConversationCheckmark(accessory, starsBox);
-        else
-            drawConversationRing(accessory, starsBox, progress);
-        if (unit.type() == LearningUnit::DailyLesson || completed) {
-            if (unit.isCompleted() != completed) {
-                unit.setIsCompleted(completed);
-                if (completed)
-                    KVXUtilities::bounce(dotView_ ? dotView_ : checkmarkImageView_);
-            }
-        }
+    case LearningUnit::Conversation:
+        drawCompletionMark(accessory, starsBox, results->completed, results->progress);
         break;
-    }
     default:
         break;
     }
 
     setAccessoryView(accessory);
+    styleRow(row);
+}
+
+void LearningUnitTableViewCell::clearAccessoryViews()
+{
+    // Everything on the right is drawn again from scratch: the views of the last drawing go with
+    // the old accessory.
+    stars_.clear();
+    checkmarkImageView_ = nullptr;
+    dotView_ = nullptr;
+    dotLabel_ = nullptr;
+    progressLabel_ = nullptr;
+}
+
+void LearningUnitTableViewCell::drawStarsOfResults(kit::View *accessory, const QRectF &starsBox, int difficulty, int stars)
+{
+    auto *box = new kit::View(starsBox);
+    accessory->addSubview(box);
+    drawStars(box, stars);
+    if (originalStarsCount_ == stars) {
+        stars_.at(0)->setImage(starImage(stars >= 1, false));
+        stars_.at(1)->setImage(starImage(stars >= 2, true));
+        stars_.at(2)->setImage(starImage(stars == 3, false));
+    } else {
+        originalStarsCount_ = stars;
+        storeLastShownStars(*learningUnit_, difficulty, stars);
+        animateStarsInTurn();
+    }
+}
+
+void LearningUnitTableViewCell::animateStarsInTurn()
+{
+    // One star after another; the chain ends at the first star that stays empty, and
+    // with the drawing: a redraw replaces the stars it would fill.
+    QPointer<LearningUnitTableViewCell> self(this);
+    QPointer<kit::ImageView> second(stars_.at(1));
+    QPointer<kit::ImageView> third(stars_.at(2));
+    animateStar(stars_.at(0), [self, second, third] {
+        if (!self || !second)
+            return;
+        self->animateStar(second, [self, third] {
+            if (self && third)
+                self->animateStar(third, {});
+        });
+    });
+}
+
+void LearningUnitTableViewCell::drawCompletionMark(kit::View *accessory, const QRectF &starsBox, bool completed, float progress)
+{
+    LearningUnit &unit = *learningUnit_;
+    if (unit.type() == LearningUnit::DailyLesson)
+        drawDailyLessonDot(accessory, starsBox, completed);
+    else if (completed)
+        drawConversationCheckmark(accessory, starsBox);
+    else
+        drawConversationRing(accessory, starsBox, progress);
+    if (unit.type() == LearningUnit::DailyLesson || completed) {
+        if (unit.isCompleted() != completed) {
+            unit.setIsCompleted(completed);
+            if (completed)
+                KVXUtilities::bounce(dotView_ ? dotView_ : checkmarkImageView_);
+        }
+    }
+}
+
+void LearningUnitTableViewCell::styleRow(int row)
+{
     setBackgroundColor(row % 2 != 0 ? QColor::fromRgbF(1, 1, 1, 0.02) : QColor(Qt::transparent));
     titleLabel_->setBackgroundColor(Qt::transparent);
-    titleLabel_->setText(unit.unitText());
+    titleLabel_->setText(learningUnit_->unitText());
     titleLabel_->setTextColor(Qt::white);
     KVXUtilities::setFontWithStyle(titleLabel_, 6, IOUtilitiesGlobals::getValueByDeviceForPad(24, 16));
-    setText(unit.unitText());
+    setText(learningUnit_->unitText());
     auto *selected = new kit::View;
     selected->setBackgroundColor(QColor::fromRgbF(1, 1, 1, 0.2));
     setSelectedBackgroundView(selected);

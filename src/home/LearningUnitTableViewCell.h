@@ -60,6 +60,15 @@ protected:
     LearningUnitTableViewCell();
 
 private:
+    // The steps of a drawing: the views of the last one forgotten, then the stars or the mark of
+    // completion, then the row's colours and title.
+    void clearAccessoryViews();
+    // Shown at once when the unit showed as many stars last time, else filled one after another.
+    void drawStarsOfResults(kit::View *accessory, const QRectF &starsBox, int difficulty, int stars);
+    void animateStarsInTurn();
+    // The daily lesson's dot, or a conversation's check mark or ring; a newly completed unit bounces.
+    void drawCompletionMark(kit::View *accessory, const QRectF &starsBox, bool completed, float progress);
+    void styleRow(int row);
     void drawStars(kit::View *starsBox, int stars);
     void drawDailyLessonDot(kit::View *accessory, const QRectF &starsBox, bool completed);
     void drawConversationCheckmark(kit::View *accessory, const QRectF &starsBox);
