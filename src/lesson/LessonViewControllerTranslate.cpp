@@ -99,6 +99,139 @@ bool hasNull(const QStringList &list)
     return std::any_of(list.begin(), list.end(), [](const QString &s) { return s.isNull(); });
 }
 
+// Under the word: 550 by 350 on a pad, from the word towards the right; across the screen on a
+// phone.
+QRectF conjugationTooltipFrame(const QRectF &wordFrame, double top, const QRectF &containerFrame)
+{
+    if (IOUtilitiesGlobals::isPad()) {
+        const double left = std::min(std::max(std::floor(wordFrame.center().x() + 10) - 140, 20.0),
+                                     std::floor(containerFrame.width() - 570));
+        return QRectF(left, top, 550, 350);
+    }
+    return QRectF(10, top, containerFrame.width() - 20, containerFrame.height() - top - 100);
+}
+
+// What the conjugation tooltip shows of a verb, top down: the word's translations, the verb's
+// category, then a table of its forms with a column per tense. `forms` is never empty.
+class ConjugationTooltipContent
+{
+public:
+    ConjugationTooltipContent(const LessonViewController *owner, kit::View *tooltip, const QFont &font,
+                              const SQLRows &forms, const SQLRows &translations)
+        : owner_(owner), tooltip_(tooltip), font_(font), forms_(forms), translations_(translations)
+    {
+    }
+
+    // A numbered line per translation, and a separator under them when there is one.
+    void addTranslations(const QStringList &list)
+    {
+        for (const QString &element : list) {
+            if (element.isNull())
+                continue;
+            tooltip_->addSubview(whiteLabel(QRectF(10, y_, tooltip_->frame().width(), 25), QStringLiteral("%1. %2").arg(k_ + 1).arg(element)));
+            y_ += 25;
+            ++k_;
+        }
+        if (k_ >= 1) {
+            auto *separator = new kit::View(QRectF(0, y_, tooltip_->frame().width(), 0.5));
+            separator->setBackgroundColor(QColor::fromRgbF(1, 1, 1, 0.3));
+            tooltip_->addSubview(separator);
+        }
+    }
+
+    void addCategory()
+    {
+        const QString category = MultiLang::returnVerbCategory(forms_.first().value(QStringLiteral("id")).toLongLong());
+        const QString translatedCategory = translations_.isEmpty() ? QString() : translations_.first().value(QStringLiteral("category"));
+        tooltip_->addSubview(whiteLabel(QRectF(10, y_, tooltip_->frame().width(), 25),
+                                        QStringLiteral("%1. %2 = %3").arg(k_ + 1).arg(category, translatedCategory)));
+    }
+
+    // The scrolling table of the forms under the category; returned for its indicators to flash.
+    kit::ScrollView *addTable()
+    {
+        const double tableHeight = tooltip_->frame().height() - 25 * (k_ + 1) - 40;
+        auto *table = new kit::ScrollView(QRectF(4, y_ + 35, tooltip_->frame().width() - 8, tableHeight));
+        table->setContentSize(QSizeF(540, tableHeight));
+        table->setShowsHorizontalScrollIndicator(true);
+        table->setShowsVerticalScrollIndicator(true);
+        table->setIndicatorStyle(kit::ScrollView::IndicatorStyle::White);
+        tooltip_->addSubview(table);
+
+        int rowHeight = int(std::floor((tableHeight - 5) / 8));
+        qInfo("Label height: %ld", long(rowHeight));
+        double labelHeight = rowHeight - 3;
+        if (rowHeight < 15) {
+            rowHeight = 20;
+            labelHeight = 17;
+        }
+        qInfo("Label height: %ld", long(rowHeight));
+
+        qsizetype next = 0;
+        for (int tense = 0; tense < 3; ++tense)
+            addTense(table, tense, tableHeight, rowHeight, labelHeight, next);
+        return table;
+    }
+
+private:
+    // Three tenses of eight forms; the fifth of each eight is never shown. `next` is the first
+    // form the column may take, and ends after the last one it took.
+    void addTense(kit::ScrollView *table, int tense, double tableHeight, int rowHeight, double labelHeight, qsizetype &next)
+    {
+        const auto skipped = [](qsizetype position) { return position % 8 == 4; };
+        auto *column = new kit::ScrollView(QRectF(180 * tense, 0, 180, tableHeight));
+        column->setBounces(false);
+        table->addSubview(column);
+        auto *title = whiteLabel(QRectF(0, 0, 180, 25), MultiLang::getNameForTenseType(tense));
+        title->setTextAlignment(kit::TextAlignment::Center);
+        column->addSubview(title);
+        int shown = 0;
+        for (; next < forms_.size() && shown < 7; ++next) {
+            if (skipped(next))
+                continue;
+            const SQLRow &form = forms_.at(next);
+            const QString text = form.value(owner_->isPhonetic() ? QStringLiteral("phonetic") : QStringLiteral("text"));
+            const QString translation = translationOfForm(next);
+            auto *line = whiteLabel(QRectF(10, rowHeight * shown + 28, 160, labelHeight), QStringLiteral("%1 = %2").arg(text, translation));
+            line->setAdjustsFontSizeToFitWidth(true);
+            line->setMinimumScaleFactor(0.3);
+            column->addSubview(line);
+            ++shown;
+        }
+        column->setContentSize(QSizeF(180, rowHeight * 7 + 25));
+    }
+
+    // The translation of form `position`; "" (and a report) when the translations run short.
+    QString translationOfForm(qsizetype position) const
+    {
+        if (position < translations_.size())
+            return translations_.at(position).value(QStringLiteral("text"));
+        QVariantList rows;
+        for (const SQLRow &row : translations_)
+            rows << row.value(QStringLiteral("text"));
+        Util::logFlurryEventFromMethod(QStringLiteral("showConjugationTooltip:"), owner_, position, rows, 1);
+        return QStringLiteral("");
+    }
+
+    kit::Label *whiteLabel(const QRectF &rect, const QString &text) const
+    {
+        auto *label = new kit::Label(rect);
+        label->setFont(font_);
+        label->setTextColor(Qt::white);
+        label->setText(text);
+        return label;
+    }
+
+    const LessonViewController *owner_;
+    kit::View *tooltip_;
+    QFont font_;
+    const SQLRows &forms_;
+    const SQLRows &translations_;
+    double y_ = 2;
+    // The translations listed above the category.
+    int k_ = 0;
+};
+
 } // namespace
 
 struct LessonViewController::WordLayout
@@ -461,14 +594,7 @@ void LessonViewController::showConjugationTooltip(kit::Button *button)
     double top = wordFrame.bottom() + 3;
     if (keyboardShown_ && mainLessonViewController() && mainLessonViewController()->lessonView())
         top += mainLessonViewController()->lessonView()->frame().y() + byDevice(10, 0);
-    QRectF frame;
-    if (IOUtilitiesGlobals::isPad()) {
-        const double left = std::min(std::max(std::floor(wordFrame.center().x() + 10) - 140, 20.0),
-                                     std::floor(container->frame().width() - 570));
-        frame = QRectF(left, top, 550, 350);
-    } else {
-        frame = QRectF(10, top, container->frame().width() - 20, container->frame().height() - top - 100);
-    }
+    const QRectF frame = conjugationTooltipFrame(wordFrame, top, container->frame());
     kit::View *tooltip = makeTooltip(button, QRectF(frame.topLeft(), QSizeF(frame.width(), frame.height() - 20)), wordFrame);
 
     const int tag = button->tag();
@@ -495,82 +621,10 @@ void LessonViewController::showConjugationTooltip(kit::Button *button)
         const LessonDictionaryWord &entry = lessonDictionaryWords_->at(tag);
         list = isPhonetic() && quizReversed_ ? entry.phonetic() : entry.text();
     }
-    double y = 2;
-    int k = 0;
-    const auto whiteLabel = [&](const QRectF &rect, const QString &text) {
-        auto *label = new kit::Label(rect);
-        label->setFont(font);
-        label->setTextColor(Qt::white);
-        label->setText(text);
-        return label;
-    };
-    for (const QString &element : list) {
-        if (element.isNull())
-            continue;
-        tooltip->addSubview(whiteLabel(QRectF(10, y, tooltip->frame().width(), 25), QStringLiteral("%1. %2").arg(k + 1).arg(element)));
-        y += 25;
-        ++k;
-    }
-    if (k >= 1) {
-        auto *separator = new kit::View(QRectF(0, y, tooltip->frame().width(), 0.5));
-        separator->setBackgroundColor(QColor::fromRgbF(1, 1, 1, 0.3));
-        tooltip->addSubview(separator);
-    }
-    const QString category = MultiLang::returnVerbCategory(forms.first().value(QStringLiteral("id")).toLongLong());
-    const QString translatedCategory = translations.isEmpty() ? QString() : translations.first().value(QStringLiteral("category"));
-    tooltip->addSubview(whiteLabel(QRectF(10, y, tooltip->frame().width(), 25),
-                                   QStringLiteral("%1. %2 = %3").arg(k + 1).arg(category, translatedCategory)));
-
-    const double tableHeight = tooltip->frame().height() - 25 * (k + 1) - 40;
-    auto *table = new kit::ScrollView(QRectF(4, y + 35, tooltip->frame().width() - 8, tableHeight));
-    table->setContentSize(QSizeF(540, tableHeight));
-    table->setShowsHorizontalScrollIndicator(true);
-    table->setShowsVerticalScrollIndicator(true);
-    table->setIndicatorStyle(kit::ScrollView::IndicatorStyle::White);
-    tooltip->addSubview(table);
-
-    int rowHeight = int(std::floor((tableHeight - 5) / 8));
-    qInfo("Label height: %ld", long(rowHeight));
-    double labelHeight = rowHeight - 3;
-    if (rowHeight < 15) {
-        rowHeight = 20;
-        labelHeight = 17;
-    }
-    qInfo("Label height: %ld", long(rowHeight));
-
-    // Three tenses of eight forms; the fifth of each eight is never shown.
-    const auto skipped = [](qsizetype position) { return position % 8 == 4; };
-    qsizetype next = 0;
-    for (int tense = 0; tense < 3; ++tense) {
-        auto *column = new kit::ScrollView(QRectF(180 * tense, 0, 180, tableHeight));
-        column->setBounces(false);
-        table->addSubview(column);
-        auto *title = whiteLabel(QRectF(0, 0, 180, 25), MultiLang::getNameForTenseType(tense));
-        title->setTextAlignment(kit::TextAlignment::Center);
-        column->addSubview(title);
-        int shown = 0;
-        for (; next < forms.size() && shown < 7; ++next) {
-            if (skipped(next))
-                continue;
-            const SQLRow &form = forms.at(next);
-            const QString text = form.value(isPhonetic() ? QStringLiteral("phonetic") : QStringLiteral("text"));
-            QString translation = QStringLiteral("");
-            if (next < translations.size()) {
-                translation = translations.at(next).value(QStringLiteral("text"));
-            } else {
-                QVariantList rows;
-                for (const SQLRow &row : translations)
-                    rows << row.value(QStringLiteral("text"));
-                Util::logFlurryEventFromMethod(QStringLiteral("showConjugationTooltip:"), this, next, rows, 1);
-            }
-            auto *line = whiteLabel(QRectF(10, rowHeight * shown + 28, 160, labelHeight), QStringLiteral("%1 = %2").arg(text, translation));
-            line->setAdjustsFontSizeToFitWidth(true);
-            line->setMinimumScaleFactor(0.3);
-            column->addSubview(line);
-            ++shown;
-        }
-        column->setContentSize(QSizeF(180, rowHeight * 7 + 25));
-    }
+    ConjugationTooltipContent content(this, tooltip, font, forms, translations);
+    content.addTranslations(list);
+    content.addCategory();
+    kit::ScrollView *table = content.addTable();
 
     const QPointer<kit::ScrollView> flashing(table);
     IOUtilities::fadeInWithDuration(translationsTooltipBackground_, 0.3, [flashing](bool) {
