@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace CourseMedia {
 
@@ -78,6 +79,16 @@ int dialogueBackgroundNumber(int categoryId)
     if (categoryId == 0)
         return 5;
     return categoryId;
+}
+
+bool loadCourse(const QString &folder, Course &course)
+{
+    QStringList errors;
+    if (CourseSource::loadFolder(folder, course, errors))
+        return true;
+    for (const QString &error : errors)
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    return false;
 }
 
 } // namespace CourseMedia

@@ -21,4 +21,8 @@ int languageIdForTag(const QString &tag);
 // The conversation and vocabulary background's number for a category: 16 for 15 and 17, 5 for 0.
 int dialogueBackgroundNumber(int categoryId);
 
+// Reads the course of the folder into `course`; on failure prints every error on stderr, a line
+// each, and returns false.
+bool loadCourse(const QString &folder, Course &course);
+
 } // namespace CourseMedia

@@ -496,12 +496,8 @@ int runPackage(const QStringList &args)
         return 2;
     }
     Course course;
-    QStringList errors;
-    if (!CourseSource::loadFolder(args[0], course, errors)) {
-        for (const QString &error : errors)
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!CourseMedia::loadCourse(args[0], course))
         return 1;
-    }
     const QDate first = QDate::fromString(args[4], Qt::ISODate);
     const QDate last = QDate::fromString(args[5], Qt::ISODate);
     if (!first.isValid() || !last.isValid() || last < first) {

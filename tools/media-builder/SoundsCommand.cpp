@@ -9,6 +9,7 @@
 
 #include "Commands.h"
 #include "CourseAudio.h"
+#include "CourseMedia.h"
 #include "Synth.h"
 
 #include "store/schema/CourseSource.h"
@@ -135,12 +136,8 @@ int runSounds(const QStringList &args)
         return 2;
     }
     Course course;
-    QStringList errors;
-    if (!CourseSource::loadFolder(args[0], course, errors)) {
-        for (const QString &error : errors)
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!CourseMedia::loadCourse(args[0], course))
         return 1;
-    }
     const QDir out(args[1]);
     out.mkpath(QStringLiteral("effects"));
     out.mkpath(QStringLiteral("ambiental_sounds"));

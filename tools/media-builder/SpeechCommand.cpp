@@ -85,12 +85,8 @@ int runSpeech(const QStringList &args)
     }
 
     Course course;
-    QStringList errors;
-    if (!CourseSource::loadFolder(args[0], course, errors)) {
-        for (const QString &error : errors)
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!CourseMedia::loadCourse(args[0], course))
         return 1;
-    }
 
     const QList<SpeechItem> items = SpeechItem::itemsForLanguage(course, tag);
     const QString audioFolder = out.filePath(QStringLiteral("lesson_") + tag);
