@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +81,7 @@ struct Archive
     QString path; // relative to the server folder
     QList<QPair<QString, QString>> entries;
     QString error;
+    QString checksum; // the MD5 of the archive as it stands, once written
 };
 
 // The exercise a periodic lesson gives a word: the course's first exercise on that word, or a
@@ -216,10 +218,13 @@ void writeArchive(const QDir &server, Archive &archive)
     }
     if (written == md5OfFile(path)) {
         QFile::remove(partial); // unchanged: keep the old file and its date
+        archive.checksum = written;
         return;
     }
     if ((QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(partial, path))
         archive.error = QStringLiteral("%1: cannot replace the archive").arg(archive.path);
+    else
+        archive.checksum = written;
 }
 
 // One run of the package command: where it reads and writes, and what it has made and found
@@ -247,6 +252,7 @@ private:
     Archive periodicArchive(const Periodic &periodic, const QList<int> &words) const;
     void addPeriodicArchives();
     void writeArchives();
+    QString checksumOf(const QString &path) const;
     void writePeriodicReplies();
     QSet<QString> copyBrainArchives();
     QStringList removeFilesOfEarlierRuns(QSet<QString> expected) const;
@@ -260,6 +266,7 @@ private:
     const QDir images_;
     QStringList problems_;
     QList<Archive> archives_;
+    QHash<QString, QString> archiveChecksums_; // by path, of the archives written
     QJsonArray categoryList_;
     QList<Periodic> periodics_;
     QList<QJsonObject> periodicReplies_; // by periodic lesson, their checksums still missing
@@ -403,7 +410,16 @@ void Packager::writeArchives()
     for (const Archive &archive : archives_) {
         if (!archive.error.isEmpty())
             problems_ << archive.error;
+        else if (!archive.checksum.isEmpty())
+            archiveChecksums_.insert(archive.path, archive.checksum);
     }
+}
+
+// The MD5 of a served file: an archive's as it was written, any other read from the file.
+QString Packager::checksumOf(const QString &path) const
+{
+    const QString written = archiveChecksums_.value(path);
+    return written.isEmpty() ? md5OfFile(server_.filePath(path)) : written;
 }
 
 // The periodic replies name their archive's checksum.
@@ -412,7 +428,7 @@ void Packager::writePeriodicReplies()
     for (int i = 0; i < periodics_.size(); ++i) {
         QJsonObject reply = periodicReplies_[i];
         QJsonObject resource = reply.value(QStringLiteral("resource")).toObject();
-        resource.insert(QStringLiteral("checksum"), md5OfFile(server_.filePath(resource.value(QStringLiteral("url")).toString())));
+        resource.insert(QStringLiteral("checksum"), checksumOf(resource.value(QStringLiteral("url")).toString()));
         reply.insert(QStringLiteral("resource"), resource);
         const QString replyPath = QStringLiteral("periodic/%1/%2.json").arg(periodics_[i].type, periodics_[i].key);
         if (!writeJson(server_.filePath(replyPath), reply))
@@ -464,7 +480,7 @@ void Packager::writeManifest(const QStringList &files)
     QJsonObject fileList;
     for (const QString &path : files) {
         fileList.insert(path, QJsonObject{{QStringLiteral("size"), QFileInfo(server_.filePath(path)).size()},
-                                          {QStringLiteral("md5"), md5OfFile(server_.filePath(path))}});
+                                          {QStringLiteral("md5"), checksumOf(path)}});
     }
     const QJsonObject manifest{{QStringLiteral("content_version"), course_.version},
                                {QStringLiteral("files"), fileList},

@@ -119,6 +119,7 @@ struct Reader
     // Lines that start a block: the indented lines after them belong to it.
     void startCategory(const QString &rest);
     void startWord(const QString &rest);
+    bool unitIdOf(const QString &kind, const QString &idText, const QString &usage, int &id);
     void startLesson(const QString &rest);
     void startConversation(const QString &rest);
     void startChatbot(const QString &rest);
@@ -292,21 +293,30 @@ void Reader::startWord(const QString &rest)
     block = Block::Word;
 }
 
+// The id of a lesson's or a conversation's line: a number in range, in a category's file. Reports
+// what is wrong (`usage` when the id is no number) and returns false.
+bool Reader::unitIdOf(const QString &kind, const QString &idText, const QString &usage, int &id)
+{
+    const Number parsed = parseNumber(idText, 1, kMaxUnitId, id);
+    if (parsed != Number::Ok) {
+        error(parsed == Number::NotANumber ? usage
+                                           : QStringLiteral("%1 id %2 is out of range (1 to %3)").arg(kind, idText).arg(kMaxUnitId));
+        return false;
+    }
+    if (categoryId == 0) {
+        error(QStringLiteral("a %1 belongs to the category its file starts with").arg(kind));
+        return false;
+    }
+    return true;
+}
+
 void Reader::startLesson(const QString &rest)
 {
     CourseLesson lesson;
     const qsizetype space = rest.indexOf(QLatin1Char(' '));
     const QString idText = rest.left(space < 0 ? rest.size() : space);
-    const Number id = parseNumber(idText, 1, kMaxUnitId, lesson.id);
-    if (id != Number::Ok) {
-        error(id == Number::NotANumber ? QStringLiteral("lesson takes a positive id and a name")
-                                       : QStringLiteral("lesson id %1 is out of range (1 to %2)").arg(idText).arg(kMaxUnitId));
+    if (!unitIdOf(QStringLiteral("lesson"), idText, QStringLiteral("lesson takes a positive id and a name"), lesson.id))
         return;
-    }
-    if (categoryId == 0) {
-        error(QStringLiteral("a lesson belongs to the category its file starts with"));
-        return;
-    }
     for (const CourseLesson &other : course.lessons) {
         if (other.id == lesson.id) {
             error(QStringLiteral("lesson %1 is defined twice").arg(lesson.id));
@@ -324,16 +334,8 @@ void Reader::startLesson(const QString &rest)
 void Reader::startConversation(const QString &rest)
 {
     CourseConversation conversation;
-    const Number id = parseNumber(rest, 1, kMaxUnitId, conversation.id);
-    if (id != Number::Ok) {
-        error(id == Number::NotANumber ? QStringLiteral("conversation takes a positive id")
-                                       : QStringLiteral("conversation id %1 is out of range (1 to %2)").arg(rest).arg(kMaxUnitId));
+    if (!unitIdOf(QStringLiteral("conversation"), rest, QStringLiteral("conversation takes a positive id"), conversation.id))
         return;
-    }
-    if (categoryId == 0) {
-        error(QStringLiteral("a conversation belongs to the category its file starts with"));
-        return;
-    }
     for (const CourseConversation &other : course.conversations) {
         if (other.id == conversation.id) {
             error(QStringLiteral("conversation %1 is defined twice").arg(conversation.id));
